@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+#include <vector>
+
+namespace talvik::cli {
+
+// What every subcommand gets: its own arguments (after the subcommand's name), the program's
+// home as given by --home / TALVIK_HOME, and the two output streams.
+struct CommandContext {
+    QStringList args;
+    QString home;
+    QTextStream& out;
+    QTextStream& err;
+};
+
+struct Command {
+    QString name;
+    QString summary;
+    std::function<int(CommandContext&)> run;
+};
+
+// Subcommands register themselves from their own files: `const CommandRegistration reg{...};`
+std::vector<Command>& commands();
+
+struct CommandRegistration {
+    CommandRegistration(QString name, QString summary, std::function<int(CommandContext&)> run);
+};
+
+// Exit codes shared by the subcommands.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+}  // namespace talvik::cli

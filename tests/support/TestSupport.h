@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace talvik::test {
+
+// Folder of the shared ROM corpus, or empty when it is not beside the project.
+QString sharedRomsDir();
+// Full path of a corpus file; the calling test should GTEST_SKIP when it is empty.
+QString sharedRom(const QString& name);
+
+QByteArray readFile(const QString& path);
+void writeFile(const QString& path, const QByteArray& data);
+
+// A 32 KB-or-larger image with a valid Game Boy header: logo, title, flags and checksums.
+struct RomSpec {
+    QByteArray title = "TESTROM";
+    quint8 cgb = 0x00;
+    quint8 sgb = 0x00;
+    quint8 cartType = 0x00;
+    quint8 romSize = 0x00;
+    quint8 ramSize = 0x00;
+    int sizeBytes = 32768;
+    char fill = '\0';
+    quint8 seed = 1;  // varies the contents, and so the checksums
+};
+QByteArray makeRom(const RomSpec& spec);
+// Recomputes the header checksum (0x14D) and the global checksum (0x14E-0x14F).
+void fixChecksums(QByteArray& rom);
+
+}  // namespace talvik::test
+
+#define TALVIK_REQUIRE_CORPUS()                                              \
+    do {                                                                     \
+        if (::talvik::test::sharedRomsDir().isEmpty())                       \
+            GTEST_SKIP() << "shared ROM corpus not present";                 \
+    } while (0)
