@@ -1,0 +1,54 @@
+#include "app/AtomicFile.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace talvik;
+
+TEST(AtomicFile, ReplacesExistingFileWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cache.dat"));
+    test::writeFile(path, QByteArray(10000, 'o'));
+    ASSERT_TRUE(writeFileAtomically(path, "new", nullptr));
+    EXPECT_EQ(test::readFile(path), QByteArray("new"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("cache.dat")});
+}
+
+TEST(AtomicFile, AbandonedWriterLeavesOldFileAndNoLeftovers) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("patch.dat"));
+    test::writeFile(path, "old contents");
+    {
+        AtomicFileWriter writer(path);
+        ASSERT_TRUE(writer.open(nullptr));
+        ASSERT_TRUE(writer.write(QByteArray(4096, 'n')));
+        // Destroyed without commit, as when an operation fails half-way.
+    }
+    EXPECT_EQ(test::readFile(path), QByteArray("old contents"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("patch.dat")});
+}
+
+TEST(AtomicFile, FailureToOpenReportsAndKeepsNothing) {
+    QTemporaryDir dir;
+    QString error;
+    EXPECT_FALSE(writeFileAtomically(dir.filePath(QStringLiteral("missing/x.bin")), "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(AtomicFile, UnwritableFolderFailsAndKeepsOldFile) {
+    // The new contents are written beside the target first; a folder that takes no new file
+    // must fail the write rather than fall back to overwriting the target in place.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.tmr"));
+    test::writeFile(path, "kept");
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QString error;
+    const bool written = writeFileAtomically(path, "replacement", &error);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+    if (written) GTEST_SKIP() << "running with rights that ignore folder permissions";
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(test::readFile(path), QByteArray("kept"));
+}
