@@ -1,0 +1,26 @@
+#include "library/Hex.h"
+
+#include <cmath>
+
+namespace talvik::library {
+
+QString HexByte(std::uint8_t value) {
+    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+QString HexWord(std::uint16_t value) {
+    return HexByte(static_cast<std::uint8_t>(value >> 8)) +
+           HexByte(static_cast<std::uint8_t>(value & 0xFF));
+}
+
+float sizeToMbitValue(std::int64_t bytes) {
+    return static_cast<float>(std::ldexp(static_cast<double>(bytes * 8), -20));
+}
+
+QString SizeToMbit(std::int64_t bytes, QChar decimalSeparator) {
+    QString text = QString::number(static_cast<double>(sizeToMbitValue(bytes)), 'g', 15);
+    if (decimalSeparator != QLatin1Char('.')) text.replace(QLatin1Char('.'), decimalSeparator);
+    return text;
+}
+
+}  // namespace talvik::library

@@ -1,0 +1,147 @@
+#include "library/RomTable.h"
+
+#include <cassert>
+#include <utility>
+
+namespace talvik::library {
+
+namespace {
+
+template <typename Fn>
+void forEachList(TRowLists& lists, Fn&& fn) {
+    for (QStringList* list : {&lists.BgPalette, &lists.ObjPalette, &lists.WinPalette,
+                              &lists.InMultiRom, &lists.SizeBytes, &lists.SramKbit,
+                              &lists.SizeSettled})
+        fn(*list);
+}
+
+void insertEntry(TRowLists& lists, int index, const RowListEntry& e) {
+    lists.BgPalette.insert(index, e.bgPalette);
+    lists.ObjPalette.insert(index, e.objPalette);
+    lists.WinPalette.insert(index, e.winPalette);
+    lists.InMultiRom.insert(index, e.inMultiRom);
+    lists.SizeBytes.insert(index, e.sizeBytes);
+    lists.SramKbit.insert(index, e.sramKbit);
+    lists.SizeSettled.insert(index, e.sizeSettled);
+}
+
+}  // namespace
+
+const QString& RomTable::cell(int row, Column column) const {
+    return cells(row)[static_cast<std::size_t>(columnIndex(column))];
+}
+
+const RowCells& RomTable::cells(int row) const {
+    assert(isRomRow(row));
+    return m_rows[static_cast<std::size_t>(row - 1)];
+}
+
+void RomTable::setCell(int row, Column column, const QString& text) {
+    assert(isRomRow(row));
+    m_rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(columnIndex(column))] =
+        text;
+    if (m_observer) m_observer->rowsChanged(row, row);
+}
+
+void RomTable::setListEntry(int row, const RowListEntry& entry) {
+    assert(isRomRow(row));
+    m_lists.setEntry(row, entry);
+    if (m_observer) m_observer->rowsChanged(row, row);
+}
+
+void RomTable::setPalettes(int row, const QString& bg, const QString& obj, const QString& win) {
+    assert(isRomRow(row));
+    m_lists.BgPalette[row] = bg;
+    m_lists.ObjPalette[row] = obj;
+    m_lists.WinPalette[row] = win;
+    if (m_observer) m_observer->rowsChanged(row, row);
+}
+
+void RomTable::setInMultiRom(int row, bool inMultiRom) {
+    assert(isRomRow(row));
+    m_lists.InMultiRom[row] = inMultiRom ? QStringLiteral("1") : QString();
+    if (m_observer) m_observer->rowsChanged(row, row);
+}
+
+void RomTable::setSize(int row, const QString& sizeBytes, bool settled) {
+    assert(isRomRow(row));
+    m_lists.SizeBytes[row] = sizeBytes;
+    m_lists.SizeSettled[row] = settled ? QStringLiteral("1") : QString();
+    if (m_observer) m_observer->rowsChanged(row, row);
+}
+
+bool RomTable::appendRow(const RowCells& cells, const RowListEntry& entry) {
+    return insertRow(m_counter + 1, cells, entry);
+}
+
+bool RomTable::insertRow(int row, const RowCells& cells, const RowListEntry& entry) {
+    if (m_counter >= kMaxRows || row < 1 || row > m_counter + 1) return false;
+    if (m_observer) m_observer->rowsAboutToBeInserted(row, row);
+    m_rows.insert(m_rows.begin() + (row - 1), cells);
+    insertEntry(m_lists, row, entry);
+    ++m_counter;
+    if (m_observer) m_observer->rowsInserted();
+    return true;
+}
+
+void RomTable::moveRow(int from, int to) {
+    assert(isRomRow(from) && isRomRow(to));
+    if (from == to) return;
+    if (m_observer) m_observer->layoutAboutToChange();
+    RowCells moved = std::move(m_rows[static_cast<std::size_t>(from - 1)]);
+    m_rows.erase(m_rows.begin() + (from - 1));
+    m_rows.insert(m_rows.begin() + (to - 1), std::move(moved));
+    forEachList(m_lists, [from, to](QStringList& list) { list.move(from, to); });
+    if (m_observer) m_observer->layoutChanged();
+}
+
+void RomTable::exchangeRows(int a, int b) {
+    assert(isRomRow(a) && isRomRow(b));
+    if (a == b) return;
+    if (m_observer) m_observer->layoutAboutToChange();
+    std::swap(m_rows[static_cast<std::size_t>(a - 1)], m_rows[static_cast<std::size_t>(b - 1)]);
+    forEachList(m_lists, [a, b](QStringList& list) { list.swapItemsAt(a, b); });
+    if (m_observer) m_observer->layoutChanged();
+}
+
+void RomTable::removeRow(int row) {
+    assert(isRomRow(row));
+    if (m_observer) m_observer->rowsAboutToBeRemoved(row, row);
+    m_rows.erase(m_rows.begin() + (row - 1));
+    forEachList(m_lists, [row](QStringList& list) { list.removeAt(row); });
+    --m_counter;
+    if (m_observer) m_observer->rowsRemoved();
+}
+
+void RomTable::reorderRows(const std::vector<int>& newOrder) {
+    assert(static_cast<int>(newOrder.size()) == m_counter);
+    if (m_observer) m_observer->layoutAboutToChange();
+    std::vector<RowCells> rows;
+    rows.reserve(m_rows.size());
+    for (int old : newOrder) rows.push_back(std::move(m_rows[static_cast<std::size_t>(old - 1)]));
+    m_rows = std::move(rows);
+    forEachList(m_lists, [&newOrder](QStringList& list) {
+        QStringList reordered;
+        reordered.reserve(list.size());
+        reordered.append(list.first());
+        for (int old : newOrder) reordered.append(std::move(list[old]));
+        list = std::move(reordered);
+    });
+    if (m_observer) m_observer->layoutChanged();
+}
+
+void RomTable::clear() {
+    if (m_observer) m_observer->layoutAboutToChange();
+    m_rows.clear();
+    ResetRowLists(m_lists);
+    m_counter = 0;
+    if (m_observer) m_observer->layoutChanged();
+}
+
+int RomTable::findFile(const QString& path, int fromRow) const {
+    for (int row = std::max(fromRow, 1); row <= m_counter; ++row)
+        if (cell(row, Column::File).compare(path, Qt::CaseInsensitive) == 0) return row;
+    return 0;
+}
+
+}  // namespace talvik::library

@@ -1,0 +1,44 @@
+#include "library/Strip.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace talvik::library {
+
+std::uint16_t BankCount(std::int64_t bytes) {
+    if (bytes <= 0) return 0;
+    const std::int64_t banks = bytes / kBankSize + (bytes % kBankSize != 0 ? 1 : 0);
+    return static_cast<std::uint16_t>(std::min<std::int64_t>(banks, 0xFFFF));
+}
+
+std::uint16_t StripBanks(const char* data, std::int64_t length) {
+    if (length < 5) return BankCount(length);
+    const char fill = data[length - 5];
+    std::int64_t used = 2;
+    for (std::int64_t p = length - 1; p >= 1; --p) {
+        if (data[p] != fill && data[p - 1] != fill) {
+            used = p + 1;
+            break;
+        }
+    }
+    return std::min(BankCount(used), BankCount(length));
+}
+
+std::optional<std::uint16_t> StripFile(const QString& path) {
+    if (!QFileInfo::exists(path)) return 0;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const qint64 expected = file.size();
+    const QByteArray data = file.readAll();
+    if (data.size() != expected) return std::nullopt;
+    return StripBanks(data.constData(), data.size());
+}
+
+std::int64_t FileLength(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    return file.size();
+}
+
+}  // namespace talvik::library
