@@ -1,0 +1,147 @@
+#include "patching/Ips.h"
+
+#include "app/Log.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstring>
+
+namespace talvik::patching {
+namespace {
+
+const QByteArray kHeader = QByteArrayLiteral("PATCH");
+const QByteArray kEndMarker = QByteArrayLiteral("EOF");
+
+// Hands out the file's bytes in order and never more than there are.
+class IpsReader {
+public:
+    explicit IpsReader(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+
+    QByteArrayView take(qsizetype count) {
+        const qsizetype available = std::min(count, m_bytes.size() - m_position);
+        const QByteArrayView view(m_bytes.constData() + m_position, available);
+        m_position += available;
+        return view;
+    }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_position = 0;
+};
+
+quint32 bigEndian(QByteArrayView bytes) {
+    quint32 number = 0;
+    for (const char byte : bytes) number = number << 8 | static_cast<quint8>(byte);
+    return number;
+}
+
+QString invalidAddress(const QString& fileName, qsizetype end) {
+    return QStringLiteral("WARNING: IPS-file ") + fileName + QStringLiteral(": Invalid address (") +
+           QString::number(end) + QStringLiteral(").");
+}
+
+QString corrupted(const QString& fileName) {
+    return QStringLiteral("WARNING: IPS-file ") + fileName + QStringLiteral(": File corrupted");
+}
+
+// Runs the records of an IPS file whose header has been checked.
+void applyRecords(IpsReader& reader, QByteArray& data, qsizetype length, const QString& fileName,
+                  IpsOutcome& outcome) {
+    QByteArrayView offsetBytes = reader.take(3);
+    if (offsetBytes.size() < 3) {
+        outcome.warnings << corrupted(fileName);
+        return;
+    }
+    for (;;) {
+        const qsizetype offset = bigEndian(offsetBytes);
+        const QByteArrayView sizeBytes = reader.take(2);
+        if (sizeBytes.size() < 2) {
+            outcome.warnings << corrupted(fileName);
+            return;
+        }
+        const qsizetype size = bigEndian(sizeBytes);
+        if (size > 0) {
+            const QByteArrayView chunk = reader.take(size);
+            if (offset + size > length)
+                outcome.warnings << invalidAddress(fileName, offset + size);
+            else
+                std::memcpy(data.data() + offset, chunk.data(), chunk.size());
+            if (chunk.size() < size) {
+                outcome.warnings << corrupted(fileName);
+                return;
+            }
+        } else {
+            const QByteArrayView run = reader.take(3);
+            if (run.size() < 3) {
+                outcome.warnings << corrupted(fileName);
+                return;
+            }
+            const qsizetype runLength = bigEndian(run.first(2));
+            if (offset + runLength > length)
+                outcome.warnings << invalidAddress(fileName, offset + runLength);
+            else
+                std::memset(data.data() + offset, static_cast<quint8>(run[2]), runLength);
+        }
+
+        offsetBytes = reader.take(3);
+        if (offsetBytes.size() < 3) return;
+        if (offsetBytes == kEndMarker) {
+            const QByteArrayView newLength = reader.take(3);
+            if (newLength.size() == 3 && static_cast<qsizetype>(bigEndian(newLength)) < length)
+                outcome.newLength = bigEndian(newLength);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+IpsOutcome patchWithIps(QByteArray& data, const QString& ipsPath, qsizetype length) {
+    length = std::clamp<qsizetype>(length, 0, data.size());
+    IpsOutcome outcome;
+    outcome.newLength = length;
+
+    const QFileInfo info(ipsPath);
+    if (!info.isFile()) {
+        outcome.warnings << QStringLiteral("WARNING: IPS-file ") + ipsPath +
+                                QStringLiteral(" does not exist.");
+        return outcome;
+    }
+    const QString fileName = info.fileName();
+    QFile file(ipsPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        outcome.warnings << QStringLiteral("WARNING: IPS-file ") + fileName +
+                                QStringLiteral(" can't be opened: ") + file.errorString();
+        return outcome;
+    }
+
+    const QByteArray header = file.read(kHeader.size());
+    if (header != kHeader) {
+        // A file that stops inside "PATCH" is a cut-off patch; anything else is no patch at all.
+        if (header.size() < kHeader.size() && kHeader.startsWith(header))
+            outcome.warnings << corrupted(fileName);
+        else
+            outcome.warnings << QStringLiteral("WARNING: ") + fileName +
+                                    QStringLiteral(" is not a valid IPS-file");
+        return outcome;
+    }
+
+    outcome.applied = true;
+    IpsReader reader(file.readAll());
+    applyRecords(reader, data, length, fileName, outcome);
+    return outcome;
+}
+
+qsizetype ApplyIps(QByteArray& data, const QString& ipsPath, qsizetype length, Log& log) {
+    const IpsOutcome outcome = patchWithIps(data, ipsPath, length);
+    for (const QString& warning : outcome.warnings) log.append(warning);
+    return outcome.newLength;
+}
+
+bool looksLikeIpsFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(kHeader.size()) == kHeader;
+}
+
+}  // namespace talvik::patching

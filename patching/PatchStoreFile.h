@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace talvik::patching {
+
+class PatchStore;
+
+inline const QString kPatchStoreFileName = QStringLiteral("patch.dat");
+
+// Where "patch.dat" lives: the program's folder (with its trailing separator).
+QString patchStorePath(const QString& programDir);
+
+enum class PatchStoreLoad {
+    Loaded = 0,
+    NoFile = 1,      // missing or empty: the store stays empty, nothing to report
+    Unreadable = 2,  // exists but cannot be opened: the store stays empty
+};
+
+// Reads the offered links and the patch table from `path` into `store`, replacing what it held
+// there; the counter and the switched-on links are untouched. Lines may end in CR LF or LF.
+PatchStoreLoad LoadPatchStore(PatchStore& store, const QString& path, QString* error = nullptr);
+
+// Writes the offered links and every entry of the table, also entries no longer offered.
+// Does nothing (and returns true) when the table is empty, so an existing file stays. The file is
+// replaced only once it is complete; false leaves the previous file as it was.
+bool SavePatchStore(const PatchStore& store, const QString& path, QString* error = nullptr);
+
+}  // namespace talvik::patching
