@@ -1,0 +1,271 @@
+#include "multirom/MultiRomList.h"
+
+#include "app/AppState.h"
+#include "app/EventPump.h"
+#include "app/Log.h"
+#include "app/Settings.h"
+#include "library/Hex.h"
+#include "library/LibraryRows.h"
+#include "library/Strip.h"
+#include "multirom/GameTable.h"
+#include "multirom/ShareWarning.h"
+#include "patching/PatchStore.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace talvik::multirom {
+
+using library::Column;
+
+namespace {
+
+// "Yes" <-> "No"; anything else is kept as it was (upper-cased, as the cell is read that way).
+QString ToggledShare(const QString& share) {
+    const QString upper = share.toUpper();
+    if (upper == QLatin1String("NO")) return QStringLiteral("Yes");
+    if (upper == QLatin1String("YES")) return QStringLiteral("No");
+    return upper;
+}
+
+bool IsShareToggle(const QString& share) {
+    const QString upper = share.toUpper();
+    return upper == QLatin1String("NO") || upper == QLatin1String("YES");
+}
+
+}  // namespace
+
+MultiRomList::MultiRomList(library::RomTable& entries, library::RomTable& libraryRows,
+                           Settings& settings, AppState& app, patching::PatchStore& patches,
+                           EventPump& pump, Log& log)
+    : m_entries(&entries),
+      m_library(&libraryRows),
+      m_settings(&settings),
+      m_app(&app),
+      m_patches(&patches),
+      m_pump(&pump),
+      m_log(&log) {}
+
+void MultiRomList::setSelectedRow(int row) {
+    m_selected = m_entries->isRomRow(row) ? row : 0;
+    m_hooks->selectionChanged(m_selected);
+}
+
+bool MultiRomList::refusesAdd(int libraryRow) const {
+    if (m_library->isEmpty() || !m_library->isRomRow(libraryRow)) return true;
+    if (m_entries->count() >= kMaxEntries) return true;
+    return library::KeyInMultiRom(*m_entries, library::LibraryRowKey(*m_library, libraryRow));
+}
+
+bool MultiRomList::AddFromLibrary(int libraryRow, bool strip) {
+    if (refusesAdd(libraryRow)) return false;
+
+    // Measure first: a file that cannot be read leaves the list without a half-made entry.
+    const QString& file = m_library->cell(libraryRow, Column::File);
+    std::optional<std::int64_t> size;
+    if (strip) {
+        const auto banks = library::StripFile(file);
+        if (banks) size = std::int64_t{*banks} * library::kBankSize;
+    } else {
+        const std::int64_t length = library::FileLength(file);
+        if (length >= 0) size = length;
+    }
+    if (!size) {
+        m_log->append(QStringLiteral("ERROR: Can't read ") + file +
+                      QStringLiteral(". File not added to MultiROM."));
+        return false;
+    }
+
+    const library::RowListEntry source = m_library->listEntry(libraryRow);
+    library::RowListEntry entry;
+    entry.bgPalette = source.bgPalette;
+    entry.objPalette = source.objPalette;
+    entry.winPalette = source.winPalette;
+    entry.sizeBytes = QString::number(*size);
+    entry.sramKbit = source.sramKbit;
+    if (!m_entries->appendRow(m_library->cells(libraryRow), entry)) return false;
+
+    const int row = m_entries->count();
+    const QString mbit = library::SizeToMbit(*size, m_separator);
+    m_entries->setCell(row, Column::MBit, mbit);
+    m_library->setCell(libraryRow, Column::MBit, mbit);
+    m_library->setSize(libraryRow, entry.sizeBytes, true);
+    m_library->setInMultiRom(libraryRow, true);
+
+    setSelectedRow(row);
+    m_hooks->repaintLibrary();
+    RefreshSpaceDisplay();
+    m_hooks->rebuildPatchPanel(m_selected);
+    m_pump->pumpEvents();
+    return true;
+}
+
+bool MultiRomList::InsertFromLibrary(int libraryRow, int position) {
+    if (refusesAdd(libraryRow)) return false;
+    position = std::clamp(position, 1, m_entries->count() + 1);
+
+    library::RowListEntry entry = m_library->listEntry(libraryRow);
+    entry.inMultiRom.clear();
+    if (!m_entries->insertRow(position, m_library->cells(libraryRow), entry)) return false;
+
+    m_library->setInMultiRom(libraryRow, true);
+    m_hooks->repaintLibrary();
+    setSelectedRow(position);
+    m_hooks->rebuildPatchPanel(m_selected);
+    RefreshSpaceDisplay();
+    return true;
+}
+
+void MultiRomList::RemoveSelectedEntry() {
+    const int row = m_selected;
+    if (!m_library->isEmpty() && m_entries->isRomRow(row)) {
+        const int libraryRow = m_library->findFile(m_entries->cell(row, Column::File));
+        if (libraryRow > 0) m_library->setInMultiRom(libraryRow, false);
+        m_hooks->repaintLibrary();
+    }
+    if (m_entries->count() < 2) {
+        ClearMultiRomList();
+        return;
+    }
+    if (!m_entries->isRomRow(row)) return;
+    m_entries->removeRow(row);
+    setSelectedRow(std::min(row, m_entries->count()));
+    RefreshSpaceDisplay();
+}
+
+void MultiRomList::ClearMultiRomList() {
+    m_entries->clear();
+    for (int row = 1; row <= m_library->count(); ++row)
+        if (!m_library->listEntry(row).inMultiRom.isEmpty()) m_library->setInMultiRom(row, false);
+    m_hooks->repaintLibrary();
+    setSelectedRow(0);
+    m_hooks->clearPatchPanel();
+    m_patches->clearEnabled();
+    RefreshSpaceDisplay();
+}
+
+void MultiRomList::MoveEntry(int from, int to) {
+    if (!m_entries->isRomRow(from) || !m_entries->isRomRow(to) || from == to) return;
+    m_entries->moveRow(from, to);
+    if (m_selected == from) setSelectedRow(to);
+}
+
+void MultiRomList::ToggleShareInList() {
+    const int row = m_selected;
+    if (!m_entries->isRomRow(row)) return;
+    const QString share = ToggledShare(m_entries->cell(row, Column::Share));
+    m_entries->setCell(row, Column::Share, share);
+    const int libraryRow = m_library->findFile(m_entries->cell(row, Column::File));
+    if (libraryRow > 0) m_library->setCell(libraryRow, Column::Share, share);
+    if (ShareWarningDue(share, m_settings->ShareWarning)) m_hooks->showShareWarning();
+    RefreshSpaceDisplay();
+}
+
+void MultiRomList::ToggleShareInLibrary(int libraryRow) {
+    if (!m_library->isRomRow(libraryRow)) return;
+    const QString current = m_library->cell(libraryRow, Column::Share);
+    // A game without SRAM has nothing to share: the double click adds it instead.
+    if (!IsShareToggle(current)) AddFromLibrary(libraryRow, m_settings->StripOnAdd);
+    const QString share = ToggledShare(current);
+    m_library->setCell(libraryRow, Column::Share, share);
+    const int row = m_entries->findFile(m_library->cell(libraryRow, Column::File));
+    if (row > 0) m_entries->setCell(row, Column::Share, share);
+    RefreshSpaceDisplay();
+    if (ShareWarningDue(share, m_settings->ShareWarning)) m_hooks->showShareWarning();
+}
+
+void MultiRomList::SyncShareFromLibrary() {
+    if (m_entries->isEmpty()) return;
+    for (int row = 1; row <= m_entries->count(); ++row) {
+        const int libraryRow = m_library->findFile(m_entries->cell(row, Column::File));
+        if (libraryRow > 0)
+            m_entries->setCell(row, Column::Share, m_library->cell(libraryRow, Column::Share));
+    }
+    m_hooks->repaintList();
+}
+
+std::vector<SramNeed> MultiRomList::sramNeeds() const {
+    std::vector<SramNeed> needs;
+    needs.reserve(static_cast<std::size_t>(m_entries->count()));
+    for (int row = 1; row <= m_entries->count(); ++row)
+        needs.push_back({m_entries->lists().SramKbit[row], m_entries->cell(row, Column::Share)});
+    return needs;
+}
+
+std::int64_t MultiRomList::totalBytes() const {
+    std::int64_t total = kMenuBlockBytes;
+    for (int row = 1; row <= m_entries->count(); ++row)
+        total += LeadingNumber(m_entries->lists().SizeBytes[row]);
+    return total;
+}
+
+const SpaceDisplay& MultiRomList::RefreshSpaceDisplay() {
+    SpaceInputs inputs;
+    inputs.entryCount = m_entries->count();
+    inputs.totalBytes = totalBytes();
+    inputs.sramBanks = SramBanksUsed(sramNeeds());
+    inputs.detected = m_detected;
+    inputs.lastCartSizeMbit = m_app->cartSizeMbit;
+    inputs.decimalSeparator = m_separator;
+    m_display = ComputeSpaceDisplay(inputs);
+    m_app->cartSizeMbit = m_display.cartSizeMbit;
+    m_hooks->spaceDisplayChanged(m_display);
+    return m_display;
+}
+
+void MultiRomList::setDetectedCartSize(int mbit) { m_detected = CartSizeFromMbit(mbit); }
+
+void MultiRomList::appendDragged(const std::vector<int>& selectedLibrary) {
+    std::vector<int> rows = selectedLibrary;
+    std::sort(rows.begin(), rows.end());
+    for (const int row : rows) AddFromLibrary(row, m_settings->StripOnAdd);
+}
+
+void MultiRomList::DragDropOnList(DragSource source, int targetRow,
+                                  const std::vector<int>& selectedLibrary, int currentLibraryRow) {
+    if (source == DragSource::List) {
+        if (targetRow > 0 && targetRow != m_selected) MoveEntry(m_selected, targetRow);
+        return;
+    }
+    if (selectedLibrary.size() != 1) {
+        appendDragged(selectedLibrary);
+        return;
+    }
+    // An empty list shows one blank row, which counts as its last row.
+    const int lastRow = std::max(1, m_entries->count());
+    if (targetRow <= 0 || targetRow >= lastRow)
+        AddFromLibrary(currentLibraryRow, m_settings->StripOnAdd);
+    else
+        InsertFromLibrary(currentLibraryRow, targetRow + 1);
+}
+
+void MultiRomList::DropOnSummaryStrip(const std::vector<int>& selectedLibrary) {
+    appendDragged(selectedLibrary);
+}
+
+void MultiRomList::selectRowOfFile(const QString& path) {
+    const int row = m_entries->findFile(path);
+    if (row > 0) setSelectedRow(row);
+    m_hooks->rebuildPatchPanel(m_selected);
+}
+
+void MultiRomList::ListDoubleClick(int row, Column column) {
+    if (!m_entries->isRomRow(row)) return;
+    setSelectedRow(row);
+    if (column == Column::Share)
+        ToggleShareInList();
+    else
+        RemoveSelectedEntry();
+}
+
+void MultiRomList::LibraryDoubleClick(int row, Column column, bool shiftOrCtrlHeld) {
+    if (shiftOrCtrlHeld || !m_library->isRomRow(row)) return;
+    if (column == Column::Share) {
+        ToggleShareInLibrary(row);
+        return;
+    }
+    if (!AddFromLibrary(row, m_settings->StripOnAdd))
+        selectRowOfFile(m_library->cell(row, Column::File));
+}
+
+}  // namespace talvik::multirom

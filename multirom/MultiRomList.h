@@ -1,0 +1,113 @@
+#pragma once
+
+#include "library/RomTable.h"
+#include "multirom/SpaceAccounting.h"
+#include "multirom/SramAllocation.h"
+
+#include <QChar>
+#include <vector>
+
+namespace talvik {
+class EventPump;
+class Log;
+struct AppState;
+struct Settings;
+namespace patching {
+class PatchStore;
+}
+}  // namespace talvik
+
+namespace talvik::multirom {
+
+// What the window does when the list changes; every hook does nothing unless overridden.
+class ListHooks {
+public:
+    virtual ~ListHooks() = default;
+    virtual void repaintLibrary() {}
+    virtual void repaintList() {}
+    virtual void selectionChanged(int /*row*/) {}
+    virtual void rebuildPatchPanel(int /*row*/) {}
+    virtual void clearPatchPanel() {}
+    virtual void spaceDisplayChanged(const SpaceDisplay& /*display*/) {}
+    virtual void showShareWarning() {}
+};
+
+// Where a drop on the list came from.
+enum class DragSource { Library, List };
+
+// The MultiROM list: a RomTable of entries in image order, the operations that change it and
+// the space accounting. It keeps the library's "in MultiROM" markers and "Share" cells in step.
+class MultiRomList final {
+public:
+    static constexpr int kMaxEntries = 4096;
+
+    MultiRomList(library::RomTable& entries, library::RomTable& libraryRows, Settings& settings,
+                 AppState& app, patching::PatchStore& patches, EventPump& pump, Log& log);
+
+    void setHooks(ListHooks* hooks) { m_hooks = hooks ? hooks : &m_noHooks; }
+    void setDecimalSeparator(QChar separator) { m_separator = separator; }
+    QChar decimalSeparator() const { return m_separator; }
+
+    library::RomTable& entries() { return *m_entries; }
+    const library::RomTable& entries() const { return *m_entries; }
+    library::RomTable& libraryRows() { return *m_library; }
+    patching::PatchStore& patches() { return *m_patches; }
+    Log& log() { return *m_log; }
+    int count() const { return m_entries->count(); }
+
+    // The selected entry is the grid's current row (1..count(), or 0 for none).
+    int selectedRow() const { return m_selected; }
+    void setSelectedRow(int row);
+
+    bool AddFromLibrary(int libraryRow, bool strip);
+    bool InsertFromLibrary(int libraryRow, int position);
+    void RemoveSelectedEntry();
+    void ClearMultiRomList();
+    void MoveEntry(int from, int to);
+    void ToggleShareInList();
+    void ToggleShareInLibrary(int libraryRow);
+    void SyncShareFromLibrary();
+    const SpaceDisplay& RefreshSpaceDisplay();
+
+    // The link's entry point: the flash size of the cartridge it sees (0 for none, 4, 16, 64).
+    void setDetectedCartSize(int mbit);
+    CartSize detectedCartSize() const { return m_detected; }
+
+    bool RomFits() const { return m_display.romFits; }
+    const SpaceDisplay& spaceDisplay() const { return m_display; }
+
+    // Drops and double clicks, with the rows and columns the grids report.
+    // `targetRow`: the list row under the drop point, 0 for the header, -1 below the last row.
+    void DragDropOnList(DragSource source, int targetRow, const std::vector<int>& selectedLibrary,
+                        int currentLibraryRow);
+    // A drop on the compact summary strip appends what was dragged from the library.
+    void DropOnSummaryStrip(const std::vector<int>& selectedLibrary);
+    void ListDoubleClick(int row, library::Column column);
+    // Ignored while Shift or Ctrl was held at the last mouse movement.
+    void LibraryDoubleClick(int row, library::Column column, bool shiftOrCtrlHeld);
+
+    // What the SRAM allocator needs of every entry, in list order.
+    std::vector<SramNeed> sramNeeds() const;
+    std::int64_t totalBytes() const;
+
+private:
+    bool refusesAdd(int libraryRow) const;
+    void appendDragged(const std::vector<int>& selectedLibrary);
+    void selectRowOfFile(const QString& path);
+
+    library::RomTable* m_entries;
+    library::RomTable* m_library;
+    Settings* m_settings;
+    AppState* m_app;
+    patching::PatchStore* m_patches;
+    EventPump* m_pump;
+    Log* m_log;
+    ListHooks m_noHooks;
+    ListHooks* m_hooks = &m_noHooks;
+    QChar m_separator = QLatin1Char('.');
+    int m_selected = 0;
+    CartSize m_detected = CartSize::None;
+    SpaceDisplay m_display = InitialSpaceDisplay();
+};
+
+}  // namespace talvik::multirom
