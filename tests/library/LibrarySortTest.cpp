@@ -1,0 +1,85 @@
+#include "library/LibrarySort.h"
+
+#include <gtest/gtest.h>
+
+using namespace talvik::library;
+
+namespace {
+
+void addRow(RomTable& table, const QString& title, const QString& mbit, int sizeBytes,
+            int sramKbit) {
+    RowCells cells;
+    cells[columnIndex(Column::Title)] = title;
+    cells[columnIndex(Column::MBit)] = mbit;
+    RowListEntry entry;
+    entry.sizeBytes = QString::number(sizeBytes);
+    entry.sramKbit = QString::number(sramKbit);
+    entry.bgPalette = "bg " + title;
+    table.appendRow(cells, entry);
+}
+
+std::vector<QString> titles(const RomTable& table) {
+    std::vector<QString> out;
+    for (int row = 1; row <= table.count(); ++row) {
+        out.push_back(table.cell(row, Column::Title));
+        EXPECT_EQ(table.listEntry(row).bgPalette, "bg " + out.back());
+    }
+    return out;
+}
+
+class LibrarySortTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        addRow(library, "beta", "16", 2097152, 64);
+        addRow(library, "Alpha", "2", 262144, 1024);
+        addRow(library, "gamma", "0.25", 32768, 0);
+        addRow(library, "Delta", "4", 524288, 256);
+    }
+    RomTable library;
+};
+
+using Titles = std::vector<QString>;
+
+}  // namespace
+
+TEST_F(LibrarySortTest, MbitAndSramSortAsNumbers) {
+    sortLibrary(library, Column::MBit, false);
+    EXPECT_EQ(titles(library), (Titles{"gamma", "Alpha", "Delta", "beta"}));
+    sortLibrary(library, Column::Sram, false);
+    EXPECT_EQ(titles(library), (Titles{"gamma", "beta", "Delta", "Alpha"}));
+    sortLibrary(library, Column::Sram, true);
+    EXPECT_EQ(titles(library), (Titles{"Alpha", "Delta", "beta", "gamma"}));
+}
+
+TEST_F(LibrarySortTest, TextIgnoresTheCaseOfAsciiLetters) {
+    sortLibrary(library, Column::Title, false);
+    EXPECT_EQ(titles(library), (Titles{"Alpha", "beta", "Delta", "gamma"}));
+    sortLibrary(library, Column::Title, true);
+    EXPECT_EQ(titles(library), (Titles{"gamma", "Delta", "beta", "Alpha"}));
+    // Text sort of the MBit cell itself would put "16" before "2": the numbers decide instead.
+    sortLibrary(library, Column::MBit, false);
+    EXPECT_EQ(library.cell(2, Column::MBit), "2");
+}
+
+TEST_F(LibrarySortTest, CompareFoldsOnlyAToZ) {
+    addRow(library, "ALPHA", "1", 1, 0);
+    addRow(library, QString::fromUtf8("\xc3\xa9"), "1", 1, 0);  // e acute
+    addRow(library, QString::fromUtf8("\xc3\x89"), "1", 1, 0);  // E acute
+    EXPECT_EQ(compareLibraryRows(library, 2, 5, Column::Title, false), 0);
+    EXPECT_NE(compareLibraryRows(library, 6, 7, Column::Title, false), 0);
+    EXPECT_EQ(compareLibraryRows(library, 2, 1, Column::Title, false), -1);
+    EXPECT_EQ(compareLibraryRows(library, 2, 1, Column::Title, true), 1);
+    EXPECT_EQ(compareLibraryRows(library, 1, 3, Column::MBit, false), 1);
+}
+
+TEST(LibrarySortClick, SecondClickReversesOnlyAnAscendingSort) {
+    EXPECT_FALSE(clickSortsDescending({0, false}, 3));
+    EXPECT_TRUE(clickSortsDescending({3, false}, 3));
+    EXPECT_FALSE(clickSortsDescending({3, true}, 3));
+}
+
+TEST(LibrarySortEmpty, NothingHappens) {
+    RomTable library;
+    sortLibrary(library, Column::Title, false);
+    EXPECT_EQ(library.rowCount(), 1);
+}

@@ -1,0 +1,97 @@
+#include "library/RomTable.h"
+
+#include <gtest/gtest.h>
+
+using namespace talvik::library;
+
+namespace {
+
+RowCells cellsNamed(const QString& title) {
+    RowCells cells;
+    cells[columnIndex(Column::Title)] = title;
+    cells[columnIndex(Column::File)] = "/roms/" + title + ".gb";
+    return cells;
+}
+
+RowListEntry entryNamed(const QString& title) {
+    RowListEntry entry;
+    entry.bgPalette = "bg-" + title;
+    entry.objPalette = "obj-" + title;
+    entry.winPalette = "win-" + title;
+    entry.inMultiRom = title == "b" ? "1" : "";
+    entry.sizeBytes = "size-" + title;
+    entry.sramKbit = "sram-" + title;
+    entry.sizeSettled = "set-" + title;
+    return entry;
+}
+
+// Every row's cells and all seven list entries must still belong to the same ROM.
+std::vector<QString> titlesInOrder(const RomTable& table) {
+    std::vector<QString> titles;
+    EXPECT_EQ(table.lists().size(), table.rowCount());
+    for (int row = 1; row <= table.count(); ++row) {
+        const QString title = table.cell(row, Column::Title);
+        EXPECT_EQ(table.listEntry(row), entryNamed(title)) << "row " << row;
+        titles.push_back(title);
+    }
+    return titles;
+}
+
+class RomTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* t : {"a", "b", "c", "d"}) table.appendRow(cellsNamed(t), entryNamed(t));
+    }
+    RomTable table;
+};
+
+using Titles = std::vector<QString>;
+
+}  // namespace
+
+TEST(RomTableEmpty, HasOnlyTheHeaderEntry) {
+    RomTable table;
+    EXPECT_EQ(table.count(), 0);
+    EXPECT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(table.lists().size(), 1);
+    EXPECT_TRUE(table.lists().SizeBytes.first().isEmpty());
+}
+
+TEST_F(RomTableTest, OperationsKeepTheListsParallel) {
+    EXPECT_EQ(titlesInOrder(table), (Titles{"a", "b", "c", "d"}));
+    table.insertRow(2, cellsNamed("x"), entryNamed("x"));
+    EXPECT_EQ(titlesInOrder(table), (Titles{"a", "x", "b", "c", "d"}));
+    table.moveRow(1, 4);
+    EXPECT_EQ(titlesInOrder(table), (Titles{"x", "b", "c", "a", "d"}));
+    table.exchangeRows(2, 5);
+    EXPECT_EQ(titlesInOrder(table), (Titles{"x", "d", "c", "a", "b"}));
+    table.removeRow(3);
+    EXPECT_EQ(titlesInOrder(table), (Titles{"x", "d", "a", "b"}));
+    table.reorderRows({4, 3, 2, 1});
+    EXPECT_EQ(titlesInOrder(table), (Titles{"b", "a", "d", "x"}));
+    EXPECT_EQ(table.rowCount(), 5);
+    table.clear();
+    EXPECT_EQ(table.count(), 0);
+    EXPECT_EQ(table.lists().size(), 1);
+}
+
+TEST_F(RomTableTest, InsertOutsideTheRowsIsRefused) {
+    EXPECT_FALSE(table.insertRow(0, cellsNamed("x"), entryNamed("x")));
+    EXPECT_FALSE(table.insertRow(6, cellsNamed("x"), entryNamed("x")));
+    EXPECT_EQ(table.count(), 4);
+}
+
+TEST_F(RomTableTest, FindFileIgnoresCaseAndReturnsTheFirst) {
+    table.appendRow(cellsNamed("B"), entryNamed("B"));
+    EXPECT_EQ(table.findFile("/ROMS/B.GB"), 2);
+    EXPECT_EQ(table.findFile("/roms/b.gb", 3), 5);
+    EXPECT_EQ(table.findFile("/roms/zz.gb"), 0);
+}
+
+TEST(RomTableLimit, SixteenBitCounterIsNeverWrapped) {
+    RomTable table;
+    for (int i = 0; i < RomTable::kMaxRows; ++i) ASSERT_TRUE(table.appendRow({}, {}));
+    EXPECT_FALSE(table.appendRow({}, {}));
+    EXPECT_EQ(table.count(), RomTable::kMaxRows);
+    EXPECT_EQ(table.lists().size(), RomTable::kMaxRows + 1);
+}
