@@ -45,15 +45,25 @@ QString corrupted(const QString& fileName) {
     return QStringLiteral("WARNING: IPS-file ") + fileName + QStringLiteral(": File corrupted");
 }
 
-// Runs the records of an IPS file whose header has been checked.
+// Runs the records of an IPS file whose header has been checked. "EOF" where a record's offset
+// would stand ends the patch, also right after the header: "PATCHEOF" is the empty patch.
 void applyRecords(IpsReader& reader, QByteArray& data, qsizetype length, const QString& fileName,
                   IpsOutcome& outcome) {
-    QByteArrayView offsetBytes = reader.take(3);
-    if (offsetBytes.size() < 3) {
-        outcome.warnings << corrupted(fileName);
-        return;
-    }
-    for (;;) {
+    for (bool firstRecord = true;; firstRecord = false) {
+        const QByteArrayView offsetBytes = reader.take(3);
+        if (offsetBytes.size() < 3) {
+            // Without an end marker the patch simply ends with the file; a file that stops
+            // before its first record is cut off.
+            if (firstRecord) outcome.warnings << corrupted(fileName);
+            return;
+        }
+        if (offsetBytes == kEndMarker) {
+            const QByteArrayView newLength = reader.take(3);
+            if (newLength.size() == 3 && static_cast<qsizetype>(bigEndian(newLength)) < length)
+                outcome.newLength = bigEndian(newLength);
+            return;
+        }
+
         const qsizetype offset = bigEndian(offsetBytes);
         const QByteArrayView sizeBytes = reader.take(2);
         if (sizeBytes.size() < 2) {
@@ -82,15 +92,6 @@ void applyRecords(IpsReader& reader, QByteArray& data, qsizetype length, const Q
                 outcome.warnings << invalidAddress(fileName, offset + runLength);
             else
                 std::memset(data.data() + offset, static_cast<quint8>(run[2]), runLength);
-        }
-
-        offsetBytes = reader.take(3);
-        if (offsetBytes.size() < 3) return;
-        if (offsetBytes == kEndMarker) {
-            const QByteArrayView newLength = reader.take(3);
-            if (newLength.size() == 3 && static_cast<qsizetype>(bigEndian(newLength)) < length)
-                outcome.newLength = bigEndian(newLength);
-            return;
         }
     }
 }
