@@ -1,0 +1,255 @@
+#include "link/FlashWriter.h"
+
+#include "link/XChangerLink.h"
+
+namespace talvik::link {
+
+QString bankResultName(BankResult result) {
+    switch (result) {
+    case BankResult::Ok: return QStringLiteral("ok");
+    case BankResult::StatusBit5: return QStringLiteral("status bit 5");
+    case BankResult::StatusBit4: return QStringLiteral("status bit 4");
+    case BankResult::PageNotWritten: return QStringLiteral("page not written");
+    case BankResult::NoFlashChip: return QStringLiteral("no flash chip");
+    case BankResult::ChipNotReady: return QStringLiteral("chip not ready");
+    case BankResult::BankDiffers: return QStringLiteral("bank differs");
+    case BankResult::BankOutOfRange: return QStringLiteral("bank out of range");
+    case BankResult::StatusTimeout: return QStringLiteral("status time-out");
+    }
+    return QStringLiteral("unknown");
+}
+
+FlashWriter::FlashWriter(XChangerLink& link)
+    : m_link(link), m_bus(link.bus()), m_io(link.io()), m_buffer(link.buffer()) {}
+
+std::int32_t FlashWriter::elapsedSince(std::uint32_t start) {
+    return static_cast<std::int32_t>(m_io.nowMs() - start);
+}
+
+BankResult FlashWriter::writeFlashBank(std::uint16_t bank) {
+    const FlashType type = m_link.flashType();
+    if (type != 4 && type != 16 && type != 64) return BankResult::NoFlashChip;
+    const int lastBank = type == 4 ? 31 : type == 16 ? 127 : 511;
+    if (bank > lastBank) return BankResult::BankOutOfRange;
+
+    if (bank == 0 && type == 16 && EraseBeforeWrite16M) {
+        // A failed chip erase shows up in the page writes that follow; they verify themselves.
+        eraseChip16M();
+        m_io.waitPumping(10);
+    }
+    switch (type) {
+    case 4: return write4M(bank);
+    case 16: return write16M(bank);
+    default: return write64M(bank);
+    }
+}
+
+BankResult FlashWriter::write4M(std::uint16_t bank) {
+    m_buffer.rewind();
+    bool noted = false;
+    for (int p = 0; p < 64 && !noted; ++p) {
+        const int pageStart = p * BankBuffer::kPageBytes;
+        for (int attempts = 16; attempts > 0;) {
+            m_io.pumpEvents();
+            m_bus.flashCommand4M(0x5555, 0xAA);
+            m_bus.flashCommand4M(0x2AAA, 0x55);
+            m_bus.flashCommand4M(0x5555, 0xA0);
+            m_bus.cartWrite(0x2000, static_cast<std::uint8_t>(bank));
+            m_bus.startBurst(bank, static_cast<std::uint8_t>(p), 0, 0x83);
+            for (int i = 0; i < BankBuffer::kPageBytes; ++i)
+                m_bus.writeData(m_buffer.bytes[pageStart + i]);
+            m_bus.writeRegister(2, 0x80);
+            m_bus.writeRegister(0, 0xFF);
+
+            std::uint8_t previous = m_bus.readAtAddress() & 0x40;
+            for (std::uint32_t reads = 0;; ++reads) {
+                if (reads == m_toggleReadLimit) {
+                    noted = true;
+                    break;
+                }
+                const std::uint8_t current = m_bus.readAtAddress() & 0x40;
+                if (current == previous) break;
+                previous = current;
+            }
+
+            m_bus.writeRegister(0, 0);
+            m_bus.writeRegister(2, 0x81);
+            m_bus.selectRegister(3);
+            m_io.controlRead();
+            bool same = true;
+            for (int i = 0; i < BankBuffer::kPageBytes && same; ++i)
+                same = m_bus.readData() == m_buffer.bytes[pageStart + i];
+            if (same) break;
+            if (--attempts == 0) noted = true;
+        }
+        m_buffer.offset = static_cast<std::uint16_t>(pageStart + BankBuffer::kPageBytes);
+        m_buffer.page = static_cast<std::uint16_t>(p + 1);
+    }
+    return m_link.verifyBank(bank) == 0 ? BankResult::Ok : BankResult::BankDiffers;
+}
+
+void FlashWriter::reset16M() {
+    m_bus.flashCommand16M(0x5555, 0xAA);
+    m_bus.flashCommand16M(0x2AAA, 0x55);
+    m_bus.flashCommand16M(0x5555, 0xF0);
+}
+
+BankResult FlashWriter::completionWait16M() {
+    std::uint8_t status = m_bus.readAtAddress();
+    const std::uint32_t start = m_io.nowMs();
+    BankResult result = BankResult::Ok;
+    bool timedOut = false;
+    while ((status & 0xFC) != 0x80) {
+        if (elapsedSince(start) >= 2000) {
+            timedOut = true;
+            break;
+        }
+        if (status & 0x20) result = BankResult::StatusBit5;
+        if (status & 0x10) result = BankResult::StatusBit4;
+        status = m_bus.readData();
+    }
+    return timedOut ? BankResult::StatusTimeout : result;
+}
+
+BankResult FlashWriter::eraseChip16M() {
+    m_bus.flashCommand16M(0x5555, 0xAA);
+    m_bus.flashCommand16M(0x2AAA, 0x55);
+    m_bus.flashCommand16M(0x5555, 0x80);
+    m_bus.flashCommand16M(0x5555, 0xAA);
+    m_bus.flashCommand16M(0x2AAA, 0x55);
+    m_bus.flashCommand16M(0x5555, 0x10);
+    m_io.waitPumping(100);
+    return completionWait16M();
+}
+
+BankResult FlashWriter::writeHalf16M(std::uint16_t bank, std::uint8_t page, std::uint8_t low) {
+    const int start = page * BankBuffer::kPageBytes + low;
+    std::uint32_t settle = VerifyAfterWrite16M ? 6 : 3;
+    for (int attempts = 10;;) {
+        m_bus.flashCommand16M(0x5555, 0xAA);
+        m_bus.flashCommand16M(0x2AAA, 0x55);
+        m_bus.flashCommand16M(0x5555, 0xA0);
+        m_bus.cartWrite(0x2000, static_cast<std::uint8_t>(bank));
+        m_bus.startBurst(bank, page, low, 0x83);
+        for (int i = 0; i < 128; ++i) {
+            m_io.pumpEvents();
+            m_bus.writeData(m_buffer.bytes[start + i]);
+        }
+        m_bus.writeRegister(2, 0x80);
+        // Until the tick is past start + settle, that is settle + 1 ticks on.
+        m_io.waitBusy(settle + 1);
+
+        const BankResult waited = completionWait16M();
+        if (waited != BankResult::Ok) {
+            settle += 2;
+            m_io.waitPumping(50);
+            if (--attempts == 0) return waited;
+            continue;
+        }
+
+        reset16M();
+        m_bus.cartWrite(0x2000, static_cast<std::uint8_t>(bank));
+        m_bus.startBurst(bank, page, low, 0x81);
+        m_io.controlRead();
+        bool same = true;
+        for (int i = 0; i < 128 && same; ++i) {
+            m_io.pumpEvents();
+            same = m_bus.readData() == m_buffer.bytes[start + i];
+        }
+        if (same) return BankResult::Ok;
+        settle += 2;
+        if (--attempts == 0) return BankResult::PageNotWritten;
+    }
+}
+
+BankResult FlashWriter::write16M(std::uint16_t bank) {
+    m_buffer.rewind();
+    BankResult result = BankResult::Ok;
+    for (int p = 0; p < 64 && result == BankResult::Ok; ++p) {
+        for (const std::uint8_t low : {std::uint8_t{0x00}, std::uint8_t{0x80}}) {
+            result = writeHalf16M(bank, static_cast<std::uint8_t>(p), low);
+            m_buffer.offset = static_cast<std::uint16_t>(m_buffer.offset + 128);
+            if (result != BankResult::Ok) break;
+        }
+        m_buffer.page = static_cast<std::uint16_t>(p + 1);
+    }
+    reset16M();
+    if (VerifyAfterWrite16M && result == BankResult::Ok)
+        return m_link.verifyBank(bank) == 0 ? BankResult::Ok : BankResult::BankDiffers;
+    return result;
+}
+
+std::uint8_t FlashWriter::status64M() {
+    m_bus.flashCommand64M(0, 0x70);
+    return m_bus.readAtAddress();
+}
+
+BankResult FlashWriter::eraseBlock64M(std::uint32_t address) {
+    std::uint32_t start = m_io.nowMs();
+    // A chip still busy from before gets its chance to finish; the erase goes ahead regardless.
+    while (status64M() != 0x80 && elapsedSince(start) < 3000) m_io.pumpEvents();
+    m_bus.flashCommand64M(address, 0x20);
+    m_bus.flashCommand64M(address, 0xD0);
+    start = m_io.nowMs();
+    std::uint8_t status = status64M();
+    while (!(status & 0x80) && elapsedSince(start) < 3000) {
+        m_io.pumpEvents();
+        status = status64M();
+    }
+    if (status == 0x80) return BankResult::Ok;
+    m_bus.flashCommand64M(address, 0x50);
+    m_bus.flashCommand64M(0, 0xFF);
+    return BankResult::StatusBit5;
+}
+
+BankResult FlashWriter::bufferWrite64M(std::uint32_t address) {
+    m_bus.flashCommand64M(address, 0xE8);
+    m_bus.writeRegister(2, 0x82);
+    m_bus.selectRegister(3);
+    m_io.controlRead();
+    const std::uint32_t start = m_io.nowMs();
+    for (;;) {
+        if (m_bus.readData() & 0x80) break;
+        const bool timedOut = elapsedSince(start) > 2000;
+        // The chip wants the command again for every poll of a full buffer.
+        m_io.controlWrite();
+        m_bus.writeData(0xE8);
+        m_io.controlRead();
+        if (timedOut) return BankResult::ChipNotReady;
+    }
+    m_bus.writeData(0x1F);
+    m_bus.writeRegister(2, 0x83);
+    m_bus.selectRegister(3);
+    for (int i = 0; i < 32; ++i) m_bus.writeData(m_buffer.bytes[m_buffer.offset++]);
+    m_bus.writeData(0xD0);
+    return BankResult::Ok;
+}
+
+BankResult FlashWriter::write64M(std::uint16_t bank) {
+    const std::uint32_t address = static_cast<std::uint32_t>(bank) * 0x4000;
+    if (bank % 8 == 0) {
+        const BankResult erased = eraseBlock64M(address);
+        if (erased != BankResult::Ok) return erased;
+    }
+    m_buffer.rewind();
+    BankResult result = BankResult::Ok;
+    for (int c = 0; c < 512; ++c) {
+        m_buffer.offset = static_cast<std::uint16_t>(32 * c);
+        result = bufferWrite64M(address + 32 * static_cast<std::uint32_t>(c));
+    }
+    const std::uint32_t start = m_io.nowMs();
+    while (!(status64M() & 0x80)) {
+        if (elapsedSince(start) >= 2000) {
+            m_bus.flashCommand64M(0, 0x50);
+            result = BankResult::ChipNotReady;
+            break;
+        }
+    }
+    if (status64M() != 0x80) result = BankResult::ChipNotReady;
+    if (result != BankResult::Ok) return result;
+    m_bus.flashCommand64M(0, 0xFF);
+    m_io.controlRead();
+    return m_link.verifyBank(bank) == 0 ? BankResult::Ok : BankResult::BankDiffers;
+}
+
+}  // namespace talvik::link

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace talvik::sim {
+
+// The cell array of a cartridge's ROM or flash chip; `dirty` tells the persistence that the
+// contents changed since they were last saved.
+struct FlashCells {
+    std::vector<std::uint8_t> bytes;
+    bool dirty = false;
+};
+
+// Programs the cells of one program unit: programming can only clear bits. A spoiled unit
+// leaves the first bit it should have cleared set, as a worn cell does.
+class CellProgrammer {
+public:
+    explicit CellProgrammer(bool spoiled) : m_spoiled(spoiled) {}
+
+    void program(std::uint8_t& cell, std::uint8_t value) {
+        const auto cleared = static_cast<std::uint8_t>(cell & ~value);
+        cell &= value;
+        if (m_spoiled && cleared != 0) {
+            cell |= static_cast<std::uint8_t>(cleared & (~cleared + 1));
+            m_spoiled = false;
+        }
+    }
+
+private:
+    bool m_spoiled;
+};
+
+// The two unlock cycles (AA at 5555, 55 at 2AAA) that precede every command of the JEDEC-style
+// chips. feed() returns true when `value` is the command byte of a complete sequence.
+class JedecUnlock {
+public:
+    bool feed(std::uint32_t commandAddress, std::uint8_t value) {
+        switch (m_step) {
+            case 0:
+                m_step = (commandAddress == 0x5555 && value == 0xAA) ? 1 : 0;
+                return false;
+            case 1:
+                m_step = (commandAddress == 0x2AAA && value == 0x55) ? 2 : 0;
+                return false;
+            default:
+                m_step = 0;
+                return true;
+        }
+    }
+    void reset() { m_step = 0; }
+
+private:
+    int m_step = 0;
+};
+
+}  // namespace talvik::sim
