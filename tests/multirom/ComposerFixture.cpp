@@ -1,0 +1,59 @@
+#include "ComposerFixture.h"
+
+#include "library/GbHeader.h"
+#include "library/LibraryRows.h"
+#include "library/RowInfo.h"
+
+namespace talvik::multirom::test {
+
+using talvik::test::RomSpec;
+
+RomSpec Game(const char* title, int units, quint8 ramSize, quint8 seed) {
+    RomSpec spec;
+    spec.title = title;
+    spec.sizeBytes = units * 32768;
+    spec.ramSize = ramSize;
+    spec.cartType = ramSize ? 0x1B : 0x00;
+    spec.seed = seed;
+    return spec;
+}
+
+ComposerFixture::ComposerFixture() { list.setHooks(&hooks); }
+
+QString ComposerFixture::writeRom(const QString& name, const RomSpec& spec, bool markEnd) {
+    const QString path = dir.filePath(name);
+    QByteArray rom = talvik::test::makeRom(spec);
+    if (markEnd) {
+        // Stripping looks at the run of fill before the last four bytes.
+        for (int i = 1; i <= 8; ++i) rom[rom.size() - i] = 'E';
+        talvik::test::fixChecksums(rom);
+    }
+    talvik::test::writeFile(path, rom);
+    return path;
+}
+
+int ComposerFixture::addLibraryRom(const QString& name, const RomSpec& spec, bool markEnd) {
+    const QString path = writeRom(name, spec, markEnd);
+    const library::RomFileCheck check = library::CheckRomFile(path);
+    EXPECT_TRUE(check.isRom) << path.toStdString();
+    library::AddLibraryRow(libraryRows, library::makeRowInfo(check.header, path, check.length),
+                           QLatin1Char('.'));
+    return libraryRows.count();
+}
+
+void ComposerFixture::addFiveLibraryGames() {
+    for (int i = 1; i <= 5; ++i) {
+        const QByteArray title = "GAME" + QByteArray::number(i);
+        addLibraryRom(QString::fromLatin1(title) + QStringLiteral(".gb"),
+                      Game(title.constData(), i, i % 2 ? 2 : 0, static_cast<quint8>(i)));
+    }
+}
+
+QStringList ComposerFixture::titles() const {
+    QStringList result;
+    for (int row = 1; row <= entries.count(); ++row)
+        result << entries.cell(row, library::Column::Title).trimmed();
+    return result;
+}
+
+}  // namespace talvik::multirom::test

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/AppState.h"
+#include "app/EventPump.h"
+#include "app/Log.h"
+#include "app/Settings.h"
+#include "app/TickSource.h"
+#include "library/RomTable.h"
+#include "multirom/MultiRomList.h"
+#include "patching/PatchStore.h"
+#include "support/TestSupport.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace talvik::multirom::test {
+
+// Counts what the window would have been asked to do.
+struct RecordingHooks final : ListHooks {
+    int shareWarnings = 0;
+    int patchPanelClears = 0;
+    int displays = 0;
+    SpaceDisplay lastDisplay;
+
+    void showShareWarning() override { ++shareWarnings; }
+    void clearPatchPanel() override { ++patchPanelClears; }
+    void spaceDisplayChanged(const SpaceDisplay& display) override {
+        ++displays;
+        lastDisplay = display;
+    }
+};
+
+// A library, an empty MultiROM list and ROM files in a temporary folder.
+class ComposerFixture : public testing::Test {
+protected:
+    ComposerFixture();
+
+    // Writes a ROM file and returns its path. With `markEnd` its last byte is not fill, so
+    // stripping keeps every unit; without, stripping leaves the first unit only.
+    QString writeRom(const QString& name, const talvik::test::RomSpec& spec, bool markEnd = true);
+    // Writes a ROM file and adds it to the library as the scan would; returns its row.
+    int addLibraryRom(const QString& name, const talvik::test::RomSpec& spec,
+                      bool markEnd = true);
+    // Five library games "GAME1" .. "GAME5" of one to five units, with SRAM where asked.
+    void addFiveLibraryGames();
+    // The list's "Title" cells, trimmed.
+    QStringList titles() const;
+
+    QTemporaryDir dir;
+    ManualTickSource ticks;
+    NullEventPump pump;
+    Log log{ticks, pump};
+    Settings settings;
+    AppState app;
+    patching::PatchStore patches;
+    library::RomTable libraryRows;
+    library::RomTable entries;
+    RecordingHooks hooks;
+    MultiRomList list{entries, libraryRows, settings, app, patches, pump, log};
+};
+
+talvik::test::RomSpec Game(const char* title, int units, quint8 ramSize = 0, quint8 seed = 1);
+
+}  // namespace talvik::multirom::test
