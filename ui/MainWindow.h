@@ -1,13 +1,113 @@
 #pragma once
 
+#include "app/AppState.h"
+#include "app/BusyIndicator.h"
+#include "app/DisplayColours.h"
+#include "app/ShellWindow.h"
+#include "ui/LowerPane.h"
+#include "ui/PopupMenus.h"
+#include "ui/RightColumn.h"
+#include "ui/UpperTabs.h"
+
+#include <QHash>
 #include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAbstractButton;
+class QSplitter;
+
+namespace talvik {
+class Log;
+}
 
 namespace talvik::ui {
 
-class MainWindow final : public QMainWindow {
+class AbortKeyFilter;
+class SplashWindow;
+
+// The program's one window: every control, the busy state with its splash, the splitter and
+// resize rules and the colour-depth adaptation. What happens at start and close is decided by
+// ShellStartup; the window only answers its questions and reports its events.
+class MainWindow final : public QMainWindow, public ShellWindow, public BusyIndicator {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    MainWindow(AppState& state, Log& log, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Events the shell session reacts to.
+    std::function<void()> onFirstShow;
+    std::function<void()> onDeferredStart;
+    std::function<void()> onClose;
+    std::function<void()> onSaveLog;
+
+    // ShellWindow
+    ScreenGeometry screenGeometry() const override;
+    void resetForStart() override;
+    void applyStoredState(const StoredState& state) override;
+    void prepareLayout() override;
+    void startDeferredTimer() override;
+    QStringList searchDirs() const override;
+    void collectState(StateToSave& state) const override;
+
+    // BusyIndicator
+    void enterBusy() override;
+    void leaveBusy() override;
+    void showProgress(double fraction) override;
+
+    void lockControls();
+    void unlockControls();
+    // A later start asked this one to come forward.
+    void bringToFront();
+
+    void setUpperTabsHeight(int height);
+    int upperTabsHeight() const;
+    void applySplitterRule();
+    bool lowerTabsShown() const;
+
+    const DisplayColours& displayColours() const { return m_colours; }
+    SplashWindow& splash() { return *m_splash; }
+    const RightColumn& rightColumn() const { return m_right; }
+    const UpperTabs& upperTabs() const { return m_upper; }
+    const LowerTabs& lowerTabs() const { return m_lower; }
+    const CompactStrip& compactStrip() const { return m_strip; }
+    const PopupMenus& menus() const { return m_menus; }
+    QSplitter* splitter() const { return m_splitter; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createWidgets();
+    void connectWidgets();
+    void applyDisplayColours(int depth);
+    void takeLayoutRefs();
+    void scaleLayout();
+    int libraryGridWidth() const;
+    int sramGridWidth() const;
+
+    AppState& m_state;
+    Log& m_log;
+    RightColumn m_right;
+    UpperTabs m_upper;
+    LowerTabs m_lower;
+    CompactStrip m_strip;
+    PopupMenus m_menus;
+    QSplitter* m_splitter = nullptr;
+    std::unique_ptr<SplashWindow> m_splash;
+    AbortKeyFilter* m_abortFilter = nullptr;
+    std::vector<QAbstractButton*> m_lockedButtons;
+    std::vector<QWidget*> m_dropTargets;
+    QHash<QAbstractButton*, QString> m_hints;
+    DisplayColours m_colours;
+    int m_colourDepth = -1;
+    bool m_shown = false;
+    int m_pendingUpperHeight = 320;
+    bool m_cursorOverridden = false;
 };
 
 }  // namespace talvik::ui

@@ -1,11 +1,27 @@
+#include "app/ProgramPaths.h"
+#include "app/SingleInstance.h"
+#include "app/TickSource.h"
 #include "ui/MainWindow.h"
+#include "ui/ShellSession.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TALVIK"));
-    talvik::ui::MainWindow window;
-    window.show();
-    return app.exec();
+
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    const QString home = talvik::ProgramPaths::takeHomeOption(arguments);
+    const auto paths = talvik::ProgramPaths::resolve(home, QApplication::applicationDirPath());
+
+    talvik::SingleInstance guard(talvik::SingleInstance::keyFor(QStringLiteral("TALVIK"), home));
+    talvik::SteadyTickSource ticks;
+    talvik::ui::ShellSession session(paths, arguments, guard, ticks);
+    guard.setActivationHandler([&session] { session.window().bringToFront(); });
+    // A second start ends quietly: the first one has been asked to come forward.
+    if (session.start() == talvik::ShellStartup::Outcome::OtherInstanceRuns) return 0;
+
+    QObject::connect(&app, &QApplication::aboutToQuit, [&session] { session.end(); });
+    return QApplication::exec();
 }

@@ -1,0 +1,111 @@
+#include "app/SingleInstance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+namespace talvik {
+
+namespace {
+
+const QByteArray kActivateRequest = QByteArrayLiteral("activate\n");
+constexpr int kConnectTimeoutMs = 1000;
+
+QString userName() {
+    QString name = qEnvironmentVariable("USER");
+    if (name.isEmpty()) name = qEnvironmentVariable("USERNAME");
+    if (name.isEmpty()) name = QStringLiteral("user");
+    return name;
+}
+
+QString lockFolder() {
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty()) dir = QDir::tempPath();
+    return dir;
+}
+
+}  // namespace
+
+SingleInstance::SingleInstance(QString key) : m_key(std::move(key)) {}
+
+SingleInstance::~SingleInstance() { release(); }
+
+QString SingleInstance::keyFor(const QString& title, const QString& homeDir) {
+    QString key = title + QLatin1Char('-') + userName();
+    if (!homeDir.isEmpty()) {
+        const QByteArray canonical = QDir(homeDir).absolutePath().toUtf8();
+        key += QLatin1Char('-') + QString::fromLatin1(
+                                      QCryptographicHash::hash(canonical, QCryptographicHash::Sha1)
+                                          .toHex()
+                                          .left(12));
+    }
+    // Socket and lock names must be plain file names.
+    for (QChar& c : key)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_'))
+            c = QLatin1Char('_');
+    return key;
+}
+
+QString SingleInstance::serverName() const { return m_key + QStringLiteral(".instance"); }
+
+bool SingleInstance::checkSingleInstance(bool activateOther) {
+    if (m_lock) return false;
+    auto lock = std::make_unique<QLockFile>(lockFolder() + QLatin1Char('/') + m_key + ".lock");
+    // A lock left by a crashed run names a dead process; QLockFile takes it over then.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        if (activateOther) askOtherToComeForward();
+        return true;
+    }
+    m_lock = std::move(lock);
+    listen();
+    return false;
+}
+
+void SingleInstance::setActivationHandler(std::function<void()> handler) {
+    m_onActivate = std::move(handler);
+}
+
+void SingleInstance::release() {
+    if (m_server) {
+        m_server->close();
+        m_server.reset();
+    }
+    if (m_lock) {
+        m_lock->unlock();
+        m_lock.reset();
+    }
+}
+
+void SingleInstance::listen() {
+    m_server = std::make_unique<QLocalServer>();
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // We hold the lock, so a socket file still lying there is a crashed run's leftover.
+    QLocalServer::removeServer(serverName());
+    m_server->listen(serverName());
+    QObject::connect(m_server.get(), &QLocalServer::newConnection, m_server.get(), [this] {
+        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            auto readRequest = [this, socket] {
+                if (!socket->readAll().contains(kActivateRequest.trimmed())) return;
+                if (m_onActivate) m_onActivate();
+            };
+            QObject::connect(socket, &QLocalSocket::readyRead, socket, readRequest);
+            if (socket->bytesAvailable() > 0) readRequest();
+        }
+    });
+}
+
+void SingleInstance::askOtherToComeForward() const {
+    QLocalSocket socket;
+    socket.connectToServer(serverName());
+    if (!socket.waitForConnected(kConnectTimeoutMs)) return;
+    socket.write(kActivateRequest);
+    socket.waitForBytesWritten(kConnectTimeoutMs);
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kConnectTimeoutMs);
+}
+
+}  // namespace talvik

@@ -1,0 +1,28 @@
+#include "ui/GridSetup.h"
+
+#include "ui/HeaderOnlyModel.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+namespace talvik::ui {
+
+QTableView* makeGrid(QWidget* parent, const char* name, const QStringList& titles,
+                     bool multiSelect, int rowHeight) {
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(QLatin1String(name));
+    grid->setModel(new HeaderOnlyModel(titles, grid));
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection
+                                       : QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    grid->horizontalHeader()->setSectionsMovable(true);
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->horizontalHeader()->setMinimumSectionSize(0);
+    return grid;
+}
+
+}  // namespace talvik::ui

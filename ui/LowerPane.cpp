@@ -1,0 +1,163 @@
+#include "ui/LowerPane.h"
+
+#include "ui/GridSetup.h"
+#include "ui/HeaderOnlyModel.h"
+#include "ui/LedCounter.h"
+#include "ui/Pictures.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace talvik::ui {
+
+namespace {
+
+QToolButton* toolButton(QWidget* parent, const char* name, ToolGlyph glyph, const QString& hint,
+                        const QString& text = {}) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(toolIcon(glyph));
+    button->setIconSize(QSize(20, 20));
+    button->setToolTip(hint);
+    button->setAccessibleName(hint);
+    button->setAutoRaise(true);
+    if (!text.isEmpty()) {
+        button->setText(text);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    return button;
+}
+
+QLabel* spaceLabel(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setMinimumWidth(90);
+    return label;
+}
+
+QWidget* toolbarRow(QWidget* parent, const char* name) {
+    auto* bar = new QFrame(parent);
+    bar->setObjectName(QLatin1String(name));
+    bar->setFrameShape(QFrame::StyledPanel);
+    return bar;
+}
+
+QWidget* multiRomPage(LowerTabs& t, QWidget* parent) {
+    auto* page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("MultiRomPage"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    auto* bar = toolbarRow(page, "MultiRomToolbar");
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(2, 1, 2, 1);
+    t.loadList = toolButton(bar, "LoadListButton", ToolGlyph::Open,
+                            QStringLiteral("Load MultiROM-list."));
+    t.saveList = toolButton(bar, "SaveListButton", ToolGlyph::Save,
+                            QStringLiteral("Save MultiROM-List"));
+    t.deleteFromList = toolButton(bar, "DeleteFromListButton", ToolGlyph::Remove,
+                                  QStringLiteral("Delete File from list."));
+    t.clearList = toolButton(bar, "ClearListButton", ToolGlyph::Clear,
+                             QStringLiteral("Clear list."));
+    t.buildImage = toolButton(bar, "BuildImageButton", ToolGlyph::Build,
+                              QStringLiteral("Build MultiROM and save it to disk."));
+    t.flashMultiRom = toolButton(bar, "FlashMultiRomButton", ToolGlyph::Flash,
+                                 QStringLiteral("Flash MultiROM"));
+    for (QToolButton* b :
+         {t.loadList, t.saveList, t.deleteFromList, t.clearList, t.buildImage, t.flashMultiRom})
+        row->addWidget(b);
+    row->addSpacing(8);
+    auto* labels = new QVBoxLayout;
+    labels->setSpacing(0);
+    t.spaceLabel = spaceLabel(bar, "SpaceLabel");
+    t.sramLabel = spaceLabel(bar, "SramSpaceLabel");
+    labels->addWidget(t.spaceLabel);
+    labels->addWidget(t.sramLabel);
+    row->addLayout(labels, 1);
+    t.gameCounter = new LedCounter(3, bar);
+    t.gameCounter->setObjectName(QStringLiteral("GameCounter"));
+    t.gameCounter->setToolTip(QStringLiteral("Games in the MultiROM list"));
+    row->addWidget(t.gameCounter);
+    layout->addWidget(bar);
+    t.multiRomGrid = makeGrid(page, "StringGrid1", romGridTitles(), false, 18);
+    layout->addWidget(t.multiRomGrid, 1);
+    return page;
+}
+
+QWidget* patchesPage(LowerTabs& t, QWidget* parent) {
+    auto* page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("PatchesPage"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    auto* bar = toolbarRow(page, "PatchesToolbar");
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(2, 1, 2, 1);
+    t.addPatch = toolButton(bar, "AddPatchButton", ToolGlyph::AddPatch,
+                            QStringLiteral("Add new patch"));
+    t.deletePatch = toolButton(bar, "DeletePatchButton", ToolGlyph::DeletePatch,
+                               QStringLiteral("Delete selected patch"));
+    t.flashFromPatches = toolButton(bar, "PatchesFlashMultiRomButton", ToolGlyph::Flash,
+                                    QStringLiteral("Flash MultiROM"));
+    row->addWidget(t.addPatch);
+    row->addWidget(t.deletePatch);
+    row->addWidget(t.flashFromPatches);
+    row->addStretch(1);
+    layout->addWidget(bar);
+    // The patch editor moves in here.
+    t.patchEditorArea = new QFrame(page);
+    t.patchEditorArea->setObjectName(QStringLiteral("PatchEditorArea"));
+    static_cast<QFrame*>(t.patchEditorArea)->setFrameShape(QFrame::StyledPanel);
+    layout->addWidget(t.patchEditorArea, 1);
+    return page;
+}
+
+}  // namespace
+
+LowerTabs buildLowerTabs(QWidget* parent) {
+    LowerTabs t;
+    t.tabs = new QTabWidget(parent);
+    t.tabs->setObjectName(QStringLiteral("LowerTabs"));
+    t.multiRomPage = multiRomPage(t, t.tabs);
+    t.patchesPage = patchesPage(t, t.tabs);
+    t.tabs->addTab(t.multiRomPage, QStringLiteral("MultiROM"));
+    t.tabs->addTab(t.patchesPage, QStringLiteral("Patches"));
+    return t;
+}
+
+CompactStrip buildCompactStrip(QWidget* parent) {
+    CompactStrip s;
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("CompactStrip"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    s.root = frame;
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(3, 1, 3, 1);
+    s.spaceGauge = new QProgressBar(frame);
+    s.spaceGauge->setObjectName(QStringLiteral("CompactSpaceGauge"));
+    s.spaceGauge->setRange(0, 100);
+    s.spaceGauge->setValue(0);
+    s.spaceGauge->setTextVisible(false);
+    s.spaceGauge->setFixedHeight(14);
+    s.spaceGauge->setMaximumWidth(140);
+    s.flashMultiRom = toolButton(frame, "CompactFlashMultiRomButton", ToolGlyph::Flash,
+                                 QStringLiteral("Flash MultiROM"), QStringLiteral("Flash MultiROM"));
+    s.gameCounter = new LedCounter(3, frame);
+    s.gameCounter->setObjectName(QStringLiteral("CompactGameCounter"));
+    s.spaceLabel = spaceLabel(frame, "CompactSpaceLabel");
+    s.sramLabel = spaceLabel(frame, "CompactSramSpaceLabel");
+    row->addWidget(s.spaceGauge, 1);
+    row->addWidget(s.flashMultiRom);
+    row->addWidget(s.gameCounter);
+    row->addWidget(s.spaceLabel);
+    row->addWidget(s.sramLabel);
+    return s;
+}
+
+}  // namespace talvik::ui

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/AppState.h"
+#include "app/EventPump.h"
+#include "app/Log.h"
+#include "app/ProgramPaths.h"
+#include "app/ShellStartup.h"
+#include "ui/QtPorts.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace talvik {
+class InstanceGuard;
+class TickSource;
+}  // namespace talvik
+
+namespace talvik::ui {
+
+class MainWindow;
+
+// One run of the GUI: the program-wide state, the log, the main window and the start-up, wired
+// together. main() makes one; the tests make theirs over a throwaway home.
+class ShellSession final {
+public:
+    ShellSession(const ProgramPaths& paths, QStringList arguments, InstanceGuard& guard,
+                 TickSource& ticks);
+    ~ShellSession();
+
+    // Main-window creation; on Started the window is shown, which runs the first show.
+    ShellStartup::Outcome start();
+    // The end of the run; also done on destruction, once.
+    void end();
+
+    AppState& state() { return m_state; }
+    Log& log() { return m_log; }
+    MainWindow& window() { return *m_window; }
+    ShellStartup& startup() { return *m_startup; }
+
+private:
+    AppState m_state;
+    QtEventPump m_pump;
+    Log m_log;
+    QtMessageBoxPort m_messages;
+    QtFileDialogPort m_dialogs;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<ShellStartup> m_startup;
+};
+
+}  // namespace talvik::ui

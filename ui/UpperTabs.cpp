@@ -1,0 +1,95 @@
+#include "ui/UpperTabs.h"
+
+#include "ui/GridSetup.h"
+#include "ui/HeaderOnlyModel.h"
+#include "ui/LogPane.h"
+#include "ui/Pictures.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace talvik::ui {
+
+namespace {
+
+QToolButton* iconButton(QWidget* parent, const char* name, ToolGlyph glyph, const QString& hint) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(toolIcon(glyph));
+    button->setIconSize(QSize(20, 20));
+    button->setToolTip(hint);
+    button->setAccessibleName(hint);
+    button->setAutoRaise(true);
+    return button;
+}
+
+QWidget* sramPage(UpperTabs& t, QWidget* parent) {
+    auto* page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("SramPage"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(2, 2, 2, 2);
+    t.sramGrid = makeGrid(page, "StringGrid2", sramGridTitles(), false, 16);
+    t.sramGrid->setToolTip(QStringLiteral("Select game for loading/saving SRAM."));
+    layout->addWidget(t.sramGrid, 1);
+    auto* row = new QHBoxLayout;
+    t.sramToPc = iconButton(page, "SramToPcButton", ToolGlyph::SramToPc,
+                            QStringLiteral("Transfer SRAM from selected game to PC"));
+    t.pcToSram = iconButton(page, "PcToSramButton", ToolGlyph::PcToSram,
+                            QStringLiteral("Transfer SRAM-file from PC to selected game."));
+    t.sramStatus = new QLabel(page);
+    t.sramStatus->setObjectName(QStringLiteral("SramStatus"));
+    t.sramStatus->setFrameShape(QFrame::StyledPanel);
+    t.sramStatus->setFrameShadow(QFrame::Sunken);
+    t.sramStatus->setToolTip(QStringLiteral("SRAM-Manager status."));
+    row->addWidget(t.sramToPc);
+    row->addWidget(t.pcToSram);
+    row->addWidget(t.sramStatus, 1);
+    layout->addLayout(row);
+    return page;
+}
+
+QWidget* searchDirsPage(UpperTabs& t, QWidget* parent) {
+    auto* page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("SearchDirsPage"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(2, 2, 2, 2);
+    t.searchDirList = new QListWidget(page);
+    t.searchDirList->setObjectName(QStringLiteral("SearchDirList"));
+    t.searchDirList->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(t.searchDirList, 1);
+    auto* row = new QHBoxLayout;
+    t.addSearchDir = iconButton(page, "AddSearchDirButton", ToolGlyph::AddFolder,
+                                QStringLiteral("Add a Searchdir"));
+    t.removeSearchDir = iconButton(page, "RemoveSearchDirButton", ToolGlyph::RemoveFolder,
+                                   QStringLiteral("Remove a Searchdir"));
+    row->addWidget(t.addSearchDir);
+    row->addWidget(t.removeSearchDir);
+    row->addStretch(1);
+    layout->addLayout(row);
+    return page;
+}
+
+}  // namespace
+
+UpperTabs buildUpperTabs(QWidget* parent) {
+    UpperTabs t;
+    t.tabs = new QTabWidget(parent);
+    t.tabs->setObjectName(QStringLiteral("UpperTabs"));
+    t.libraryGrid = makeGrid(t.tabs, "SortGrid1", romGridTitles(), true, 18);
+    t.libraryGrid->setSortingEnabled(false);
+    t.tabs->addTab(t.libraryGrid, QStringLiteral("ROMs"));
+    t.tabs->addTab(sramPage(t, t.tabs), QStringLiteral("SRAM"));
+    t.logPane = new LogPane(t.tabs);
+    t.logPane->setObjectName(QStringLiteral("LogPane"));
+    t.tabs->addTab(t.logPane, QStringLiteral("Log"));
+    t.tabs->addTab(searchDirsPage(t, t.tabs), QStringLiteral("Search Dirs"));
+    t.tabs->setMinimumHeight(36);
+    return t;
+}
+
+}  // namespace talvik::ui
