@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <ostream>
 
 namespace talvik::link::test {
 
@@ -66,3 +67,8 @@ public:
 };
 
 }  // namespace talvik::link::test
+
+// Readable failure messages for the texts the link logs and shows.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace talvik::sim {
+
+// Cartridge images the simulator makes and checks.
+
+// The 1 MB ROM of the simulated Game Boy Camera: a valid header (logo, title "GAMEBOYCAMERA",
+// type 0xFC, 1 MB ROM, 128 KB RAM, checksums) in an otherwise empty image.
+std::vector<std::uint8_t> makeCameraRom();
+
+// The Nintendo logo every cartridge header carries at 0x104.
+bool headerLogoMatches(const std::vector<std::uint8_t>& rom);
+
+}  // namespace talvik::sim

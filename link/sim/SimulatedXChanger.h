@@ -1,0 +1,98 @@
+#pragma once
+
+#include "link/PortBackend.h"
+#include "link/sim/ChipTiming.h"
+#include "link/sim/SimCartridge.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace talvik::sim {
+
+// The X-Changer on a virtual LPT1 at 0x378, seen from the PC through the port registers. Its four
+// registers (0/1 cartridge address, 2 mode, 3 data) are reached by EPP address and data cycles or,
+// in SPP mode, by the register select on the 0x09 strobe, data writes on the 0x03 strobe and reads
+// as two nibbles on status bits 3-6 (low nibble while control is 0x02, high while 0x06). Every
+// port access costs kPortAccessUs of virtual time and every read of the tick kTickReadUs, so
+// polling loops always end; chip operations take their datasheet times on the same clock.
+class SimulatedXChanger final : public link::PortBackend {
+public:
+    static constexpr std::uint16_t kBase = 0x378;
+
+    SimulatedXChanger();
+    ~SimulatedXChanger() override;
+
+    void out(std::uint16_t address, std::uint8_t value) override;
+    std::uint8_t in(std::uint16_t address) override;
+    std::uint16_t biosPortBase(int n) override { return n == 1 ? kBase : 0; }
+    std::uint32_t tickMs() override {
+        m_nowUs += kTickReadUs;
+        return static_cast<std::uint32_t>(m_nowUs / 1000);
+    }
+
+    // The slot. Inserting powers the cartridge up; taking it leaves the slot empty.
+    void insertCartridge(std::unique_ptr<SimCartridge> cartridge);
+    std::unique_ptr<SimCartridge> takeCartridge();
+    SimCartridge& cartridge() { return *m_cartridge; }
+
+    // The device on the cable: unplugged, the port sees floating lines; plugged in again, the
+    // device starts from its power-on state.
+    void unplug() { m_present = false; }
+    void plugIn();
+    bool present() const { return m_present; }
+    // An SPP-only device ignores EPP cycles; the port then reports an EPP time-out.
+    void setEppCapable(bool capable) { m_eppCapable = capable; }
+    bool eppCapable() const { return m_eppCapable; }
+
+    // Runs `action` once, just after the port access with the given number, e.g. to pull the
+    // cartridge in the middle of a job.
+    void atAccess(std::uint64_t accessNumber, std::function<void()> action);
+    // Runs on every write of mode 0x00 to register 2 (the reset pair and the release).
+    void setIdleHook(std::function<void()> hook) { m_idleHook = std::move(hook); }
+
+    std::uint64_t nowUs() const { return m_nowUs; }
+    void advanceUs(std::uint64_t us) { m_nowUs += us; }
+    std::uint64_t accessCount() const { return m_accesses; }
+
+    // Device registers, for tests.
+    std::uint16_t address() const { return m_address; }
+    std::uint8_t mode() const { return m_mode; }
+
+private:
+    void step() {
+        m_nowUs += kPortAccessUs;
+        if (++m_accesses == m_triggerAt) fireTrigger();
+    }
+    void fireTrigger();
+    void controlWritten(std::uint8_t value);
+    void selectRegister(std::uint8_t reg) { m_selected = reg; }
+    void writeRegister(std::uint8_t value);
+    std::uint8_t readRegister();
+    std::uint8_t statusLines() const;
+    bool eppAnswers() const { return m_present && m_eppCapable; }
+    void resetRegisters();
+
+    std::unique_ptr<SimCartridge> m_cartridge;
+    bool m_present = true;
+    bool m_eppCapable = true;
+
+    // The PC side of the port.
+    std::uint8_t m_dataLatch = 0;
+    std::uint8_t m_control = 0;
+    bool m_eppTimeout = false;
+
+    // The device side.
+    std::uint8_t m_selected = 0;
+    std::uint16_t m_address = 0;
+    std::uint8_t m_mode = 0;
+    std::uint8_t m_nibbleSource = 0xFF;
+
+    std::uint64_t m_nowUs = 0;
+    std::uint64_t m_accesses = 0;
+    std::uint64_t m_triggerAt = 0;
+    std::function<void()> m_trigger;
+    std::function<void()> m_idleHook;
+};
+
+}  // namespace talvik::sim

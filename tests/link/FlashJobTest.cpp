@@ -1,0 +1,203 @@
+#include "link/FlashJob.h"
+
+#include "ScriptedPort.h"
+#include "app/AppState.h"
+#include "app/EventPump.h"
+#include "app/Log.h"
+#include "app/MessageBoxPort.h"
+#include "app/Settings.h"
+#include "app/TickSource.h"
+#include "link/XChangerLink.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+
+using namespace talvik;
+using namespace talvik::link;
+using talvik::link::test::ScriptedPort;
+
+namespace {
+
+class RecordingMessages final : public MessageBoxPort {
+public:
+    MessageResult show(const QString&, const QString& text, MessageIcon icon,
+                       MessageButtons buttons) override {
+        EXPECT_EQ(icon, MessageIcon::Error);
+        EXPECT_EQ(buttons, MessageButtons::Ok);
+        texts << text;
+        return MessageResult::Ok;
+    }
+    QStringList texts;
+};
+
+class RecordingHooks final : public LinkHooks {
+public:
+    void stopBackgroundWork() override { ++stops; }
+    void startBackgroundWork() override { ++starts; }
+    void invalidateCartContents() override { ++invalidations; }
+    int stops = 0, starts = 0, invalidations = 0;
+};
+
+// A link whose port answers like an X-Changer holding a 4 MBit card that refuses every write:
+// the identification reads 0xDA, 0x46, and everything after reads as erased flash.
+struct JobFixture : ::testing::Test {
+    ScriptedPort port;
+    NullEventPump pump;
+    ManualTickSource ticks;
+    Log log{ticks, pump};
+    AppState app;
+    Settings settings;
+    PortIo io{port, pump};
+    XChangerLink link{io, log, app, settings};
+    RecordingMessages messages;
+    RecordingHooks hooks;
+    FlashJob job{link, messages};
+    QTemporaryDir dir;
+
+    void SetUp() override { link.setHooks(&hooks); }
+    void insert4M() {
+        port.reads = {0xDA, 0x46};
+        ASSERT_EQ(link.detectFlashType(), 4);
+    }
+    // A ROM whose every byte carries data, so stripping keeps all of it.
+    QString rom(const QString& name, int bytes) {
+        talvik::test::RomSpec spec;
+        spec.sizeBytes = bytes;
+        QByteArray data = talvik::test::makeRom(spec);
+        for (int i = 0x150; i < data.size(); ++i) data[i] = char(i * 13 + (i >> 8));
+        talvik::test::fixChecksums(data);
+        const QString path = dir.filePath(name);
+        talvik::test::writeFile(path, data);
+        return path;
+    }
+    QStringList messagesLogged() const {
+        QStringList result;
+        for (const QString& line : log.lines()) result << line.section(QStringLiteral(": "), 1);
+        return result;
+    }
+};
+
+}  // namespace
+
+TEST_F(JobFixture, BusyAndNotEnabledAreBothReported) {
+    link.setFlashRunning(true);
+    EXPECT_EQ(job.flashRomFile(rom("a.gb", 32768)), FlashOutcome::Refused);
+    EXPECT_EQ(messagesLogged(), (QStringList{"FLASH ERROR: X-Changer busy.",
+                                             "FLASH ERROR: X-Changer not enabled."}));
+    EXPECT_EQ(messages.texts, (QStringList{"ERROR: X-Changer busy.", "ERROR: X-Changet not enabled."}));
+    EXPECT_EQ(hooks.stops, 0) << "a refused job touches nothing";
+}
+
+TEST_F(JobFixture, PreconditionsInTheirOrder) {
+    link.enableLink();
+    log.clear();
+    struct Case {
+        QString path;
+        bool cart;
+        const char* logLine;
+        const char* dialog;
+    };
+    QByteArray junk(40000, 'x');
+    talvik::test::writeFile(dir.filePath("junk.gb"), junk);
+    const QString shortRom = dir.filePath("short.gb");
+    talvik::test::writeFile(shortRom, talvik::test::makeRom({}).left(20000));
+    for (const Case& c : {
+             Case{rom("a.gb", 32768), false, "FLASH ERROR: No Flashcart inserted.",
+                  "ERROR: No Flashcart inserted."},
+             Case{dir.filePath("missing.gb"), true, "FLASH ERROR: File does not exist.",
+                  "ERROR: File does not exist."},
+             Case{dir.path(), true, "FLASH ERROR: File does not exist.",
+                  "ERROR: File does not exist."},
+             Case{dir.filePath("junk.gb"), true, "FLASH ERROR: This is not a valid GB-File.",
+                  "ERROR: This is not a valid GB-File."},
+             Case{shortRom, true, "FLASH ERROR: This is not a valid GB-File.",
+                  "ERROR: This is not a valid GB-File."},
+             Case{rom("big.gb", 1048576), true, "FLASH ERROR: ROM doesn't fit on cart",
+                  "ERROR: ROM doesn't fit."},
+         }) {
+        log.clear();
+        messages.texts.clear();
+        if (c.cart) insert4M();
+        EXPECT_EQ(job.flashRomFile(c.path), FlashOutcome::Refused) << c.logLine;
+        EXPECT_EQ(messagesLogged(), QStringList{c.logLine});
+        EXPECT_EQ(messages.texts, QStringList{c.dialog});
+    }
+}
+
+TEST_F(JobFixture, AFailingFirstBankEndsTheJobCleanly) {
+    link.enableLink();
+    insert4M();
+    log.clear();
+    // 512 KB exactly fits the 4 MBit card; the card then fails to take bank 0.
+    EXPECT_EQ(job.flashRomFile(rom("full.gb", 524288)), FlashOutcome::WriteError);
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_EQ(messagesLogged(),
+              (QStringList{"", "Flashing \"full.gb\" : 524288 bytes (32 banks)",
+                           "EEPROM write Error at bank 1", ""}));
+    EXPECT_EQ(job.failedBankNumber(), 1);
+    EXPECT_EQ(link.panel().statusLabel, "Write Error");
+    EXPECT_EQ(link.panel().windowTitle, "TALVIK");
+    EXPECT_FALSE(link.panel().gaugeHintShown);
+    EXPECT_FALSE(link.flashRunning());
+    EXPECT_FALSE(link.scanRunning());
+    EXPECT_EQ(hooks.stops, 1);
+    EXPECT_EQ(hooks.starts, 1);
+    EXPECT_EQ(hooks.invalidations, 1);
+}
+
+TEST_F(JobFixture, MultiRomPreconditionsAndImageRemoval) {
+    struct Case {
+        bool enabled, cart, empty, fits;
+        int sram;
+        const char* logLine;
+        const char* dialog;
+    };
+    for (const Case& c : {
+             Case{false, true, false, true, 0, "FLASH ERROR: X-Changer not enabled.",
+                  "ERROR: X-Changet not enabled."},
+             Case{true, false, false, true, 0, "FLASH ERROR: No Flashcart inserted.",
+                  "ERROR: No Flashcart inserted."},
+             Case{true, true, true, true, 0, "FLASH ERROR: No ROMS selected.",
+                  "ERROR: No ROMs selected."},
+             Case{true, true, false, false, 0, "FLASH ERROR: MultiROM doesn't fit on cart",
+                  "ERROR: MultiROM is too big."},
+             Case{true, true, false, true, 17, "FLASH ERROR: Too much SRAM used.",
+                  "ERROR: Too much SRAM in use."},
+         }) {
+        c.enabled ? link.enableLink() : link.disableLink();
+        if (c.cart) {
+            insert4M();
+        } else {
+            port.reads = {0x00};
+            link.detectFlashType();
+        }
+        log.clear();
+        messages.texts.clear();
+        bool built = false;
+        MultiRomJobInput input{c.empty, c.fits, c.sram, [&](const QString&) { return built = true; }};
+        EXPECT_EQ(job.flashMultiRom(dir.path(), input), FlashOutcome::Refused);
+        EXPECT_EQ(messagesLogged(), QStringList{c.logLine});
+        EXPECT_EQ(messages.texts, QStringList{c.dialog});
+        EXPECT_FALSE(built);
+    }
+
+    link.enableLink();
+    insert4M();
+    const QString image = FlashJob::multiRomImagePath(dir.path());
+    MultiRomJobInput input{false, true, 16, [&](const QString& path) {
+                               EXPECT_EQ(path, image);
+                               talvik::test::writeFile(path, talvik::test::makeRom({}));
+                               return true;
+                           }};
+    EXPECT_EQ(job.flashMultiRom(dir.path(), input), FlashOutcome::WriteError);
+    EXPECT_FALSE(QFile::exists(image)) << "the image goes after every attempt";
+}
+
+TEST(MultiRomImagePath, JoinsTempDirAndName) {
+    EXPECT_EQ(FlashJob::multiRomImagePath("c:\\"), "c:\\talvik.gbc");
+    EXPECT_EQ(FlashJob::multiRomImagePath("c:\\temp"), "c:\\temp\\talvik.gbc");
+    EXPECT_EQ(FlashJob::multiRomImagePath("/tmp"), "/tmp/talvik.gbc");
+    EXPECT_EQ(FlashJob::multiRomImagePath("/tmp/"), "/tmp/talvik.gbc");
+}
