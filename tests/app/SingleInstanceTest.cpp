@@ -1,0 +1,82 @@
+#include "app/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace talvik {
+namespace {
+
+// The socket needs an event loop on the owning side.
+QCoreApplication& application() {
+    static int argc = 1;
+    static char name[] = "single-instance-test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+QString uniqueKey() {
+    return SingleInstance::keyFor(QStringLiteral("TALVIK"),
+                                  QStringLiteral("/tmp/") + QUuid::createUuid().toString());
+}
+
+bool waitFor(const bool& flag, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!flag && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return flag;
+}
+
+TEST(SingleInstance, KeysNameTitleUserAndHome) {
+    const QString plain = SingleInstance::keyFor(QStringLiteral("TALVIK"), QString());
+    EXPECT_TRUE(plain.startsWith(QStringLiteral("TALVIK-")));
+    const QString a = SingleInstance::keyFor(QStringLiteral("TALVIK"), QStringLiteral("/a/b"));
+    EXPECT_NE(a, plain);
+    EXPECT_EQ(a, SingleInstance::keyFor(QStringLiteral("TALVIK"), QStringLiteral("/a/b/")));
+    EXPECT_NE(a, SingleInstance::keyFor(QStringLiteral("TALVIK"), QStringLiteral("/a/c")));
+    for (QChar c : a) EXPECT_TRUE(c.isLetterOrNumber() || c == '-' || c == '_') << a.toStdString();
+}
+
+TEST(SingleInstance, ALaterStartGivesWayAndCallsTheFirstForward) {
+    application();
+    const QString key = uniqueKey();
+    SingleInstance first(key);
+    bool activated = false;
+    first.setActivationHandler([&activated] { activated = true; });
+    ASSERT_FALSE(first.checkSingleInstance(true));
+
+    SingleInstance second(key);
+    EXPECT_TRUE(second.checkSingleInstance(true));
+    EXPECT_TRUE(waitFor(activated, 3000));
+}
+
+TEST(SingleInstance, WithoutActivationTheFirstIsLeftAlone) {
+    application();
+    const QString key = uniqueKey();
+    SingleInstance first(key);
+    bool activated = false;
+    first.setActivationHandler([&activated] { activated = true; });
+    ASSERT_FALSE(first.checkSingleInstance(true));
+    SingleInstance second(key);
+    EXPECT_TRUE(second.checkSingleInstance(false));
+    EXPECT_FALSE(waitFor(activated, 300));
+}
+
+TEST(SingleInstance, ReleasingLetsTheNextStartOwnTheRun) {
+    application();
+    const QString key = uniqueKey();
+    {
+        SingleInstance first(key);
+        ASSERT_FALSE(first.checkSingleInstance(true));
+        first.release();
+        SingleInstance second(key);
+        EXPECT_FALSE(second.checkSingleInstance(true));
+    }
+    SingleInstance third(key);
+    EXPECT_FALSE(third.checkSingleInstance(true)) << "destruction lets go as well";
+}
+
+}  // namespace
+}  // namespace talvik
