@@ -1,0 +1,149 @@
+#include "library/LibraryCache.h"
+
+#include "app/AtomicFile.h"
+#include "app/EventPump.h"
+
+#include <QFile>
+#include <QList>
+#include <algorithm>
+
+namespace talvik::library {
+
+namespace {
+
+// Cache fields 1 to 9 are the nine cells in logical column order.
+constexpr int kCellFields = kColumnCount;
+// Merging lets the window breathe this often while sorting a large cache.
+constexpr int kComparisonsPerPump = 512;
+
+}  // namespace
+
+CacheEntry LibraryCache::entryFromRow(const RomTable& library, int row) {
+    CacheEntry entry;
+    const RowCells& cells = library.cells(row);
+    for (int i = 0; i < kCellFields; ++i)
+        entry[static_cast<std::size_t>(i)] = cells[static_cast<std::size_t>(i)];
+    const RowListEntry lists = library.listEntry(row);
+    entry[static_cast<std::size_t>(CacheField::Settled)] = lists.sizeSettled;
+    entry[static_cast<std::size_t>(CacheField::SizeBytes)] = lists.sizeBytes;
+    entry[static_cast<std::size_t>(CacheField::SramKbit)] = lists.sramKbit;
+    entry[static_cast<std::size_t>(CacheField::BgPalette)] = lists.bgPalette;
+    entry[static_cast<std::size_t>(CacheField::ObjPalette)] = lists.objPalette;
+    entry[static_cast<std::size_t>(CacheField::WinPalette)] = lists.winPalette;
+    return entry;
+}
+
+void appendCachedRow(RomTable& library, const CacheEntry& entry) {
+    RowCells cells;
+    for (int i = 0; i < kCellFields; ++i)
+        cells[static_cast<std::size_t>(i)] = entry[static_cast<std::size_t>(i)];
+    RowListEntry lists;
+    lists.bgPalette = field(entry, CacheField::BgPalette);
+    lists.objPalette = field(entry, CacheField::ObjPalette);
+    lists.winPalette = field(entry, CacheField::WinPalette);
+    lists.sizeBytes = field(entry, CacheField::SizeBytes);
+    lists.sramKbit = field(entry, CacheField::SramKbit);
+    lists.sizeSettled = field(entry, CacheField::Settled);
+    library.appendRow(cells, lists);
+}
+
+QByteArray LibraryCache::serialize(const std::vector<CacheEntry>& entries) {
+    QByteArray data;
+    for (const CacheEntry& entry : entries) {
+        for (const QString& text : entry) {
+            data += text.toLocal8Bit();
+            data += "\r\n";
+        }
+    }
+    return data;
+}
+
+std::vector<CacheEntry> LibraryCache::parse(const QByteArray& data) {
+    std::vector<CacheEntry> entries;
+    if (data.isEmpty()) return entries;
+    QList<QByteArray> lines = data.split('\n');
+    if (data.endsWith('\n')) lines.removeLast();  // the last line's end starts no line
+    for (qsizetype first = 0; first < lines.size(); first += kCacheFieldCount) {
+        CacheEntry entry;
+        for (int i = 0; i < kCacheFieldCount && first + i < lines.size(); ++i) {
+            QByteArray line = lines[first + i];
+            if (line.endsWith('\r')) line.chop(1);
+            entry[static_cast<std::size_t>(i)] = QString::fromLocal8Bit(line);
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+void LibraryCache::read(const QString& path) {
+    m_entries.clear();
+    m_indexValid = false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const QByteArray data = file.readAll();
+    // An unreadable file is an empty cache; whatever was read up to an error still counts.
+    m_entries = parse(data);
+}
+
+std::optional<int> LibraryCache::lookup(const QString& path) const {
+    if (!m_indexValid) {
+        m_index.clear();
+        m_index.reserve(size());
+        for (int i = 0; i < size(); ++i) {
+            const QString key = field(m_entries[static_cast<std::size_t>(i)], CacheField::Path)
+                                    .toCaseFolded();
+            if (!m_index.contains(key)) m_index.insert(key, i);
+        }
+        m_indexValid = true;
+    }
+    const auto it = m_index.constFind(path.toCaseFolded());
+    if (it == m_index.constEnd()) return std::nullopt;
+    return *it;
+}
+
+void LibraryCache::merge(const RomTable& library, EventPump& pump) {
+    struct Marked {
+        CacheEntry entry;
+        bool isNew;
+    };
+    std::vector<Marked> all;
+    all.reserve(m_entries.size() + static_cast<std::size_t>(library.count()));
+    for (CacheEntry& entry : m_entries) all.push_back({std::move(entry), false});
+    for (int row = 1; row <= library.count(); ++row) {
+        all.push_back({entryFromRow(library, row), true});
+        pump.pumpEvents();
+    }
+
+    // Paths compare exactly here; a stable sort keeps the library's own order among equal paths.
+    int comparisons = 0;
+    std::stable_sort(all.begin(), all.end(), [&](const Marked& a, const Marked& b) {
+        if (++comparisons % kComparisonsPerPump == 0) pump.pumpEvents();
+        return field(a.entry, CacheField::Path) < field(b.entry, CacheField::Path);
+    });
+
+    // Of equal paths the first new entry wins; without a new one, the last old one stays.
+    std::vector<Marked> merged;
+    merged.reserve(all.size());
+    for (Marked& m : all) {
+        if (!merged.empty() &&
+            field(merged.back().entry, CacheField::Path) == field(m.entry, CacheField::Path)) {
+            if (!merged.back().isNew) merged.back() = std::move(m);
+            continue;
+        }
+        merged.push_back(std::move(m));
+    }
+
+    m_entries.clear();
+    m_entries.reserve(merged.size());
+    for (Marked& m : merged) m_entries.push_back(std::move(m.entry));
+    m_indexValid = false;
+}
+
+bool LibraryCache::write(const QString& path, const RomTable& library, EventPump& pump,
+                         QString* error) {
+    merge(library, pump);
+    if (m_entries.empty()) return true;
+    return writeFileAtomically(path, serialize(m_entries), error);
+}
+
+}  // namespace talvik::library

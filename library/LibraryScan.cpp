@@ -1,0 +1,163 @@
+#include "library/LibraryScan.h"
+
+#include "app/AppState.h"
+#include "app/BusyIndicator.h"
+#include "app/EventPump.h"
+#include "app/Log.h"
+#include "library/GbHeader.h"
+#include "library/LibraryRows.h"
+#include "library/Palettes.h"
+#include "library/RowInfo.h"
+#include "multirom/palette/PaletteDatabase.h"
+
+#include <QDir>
+#include <QDirIterator>
+
+namespace talvik::library {
+
+namespace {
+
+// Plain files only: no directories, no hidden or system entries.
+constexpr QDir::Filters kPlainFiles = QDir::Files;
+
+QString entryPath(const QString& dir, const QString& name) {
+    if (dir.endsWith(QLatin1Char('/')) || dir.endsWith(QLatin1Char('\\'))) return dir + name;
+    return dir + QLatin1Char('/') + name;
+}
+
+int estimateRomCount(const QStringList& dirs) {
+    int count = 0;
+    for (const QString& dir : dirs) {
+        QDirIterator it(dir, {QStringLiteral("*.gb*")}, kPlainFiles);
+        while (it.hasNext()) {
+            it.next();
+            ++count;
+        }
+    }
+    return count;
+}
+
+LibraryScanHooks& hooksOf(LibraryServices& services) {
+    static LibraryScanHooks none;
+    return services.hooks ? *services.hooks : none;
+}
+
+class ScanProgress {
+public:
+    ScanProgress(BusyIndicator* busy, int estimate) : m_busy(busy), m_estimate(estimate) {}
+    void rowsAdded(int added) {
+        if (!m_busy || added < 1) return;
+        if (added > m_estimate) m_estimate = added;
+        const double px = 40.0 + 540.0 * added / m_estimate;
+        m_busy->showProgress(px / kScanBannerFullPx);
+    }
+    void complete() {
+        if (m_busy) m_busy->showProgress(1.0);
+    }
+
+private:
+    BusyIndicator* m_busy;
+    int m_estimate;
+};
+
+int scanDirectory(LibraryState& library, const QString& dir, bool useCache, int addedBefore,
+                  ScanProgress& progress, LibraryServices& services) {
+    int added = 0;
+    QDirIterator it(dir, kPlainFiles);
+    while (it.hasNext()) {
+        it.next();
+        const QString path = entryPath(dir, it.fileName());
+        const std::optional<int> hit = useCache ? library.cache.lookup(path) : std::nullopt;
+        const CacheEntry* cached = hit ? &library.cache.entries()[static_cast<std::size_t>(*hit)]
+                                       : nullptr;
+        if (cached && !field(*cached, CacheField::Path).isEmpty()) {
+            appendCachedRow(library.rows, *cached);
+            ++added;
+        } else {
+            const RomFileCheck check = CheckRomFile(path);
+            if (check.isRom &&
+                AddLibraryRow(library.rows, makeRowInfo(check.header, path, check.length),
+                              services.decimalSeparator))
+                ++added;
+        }
+        progress.rowsAdded(addedBefore + added);
+        services.pump.pumpEvents();
+    }
+    return added;
+}
+
+}  // namespace
+
+void ClearLibrary(LibraryState& library) { library.rows.clear(); }
+
+int ScanSearchDirs(LibraryState& library, bool useCache, LibraryServices& services) {
+    LibraryScanHooks& hooks = hooksOf(services);
+    hooks.scanStarting();
+    ClearLibrary(library);
+    int total = 0;
+    const QStringList dirs = library.searchDirs.dirs();
+    if (!dirs.isEmpty()) {
+        library.scanRunning = true;
+        services.log.append(QString());
+        services.log.append(QStringLiteral("Scanning Searchdirectories ..."));
+        ScanProgress progress(services.busy, estimateRomCount(dirs));
+        for (const QString& dir : dirs) {
+            const int found = scanDirectory(library, dir, useCache, total, progress, services);
+            total += found;
+            services.log.append(QStringLiteral("Scanned \"") + dir + QStringLiteral("\". ") +
+                                QString::number(found) + QStringLiteral(" ROMs found"));
+        }
+        progress.complete();
+        ApplyPaletteDatabase(library.rows, services.palettes);
+        sortLibraryAt(library, positionOf(library.rowOrder, Column::Title),
+                      library.sort.descending);
+        services.log.append(QStringLiteral("Scanning complete ... ") + QString::number(total) +
+                            QStringLiteral(" ROMs found."));
+        services.log.append(QString());
+    }
+    library.scanRunning = false;
+    hooks.scanFinished();
+    library.autostripCursor = 0;
+    return total;
+}
+
+bool RescanSearchDirs(LibraryState& library, const RomTable& multiRom, AppState& app,
+                      bool autostripOption, const ProgramPaths& paths, LibraryServices& services) {
+    if (library.scanRunning) return false;
+    LibraryScanHooks& hooks = hooksOf(services);
+    app.ready = false;
+    if (services.busy) services.busy->enterBusy();
+    hooks.setAutostripEnabled(false);
+
+    QStringList shared;
+    for (int row = 1; row <= library.rows.count(); ++row)
+        if (library.rows.cell(row, Column::Share).compare(QLatin1String("YES"),
+                                                          Qt::CaseInsensitive) == 0)
+            shared.append(library.rows.cell(row, Column::File));
+
+    palette::ReloadPaletteDatabase(services.palettes, paths);
+    ScanSearchDirs(library, false, services);
+
+    for (const QString& path : shared)
+        if (const int row = library.rows.findFile(path))
+            library.rows.setCell(row, Column::Share, QStringLiteral("Yes"));
+
+    hooks.setAutostripEnabled(autostripOption);
+    if (MarkLibraryRowsInMultiRom(library.rows, multiRom)) hooks.repaintLibrary();
+    if (services.busy) services.busy->leaveBusy();
+    app.ready = true;
+    return true;
+}
+
+void RomsTabShown(LibraryState& library, LibraryServices& services) {
+    if (!library.searchDirs.changed()) return;
+    const bool busy = !library.searchDirs.isEmpty() && services.busy;
+    if (busy) services.busy->enterBusy();
+    library.searchDirs.clearChanged();
+    library.cache.merge(library.rows, services.pump);
+    ScanSearchDirs(library, true, services);
+    library.autostripCursor = 0;
+    if (busy) services.busy->leaveBusy();
+}
+
+}  // namespace talvik::library

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "library/GridColumns.h"
+#include "library/LibraryCache.h"
+#include "library/LibrarySort.h"
+#include "library/RomTable.h"
+#include "library/SearchDirs.h"
+
+namespace talvik::library {
+
+// The ROM library as the whole program shares it: the grid's rows and hidden lists, the column
+// order of both ROM grids, the sort state, the cache, the search directories and the scan and
+// autostrip bookkeeping.
+struct LibraryState {
+    RomTable rows;
+    RowOrderTable rowOrder = builtInRowOrder();
+    SortState sort;
+    LibraryCache cache;
+    SearchDirList searchDirs;
+    bool scanRunning = false;
+    bool sorting = false;
+    // The last row autostrip looked at; 0 starts again from the top.
+    int autostripCursor = 0;
+};
+
+// Sorts by the column at grid position `position` and makes it the sort column; rows have new
+// places, so autostrip starts again from the top.
+void sortLibraryAt(LibraryState& library, int position, bool descending);
+// A click on the header at `position`: ascending, or descending when that column is already
+// sorted ascending.
+void sortLibraryByClick(LibraryState& library, int position);
+
+}  // namespace talvik::library

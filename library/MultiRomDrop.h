@@ -1,0 +1,22 @@
+#pragma once
+
+#include "library/DirectAdd.h"
+
+#include <QStringList>
+
+namespace talvik {
+class EventPump;
+namespace palette {
+class PaletteDatabase;
+}
+}  // namespace talvik
+
+namespace talvik::library {
+
+// Files and folders dropped on the MultiROM list: each file, and each plain file directly inside
+// a dropped folder, goes through the direct add, always stripped. The palette database is applied
+// to the list afterwards. Returns the row to select (the list's last), 0 when the list is empty.
+int DropOnMultiRom(const QStringList& paths, DirectAddTarget& target, EventPump& pump,
+                   const palette::PaletteDatabase& palettes);
+
+}  // namespace talvik::library

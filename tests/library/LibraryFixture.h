@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/BusyIndicator.h"
+#include "app/EventPump.h"
+#include "app/Log.h"
+#include "app/TickSource.h"
+#include "library/LibraryScan.h"
+#include "multirom/palette/PaletteDatabase.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace talvik::test {
+
+class RecordingBusy final : public BusyIndicator {
+public:
+    void enterBusy() override { ++entered; }
+    void leaveBusy() override { ++left; }
+    void showProgress(double fraction) override { progress.push_back(fraction); }
+    int entered = 0, left = 0;
+    std::vector<double> progress;
+};
+
+class CountingPump final : public EventPump {
+public:
+    void pumpEvents() override { ++pumps; }
+    int pumps = 0;
+};
+
+// A temporary program folder with ROM folders below it, a library and the services a scan uses.
+class LibraryFixture : public ::testing::Test {
+protected:
+    QString romDir(const QString& name) {
+        const QString path = m_dir.filePath(name);
+        QDir().mkpath(path);
+        return path;
+    }
+    QString writeRom(const QString& dir, const QString& name, RomSpec spec) {
+        const QString path = dir + "/" + name;
+        writeFile(path, makeRom(spec));
+        return path;
+    }
+    // The log's messages without their time stamps; empty lines stay empty.
+    QStringList messages() const {
+        QStringList out;
+        for (const QString& line : log.lines()) out.append(line.mid(line.indexOf(": ") + 2));
+        return out;
+    }
+    QStringList titles() const {
+        QStringList out;
+        for (int row = 1; row <= library.rows.count(); ++row)
+            out.append(library.rows.cell(row, library::Column::Title).trimmed());
+        return out;
+    }
+
+    QTemporaryDir m_dir;
+    ManualTickSource ticks;
+    CountingPump pump;
+    Log log{ticks, pump};
+    palette::PaletteDatabase palettes;
+    RecordingBusy busy;
+    library::LibraryState library;
+    library::LibraryServices services{log, pump, palettes, &busy, nullptr, QLatin1Char('.')};
+};
+
+}  // namespace talvik::test
