@@ -6,6 +6,8 @@
 #include "app/Settings.h"
 #include "library/Hex.h"
 #include "library/LibraryRows.h"
+#include "library/MultiRomDrop.h"
+#include "library/Palettes.h"
 #include "library/Strip.h"
 #include "multirom/GameTable.h"
 #include "multirom/ShareWarning.h"
@@ -267,5 +269,42 @@ void MultiRomList::LibraryDoubleClick(int row, Column column, bool shiftOrCtrlHe
     if (!AddFromLibrary(row, m_settings->StripOnAdd))
         selectRowOfFile(m_library->cell(row, Column::File));
 }
+
+void MultiRomList::setPaletteDatabase(const palette::PaletteDatabase* database) {
+    m_palettes = database ? database : &m_noPalettes;
+}
+
+library::DirectAddTarget MultiRomList::directAddTarget() {
+    return library::DirectAddTarget{*m_entries, *m_library, &m_directAddHooks, m_separator};
+}
+
+bool MultiRomList::AddFile(const QString& path, bool strip) {
+    library::DirectAddTarget target = directAddTarget();
+    return library::AddFileToMultiRom(path, strip, target);
+}
+
+void MultiRomList::DropFiles(const QStringList& paths) {
+    library::DirectAddTarget target = directAddTarget();
+    const int last = library::DropOnMultiRom(paths, target, *m_pump, *m_palettes);
+    setSelectedRow(last);
+    m_hooks->repaintList();
+}
+
+void MultiRomList::MarkLibraryRows() {
+    if (library::MarkLibraryRowsInMultiRom(*m_library, *m_entries)) m_hooks->repaintLibrary();
+}
+
+void MultiRomList::ApplyPaletteDatabase() {
+    library::ApplyPaletteDatabase(*m_entries, *m_palettes);
+    m_hooks->repaintList();
+}
+
+void MultiRomList::DirectAddHooks::repaintLibrary() { m_list->m_hooks->repaintLibrary(); }
+
+void MultiRomList::DirectAddHooks::rebuildPatchList() {
+    m_list->m_hooks->rebuildPatchPanel(m_list->m_selected);
+}
+
+void MultiRomList::DirectAddHooks::refreshAccounting() { m_list->RefreshSpaceDisplay(); }
 
 }  // namespace talvik::multirom

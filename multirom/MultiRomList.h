@@ -1,10 +1,13 @@
 #pragma once
 
+#include "library/DirectAdd.h"
 #include "library/RomTable.h"
+#include "multirom/palette/PaletteDatabase.h"
 #include "multirom/SpaceAccounting.h"
 #include "multirom/SramAllocation.h"
 
 #include <QChar>
+#include <QStringList>
 #include <vector>
 
 namespace talvik {
@@ -46,6 +49,8 @@ public:
 
     void setHooks(ListHooks* hooks) { m_hooks = hooks ? hooks : &m_noHooks; }
     void setDecimalSeparator(QChar separator) { m_separator = separator; }
+    // The database that files added directly take their titles and palettes from.
+    void setPaletteDatabase(const palette::PaletteDatabase* database);
     QChar decimalSeparator() const { return m_separator; }
 
     library::RomTable& entries() { return *m_entries; }
@@ -86,6 +91,14 @@ public:
     // Ignored while Shift or Ctrl was held at the last mouse movement.
     void LibraryDoubleClick(int row, library::Column column, bool shiftOrCtrlHeld);
 
+    // Files from outside the library: one file by the direct path, or whatever the user dropped
+    // (files and the files of folders, always stripped, then the palette database applied).
+    bool AddFile(const QString& path, bool strip);
+    void DropFiles(const QStringList& paths);
+    // Marks the library rows of listed files; clears none.
+    void MarkLibraryRows();
+    void ApplyPaletteDatabase();
+
     // What the SRAM allocator needs of every entry, in list order.
     std::vector<SramNeed> sramNeeds() const;
     std::int64_t totalBytes() const;
@@ -94,6 +107,19 @@ private:
     bool refusesAdd(int libraryRow) const;
     void appendDragged(const std::vector<int>& selectedLibrary);
     void selectRowOfFile(const QString& path);
+    library::DirectAddTarget directAddTarget();
+
+    // The direct path's follow-ups, forwarded to the window's hooks.
+    class DirectAddHooks final : public library::MultiRomAddHooks {
+    public:
+        explicit DirectAddHooks(MultiRomList& list) : m_list(&list) {}
+        void repaintLibrary() override;
+        void rebuildPatchList() override;
+        void refreshAccounting() override;
+
+    private:
+        MultiRomList* m_list;
+    };
 
     library::RomTable* m_entries;
     library::RomTable* m_library;
@@ -104,6 +130,9 @@ private:
     Log* m_log;
     ListHooks m_noHooks;
     ListHooks* m_hooks = &m_noHooks;
+    DirectAddHooks m_directAddHooks{*this};
+    palette::PaletteDatabase m_noPalettes;
+    const palette::PaletteDatabase* m_palettes = &m_noPalettes;
     QChar m_separator = QLatin1Char('.');
     int m_selected = 0;
     CartSize m_detected = CartSize::None;

@@ -33,7 +33,21 @@ QString ComposerFixture::writeRom(const QString& name, const RomSpec& spec, bool
 }
 
 int ComposerFixture::addLibraryRom(const QString& name, const RomSpec& spec, bool markEnd) {
-    const QString path = writeRom(name, spec, markEnd);
+    return addLibraryPath(writeRom(name, spec, markEnd));
+}
+
+char MenuPattern(int offset) { return static_cast<char>((offset * 7 + 3) & 0xFF); }
+
+QString ComposerFixture::writeMenu(int size) {
+    QByteArray menu(size, '\0');
+    for (int i = 0; i < size; ++i) menu[i] = MenuPattern(i);
+    menu.replace(0x30, 6, "TALVIK");
+    const QString path = dir.filePath(QStringLiteral("talvikmenu.gbc"));
+    talvik::test::writeFile(path, menu);
+    return path;
+}
+
+int ComposerFixture::addLibraryPath(const QString& path) {
     const library::RomFileCheck check = library::CheckRomFile(path);
     EXPECT_TRUE(check.isRom) << path.toStdString();
     library::AddLibraryRow(libraryRows, library::makeRowInfo(check.header, path, check.length),

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/EventPump.h"
+#include "app/FileDialogPort.h"
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "app/TickSource.h"
@@ -47,6 +48,10 @@ protected:
     // Writes a ROM file and adds it to the library as the scan would; returns its row.
     int addLibraryRom(const QString& name, const talvik::test::RomSpec& spec,
                       bool markEnd = true);
+    // Adds an existing file to the library as the scan would; returns its row.
+    int addLibraryPath(const QString& path);
+    // A 32 KB menu ROM: a counting pattern with "TALVIK" at 0x30.
+    QString writeMenu(int size = 32768);
     // Five library games "GAME1" .. "GAME5" of one to five units, with SRAM where asked.
     void addFiveLibraryGames();
     // The list's "Title" cells, trimmed.
@@ -63,6 +68,31 @@ protected:
     library::RomTable entries;
     RecordingHooks hooks;
     MultiRomList list{entries, libraryRows, settings, app, patches, pump, log};
+};
+
+// The fixture menu's byte at `offset` before the builder patched anything.
+char MenuPattern(int offset);
+
+// Answers the dialogs with prepared paths; an empty answer cancels.
+struct ScriptedDialogs final : FileDialogPort {
+    std::optional<QString> answer;
+    std::vector<FileDialogRequest> requests;
+
+    std::optional<QString> openFile(const FileDialogRequest& request) override {
+        requests.push_back(request);
+        return answer;
+    }
+    std::optional<QStringList> openFiles(const FileDialogRequest& request) override {
+        requests.push_back(request);
+        return std::nullopt;
+    }
+    std::optional<QString> saveFile(const FileDialogRequest& request) override {
+        requests.push_back(request);
+        return answer;
+    }
+    std::optional<QString> chooseFolder(const QString&, const QString&) override {
+        return std::nullopt;
+    }
 };
 
 talvik::test::RomSpec Game(const char* title, int units, quint8 ramSize = 0, quint8 seed = 1);

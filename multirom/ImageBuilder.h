@@ -1,0 +1,48 @@
+#pragma once
+
+#include "multirom/ImagePlan.h"
+
+#include <QString>
+
+namespace talvik {
+class Log;
+namespace patching {
+class PatchStore;
+}
+}  // namespace talvik
+
+namespace talvik::multirom {
+
+inline constexpr const char* kMenuRomFileName = "talvikmenu.gbc";
+// What follows a game up to its next unit boundary: the erased state of flash.
+inline constexpr char kFillerByte = static_cast<char>(0xFF);
+
+// The three settings the menu takes.
+struct MenuSettings {
+    bool advancedMenu = true;
+    QString foreColour = QStringLiteral("#000000");
+    QString backColour = QStringLiteral("#313131");
+};
+
+struct BuildOutcome {
+    BuildResult result = BuildResult::Written;
+    QString message;  // the log line of a failure; empty on success
+    bool written() const { return result == BuildResult::Written; }
+};
+
+struct BuildRequest {
+    const library::RomTable& list;
+    MenuSettings menu;
+    QString menuRomPath;
+    const patching::PatchStore& patches;
+    Log& log;
+};
+
+// Writes the image of the list to `outputPath`: the patched menu block with the game table,
+// then every game whose file exists, patched, each from its start unit. The file under that
+// name is replaced only once the image is complete, so a failure leaves an older one as it was.
+// Missing game files are left out with a warning line; a failure is not logged here but
+// described in the outcome, for the caller to report in its own way.
+BuildOutcome BuildMultiRomImage(const BuildRequest& request, const QString& outputPath);
+
+}  // namespace talvik::multirom

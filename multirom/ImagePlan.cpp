@@ -1,0 +1,90 @@
+#include "multirom/ImagePlan.h"
+
+#include "multirom/palette/ColourWord.h"
+
+#include <QFileInfo>
+
+namespace talvik::multirom {
+
+using library::Column;
+
+namespace {
+
+ImagePlan Refused(ImagePlan plan, BuildResult status, const QString& message) {
+    plan.status = status;
+    plan.message = message;
+    return plan;
+}
+
+QString CantBuild() { return QStringLiteral("ERROR: Can't build MultiROM. "); }
+
+}  // namespace
+
+ImagePlan PlanImage(const library::RomTable& list) {
+    ImagePlan plan;
+    if (list.isEmpty())
+        return Refused(std::move(plan), BuildResult::EmptyList,
+                       CantBuild() + QStringLiteral("No ROMs in list."));
+
+    std::vector<SramNeed> needs;
+    for (int row = 1; row <= list.count(); ++row)
+        needs.push_back({list.lists().SramKbit[row], list.cell(row, Column::Share)});
+    plan.sram = AllocateSram(needs);
+    if (!plan.sram.accepted)
+        return Refused(std::move(plan), BuildResult::SramRefused,
+                       QStringLiteral("ERROR: Too much SRAM in use."));
+
+    int unit = 1;
+    for (int row = 1; row <= list.count(); ++row) {
+        const QString& file = list.cell(row, Column::File);
+        if (!QFileInfo(file).isFile()) {
+            plan.missingRows.push_back(row);
+            continue;
+        }
+        bool numeric = false;
+        const qint64 size = list.lists().SizeBytes[row].trimmed().toLongLong(&numeric);
+        if (!numeric || size < 0)
+            return Refused(std::move(plan), BuildResult::BadSize,
+                           CantBuild() + QStringLiteral("The size \"") +
+                               list.lists().SizeBytes[row] + QStringLiteral("\" of ") + file +
+                               QStringLiteral(" is not a number."));
+        PlannedGame game;
+        game.row = row;
+        game.file = file;
+        game.units = UnitsOf(size);
+        game.entry.title = list.cell(row, Column::Title);
+        game.entry.colour =
+            list.cell(row, Column::Cgb).compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
+        game.entry.slot = plan.sram.slots[static_cast<std::size_t>(row - 1)];
+        game.entry.sizeBytes = size;
+        game.entry.startUnit = unit;
+        game.entry.paletteWords = palette::PaletteWords(
+            list.lists().BgPalette[row], list.lists().ObjPalette[row], list.lists().WinPalette[row]);
+        unit += game.units;
+        plan.games.push_back(std::move(game));
+    }
+    plan.unitsUsed = unit;
+
+    const int games = static_cast<int>(plan.games.size());
+    if (games > kMaxTableEntries)
+        return Refused(std::move(plan), BuildResult::TooManyEntries,
+                       CantBuild() + QString::number(games) +
+                           QStringLiteral(" games are more than the %1 entries the menu's table "
+                                          "holds.")
+                               .arg(kMaxTableEntries));
+    if (games > kMaxGames)
+        return Refused(std::move(plan), BuildResult::TooManyGames,
+                       CantBuild() + QString::number(games) +
+                           QStringLiteral(" games are more than the %1 the menu can count.")
+                               .arg(kMaxGames));
+    // 256 units fill the largest cartridge, and the start-unit byte cannot reach further.
+    if (unit > kMaxUnits)
+        return Refused(std::move(plan), BuildResult::TooManyUnits,
+                       CantBuild() + QStringLiteral("The image would take %1 units of 32 KB, more "
+                                                    "than the %2 the menu's table can address.")
+                                         .arg(unit)
+                                         .arg(kMaxUnits));
+    return plan;
+}
+
+}  // namespace talvik::multirom

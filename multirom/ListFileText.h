@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+#include <QStringList>
+
+namespace talvik::multirom {
+
+// List files are plain text in the system's 8-bit code page on Windows and UTF-8 elsewhere.
+QByteArray EncodeListText(const QString& text);
+QString DecodeListText(const QByteArray& bytes);
+
+// Lines of a text file; CR LF, LF and a lone CR all end a line, and a last line without an end
+// still counts.
+QStringList SplitLines(const QString& text);
+
+// The unsigned 16-bit number at the start of a line: leading blanks skipped, digits up to the
+// first other character, 0 without digits, held at 65535 when larger. `hadDigits` tells whether
+// there was a number at all.
+int LeadingCount(const QString& line, bool* hadDigits = nullptr);
+
+// The run time's I/O error codes the log lines show: 2 file not found, 5 access denied,
+// 100 read error, 101 write error.
+int IoErrorCode(QFileDevice::FileError error, bool exists);
+
+// The code logged when a count line holds no number.
+inline constexpr int kInvalidNumberCode = 106;
+
+}  // namespace talvik::multirom

@@ -1,0 +1,189 @@
+#include "multirom/TmrList.h"
+
+#include "app/AtomicFile.h"
+#include "app/Log.h"
+#include "library/LibraryRows.h"
+#include "multirom/ListFileHooks.h"
+#include "multirom/ListFileText.h"
+#include "multirom/MultiRomList.h"
+#include "patching/PatchStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace talvik::multirom {
+
+using library::Column;
+
+namespace {
+
+const QString kLineEnd = QStringLiteral("\r\n");
+
+// The nine cells in the order the file keeps them, whatever the grid shows.
+constexpr Column kSavedCells[] = {Column::Title, Column::File, Column::Crc,
+                                  Column::Cc,    Column::Cgb,  Column::Sgb,
+                                  Column::MBit,  Column::Sram, Column::Share};
+
+QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+
+QString FileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
+
+struct Block {
+    QStringList lines;  // always kTmrBlockLines of them
+};
+
+library::RowCells CellsOf(const Block& block) {
+    library::RowCells cells;
+    for (int i = 0; i < 9; ++i)
+        cells[static_cast<std::size_t>(library::columnIndex(kSavedCells[i]))] = block.lines[i];
+    return cells;
+}
+
+library::RowListEntry ListEntryOf(const Block& block) {
+    library::RowListEntry entry;
+    entry.sizeBytes = block.lines[9];
+    entry.sramKbit = block.lines[10];
+    entry.bgPalette = block.lines[11];
+    entry.objPalette = block.lines[12];
+    entry.winPalette = block.lines[13];
+    return entry;
+}
+
+struct ReadOutcome {
+    TmrLoad result = TmrLoad::Loaded;
+    int ioCode = 0;
+    std::vector<Block> blocks;
+};
+
+ReadOutcome ReadBlocks(const QString& path) {
+    ReadOutcome outcome;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        outcome.result = TmrLoad::IoError;
+        outcome.ioCode = IoErrorCode(file.error(), true);
+        return outcome;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        outcome.result = TmrLoad::IoError;
+        outcome.ioCode = IoErrorCode(file.error(), true);
+        return outcome;
+    }
+    const QStringList lines = SplitLines(DecodeListText(bytes));
+    if (lines.isEmpty() || lines[0] != QLatin1String(kTmrFirstLine)) {
+        outcome.result = TmrLoad::NotATmrList;
+        return outcome;
+    }
+    const int count = LeadingCount(lines.value(2));
+    // The first block is read whatever the count says; blocks past the end would be empty and
+    // dropped for their empty file name, so reading stops there.
+    for (qsizetype start = 3; outcome.blocks.empty() ||
+                              (static_cast<int>(outcome.blocks.size()) < count &&
+                               start < lines.size());
+         start += kTmrBlockLines) {
+        Block block;
+        for (int i = 0; i < kTmrBlockLines; ++i) block.lines << lines.value(start + i);
+        outcome.blocks.push_back(std::move(block));
+    }
+    return outcome;
+}
+
+}  // namespace
+
+QString TmrListText(const library::RomTable& list, const patching::PatchStore& patches) {
+    QString text = QLatin1String(kTmrFirstLine) + kLineEnd + QLatin1String(kTmrSecondLine) +
+                   kLineEnd + QString::number(list.count()) + kLineEnd;
+    for (int row = 1; row <= list.count(); ++row) {
+        for (const Column column : kSavedCells) text += list.cell(row, column) + kLineEnd;
+        const library::RowListEntry entry = list.listEntry(row);
+        for (const QString* line : {&entry.sizeBytes, &entry.sramKbit, &entry.bgPalette,
+                                    &entry.objPalette, &entry.winPalette})
+            text += *line + kLineEnd;
+        for (const QString& id : patches.enabledIdsFor(library::MultiRomRowKey(list, row)))
+            text += QLatin1Char(',') + id;
+        text += kLineEnd;
+    }
+    return text;
+}
+
+bool SaveTmrListTo(const QString& path, const library::RomTable& list,
+                   const patching::PatchStore& patches, Log& log) {
+    AtomicFileWriter writer(path);
+    int code = 0;
+    if (!writer.open(nullptr)) {
+        code = QFileInfo(QFileInfo(path).absolutePath()).isDir() ? 5 : 3;
+    } else if (!writer.write(EncodeListText(TmrListText(list, patches))) ||
+               !writer.commit(nullptr)) {
+        code = 101;
+    }
+    if (code == 0) {
+        log.append(QStringLiteral("MultiROM-list saved to") + Quoted(FileNameOf(path)));
+        return true;
+    }
+    log.append(QStringLiteral("IO-Error ") + QString::number(code) +
+               QStringLiteral(" occured when trying to save MultiROM-list ") +
+               Quoted(FileNameOf(path)));
+    return false;
+}
+
+void ParsePatchLine(const library::RomTable& list, int row, const QString& line,
+                    patching::PatchStore& patches) {
+    const QString key = library::MultiRomRowKey(list, row);
+    const QString ids = line.mid(1) + QLatin1Char(',');
+    if (ids.size() == 1) return;
+    QString id;
+    for (const QChar c : ids) {
+        if (c != QLatin1Char(',')) {
+            id += c;
+            continue;
+        }
+        patches.appendEnabled(key, id);
+        id.clear();
+    }
+}
+
+TmrLoad LoadTmrList(const QString& path, MultiRomList& list, ListFileHooks& hooks) {
+    if (!QFileInfo(path).isFile()) return TmrLoad::NoFile;
+    hooks.stopScanTimer();
+    list.ClearMultiRomList();
+
+    ReadOutcome outcome = ReadBlocks(path);
+    const QString name = FileNameOf(path);
+    if (outcome.result == TmrLoad::IoError) {
+        list.ClearMultiRomList();
+        list.log().append(QStringLiteral("IO-Error ") + QString::number(outcome.ioCode) +
+                          QStringLiteral(" occured while trying to load MultiROM-list ") +
+                          Quoted(name));
+    } else if (outcome.result == TmrLoad::NotATmrList) {
+        list.ClearMultiRomList();
+        list.log().append(QStringLiteral("ERROR: ") + QDir::toNativeSeparators(path) +
+                          QStringLiteral(" is not a valid TALVIK-MultiROM-List."));
+    } else {
+        std::erase_if(outcome.blocks,
+                      [](const Block& block) { return !QFileInfo(block.lines[1]).isFile(); });
+        const bool truncated =
+            outcome.blocks.size() > static_cast<std::size_t>(MultiRomList::kMaxEntries);
+        if (truncated) outcome.blocks.resize(MultiRomList::kMaxEntries);
+        library::RomTable& entries = list.entries();
+        for (const Block& block : outcome.blocks) {
+            entries.appendRow(CellsOf(block), ListEntryOf(block));
+            ParsePatchLine(entries, entries.count(), block.lines[14], list.patches());
+        }
+        if (truncated)
+            list.log().append(QStringLiteral("WARNING: MultiROM-list ") + Quoted(name) +
+                              QStringLiteral(" holds more than %1 entries; only the first %1 "
+                                             "were loaded.")
+                                  .arg(MultiRomList::kMaxEntries));
+        list.log().append(QStringLiteral("MultiROM-list ") + Quoted(name) +
+                          QStringLiteral(" loaded."));
+    }
+
+    list.RefreshSpaceDisplay();
+    list.MarkLibraryRows();
+    list.SyncShareFromLibrary();
+    hooks.startScanTimer();
+    return outcome.result;
+}
+
+}  // namespace talvik::multirom

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "library/RomTable.h"
+
+#include <QString>
+
+namespace talvik {
+class Log;
+namespace patching {
+class PatchStore;
+}
+}  // namespace talvik
+
+namespace talvik::multirom {
+
+class ListFileHooks;
+class MultiRomList;
+
+inline constexpr const char* kTmrFirstLine = "TALVIK v1.0 MultiROM-List";
+inline constexpr const char* kTmrSecondLine = "!!! Do not modify !!!";
+inline constexpr int kTmrBlockLines = 15;
+
+// The whole TMR file for the list: three header lines and a block of 15 lines per entry, each
+// line ended by CR LF.
+QString TmrListText(const library::RomTable& list, const patching::PatchStore& patches);
+
+// Writes the list to `path` and logs the outcome. The file under that name is replaced only
+// once the new one is complete. Returns whether it was written.
+bool SaveTmrListTo(const QString& path, const library::RomTable& list,
+                   const patching::PatchStore& patches, Log& log);
+
+// Switches on the patches of a saved patch line (",12,15") for the RomKey of list row `row`.
+// The first character is the separator the save puts before every ID and is not looked at.
+void ParsePatchLine(const library::RomTable& list, int row, const QString& line,
+                    patching::PatchStore& patches);
+
+enum class TmrLoad {
+    Loaded = 0,
+    NoFile = 1,       // nothing happened at all
+    IoError = 2,      // the list is empty afterwards
+    NotATmrList = 3,  // the list is empty afterwards
+};
+
+// Replaces the list with the file's entries; entries whose ROM file is gone are dropped
+// silently, and at most the list's 4096 entries are taken.
+TmrLoad LoadTmrList(const QString& path, MultiRomList& list, ListFileHooks& hooks);
+
+}  // namespace talvik::multirom
