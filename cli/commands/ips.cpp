@@ -1,0 +1,94 @@
+// talvik-cli ips apply: patches a copy of a ROM with an IPS file, the way images are patched.
+#include "app/AtomicFile.h"
+#include "cli/Command.h"
+#include "patching/Ips.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace talvik;
+
+namespace {
+
+constexpr const char* kUsage = "usage: talvik-cli ips apply [--json] ROM PATCH -o OUT\n";
+
+bool sameFile(const QString& a, const QString& b) {
+    const QFileInfo first(a), second(b);
+    if (first.exists() && second.exists())
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    return first.absoluteFilePath() == second.absoluteFilePath();
+}
+
+int apply(cli::CommandContext& context, QStringList args) {
+    const bool json = args.removeAll(QStringLiteral("--json")) > 0;
+    const qsizetype outAt = args.indexOf(QStringLiteral("-o"));
+    if (outAt < 0 || outAt + 1 >= args.size()) {
+        context.err << kUsage;
+        return cli::kExitUsage;
+    }
+    const QString outPath = args.takeAt(outAt + 1);
+    args.removeAt(outAt);
+    if (args.size() != 2) {
+        context.err << kUsage;
+        return cli::kExitUsage;
+    }
+    const QString romPath = args[0];
+    const QString patchPath = args[1];
+    if (sameFile(romPath, outPath)) {
+        context.err << "talvik-cli ips: OUT must not be the ROM itself; the ROM is never changed\n";
+        return cli::kExitUsage;
+    }
+
+    QFile rom(romPath);
+    if (!rom.open(QIODevice::ReadOnly)) {
+        context.err << "talvik-cli ips: can't read " << romPath << ": " << rom.errorString()
+                    << "\n";
+        return cli::kExitFailure;
+    }
+    QByteArray data = rom.readAll();
+    rom.close();
+
+    const patching::IpsOutcome outcome = patching::patchWithIps(data, patchPath, data.size());
+    QString writeError;
+    const bool written =
+        outcome.applied && writeFileAtomically(outPath, data, &writeError);
+
+    if (json) {
+        QJsonObject report{{"rom", romPath},
+                           {"patch", patchPath},
+                           {"output", written ? QJsonValue(outPath) : QJsonValue()},
+                           {"applied", outcome.applied},
+                           {"length", outcome.newLength},
+                           {"warnings", QJsonArray::fromStringList(outcome.warnings)}};
+        context.out << QJsonDocument(report).toJson(QJsonDocument::Indented);
+    } else {
+        for (const QString& warning : outcome.warnings) context.err << warning << "\n";
+        context.out << "length " << outcome.newLength << "\n";
+    }
+    if (!outcome.applied) {
+        context.err << "talvik-cli ips: nothing applied, " << outPath << " not written\n";
+        return cli::kExitFailure;
+    }
+    if (!written) {
+        context.err << "talvik-cli ips: can't write " << outPath << ": " << writeError << "\n";
+        return cli::kExitFailure;
+    }
+    return cli::kExitOk;
+}
+
+int run(cli::CommandContext& context) {
+    QStringList args = context.args;
+    if (args.isEmpty() || args.takeFirst() != QLatin1String("apply")) {
+        context.err << kUsage;
+        return cli::kExitUsage;
+    }
+    return apply(context, args);
+}
+
+const cli::CommandRegistration reg{
+    "ips", "apply an IPS file to a copy of a ROM (apply [--json] ROM PATCH -o OUT)", &run};
+
+}  // namespace
