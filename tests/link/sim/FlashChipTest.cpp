@@ -1,0 +1,300 @@
+#include "link/sim/ChipTiming.h"
+#include "link/sim/Mx29F1610.h"
+#include "link/sim/StrataFlash.h"
+#include "link/sim/W29C040.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace talvik::sim {
+namespace {
+
+// A chip on its own with a clock the test moves: each bus cycle costs a microsecond.
+template <typename Chip>
+struct Bench {
+    explicit Bench(std::uint8_t fill = 0xFF) { cells.bytes.assign(Chip::kSize, fill); }
+
+    void write(std::uint32_t a, std::uint8_t v) { chip.write(a, v, ++now); }
+    std::uint8_t read(std::uint32_t a) { return chip.read(a, ++now); }
+    // Polls `a` until it reads `expected`, returning the virtual time that took.
+    std::uint64_t pollUntil(std::uint32_t a, std::uint8_t expected, std::uint64_t stepUs = 5) {
+        const std::uint64_t start = now;
+        while (chip.read(a, now) != expected && now - start < 10'000'000) now += stepUs;
+        return now - start;
+    }
+
+    FlashCells cells;
+    ChipFaults faults;
+    Chip chip{cells, faults};
+    std::uint64_t now = 0;
+};
+
+// --- W29C040 -------------------------------------------------------------------------------
+
+void w29Command(Bench<W29C040>& b, std::initializer_list<std::uint8_t> sequence) {
+    const std::uint32_t addresses[] = {0x5555, 0x2AAA, 0x5555, 0x5555, 0x2AAA, 0x5555};
+    std::size_t i = 0;
+    for (std::uint8_t v : sequence) b.write(addresses[i++], v);
+}
+
+TEST(W29C040Chip, SoftwareIdentificationEntryAndExit) {
+    Bench<W29C040> b(0x33);
+    w29Command(b, {0xAA, 0x55, 0x80, 0xAA, 0x55, 0x60});
+    EXPECT_EQ(b.read(0), 0xDA);
+    EXPECT_EQ(b.read(1), 0x46);
+    w29Command(b, {0xAA, 0x55, 0xF0});
+    EXPECT_EQ(b.read(0), 0x33);
+}
+
+TEST(W29C040Chip, CommandsDecodeFifteenAddressBitsOnly) {
+    Bench<W29C040> b(0x33);
+    // 0x5555 seen through bank 3 of the cartridge window is 0xD555: still the command address.
+    for (auto [a, v] : {std::pair{0xD555u, 0xAA}, {0xAAAAu, 0x55}, {0xD555u, 0x80},
+                        {0x5555u, 0xAA}, {0x2AAAu, 0x55}, {0x5555u, 0x60}})
+        b.write(a, static_cast<std::uint8_t>(v));
+    EXPECT_EQ(b.read(0), 0xDA);
+    // A wrong second address breaks the sequence.
+    Bench<W29C040> c(0x33);
+    for (auto [a, v] : {std::pair{0x5555u, 0xAA}, {0x2AABu, 0x55}, {0x5555u, 0x80},
+                        {0x5555u, 0xAA}, {0x2AAAu, 0x55}, {0x5555u, 0x60}})
+        c.write(a, static_cast<std::uint8_t>(v));
+    EXPECT_EQ(c.read(0), 0x33);
+}
+
+TEST(W29C040Chip, PageWriteErasesThePageFirstAndLeavesOtherPagesAlone) {
+    Bench<W29C040> b(0x00);
+    w29Command(b, {0xAA, 0x55, 0xA0});
+    for (std::uint32_t i = 0; i < 16; ++i) b.write(0x1200 + i, static_cast<std::uint8_t>(0xF0 | i));
+    b.pollUntil(0x1200, 0xF0);
+    for (std::uint32_t i = 0; i < 16; ++i) EXPECT_EQ(b.cells.bytes[0x1200 + i], 0xF0 | i);
+    EXPECT_TRUE(std::all_of(b.cells.bytes.begin() + 0x1210, b.cells.bytes.begin() + 0x1300,
+                            [](std::uint8_t c) { return c == 0xFF; }));
+    EXPECT_EQ(b.cells.bytes[0x11FF], 0x00);
+    EXPECT_EQ(b.cells.bytes[0x1300], 0x00);
+    EXPECT_TRUE(b.cells.dirty);
+}
+
+TEST(W29C040Chip, WritesWithoutTheProtectionSequenceAreIgnored) {
+    Bench<W29C040> b(0x77);
+    b.write(0x0100, 0x00);
+    b.now += 10'000;
+    EXPECT_EQ(b.read(0x0100), 0x77);
+    EXPECT_FALSE(b.cells.dirty);
+}
+
+TEST(W29C040Chip, ToggleBitAlternatesWhileThePageIsWrittenForAboutFiveMilliseconds) {
+    Bench<W29C040> b;
+    w29Command(b, {0xAA, 0x55, 0xA0});
+    b.write(0x0000, 0x12);
+    const std::uint8_t first = b.read(0x0000);
+    const std::uint8_t second = b.read(0x0000);
+    EXPECT_NE(first & 0x40, second & 0x40);
+    const std::uint64_t took = b.pollUntil(0x0000, 0x12);
+    EXPECT_GE(took, kW29PageWriteUs - 10);
+    EXPECT_LE(took, kW29PageWriteUs + 10);
+}
+
+TEST(W29C040Chip, BytesLoadedTooLateMissThePage) {
+    Bench<W29C040> b;
+    w29Command(b, {0xAA, 0x55, 0xA0});
+    b.write(0x0000, 0x11);
+    b.now += kByteLoadWindowUs + 1;
+    b.write(0x0001, 0x22);  // the chip is already writing
+    b.pollUntil(0x0000, 0x11);
+    EXPECT_EQ(b.read(0x0001), 0xFF);
+}
+
+TEST(W29C040Chip, ChipEraseSetsEveryCellTakingFiftyMilliseconds) {
+    Bench<W29C040> b(0x00);
+    w29Command(b, {0xAA, 0x55, 0x80, 0xAA, 0x55, 0x10});
+    const std::uint64_t took = b.pollUntil(0x7FFFF, 0xFF, 100);
+    EXPECT_NEAR(static_cast<double>(took), static_cast<double>(kW29ChipEraseUs), 200.0);
+    EXPECT_TRUE(std::all_of(b.cells.bytes.begin(), b.cells.bytes.end(),
+                            [](std::uint8_t c) { return c == 0xFF; }));
+}
+
+// --- MX29F1610 (byte mode: command word addresses doubled) -------------------------------------
+
+void mxCommand(Bench<Mx29F1610>& b, std::initializer_list<std::uint8_t> sequence) {
+    const std::uint32_t addresses[] = {0xAAAA, 0x5554, 0xAAAA, 0xAAAA, 0x5554, 0xAAAA};
+    std::size_t i = 0;
+    for (std::uint8_t v : sequence) b.write(addresses[i++], v);
+}
+
+TEST(Mx29F1610Chip, IdentifiesInByteModeAndResets) {
+    Bench<Mx29F1610> b(0x33);
+    mxCommand(b, {0xAA, 0x55, 0x90});
+    EXPECT_EQ(b.read(0), 0xC2);
+    EXPECT_EQ(b.read(2), 0xF1);
+    mxCommand(b, {0xAA, 0x55, 0xF0});
+    EXPECT_EQ(b.read(0), 0x33);
+}
+
+TEST(Mx29F1610Chip, PageProgramShowsStatusUntilReset) {
+    Bench<Mx29F1610> b(0xF0);
+    mxCommand(b, {0xAA, 0x55, 0xA0});
+    for (std::uint32_t i = 0; i < 128; ++i) b.write(0x4080 + i, 0x3C);
+    EXPECT_EQ(b.read(0x4080) & 0x80, 0x00);
+    const std::uint64_t took = b.pollUntil(0x4080, 0x80);
+    EXPECT_GE(took, kMxPageProgramUs - 10);
+    EXPECT_LE(took, kMxPageProgramUs + 10);
+    EXPECT_EQ(b.read(0x4081), 0x80);  // still the status
+    mxCommand(b, {0xAA, 0x55, 0xF0});
+    EXPECT_EQ(b.read(0x4080), 0x30);  // programming only clears bits
+    EXPECT_EQ(b.read(0x4100), 0xF0);  // the next page is untouched
+}
+
+TEST(Mx29F1610Chip, ChipEraseAndSectorErase) {
+    Bench<Mx29F1610> b(0x00);
+    mxCommand(b, {0xAA, 0x55, 0x80, 0xAA, 0x55});
+    b.write(0x20000 + 0x1234, 0x30);  // sector 1
+    const std::uint64_t sector = b.pollUntil(0, 0x80, 1000);
+    EXPECT_NEAR(static_cast<double>(sector), static_cast<double>(kMxSectorEraseUs), 1000.0);
+    EXPECT_EQ(b.cells.bytes[0x1FFFF], 0x00);
+    EXPECT_EQ(b.cells.bytes[0x20000], 0xFF);
+    EXPECT_EQ(b.cells.bytes[0x3FFFF], 0xFF);
+    EXPECT_EQ(b.cells.bytes[0x40000], 0x00);
+
+    mxCommand(b, {0xAA, 0x55, 0x80, 0xAA, 0x55, 0x10});
+    const std::uint64_t chip = b.pollUntil(0, 0x80, 1000);
+    EXPECT_NEAR(static_cast<double>(chip), static_cast<double>(kMxChipEraseUs), 1000.0);
+    EXPECT_TRUE(std::all_of(b.cells.bytes.begin(), b.cells.bytes.end(),
+                            [](std::uint8_t c) { return c == 0xFF; }));
+}
+
+// --- 28F640J5 ----------------------------------------------------------------------------------
+
+TEST(StrataFlashChip, QueryGivesIdsAndQryAtEvenAddresses) {
+    Bench<StrataFlash> b;
+    b.write(0, 0x98);
+    std::vector<std::uint8_t> table;
+    for (std::uint32_t a = 0; a <= 128; a += 2) table.push_back(b.read(a));
+    EXPECT_EQ(table[0], 0x89);
+    EXPECT_EQ(table[1], 0x15);
+    EXPECT_EQ(table[16], 'Q');
+    EXPECT_EQ(table[17], 'R');
+    EXPECT_EQ(table[18], 'Y');
+    EXPECT_EQ(table[0x27], 23);  // 2^23 bytes
+    b.write(0, 0xFF);
+    EXPECT_EQ(b.read(0), 0xFF);
+}
+
+TEST(StrataFlashChip, IdentifierCodes) {
+    Bench<StrataFlash> b;
+    b.write(0, 0x90);
+    EXPECT_EQ(b.read(0), 0x89);
+    EXPECT_EQ(b.read(2), 0x15);
+}
+
+TEST(StrataFlashChip, WriteToBufferProgramsAfterCountDataAndConfirm) {
+    Bench<StrataFlash> b(0xF0);
+    const std::uint32_t at = 0x40020;
+    b.write(at, 0xE8);
+    EXPECT_EQ(b.read(at), 0x80);  // buffer available
+    b.write(at, 0x1F);
+    for (std::uint32_t i = 0; i < 32; ++i) b.write(at + i, static_cast<std::uint8_t>(0x0F | i << 4));
+    EXPECT_EQ(b.cells.bytes[at], 0xF0);  // nothing before the confirm
+    b.write(at + 32, 0xD0);
+    EXPECT_EQ(b.read(at) & 0x80, 0x00);
+    const std::uint64_t took = b.pollUntil(at, 0x80, 1);
+    EXPECT_NEAR(static_cast<double>(took), 32.0 * kJ5BufferProgramPerByteUs, 3.0);
+    b.write(0, 0xFF);
+    for (std::uint32_t i = 0; i < 32; ++i)
+        EXPECT_EQ(b.read(at + i), (0xF0 & (0x0F | i << 4)) & 0xFF);
+    EXPECT_EQ(b.read(at + 32), 0xF0);
+}
+
+TEST(StrataFlashChip, BufferRequestWhileBusyReportsNoBufferUntilReady) {
+    Bench<StrataFlash> b;
+    b.write(0, 0xE8);
+    b.write(0, 0x00);  // one byte
+    b.write(0, 0x00);
+    b.write(0, 0xD0);
+    b.write(32, 0xE8);
+    EXPECT_EQ(b.read(32), 0x00);
+    b.now += 10;
+    b.write(32, 0xE8);  // the repeated request is not taken as a count
+    EXPECT_EQ(b.read(32), 0x80);
+    b.write(32, 0x00);
+    b.write(32, 0x5A);
+    b.write(32, 0xD0);
+    b.pollUntil(32, 0x80, 1);
+    b.write(0, 0xFF);
+    EXPECT_EQ(b.read(32), 0x5A);
+}
+
+TEST(StrataFlashChip, BadConfirmSetsBothErrorBitsUntilClearStatus) {
+    Bench<StrataFlash> b;
+    b.write(0, 0xE8);
+    b.write(0, 0x00);
+    b.write(0, 0x12);
+    b.write(0, 0xFF);  // not a confirm
+    EXPECT_EQ(b.read(0), 0xB0);
+    b.write(0, 0x70);
+    EXPECT_EQ(b.read(0), 0xB0);
+    b.write(0, 0x50);
+    EXPECT_EQ(b.read(0), 0x80);
+    b.write(0, 0xFF);
+    EXPECT_EQ(b.read(0), 0xFF);  // nothing was programmed
+}
+
+TEST(StrataFlashChip, BlockEraseSetsOneBlockTakingItsTime) {
+    Bench<StrataFlash> b(0x00);
+    const std::uint32_t block = 5 * StrataFlash::kBlockSize;
+    b.write(block + 0x100, 0x20);
+    b.write(block + 0x100, 0xD0);
+    const std::uint64_t took = b.pollUntil(block, 0x80, 1000);
+    EXPECT_NEAR(static_cast<double>(took), static_cast<double>(kJ5BlockEraseUs), 1000.0);
+    EXPECT_EQ(b.cells.bytes[block - 1], 0x00);
+    EXPECT_EQ(b.cells.bytes[block], 0xFF);
+    EXPECT_EQ(b.cells.bytes[block + StrataFlash::kBlockSize - 1], 0xFF);
+    EXPECT_EQ(b.cells.bytes[block + StrataFlash::kBlockSize], 0x00);
+}
+
+TEST(StrataFlashChip, EraseSetupWithoutConfirmIsASequenceError) {
+    Bench<StrataFlash> b(0x00);
+    b.write(0, 0x20);
+    b.write(0, 0xFF);
+    EXPECT_EQ(b.read(0), 0xB0);
+    EXPECT_EQ(b.cells.bytes[0], 0x00);
+}
+
+// --- all chips: programming only clears bits ---------------------------------------------------
+
+struct ProgramCase {
+    const char* name;
+    std::uint8_t before;
+    std::uint8_t value;
+};
+
+class ProgrammingClearsBitsOnly : public ::testing::TestWithParam<ProgramCase> {};
+
+TEST_P(ProgrammingClearsBitsOnly, OnEveryChipWithoutItsOwnErase) {
+    const ProgramCase c = GetParam();
+    const std::uint8_t expected = c.before & c.value;
+
+    Bench<Mx29F1610> mx(c.before);
+    mxCommand(mx, {0xAA, 0x55, 0xA0});
+    mx.write(0x100, c.value);
+    mx.pollUntil(0x100, 0x80);
+    EXPECT_EQ(mx.cells.bytes[0x100], expected);
+
+    Bench<StrataFlash> j5(c.before);
+    j5.write(0x100, 0xE8);
+    j5.write(0x100, 0x00);
+    j5.write(0x100, c.value);
+    j5.write(0x100, 0xD0);
+    j5.pollUntil(0x100, 0x80, 1);
+    EXPECT_EQ(j5.cells.bytes[0x100], expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, ProgrammingClearsBitsOnly,
+                         ::testing::Values(ProgramCase{"ErasedCell", 0xFF, 0x5A},
+                                           ProgramCase{"CannotSetBits", 0x0F, 0xF0},
+                                           ProgramCase{"Mixed", 0xC3, 0x99},
+                                           ProgramCase{"AllOnesKeeps", 0x42, 0xFF}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace talvik::sim
