@@ -1,0 +1,63 @@
+#include "app/ListFileType.h"
+
+#include "app/DesktopListFileType.h"
+#include "app/ListFileTypeKeys.h"
+#include "app/ProgramPaths.h"
+#include "app/SettingsFile.h"
+#include "app/SettingsStore.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <memory>
+
+namespace talvik {
+
+namespace {
+
+#ifdef Q_OS_WIN
+std::unique_ptr<QSettings> openClasses(const ListFileTypePlaces& places) {
+    if (places.classesIniFile.isEmpty())
+        return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\Software\\Classes"),
+                                           QSettings::NativeFormat);
+    return std::make_unique<QSettings>(places.classesIniFile, QSettings::IniFormat);
+}
+#endif
+
+}  // namespace
+
+ListFileTypePlaces listFileTypePlaces(const ProgramPaths& paths, const QString& executable) {
+    ListFileTypePlaces places;
+    places.executable = executable;
+    if (paths.hasHome()) {
+        places.dataHome = paths.programDir() + QStringLiteral("share");
+        places.classesIniFile = paths.programDir() + QStringLiteral("Classes.ini");
+    } else {
+        places.dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    }
+    return places;
+}
+
+bool registerListFileType(const ListFileTypePlaces& places) {
+#ifdef Q_OS_WIN
+    const std::unique_ptr<QSettings> classes = openClasses(places);
+    return writeListFileTypeKeys(*classes, places.executable, places.executable);
+#else
+    return DesktopListFileType(places.dataHome).install(places.executable);
+#endif
+}
+
+void unregisterListFileType(const ListFileTypePlaces& places) {
+#ifdef Q_OS_WIN
+    removeListFileTypeKeys(*openClasses(places));
+#else
+    DesktopListFileType(places.dataHome).remove();
+#endif
+}
+
+void removeProgramEntries(SettingsStore& settings, const ListFileTypePlaces& places) {
+    settings.deleteKey(mainKey());
+    settings.flush(nullptr);
+    unregisterListFileType(places);
+}
+
+}  // namespace talvik

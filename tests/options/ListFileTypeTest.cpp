@@ -1,0 +1,200 @@
+#include "app/DesktopListFileType.h"
+#include "app/IniSettingsStore.h"
+#include "app/ListFileType.h"
+#include "app/ListFileTypeKeys.h"
+#include "app/ProgramPaths.h"
+#include "app/SettingsFile.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace talvik {
+namespace {
+
+const QString kExecutable = QStringLiteral("/opt/my tools/talvik");
+
+class DesktopListFileTypeTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_home.isValid()); }
+    QString dataHome() const { return m_home.filePath(QStringLiteral("share")); }
+    QTemporaryDir m_home;
+};
+
+TEST_F(DesktopListFileTypeTest, WritesTheMimePackageTheDesktopEntryAndTheIcon) {
+    const DesktopListFileType type(dataHome());
+    ASSERT_TRUE(type.install(kExecutable));
+
+    EXPECT_EQ(type.mimePackagePath(), dataHome() + "/mime/packages/talvik-multirom-list.xml");
+    const QString package = QString::fromUtf8(test::readFile(type.mimePackagePath()));
+    EXPECT_TRUE(package.contains(
+        QStringLiteral("<mime-type type=\"application/x-talvik-multirom-list\">")));
+    EXPECT_TRUE(package.contains(QStringLiteral("<comment>TALVIK MultiROM-list</comment>")));
+    EXPECT_TRUE(package.contains(QStringLiteral("<glob pattern=\"*.tmr\"/>")));
+    EXPECT_TRUE(package.contains(QStringLiteral("<icon name=\"talvik\"/>")));
+
+    EXPECT_EQ(type.desktopEntryPath(),
+              dataHome() + "/applications/talvik-multirom-list.desktop");
+    const QStringList entry =
+        QString::fromUtf8(test::readFile(type.desktopEntryPath())).split(QLatin1Char('\n'));
+    EXPECT_EQ(entry.first(), QStringLiteral("[Desktop Entry]"));
+    EXPECT_TRUE(entry.contains(QStringLiteral("Exec=\"/opt/my tools/talvik\" %f")));
+    EXPECT_TRUE(entry.contains(QStringLiteral("MimeType=application/x-talvik-multirom-list;")));
+    EXPECT_TRUE(entry.contains(QStringLiteral("Icon=talvik")));
+    EXPECT_TRUE(entry.contains(QStringLiteral("Type=Application")));
+
+    EXPECT_EQ(type.iconPath(), dataHome() + "/icons/hicolor/scalable/apps/talvik.svg");
+    EXPECT_TRUE(test::readFile(type.iconPath()).contains("<svg"));
+}
+
+TEST_F(DesktopListFileTypeTest, RenewsTheEntryWhenTheProgramHasMoved) {
+    const DesktopListFileType type(dataHome());
+    ASSERT_TRUE(type.install(kExecutable));
+    ASSERT_TRUE(type.install(QStringLiteral("/usr/bin/talvik")));
+    const QString entry = QString::fromUtf8(test::readFile(type.desktopEntryPath()));
+    EXPECT_TRUE(entry.contains(QStringLiteral("Exec=\"/usr/bin/talvik\" %f")));
+    EXPECT_FALSE(entry.contains(kExecutable));
+}
+
+TEST_F(DesktopListFileTypeTest, TheDesktopFindsTheTypeByItsPattern) {
+    if (QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty())
+        GTEST_SKIP() << "shared-mime-info is not installed";
+    ASSERT_TRUE(DesktopListFileType(dataHome()).install(kExecutable));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
+    const QMimeType type =
+        QMimeDatabase().mimeTypeForFile(QStringLiteral("/x/My List.TMR"), QMimeDatabase::MatchExtension);
+    EXPECT_EQ(type.name(), QStringLiteral("application/x-talvik-multirom-list"));
+    EXPECT_EQ(type.comment(), QStringLiteral("TALVIK MultiROM-list"));
+}
+
+TEST_F(DesktopListFileTypeTest, RemovesOnlyWhatItWrote) {
+    const DesktopListFileType type(dataHome());
+    ASSERT_TRUE(type.install(kExecutable));
+    const QString otherPackage = dataHome() + "/mime/packages/other.xml";
+    const QString otherEntry = dataHome() + "/applications/other.desktop";
+    test::writeFile(otherPackage, "<mime-info/>");
+    test::writeFile(otherEntry, "[Desktop Entry]\n");
+    const QString generated = dataHome() + "/mime/application/x-talvik-multirom-list.xml";
+    const bool hasTool =
+        !QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty();
+    if (hasTool) EXPECT_TRUE(QFileInfo::exists(generated));
+
+    type.remove();
+    EXPECT_FALSE(QFileInfo::exists(type.mimePackagePath()));
+    EXPECT_FALSE(QFileInfo::exists(type.desktopEntryPath()));
+    EXPECT_FALSE(QFileInfo::exists(type.iconPath()));
+    EXPECT_FALSE(QFileInfo::exists(generated));  // the desktop's cache no longer knows it
+    EXPECT_TRUE(QFileInfo::exists(otherPackage));
+    EXPECT_TRUE(QFileInfo::exists(otherEntry));
+}
+
+struct ExecCase {
+    const char* path;
+    const char* quoted;
+};
+
+class ExecArgument : public ::testing::TestWithParam<ExecCase> {};
+
+TEST_P(ExecArgument, QuotesAndEscapesSoThePathArrivesWhole) {
+    EXPECT_EQ(DesktopListFileType::execArgument(QString::fromUtf8(GetParam().path)),
+              QString::fromUtf8(GetParam().quoted));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ExecArgument,
+                         ::testing::Values(ExecCase{"/usr/bin/talvik", R"("/usr/bin/talvik")"},
+                                           ExecCase{"/a b/talvik", R"("/a b/talvik")"},
+                                           ExecCase{"/a$HOME/t", R"("/a\\$HOME/t")"},
+                                           ExecCase{"/a\"b`c/t", R"("/a\\"b\\`c/t")"},
+                                           ExecCase{"/a\\b/t", R"("/a\\\\b/t")"},
+                                           ExecCase{"/100%/t", R"("/100%%/t")"}));
+
+TEST(DesktopEntry, RefusesAPathItCannotCarry) {
+    EXPECT_TRUE(DesktopListFileType::desktopEntry(QStringLiteral("/a\nb/talvik")).isEmpty());
+    EXPECT_TRUE(DesktopListFileType::desktopEntry(QString()).isEmpty());
+    QTemporaryDir home;
+    EXPECT_FALSE(DesktopListFileType(home.path()).install(QStringLiteral("/a\nb/talvik")));
+}
+
+class ListFileTypeKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QSettings classes() const {
+        return QSettings(m_dir.filePath(QStringLiteral("classes.ini")), QSettings::IniFormat);
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ListFileTypeKeysTest, WritesTheFourKeysWithAQuotedPath) {
+    QSettings keys(m_dir.filePath(QStringLiteral("classes.ini")), QSettings::IniFormat);
+    ASSERT_TRUE(writeListFileTypeKeys(keys, QStringLiteral("C:/Program Files/TALVIK/talvik.exe"),
+                                      QStringLiteral("C:/Program Files/TALVIK/talvik.exe")));
+    EXPECT_EQ(keys.value(".tmr/Default").toString(), QStringLiteral("tmr_auto_file"));
+    EXPECT_EQ(keys.value("tmr_auto_file/Default").toString(),
+              QStringLiteral("TALVIK MultiROM-list"));
+    EXPECT_EQ(keys.value("tmr_auto_file/DefaultIcon/Default").toString(),
+              QDir::toNativeSeparators(QStringLiteral("C:/Program Files/TALVIK/talvik.exe")));
+    EXPECT_EQ(keys.value("tmr_auto_file/shell/open/command/Default").toString(),
+              QLatin1Char('"') +
+                  QDir::toNativeSeparators(QStringLiteral("C:/Program Files/TALVIK/talvik.exe")) +
+                  QStringLiteral("\" \"%1\""));
+}
+
+TEST_F(ListFileTypeKeysTest, WritesNothingWithoutAnExecutable) {
+    QSettings keys(m_dir.filePath(QStringLiteral("classes.ini")), QSettings::IniFormat);
+    EXPECT_FALSE(writeListFileTypeKeys(keys, QString(), QStringLiteral("icon.exe")));
+    EXPECT_TRUE(keys.allKeys().isEmpty());
+}
+
+TEST_F(ListFileTypeKeysTest, RemovalLeavesOtherProgramsEntries) {
+    QSettings keys(m_dir.filePath(QStringLiteral("classes.ini")), QSettings::IniFormat);
+    keys.setValue(".gbc/Default", "other_file");
+    ASSERT_TRUE(writeListFileTypeKeys(keys, QStringLiteral("C:/t/talvik.exe"), QString()));
+    EXPECT_FALSE(keys.contains("tmr_auto_file/DefaultIcon/Default"));
+
+    removeListFileTypeKeys(keys);
+    EXPECT_EQ(keys.allKeys(), QStringList{QStringLiteral(".gbc/Default")});
+
+    ASSERT_TRUE(writeListFileTypeKeys(keys, QStringLiteral("C:/t/talvik.exe"), QString()));
+    keys.setValue(".tmr/OpenWithProgids/other", "");
+    removeListFileTypeKeys(keys);
+    EXPECT_FALSE(keys.contains(".tmr/Default"));
+    EXPECT_TRUE(keys.contains(".tmr/OpenWithProgids/other"));
+    EXPECT_TRUE(keys.childGroups().contains(QStringLiteral(".tmr")));
+    EXPECT_FALSE(keys.childGroups().contains(QStringLiteral("tmr_auto_file")));
+}
+
+TEST(ProgramEntries, ClearingLeavesNoSettingsAndNoFileType) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const ProgramPaths paths = ProgramPaths::resolve(home.path(), home.path());
+    const ListFileTypePlaces places = listFileTypePlaces(paths, kExecutable);
+    EXPECT_TRUE(places.dataHome.startsWith(home.path()));
+    ASSERT_TRUE(registerListFileType(places));
+    EXPECT_TRUE(QFileInfo::exists(DesktopListFileType(places.dataHome).desktopEntryPath()));
+
+    {
+        IniSettingsStore store(paths.settingsFile());
+        loadSettings(store, nullptr, 2, ScreenGeometry{});
+        ASSERT_TRUE(store.flush(nullptr));
+    }
+    IniSettingsStore store(paths.settingsFile());
+    ASSERT_TRUE(store.keyExists(searchDirsKey()));
+    removeProgramEntries(store, places);
+
+    const IniSettingsStore reread(paths.settingsFile());
+    EXPECT_FALSE(reread.keyExists(mainKey()));
+    EXPECT_FALSE(reread.keyExists(searchDirsKey()));
+    EXPECT_FALSE(reread.keyExists(columnWidthsKey()));
+    const DesktopListFileType type(places.dataHome);
+    EXPECT_FALSE(QFileInfo::exists(type.mimePackagePath()));
+    EXPECT_FALSE(QFileInfo::exists(type.desktopEntryPath()));
+    EXPECT_FALSE(QFileInfo::exists(type.iconPath()));
+}
+
+}  // namespace
+}  // namespace talvik

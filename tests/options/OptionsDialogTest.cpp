@@ -1,0 +1,423 @@
+#include "app/AppState.h"
+#include "app/DesktopListFileType.h"
+#include "app/FileDialogPort.h"
+#include "app/IniSettingsStore.h"
+#include "app/ListFileType.h"
+#include "app/MessageBoxPort.h"
+#include "app/OptionsPortLink.h"
+#include "app/ProgramPaths.h"
+#include "app/Settings.h"
+#include "app/SettingsFile.h"
+#include "ui/options/OptionsDialog.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <deque>
+#include <memory>
+
+using namespace talvik;
+
+namespace {
+
+class RecordingPortLink final : public OptionsPortLink {
+public:
+    void setPortBase(std::uint16_t base) override {
+        calls << QStringLiteral("base %1").arg(base, 0, 16);
+    }
+    void forgetXChanger() override { calls << QStringLiteral("forget"); }
+    QStringList calls;
+};
+
+class ScriptedMessages final : public MessageBoxPort {
+public:
+    MessageResult show(const QString&, const QString& text, MessageIcon,
+                       MessageButtons) override {
+        texts << text;
+        if (answers.empty()) return MessageResult::Ok;
+        const MessageResult answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    QStringList texts;
+    std::deque<MessageResult> answers;
+};
+
+class ScriptedFiles final : public FileDialogPort {
+public:
+    std::optional<QString> openFile(const FileDialogRequest& request) override {
+        lastRequest = request;
+        return fileAnswer;
+    }
+    std::optional<QStringList> openFiles(const FileDialogRequest&) override { return {}; }
+    std::optional<QString> saveFile(const FileDialogRequest&) override { return {}; }
+    std::optional<QString> chooseFolder(const QString& caption, const QString& startDir) override {
+        lastCaption = caption;
+        lastStartDir = startDir;
+        return folderAnswer;
+    }
+    FileDialogRequest lastRequest;
+    QString lastCaption, lastStartDir;
+    std::optional<QString> fileAnswer, folderAnswer;
+};
+
+// One dialog with recording fakes around it; `events` keeps the hook calls in order.
+struct Harness {
+    Settings settings;
+    AppState state;
+    RecordingPortLink port;
+    ScriptedMessages messages;
+    ScriptedFiles files;
+    QStringList events;
+    std::unique_ptr<ui::OptionsDialog> dialog;
+
+    explicit Harness(const Settings& initial = Settings{}) : settings(initial) {
+        state.pollingAllowed = true;
+        ui::OptionsDialogHooks hooks;
+        hooks.lockControls = [this] { events << QStringLiteral("lock"); };
+        hooks.unlockControls = [this] { events << QStringLiteral("unlock"); };
+        hooks.repaintLibraryGrid = [this] { events << QStringLiteral("repaint"); };
+        hooks.setAutostripEnabled = [this](bool on) {
+            events << QStringLiteral("autostrip %1").arg(on);
+        };
+        hooks.setHorizontalScrollBars = [this](bool on) {
+            events << QStringLiteral("scrollbars %1").arg(on);
+        };
+        hooks.setScanInterval = [this](std::uint16_t ms) {
+            events << QStringLiteral("interval %1").arg(ms);
+        };
+        hooks.clearRegistry = [this] { events << QStringLiteral("clear"); };
+        hooks.quitApplication = [this] { events << QStringLiteral("quit"); };
+        dialog = std::make_unique<ui::OptionsDialog>(
+            ui::OptionsDialogServices{settings, state, port, messages, files, hooks});
+    }
+
+    template <typename T>
+    T* child(const char* name) const {
+        T* widget = dialog->findChild<T*>(QLatin1String(name));
+        if (!widget) qFatal("no control %s", name);
+        return widget;
+    }
+    QLineEdit* edit(const char* name) const { return child<QLineEdit>(name); }
+    void clickOk() const { child<QPushButton>("okButton")->click(); }
+};
+
+}  // namespace
+
+class OptionsDialogTest final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void firstOpeningActsLikeAClickOnTheStoredMethod();
+    void openingWithTheUserPortUsesTheStoredAddress();
+    void openingWithAnUnknownMethodChecksNone();
+    void typingTheUserPortChecksUserAndMovesTheAddress_data();
+    void typingTheUserPortChecksUserAndMovesTheAddress();
+    void intervalCheckOnOk_data();
+    void intervalCheckOnOk();
+    void leavingTheIntervalFieldChecksIt();
+    void systemCloseNeedsAValidIntervalToo();
+    void highlightActsBeforeOk();
+    void colourPresetsChangeOnlyTheFields();
+    void hidingTakesOverEveryValue();
+    void browseButtonsFillTheFields();
+    void clearRegistryAsksFirst();
+    void clearRegistryLeavesNoSettingsAndNoFileType();
+};
+
+void OptionsDialogTest::firstOpeningActsLikeAClickOnTheStoredMethod() {
+    Settings initial;
+    initial.ScanMethod = 1;
+    Harness h(initial);
+    h.dialog->showOptions();
+    QVERIFY(h.dialog->isVisible());
+    QVERIFY(h.dialog->filled());
+    QCOMPARE(h.port.calls, QStringList{QStringLiteral("forget")});
+    QCOMPARE(h.events.first(), QStringLiteral("lock"));
+    QVERIFY(!h.state.pollingAllowed);
+
+    h.clickOk();
+    QVERIFY(!h.dialog->isVisible());
+    QVERIFY(h.state.pollingAllowed);
+    QCOMPARE(h.events.mid(h.events.size() - 2),
+             (QStringList{QStringLiteral("interval 1500"), QStringLiteral("unlock")}));
+
+    h.events.clear();
+    h.dialog->showOptions();
+    QCOMPARE(h.port.calls, QStringList{QStringLiteral("forget")});  // nothing new
+    // Unchanged check boxes run no at-once action either.
+    QCOMPARE(h.events, QStringList{QStringLiteral("lock")});
+}
+
+void OptionsDialogTest::openingWithTheUserPortUsesTheStoredAddress() {
+    Settings initial;
+    initial.ScanMethod = 4;
+    initial.UserPort = QStringLiteral("$2f8");
+    Harness h(initial);
+    h.dialog->showOptions();
+    QCOMPARE(h.port.calls, (QStringList{QStringLiteral("forget"), QStringLiteral("base 2f8")}));
+    QVERIFY(h.child<QRadioButton>("userRadio")->isChecked());
+}
+
+void OptionsDialogTest::openingWithAnUnknownMethodChecksNone() {
+    Settings initial;
+    initial.ScanMethod = 2;
+    Harness h(initial);
+    h.dialog->showOptions();
+    h.clickOk();
+    h.settings.ScanMethod = 9;
+    h.port.calls.clear();
+    h.dialog->showOptions();
+    QVERIFY(h.port.calls.isEmpty());
+    for (const char* name : {"autoRadio", "port1Radio", "port2Radio", "userRadio",
+                             "noXChangerRadio"})
+        QVERIFY2(!h.child<QRadioButton>(name)->isChecked(), name);
+    h.clickOk();
+    QCOMPARE(int(h.settings.ScanMethod), 9);
+}
+
+void OptionsDialogTest::typingTheUserPortChecksUserAndMovesTheAddress_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("lastCall");
+    QTest::newRow("hexadecimal") << QStringLiteral("$2f8") << QStringLiteral("base 2f8");
+    QTest::newRow("decimal stops at f") << QStringLiteral("2f8") << QStringLiteral("base 2");
+}
+
+void OptionsDialogTest::typingTheUserPortChecksUserAndMovesTheAddress() {
+    QFETCH(QString, typed);
+    QFETCH(QString, lastCall);
+    Settings initial;
+    initial.ScanMethod = 1;
+    Harness h(initial);
+    h.dialog->showOptions();
+    QLineEdit* field = h.edit("userPortEdit");
+    field->clear();
+    h.port.calls.clear();
+    QTest::keyClicks(field, typed);
+    QVERIFY(h.child<QRadioButton>("userRadio")->isChecked());
+    QCOMPARE(h.port.calls.size(), 2 * typed.size());  // one action per keystroke
+    QCOMPARE(h.port.calls.last(), lastCall);
+    QCOMPARE(h.port.calls[h.port.calls.size() - 2], QStringLiteral("forget"));
+    h.clickOk();
+    QCOMPARE(int(h.settings.ScanMethod), 4);
+    QCOMPARE(h.settings.UserPort, typed);
+}
+
+void OptionsDialogTest::intervalCheckOnOk_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("taken");
+    QTest::newRow("100") << "100" << QString() << 100;
+    QTest::newRow("60000") << "60000" << QString() << 60000;
+    QTest::newRow("$3E8") << "$3E8" << QString() << 1000;
+    QTest::newRow("99") << "99" << "Please enter a value above 100" << 0;
+    QTest::newRow("60001") << "60001" << "Please enter a value under 60000" << 0;
+    QTest::newRow("abc") << "abc" << "This is not a valid number" << 0;
+    QTest::newRow("empty") << "" << "This is not a valid number" << 0;
+}
+
+void OptionsDialogTest::intervalCheckOnOk() {
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(int, taken);
+    Harness h;
+    h.dialog->showOptions();
+    h.edit("intervalEdit")->setText(text);
+    h.clickOk();
+    if (message.isEmpty()) {
+        QVERIFY(h.messages.texts.isEmpty());
+        QVERIFY(!h.dialog->isVisible());
+        QCOMPARE(int(h.settings.ScanInterval), taken);
+        QVERIFY(h.events.contains(QStringLiteral("interval %1").arg(taken)));
+    } else {
+        QCOMPARE(h.messages.texts, QStringList{message});
+        QVERIFY(h.dialog->isVisible());
+        QVERIFY(!h.dialog->intervalValid());
+        QCOMPARE(int(h.settings.ScanInterval), 1500);
+        QVERIFY(!h.state.pollingAllowed);
+    }
+}
+
+void OptionsDialogTest::leavingTheIntervalFieldChecksIt() {
+    Harness h;
+    h.dialog->showOptions();
+    QLineEdit* field = h.edit("intervalEdit");
+    field->setText(QStringLiteral("99"));
+
+    QFocusEvent toOtherWindow(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(field, &toOtherWindow);
+    QCoreApplication::processEvents();
+    QVERIFY(h.messages.texts.isEmpty());
+
+    QFocusEvent toNextControl(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(field, &toNextControl);
+    QTRY_COMPARE(h.messages.texts, QStringList{QStringLiteral("Please enter a value above 100")});
+    QVERIFY(!h.dialog->intervalValid());
+}
+
+void OptionsDialogTest::systemCloseNeedsAValidIntervalToo() {
+    Harness h;
+    h.dialog->showOptions();
+    h.edit("intervalEdit")->setText(QStringLiteral("70000"));
+    QVERIFY(!h.dialog->close());
+    QVERIFY(h.dialog->isVisible());
+    QCOMPARE(h.messages.texts, QStringList{QStringLiteral("Please enter a value under 60000")});
+    h.edit("intervalEdit")->setText(QStringLiteral("2000"));
+    QVERIFY(h.dialog->close());
+    QCOMPARE(int(h.settings.ScanInterval), 2000);
+}
+
+void OptionsDialogTest::highlightActsBeforeOk() {
+    Harness h;
+    h.dialog->showOptions();
+    h.events.clear();
+    h.child<QCheckBox>("highLightCheck")->click();
+    QVERIFY(!h.settings.HighLight);
+    QCOMPARE(h.events, QStringList{QStringLiteral("repaint")});
+    h.child<QCheckBox>("autostripCheck")->click();
+    QVERIFY(!h.settings.Autostrip);
+    h.child<QCheckBox>("horzBarsCheck")->click();
+    QVERIFY(!h.settings.HorzBars);
+    QCOMPARE(h.events, (QStringList{QStringLiteral("repaint"), QStringLiteral("autostrip 0"),
+                                    QStringLiteral("scrollbars 0")}));
+    // A box taken at close waits for it.
+    h.child<QCheckBox>("stripOnAddCheck")->click();
+    QVERIFY(h.settings.StripOnAdd);
+    h.clickOk();
+    QVERIFY(!h.settings.StripOnAdd);
+    QVERIFY(!h.settings.HighLight);
+}
+
+void OptionsDialogTest::colourPresetsChangeOnlyTheFields() {
+    Settings initial;
+    initial.MenuForeColor = QStringLiteral("#101010");
+    initial.MenuBackColor = QStringLiteral("#202020");
+    Harness h(initial);
+    h.dialog->showOptions();
+    h.child<QPushButton>("c64Button")->click();
+    QCOMPARE(h.edit("foreColorEdit")->text(), QStringLiteral("#222231"));
+    QCOMPARE(h.edit("backColorEdit")->text(), QStringLiteral("#000031"));
+    QCOMPARE(h.settings.MenuForeColor, QStringLiteral("#101010"));
+    h.clickOk();
+    QCOMPARE(h.settings.MenuForeColor, QStringLiteral("#222231"));
+    QCOMPARE(h.settings.MenuBackColor, QStringLiteral("#000031"));
+
+    h.dialog->showOptions();
+    h.child<QPushButton>("standardButton")->click();
+    QCOMPARE(h.edit("foreColorEdit")->text(), QStringLiteral("#000000"));
+    QCOMPARE(h.edit("backColorEdit")->text(), QStringLiteral("#313131"));
+    h.clickOk();
+    QCOMPARE(h.settings.MenuForeColor, QStringLiteral("#000000"));
+    QCOMPARE(h.settings.MenuBackColor, QStringLiteral("#313131"));
+}
+
+void OptionsDialogTest::hidingTakesOverEveryValue() {
+    Settings initial;
+    initial.OptionsTop = 40;
+    initial.OptionsLeft = 60;
+    Harness h(initial);
+    h.dialog->showOptions();
+    QCOMPARE(h.dialog->pos(), QPoint(60, 40));
+    for (const char* name : {"advancedMenuCheck", "registerTmrCheck", "backupCheck",
+                             "emuQuotesCheck", "emuDosNameCheck"})
+        h.child<QCheckBox>(name)->click();
+    h.child<QRadioButton>("noXChangerRadio")->click();
+    h.edit("intervalEdit")->setText(QStringLiteral("250"));
+    h.edit("foreColorEdit")->setText(QStringLiteral("not checked"));
+    h.edit("emulatorEdit")->setText(QStringLiteral("/usr/games/mgba-qt"));
+    h.edit("tempDirEdit")->setText(QStringLiteral("/tmp/a b"));
+    h.dialog->move(70, 80);
+    h.clickOk();
+
+    const Settings& s = h.settings;
+    QVERIFY(!s.AdvancedMenu && !s.registerTMR && !s.backup && !s.EmuQuotes && s.EmuDosName);
+    QCOMPARE(int(s.ScanMethod), 5);
+    QCOMPARE(int(s.ScanInterval), 250);
+    QCOMPARE(s.MenuForeColor, QStringLiteral("not checked"));
+    QCOMPARE(s.emulator, QStringLiteral("/usr/games/mgba-qt"));
+    QCOMPARE(s.TempDir, QStringLiteral("/tmp/a b"));
+    QCOMPARE(QPoint(s.OptionsLeft, s.OptionsTop), QPoint(70, 80));
+}
+
+void OptionsDialogTest::browseButtonsFillTheFields() {
+    Settings initial;
+    initial.EmuDefPath = QStringLiteral("/start/here");
+    initial.emulator = QStringLiteral("/old/emu");
+    Harness h(initial);
+    h.dialog->showOptions();
+
+    h.child<QPushButton>("emulatorBrowse")->click();  // cancelled
+    QCOMPARE(h.files.lastRequest.startDir, QStringLiteral("/start/here"));
+    QVERIFY(h.files.lastRequest.filter.startsWith(
+        QStringLiteral("Executables (*.EXE)|*.exe|All files (*.*)|")));
+    QVERIFY(h.files.lastRequest.fileMustExist && h.files.lastRequest.folderMustExist);
+    QCOMPARE(h.edit("emulatorEdit")->text(), QStringLiteral("/old/emu"));
+
+    h.files.fileAnswer = QStringLiteral("/usr/games/mgba-qt");
+    h.child<QPushButton>("emulatorBrowse")->click();
+    QCOMPARE(h.edit("emulatorEdit")->text(), QStringLiteral("/usr/games/mgba-qt"));
+
+    h.files.folderAnswer = QStringLiteral("/var/tmp");
+    h.child<QPushButton>("tempDirBrowse")->click();
+    QCOMPARE(h.files.lastCaption, QStringLiteral("Select a Temp-Dir"));
+    QCOMPARE(h.edit("tempDirEdit")->text(), QStringLiteral("/var/tmp"));
+
+    h.clickOk();
+    QCOMPARE(h.settings.EmuDefPath, QStringLiteral("/usr/games"));
+    QCOMPARE(h.settings.TempDir, QStringLiteral("/var/tmp"));
+}
+
+void OptionsDialogTest::clearRegistryAsksFirst() {
+    Harness h;
+    h.dialog->showOptions();
+    h.events.clear();
+    h.messages.answers = {MessageResult::No};
+    h.child<QPushButton>("clearRegistryButton")->click();
+    QCOMPARE(h.messages.texts, QStringList{QStringLiteral("Are you sure ?")});
+    QVERIFY(h.events.isEmpty());
+    QVERIFY(!h.state.skipSettingsSave);
+    QVERIFY(h.dialog->isVisible());
+
+    h.messages.answers = {MessageResult::Yes};
+    h.edit("userPortEdit")->setText(QStringLiteral("$123"));
+    h.child<QPushButton>("clearRegistryButton")->click();
+    QVERIFY(h.state.skipSettingsSave);
+    QCOMPARE(h.events.mid(h.events.size() - 2),
+             (QStringList{QStringLiteral("clear"), QStringLiteral("quit")}));
+    h.dialog->hide();
+    QCOMPARE(h.settings.UserPort, QStringLiteral("$3bc"));  // nothing taken over
+}
+
+void OptionsDialogTest::clearRegistryLeavesNoSettingsAndNoFileType() {
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const ProgramPaths paths = ProgramPaths::resolve(home.path(), home.path());
+    const ListFileTypePlaces places = listFileTypePlaces(paths, QStringLiteral("/opt/t/talvik"));
+    QVERIFY(registerListFileType(places));
+    IniSettingsStore store(paths.settingsFile());
+    const StoredState loaded = loadSettings(store, nullptr, 2, ScreenGeometry{});
+    QVERIFY(store.flush(nullptr));
+
+    Harness h(loaded.settings);
+    h.dialog = nullptr;
+    ui::OptionsDialogHooks hooks;
+    hooks.clearRegistry = [&] { removeProgramEntries(store, places); };
+    ui::OptionsDialog dialog(
+        ui::OptionsDialogServices{h.settings, h.state, h.port, h.messages, h.files, hooks});
+    dialog.showOptions();
+    h.messages.answers = {MessageResult::Yes};
+    dialog.findChild<QPushButton*>(QStringLiteral("clearRegistryButton"))->click();
+
+    QVERIFY(h.state.skipSettingsSave);
+    QVERIFY(IniSettingsStore(paths.settingsFile()).valueNames(mainKey()).isEmpty());
+    QVERIFY(!IniSettingsStore(paths.settingsFile()).keyExists(searchDirsKey()));
+    const DesktopListFileType type(places.dataHome);
+    QVERIFY(!QFileInfo::exists(type.mimePackagePath()));
+    QVERIFY(!QFileInfo::exists(type.desktopEntryPath()));
+}
+
+QTEST_MAIN(OptionsDialogTest)
+#include "OptionsDialogTest.moc"

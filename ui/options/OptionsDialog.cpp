@@ -1,0 +1,444 @@
+#include "ui/options/OptionsDialog.h"
+
+#include "app/AppState.h"
+#include "app/FileDialogPort.h"
+#include "app/MessageBoxPort.h"
+#include "app/OptionsNumbers.h"
+#include "app/OptionsPortLink.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace talvik::ui {
+
+namespace {
+
+const QString kMessageTitle = QStringLiteral("TALVIK");
+
+#ifdef Q_OS_WIN
+const QString kEmulatorFilter =
+    QStringLiteral("Executables (*.EXE)|*.exe|All files (*.*)|*.*");
+#else
+// Programs here rarely carry an extension, and "*.*" would hide exactly those.
+const QString kEmulatorFilter = QStringLiteral("Executables (*.EXE)|*.exe|All files (*.*)|*");
+#endif
+
+template <typename Widget>
+Widget* named(Widget* widget, const char* objectName, const QString& hint = {}) {
+    widget->setObjectName(QLatin1String(objectName));
+    if (!hint.isEmpty()) widget->setToolTip(hint);
+    return widget;
+}
+
+QPushButton* browseButton(QWidget* parent, const char* objectName) {
+    auto* button = named(new QPushButton(parent), objectName);
+    button->setIcon(parent->style()->standardIcon(QStyle::SP_DirOpenIcon));
+    button->setFixedWidth(30);
+    return button;
+}
+
+void run(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+template <typename Arg>
+void run(const std::function<void(Arg)>& hook, Arg arg) {
+    if (hook) hook(arg);
+}
+
+}  // namespace
+
+OptionsDialog::OptionsDialog(OptionsDialogServices services, QWidget* parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                  Qt::WindowStaysOnTopHint),
+      m_services(std::move(services)) {
+    setWindowTitle(QStringLiteral("TALVIK Options"));
+    createWidgets();
+    connectWidgets();
+}
+
+QGroupBox* OptionsDialog::createXChangerGroup() {
+    auto* group = new QGroupBox(QStringLiteral("X-Changer"), this);
+    auto* grid = new QGridLayout(group);
+    m_methods = new QButtonGroup(this);
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* hint;
+    } radios[] = {
+        {"autoRadio", "Auto",
+         "Automatically scan all ports found. WARNING: This can cause printer-problems."},
+        {"port1Radio", "$378 (Port1)", "Only scan port 1."},
+        {"port2Radio", "$278 (Port2)", "Only scan port 2."},
+        {"userRadio", "User:", "Scan user-specified port."},
+        {"noXChangerRadio", "No X-Changer", "Disable X-Changer access."},
+    };
+    for (int i = 0; i < 5; ++i) {
+        m_methodRadios[i] = named(new QRadioButton(QLatin1String(radios[i].caption), group),
+                                  radios[i].name, QLatin1String(radios[i].hint));
+        m_methods->addButton(m_methodRadios[i], i + kFirstScanMethod);
+        grid->addWidget(m_methodRadios[i], i, 0, 1, i == 3 ? 1 : 3);
+    }
+    m_userPort = named(new QLineEdit(group), "userPortEdit",
+                       QStringLiteral("Enter the address of the user-port here."));
+    m_userPort->setMaximumWidth(70);
+    grid->addWidget(m_userPort, 3, 1, 1, 2);
+
+    const QString intervalHint = QStringLiteral(
+        "This interval determines how often TALVIK scans the LPT-port(s) for an X-Changer.");
+    grid->addWidget(named(new QLabel(QStringLiteral("Scan Interval"), group), "intervalLabel",
+                          intervalHint),
+                    5, 0);
+    m_interval = named(new QLineEdit(group), "intervalEdit", intervalHint);
+    m_interval->setMaximumWidth(70);
+    grid->addWidget(m_interval, 5, 1);
+    grid->addWidget(named(new QLabel(QStringLiteral("msec"), group), "msecLabel", intervalHint),
+                    5, 2);
+    return group;
+}
+
+QGroupBox* OptionsDialog::createMultiRomGroup() {
+    auto* group = new QGroupBox(QStringLiteral("MultiROM"), this);
+    auto* grid = new QGridLayout(group);
+    m_advancedMenu =
+        named(new QCheckBox(QStringLiteral("Use advanced menu"), group), "advancedMenuCheck",
+              QStringLiteral("Enables a menu on the gameboy which allows advanced settings."));
+    grid->addWidget(m_advancedMenu, 0, 0, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Menu-colors"), group), 1, 0, 1, 2);
+    const QString foreHint = QStringLiteral("Text-Color for menu on gameboy.");
+    const QString backHint = QStringLiteral("Background-Color for menu on gameboy.");
+    grid->addWidget(named(new QLabel(QStringLiteral("Text-Color"), group), "foreLabel", foreHint),
+                    2, 0);
+    grid->addWidget(named(new QLabel(QStringLiteral("BG-Color"), group), "backLabel", backHint),
+                    2, 1);
+    m_foreColor = named(new QLineEdit(group), "foreColorEdit", foreHint);
+    m_backColor = named(new QLineEdit(group), "backColorEdit", backHint);
+    for (QLineEdit* field : {m_foreColor, m_backColor}) field->setMaximumWidth(80);
+    grid->addWidget(m_foreColor, 3, 0);
+    grid->addWidget(m_backColor, 3, 1);
+    m_standardColors = named(new QPushButton(QStringLiteral("Standard"), group),
+                             "standardButton", QStringLiteral("Restore standard-colors."));
+    m_c64Colors = named(new QPushButton(QStringLiteral("C 64"), group), "c64Button",
+                        QStringLiteral("Set C64-style colors."));
+    grid->addWidget(m_standardColors, 4, 0);
+    grid->addWidget(m_c64Colors, 4, 1);
+    grid->setColumnStretch(2, 1);
+    return group;
+}
+
+QGroupBox* OptionsDialog::createInterfaceGroup() {
+    auto* group = new QGroupBox(QStringLiteral("Interface"), this);
+    auto* box = new QVBoxLayout(group);
+    m_highLight = named(new QCheckBox(QStringLiteral("Highlight ROMs in list"), group),
+                        "highLightCheck",
+                        QStringLiteral("This specifies wether ROMs in the MultiROM-List  are "
+                                       "highlighted in the main ROM-selection or not."));
+    m_autostrip = named(new QCheckBox(QStringLiteral("Autostrip ROMs when idle"), group),
+                        "autostripCheck",
+                        QStringLiteral("Enable this if you want TALVIK to automatically strip all "
+                                       "ROMs if it is idle."));
+    m_stripOnAdd = named(new QCheckBox(QStringLiteral("Strip on default"), group),
+                         "stripOnAddCheck",
+                         QStringLiteral("If enabled, TALVIK will strip the ROM if it is added to "
+                                        "the ROM-List."));
+    m_horzBars = named(new QCheckBox(QStringLiteral("Allow horizontal scrollbars"), group),
+                       "horzBarsCheck",
+                       QStringLiteral("If enabled, horizontal scrollbars will appear if there is "
+                                      "not enough space for all columns."));
+    m_registerTmr = named(new QCheckBox(QStringLiteral("Register TMR-files"), group),
+                          "registerTmrCheck",
+                          QStringLiteral("Registers TMR-files (TALVIK MultiROM-List) when TALVIK "
+                                         "is executed."));
+    m_backup = named(new QCheckBox(QStringLiteral("Create backups"), group), "backupCheck",
+                     QStringLiteral("Creates a backup of a ROM if it is manually IPS-patched."));
+    for (QCheckBox* check :
+         {m_highLight, m_autostrip, m_stripOnAdd, m_horzBars, m_registerTmr, m_backup})
+        box->addWidget(check);
+    box->addWidget(new QLabel(QStringLiteral("Dir for temporary files"), group));
+    auto* row = new QHBoxLayout;
+    m_tempDir = named(new QLineEdit(group), "tempDirEdit");
+    m_browseTempDir = browseButton(group, "tempDirBrowse");
+    row->addWidget(m_tempDir);
+    row->addWidget(m_browseTempDir);
+    box->addLayout(row);
+    return group;
+}
+
+QGroupBox* OptionsDialog::createEmulatorGroup() {
+    auto* group = new QGroupBox(QStringLiteral("Emulator"), this);
+    auto* box = new QVBoxLayout(group);
+    auto* row = new QHBoxLayout;
+    m_emulator = named(new QLineEdit(group), "emulatorEdit");
+    m_browseEmulator = browseButton(group, "emulatorBrowse");
+    row->addWidget(m_emulator);
+    row->addWidget(m_browseEmulator);
+    box->addLayout(row);
+    m_emuQuotes = named(new QCheckBox(QStringLiteral("Enclose filename in quotes"), group),
+                        "emuQuotesCheck",
+                        QStringLiteral("If enabled, TALVIK will put quotes in front of and after "
+                                       "the ROM-name. Disable this for SMYGB."));
+    m_emuDosName = named(new QCheckBox(QStringLiteral("Use 8.3 DOS-Format"), group),
+                         "emuDosNameCheck",
+                         QStringLiteral("If enabled, TALVIK will shorten the long Win95-filename "
+                                        "to a short DOS-name. Use this for DOS-Emulators like "
+                                        "NO$GMB."));
+    box->addWidget(m_emuQuotes);
+    box->addWidget(m_emuDosName);
+    return group;
+}
+
+QGroupBox* OptionsDialog::createDeinstallGroup() {
+    auto* group = new QGroupBox(QStringLiteral("Deinstall"), this);
+    auto* box = new QHBoxLayout(group);
+    m_clearRegistry = named(new QPushButton(QStringLiteral("Clear registry and exit"), group),
+                            "clearRegistryButton",
+                            QStringLiteral("Cleans up all registry-entries used by TALVIK and "
+                                           "then exits TALVIK."));
+    box->addWidget(m_clearRegistry);
+    return group;
+}
+
+void OptionsDialog::createWidgets() {
+    auto* left = new QVBoxLayout;
+    left->addWidget(createXChangerGroup());
+    left->addWidget(createMultiRomGroup());
+    left->addStretch();
+    auto* right = new QVBoxLayout;
+    right->addWidget(createInterfaceGroup());
+    right->addWidget(createEmulatorGroup());
+    right->addStretch();
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
+
+    m_ok = named(new QPushButton(QStringLiteral("OK"), this), "okButton",
+                 QStringLiteral("Return to main-window."));
+    m_ok->setDefault(true);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(createDeinstallGroup());
+    bottom->addStretch();
+    bottom->addWidget(m_ok, 0, Qt::AlignBottom);
+
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(columns);
+    main->addLayout(bottom);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void OptionsDialog::connectWidgets() {
+    connect(m_methods, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked) runPortAction(id, m_userPort->text(), m_services.port);
+    });
+    connect(m_userPort, &QLineEdit::textChanged, this, [this] { userPortEdited(); });
+    m_interval->installEventFilter(this);
+    connect(m_highLight, &QCheckBox::toggled, this, [this](bool on) {
+        m_services.settings.HighLight = on;
+        run(m_services.hooks.repaintLibraryGrid);
+    });
+    connect(m_autostrip, &QCheckBox::toggled, this, [this](bool on) {
+        m_services.settings.Autostrip = on;
+        run(m_services.hooks.setAutostripEnabled, on);
+    });
+    connect(m_horzBars, &QCheckBox::toggled, this, [this](bool on) {
+        m_services.settings.HorzBars = on;
+        run(m_services.hooks.setHorizontalScrollBars, on);
+    });
+    connect(m_standardColors, &QPushButton::clicked, this,
+            [this] { applyPreset(MenuColourPreset::Standard); });
+    connect(m_c64Colors, &QPushButton::clicked, this,
+            [this] { applyPreset(MenuColourPreset::C64); });
+    connect(m_browseEmulator, &QPushButton::clicked, this, [this] { browseEmulator(); });
+    connect(m_browseTempDir, &QPushButton::clicked, this, [this] { browseTempDir(); });
+    connect(m_clearRegistry, &QPushButton::clicked, this, [this] { clearRegistryAndExit(); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { confirmOk(); });
+}
+
+void OptionsDialog::showOptions() {
+    run(m_services.hooks.lockControls);
+    m_services.state.pollingAllowed = false;
+    m_filled = false;
+    m_open = true;
+    fill(formFromSettings(m_services.settings));
+    m_filled = true;
+    m_closing = false;
+    show();
+    raise();
+    activateWindow();
+}
+
+void OptionsDialog::fill(const OptionsForm& form) {
+    move(form.left, form.top);
+    const std::pair<QCheckBox*, bool> checks[] = {
+        {m_advancedMenu, form.advancedMenu}, {m_highLight, form.highLight},
+        {m_autostrip, form.autostrip},       {m_stripOnAdd, form.stripOnAdd},
+        {m_horzBars, form.horzBars},         {m_registerTmr, form.registerTMR},
+        {m_backup, form.backup},             {m_emuQuotes, form.emuQuotes},
+        {m_emuDosName, form.emuDosName}};
+    for (const auto& [check, on] : checks) check->setChecked(on);
+    // The user-port text goes in before the radio buttons, so that checking "User:" here uses
+    // the stored address rather than whatever the field held before.
+    m_userPort->setText(form.userPort);
+    checkScanMethod(form.scanMethod);
+    m_interval->setText(form.scanInterval);
+    m_foreColor->setText(form.menuForeColor);
+    m_backColor->setText(form.menuBackColor);
+    m_emulator->setText(form.emulator);
+    m_tempDir->setText(form.tempDir);
+    m_emuDefPath = form.emuDefPath;
+}
+
+void OptionsDialog::checkScanMethod(int method) {
+    if (QAbstractButton* radio = m_methods->button(method)) {
+        radio->setChecked(true);
+        return;
+    }
+    m_methods->setExclusive(false);
+    for (QRadioButton* radio : m_methodRadios) radio->setChecked(false);
+    m_methods->setExclusive(true);
+}
+
+OptionsForm OptionsDialog::collect() const {
+    OptionsForm form;
+    form.advancedMenu = m_advancedMenu->isChecked();
+    form.highLight = m_highLight->isChecked();
+    form.autostrip = m_autostrip->isChecked();
+    form.stripOnAdd = m_stripOnAdd->isChecked();
+    form.horzBars = m_horzBars->isChecked();
+    form.registerTMR = m_registerTmr->isChecked();
+    form.backup = m_backup->isChecked();
+    form.emuQuotes = m_emuQuotes->isChecked();
+    form.emuDosName = m_emuDosName->isChecked();
+    form.scanMethod = std::max(0, m_methods->checkedId());
+    form.userPort = m_userPort->text();
+    form.scanInterval = m_interval->text();
+    form.menuForeColor = m_foreColor->text();
+    form.menuBackColor = m_backColor->text();
+    form.emulator = m_emulator->text();
+    form.tempDir = m_tempDir->text();
+    form.emuDefPath = m_emuDefPath;
+    form.top = pos().y();
+    form.left = pos().x();
+    return form;
+}
+
+void OptionsDialog::userPortEdited() {
+    if (!m_filled) return;
+    QRadioButton* user = m_methodRadios[3];
+    if (!user->isChecked()) {
+        // Checked quietly: the one port action below covers it.
+        const QSignalBlocker quiet(m_methods);
+        user->setChecked(true);
+    }
+    runPortAction(4, m_userPort->text(), m_services.port);
+}
+
+bool OptionsDialog::checkInterval() {
+    m_intervalValid = true;
+    const IntervalCheck result = checkScanInterval(m_interval->text());
+    if (result == IntervalCheck::Valid) return true;
+    m_intervalValid = false;
+    m_checking = true;
+    m_services.messages.show(kMessageTitle, intervalCheckMessage(result), MessageIcon::Error,
+                             MessageButtons::Ok);
+    m_checking = false;
+    m_interval->setFocus();
+    return false;
+}
+
+bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_interval && event->type() == QEvent::FocusOut && !m_checking) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // Only moving to another control of the dialog counts as leaving the field; switching
+        // windows does not. The check waits for the click that moved the focus to finish.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible() && !m_checking) checkInterval();
+            });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void OptionsDialog::confirmOk() {
+    if (!checkInterval()) return;
+    m_closing = true;
+    hide();
+}
+
+void OptionsDialog::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (!m_open) return;
+    m_open = false;
+    Settings& settings = m_services.settings;
+    takeOverForm(collect(), settings);
+    run(m_services.hooks.setScanInterval, settings.ScanInterval);
+    m_services.state.pollingAllowed = true;
+    run(m_services.hooks.unlockControls);
+}
+
+void OptionsDialog::closeEvent(QCloseEvent* event) {
+    // A close from the window system leaves the dialog like "OK" does, and only with a valid
+    // interval, so the scan timer never gets a period outside 100..60000.
+    m_closing = true;
+    if (checkInterval())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void OptionsDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || isActiveWindow()) return;
+    if (!m_closing && isVisible()) raise();
+    m_closing = false;
+}
+
+void OptionsDialog::applyPreset(MenuColourPreset preset) {
+    const MenuColours colours = menuColourPreset(preset);
+    m_foreColor->setText(colours.fore);
+    m_backColor->setText(colours.back);
+}
+
+void OptionsDialog::browseEmulator() {
+    FileDialogRequest request;
+    request.filter = kEmulatorFilter;
+    request.startDir = m_emuDefPath;
+    request.folderMustExist = true;
+    request.fileMustExist = true;
+    const std::optional<QString> chosen = m_services.files.openFile(request);
+    if (!chosen) return;
+    m_emulator->setText(*chosen);
+    m_emuDefPath = QFileInfo(*chosen).absolutePath();
+}
+
+void OptionsDialog::browseTempDir() {
+    const std::optional<QString> chosen =
+        m_services.files.chooseFolder(QStringLiteral("Select a Temp-Dir"), m_tempDir->text());
+    if (chosen) m_tempDir->setText(*chosen);
+}
+
+void OptionsDialog::clearRegistryAndExit() {
+    const MessageResult answer =
+        m_services.messages.show(kMessageTitle, QStringLiteral("Are you sure ?"),
+                                 MessageIcon::Question, MessageButtons::YesNo);
+    if (answer != MessageResult::Yes) return;
+    m_services.state.skipSettingsSave = true;
+    m_open = false;
+    run(m_services.hooks.clearRegistry);
+    run(m_services.hooks.quitApplication);
+}
+
+}  // namespace talvik::ui
