@@ -68,8 +68,6 @@ TEST(StripFile, MissingFileIsZeroAndUnreadableIsNothing) {
     EXPECT_EQ(StripFile(path), 2);
     EXPECT_EQ(FileLength(path), 3 * 32768);
     EXPECT_EQ(FileLength(dir.filePath("none.gb")), -1);
-
-    QFile::setPermissions(path, QFileDevice::Permissions{});
-    if (QFile(path).open(QIODevice::ReadOnly)) GTEST_SKIP() << "running with rights to read anything";
-    EXPECT_EQ(StripFile(path), std::nullopt);
+    // Something that exists but cannot be read as a file is no size at all, not size 0.
+    EXPECT_EQ(StripFile(dir.path()), std::nullopt);
 }
