@@ -152,7 +152,7 @@ void SimulatedXChanger::writeRegister(std::uint8_t value) {
                 m_cartridge->flashWrite(m_address, value, m_nowUs);
             else
                 break;
-            if (m_mode & kAutoAdvance) ++m_address;
+            if (m_mode & kAutoAdvance) advance();
             break;
         default:
             break;
@@ -170,7 +170,7 @@ std::uint8_t SimulatedXChanger::readRegister() {
         case 3: {
             if ((m_mode & 0xFC) != kModeBus) return 0xFF;
             const std::uint8_t value = m_cartridge->busRead(m_address, m_nowUs);
-            if (m_mode & kAutoAdvance) ++m_address;
+            if (m_mode & kAutoAdvance) advance();
             return value;
         }
         default:

@@ -65,6 +65,11 @@ private:
         if (++m_accesses == m_triggerAt) fireTrigger();
     }
     void fireTrigger();
+    // The advance counts in register 0 only: no burst crosses a 256-byte page, and the write that
+    // follows a burst (the 28F640J5's confirm) stays inside the page instead of leaving the ROM.
+    void advance() {
+        m_address = static_cast<std::uint16_t>((m_address & 0xFF00) | ((m_address + 1) & 0xFF));
+    }
     void controlWritten(std::uint8_t value);
     void selectRegister(std::uint8_t reg) { m_selected = reg; }
     void writeRegister(std::uint8_t value);

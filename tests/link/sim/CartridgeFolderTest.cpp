@@ -1,0 +1,181 @@
+#include "ChipDrivers.h"
+
+#include "link/sim/CartridgeFolder.h"
+#include "link/sim/CartridgeImages.h"
+#include "link/sim/VirtualXChanger.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace talvik::sim::test {
+namespace {
+
+QByteArray plainRom() {
+    talvik::test::RomSpec spec;
+    spec.title = "PLAINGAME";
+    spec.cartType = 0x1B;
+    spec.romSize = 0x02;
+    spec.ramSize = 0x02;
+    spec.sizeBytes = 128 * 1024;
+    return talvik::test::makeRom(spec);
+}
+
+qint64 fileSize(const QTemporaryDir& dir, const char* name) {
+    return QFileInfo(dir.filePath(QString::fromLatin1(name))).size();
+}
+
+TEST(CartridgeFolder, FirstUseMakesAnErased64MbitCard) {
+    QTemporaryDir dir;
+    QString error;
+    std::unique_ptr<VirtualXChanger> sim = VirtualXChanger::open(dir.path(), &error);
+    ASSERT_TRUE(sim) << error.toStdString();
+    EXPECT_EQ(sim->device().cartridge().kind(), CartKind::Flash64M);
+    EXPECT_TRUE(sim->device().eppCapable());
+    EXPECT_EQ(fileSize(dir, CartridgeFolder::kRomFile), 8 * 1024 * 1024);
+    EXPECT_EQ(fileSize(dir, CartridgeFolder::kSramFile), 128 * 1024);
+    const QByteArray rom = talvik::test::readFile(dir.filePath("rom.bin"));
+    EXPECT_EQ(rom.count('\xFF'), rom.size());
+}
+
+struct CreateCase {
+    const char* name;
+    CartKind kind;
+    bool sppOnly;
+    qint64 romSize;
+    qint64 sramSize;
+};
+
+class CreateEachKind : public ::testing::TestWithParam<CreateCase> {};
+
+TEST_P(CreateEachKind, LoadsBackWithItsSizesAndTransfer) {
+    const CreateCase c = GetParam();
+    QTemporaryDir dir;
+    CartridgeFolder folder(dir.path());
+    QString error;
+    ASSERT_TRUE(folder.create(c.kind, c.kind == CartKind::PlainRom ? plainRom() : QByteArray(),
+                              c.sppOnly, &error))
+        << error.toStdString();
+    EXPECT_EQ(fileSize(dir, CartridgeFolder::kRomFile), c.romSize);
+    EXPECT_EQ(fileSize(dir, CartridgeFolder::kSramFile), c.sramSize);
+    std::optional<CartridgeFolder::Loaded> loaded = folder.load(&error);
+    ASSERT_TRUE(loaded) << error.toStdString();
+    EXPECT_EQ(loaded->cartridge->kind(), c.kind);
+    EXPECT_EQ(loaded->sppOnly, c.sppOnly);
+    EXPECT_EQ(static_cast<qint64>(loaded->cartridge->rom().size()), c.romSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CreateEachKind,
+    ::testing::Values(CreateCase{"Card4M", CartKind::Flash4M, false, 512 * 1024, 128 * 1024},
+                      CreateCase{"Card16MSppOnly", CartKind::Flash16M, true, 2 * 1024 * 1024,
+                                 128 * 1024},
+                      CreateCase{"Camera", CartKind::Camera, false, 1024 * 1024, 128 * 1024},
+                      CreateCase{"PlainRom", CartKind::PlainRom, false, 128 * 1024, 8 * 1024},
+                      CreateCase{"EmptySlot", CartKind::None, false, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CartridgeFolder, RefusesBadInputWithAMessageAndTouchesNothing) {
+    QTemporaryDir dir;
+    CartridgeFolder folder(dir.path());
+    QString error;
+    EXPECT_FALSE(folder.create(CartKind::PlainRom, QByteArray(32768, '\0'), false, &error));
+    EXPECT_TRUE(error.contains("not a Game Boy ROM")) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("cartridge.txt")));
+
+    talvik::test::writeFile(dir.filePath("cartridge.txt"), "kind=32\n");
+    EXPECT_FALSE(folder.load(&error));
+    EXPECT_TRUE(error.contains("unknown cartridge kind \"32\"")) << error.toStdString();
+
+    ASSERT_TRUE(folder.create(CartKind::Flash4M, {}, false, &error));
+    talvik::test::writeFile(dir.filePath("rom.bin"), QByteArray(600 * 1024, '\0'));
+    EXPECT_FALSE(folder.load(&error));
+    EXPECT_TRUE(error.contains("more than the chip's")) << error.toStdString();
+    EXPECT_EQ(fileSize(dir, CartridgeFolder::kRomFile), 600 * 1024);
+}
+
+TEST(VirtualCartridge, FlashAndSramSurviveARestart) {
+    QTemporaryDir dir;
+    QString error;
+    const std::vector<std::uint8_t> page = [] {
+        std::vector<std::uint8_t> p(256);
+        for (std::size_t i = 0; i < p.size(); ++i) p[i] = static_cast<std::uint8_t>(i ^ 0x5A);
+        return p;
+    }();
+    ASSERT_TRUE(CartridgeFolder(dir.path()).create(CartKind::Flash4M, {}, false, &error));
+    {
+        auto sim = VirtualXChanger::open(dir.path(), &error);
+        ASSERT_TRUE(sim);
+        RawPort port(sim->device(), Transfer::Epp);
+        ASSERT_TRUE(w29WritePage(port, 0x8000, page.data()));
+        port.busWrite(0x0000, 0x0A);
+        port.busWrite(0x4000, 3);
+        port.busWrite(0xA123, 0x99);
+    }
+    auto sim = VirtualXChanger::open(dir.path(), &error);
+    ASSERT_TRUE(sim);
+    RawPort port(sim->device(), Transfer::Epp);
+    EXPECT_EQ(port.readFlash(0x8000, 256), page);
+    EXPECT_EQ(sim->device().cartridge().sram()[3 * 8192 + 0x123], 0x99);
+}
+
+TEST(VirtualCartridge, ChangesReachTheFolderWhenTheLinkResetsTheDevice) {
+    QTemporaryDir dir;
+    QString error;
+    auto sim = VirtualXChanger::open(dir.path(), &error);
+    ASSERT_TRUE(sim);
+    RawPort port(sim->device(), Transfer::Epp);
+    port.busWrite(0x0000, 0x0A);
+    port.busWrite(0xA000, 0x42);
+    EXPECT_EQ(talvik::test::readFile(dir.filePath("sram.bin")).at(0), '\xFF');
+    port.resetDevice();
+    EXPECT_EQ(talvik::test::readFile(dir.filePath("sram.bin")).at(0), '\x42');
+    EXPECT_FALSE(sim->device().cartridge().sramDirty());
+}
+
+TEST(VirtualCartridge, ACartridgeCreatedInTheFolderIsSwappedInOnTheNextReset) {
+    QTemporaryDir dir;
+    QString error;
+    auto sim = VirtualXChanger::open(dir.path(), &error);
+    ASSERT_TRUE(sim);
+    RawPort port(sim->device(), Transfer::Epp);
+    port.busWrite(0x0000, 0x0A);
+    port.busWrite(0xA000, 0x42);  // unsaved change of the old card
+
+    ASSERT_TRUE(CartridgeFolder(dir.path()).create(CartKind::Flash4M, {}, true, &error));
+    EXPECT_EQ(sim->device().cartridge().kind(), CartKind::Flash64M) << "not before the reset";
+    port.resetDevice();
+    EXPECT_EQ(sim->device().cartridge().kind(), CartKind::Flash4M);
+    EXPECT_FALSE(sim->device().eppCapable());
+    sim.reset();
+    EXPECT_EQ(talvik::test::readFile(dir.filePath("sram.bin")).at(0), '\xFF')
+        << "the old card's SRAM must not land on the new one";
+    EXPECT_EQ(fileSize(dir, CartridgeFolder::kRomFile), 512 * 1024);
+}
+
+TEST(VirtualCartridge, SameKindCreatedAgainStillCountsAsAnotherCartridge) {
+    QTemporaryDir dir;
+    QString error;
+    CartridgeFolder folder(dir.path());
+    ASSERT_TRUE(folder.create(CartKind::Flash16M, {}, false, &error));
+    const QByteArray first = folder.identity();
+    ASSERT_TRUE(folder.create(CartKind::Flash16M, {}, false, &error));
+    EXPECT_NE(folder.identity(), first);
+}
+
+TEST(VirtualCartridge, UnreadableReplacementEmptiesTheSlot) {
+    QTemporaryDir dir;
+    QString error;
+    auto sim = VirtualXChanger::open(dir.path(), &error);
+    ASSERT_TRUE(sim);
+    talvik::test::writeFile(dir.filePath("cartridge.txt"), "kind=floppy\n");
+    RawPort(sim->device(), Transfer::Epp).resetDevice();
+    EXPECT_EQ(sim->device().cartridge().kind(), CartKind::None);
+    EXPECT_TRUE(sim->lastError().contains("floppy"));
+}
+
+}  // namespace
+}  // namespace talvik::sim::test
