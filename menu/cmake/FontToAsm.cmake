@@ -1,0 +1,52 @@
+# Turns the drawn font (font.txt) into assembler data: one .db per glyph row, in file order.
+# Run as: cmake -DFONT=font.txt -DOUT=font.inc -P FontToAsm.cmake
+# A glyph must have exactly eight rows of eight '.' or '#'; anything else stops the build, so a
+# slip in the drawing can never shift every later glyph by a row.
+
+file(READ "${FONT}" text)
+# List separators and brackets would split or glue lines; they only occur in glyph names.
+string(REPLACE ";" "semicolon" text "${text}")
+string(REPLACE "[" "(" text "${text}")
+string(REPLACE "]" ")" text "${text}")
+string(REPLACE "\r" "" text "${text}")
+string(REPLACE "\n" ";" lines "${text}")
+
+set(out "; Generated from font.txt by FontToAsm.cmake; edit the drawing, not this file.\n")
+set(glyphs 0)
+set(rows -1)
+set(line_no 0)
+foreach(line IN LISTS lines)
+    math(EXPR line_no "${line_no} + 1")
+    if(line MATCHES "^glyph (.+)$")
+        if(rows GREATER_EQUAL 0 AND NOT rows EQUAL 8)
+            message(FATAL_ERROR "${FONT}:${line_no}: the glyph before has ${rows} rows, not 8")
+        endif()
+        set(rows 0)
+        math(EXPR glyphs "${glyphs} + 1")
+        string(APPEND out "; ${CMAKE_MATCH_1}\n")
+    elseif(rows GREATER_EQUAL 0 AND NOT line STREQUAL "")
+        if(NOT line MATCHES "^[.#][.#][.#][.#][.#][.#][.#][.#]$")
+            message(FATAL_ERROR "${FONT}:${line_no}: a glyph row is eight '.' or '#': '${line}'")
+        endif()
+        if(rows EQUAL 8)
+            message(FATAL_ERROR "${FONT}:${line_no}: a glyph has more than 8 rows")
+        endif()
+        string(REPLACE "." "0" bits "${line}")
+        string(REPLACE "#" "1" bits "${bits}")
+        string(APPEND out "    .db 0b${bits}\n")
+        math(EXPR rows "${rows} + 1")
+    endif()
+endforeach()
+if(NOT rows EQUAL 8)
+    message(FATAL_ERROR "${FONT}: the last glyph has ${rows} rows, not 8")
+endif()
+string(APPEND out "FONT_GLYPH_COUNT = ${glyphs}\n")
+
+# Rewrite only on change, so a touched font.txt with the same drawing rebuilds nothing.
+if(EXISTS "${OUT}")
+    file(READ "${OUT}" old)
+    if(old STREQUAL out)
+        return()
+    endif()
+endif()
+file(WRITE "${OUT}" "${out}")

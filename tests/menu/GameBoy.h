@@ -1,0 +1,75 @@
+#pragma once
+
+#include "DoctorGbMapper.h"
+
+#include <QByteArray>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct mCore;
+struct GB;
+
+namespace talvik::test {
+
+enum class Console { Dmg, Cgb };
+
+// Joypad keys in mGBA's bit order.
+enum class Key : std::uint32_t {
+    A = 1u << 0,
+    B = 1u << 1,
+    Select = 1u << 2,
+    Start = 1u << 3,
+    Right = 1u << 4,
+    Left = 1u << 5,
+    Up = 1u << 6,
+    Down = 1u << 7,
+};
+
+// A Game Boy (mGBA's core, no boot ROM) with a Doctor GB cartridge holding `image`.
+class GameBoy final {
+public:
+    static constexpr int kScreenWidth = 160;
+    static constexpr int kScreenHeight = 144;
+    static constexpr int kMapColumns = 20;
+    static constexpr int kMapRows = 18;
+
+    GameBoy(QByteArray image, Console console);
+    ~GameBoy();
+    GameBoy(const GameBoy&) = delete;
+    GameBoy& operator=(const GameBoy&) = delete;
+
+    void runFrames(int frames);
+    // Runs frame by frame until `done` holds, at most `maxFrames`; tells whether it held.
+    bool runUntil(const std::function<bool()>& done, int maxFrames);
+    // Holds the key for two frames and releases it for two, as a player's press.
+    void press(Key key);
+
+    // What the CPU reads at `address` now, without side effects.
+    std::uint8_t peek(std::uint16_t address) const;
+    std::uint16_t programCounter() const;
+    // Tile number at a visible cell of the background map (scroll 0) in VRAM bank 0.
+    std::uint8_t mapTile(int row, int column) const;
+    // The same cell's attribute byte (VRAM bank 1, Game Boy Color).
+    std::uint8_t mapAttribute(std::uint16_t mapAddress) const;
+    std::uint8_t lcdControl() const;
+    std::uint8_t backgroundShades() const;  // BGP
+    // Colour words in the Game Boy Color's palette RAM.
+    std::uint16_t backgroundColour(int palette, int colour) const;
+    std::uint16_t spriteColour(int palette, int colour) const;
+
+    // The last frame, 0x00BBGGRR per pixel.
+    const std::vector<std::uint32_t>& frame() const { return m_frame; }
+
+    DoctorGbMapper& mapper() { return m_mapper; }
+
+private:
+    GB* gb() const;
+
+    QByteArray m_image;
+    mCore* m_core = nullptr;
+    std::vector<std::uint32_t> m_frame;
+    DoctorGbMapper m_mapper;
+};
+
+}  // namespace talvik::test

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "multirom/GameTable.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace talvik::test {
+
+class GameBoy;
+
+// The menu program as the build made it.
+QByteArray builtMenuRom();
+
+// One game of a test MultiROM with its table values.
+struct TableGame {
+    QByteArray rom;
+    QString title;
+    bool colour = false;
+    multirom::SramSlot slot;
+    std::array<std::uint16_t, 12> palettes{};
+};
+
+struct MenuSettings {
+    bool advanced = true;
+    std::uint16_t foreColour = 0x0000;
+    std::uint16_t backColour = 0x7FFF;
+};
+
+// A MultiROM laid out as the image builder lays it out: the menu block with settings and
+// table, then each game from its start unit, padded to whole units.
+QByteArray assembleMultiRom(const std::vector<TableGame>& games, const MenuSettings& settings);
+
+// A small game that shows what the mapper gives it. It keeps A as it found it at 0xFF80
+// (0x11 on a Game Boy Color), enables cartridge RAM and writes to
+// 0xA000: the byte at 0x4000 of its bank 1, of its bank 2 (selected through 0x2000) and the
+// marker at 0x0200 of its bank 0; then it waits. Bank b of game `id` starts with
+// probeMarker(id, b); every bank holds its own marker.
+QByteArray probeGame(int id, int units, const QByteArray& title, bool colour);
+std::uint8_t probeMarker(int id, int bank);
+
+// The text of screen row `row` as the menu draws it: the font's tiles are the character codes,
+// inverted tiles the codes + 0x80, the arrows '^' and 'v'.
+QString screenText(const GameBoy& gameBoy, int row);
+// True when every cell of the row uses an inverted tile (the highlight bar).
+bool rowInverted(const GameBoy& gameBoy, int row);
+
+// Screen rows of the menu.
+inline constexpr int kHeaderRow = 0;
+inline constexpr int kFirstListRow = 2;
+inline constexpr int kListLines = 14;
+inline constexpr int kHintRow = 16;
+inline constexpr int kFooterRow = 17;
+
+// Powers the console on and waits until the menu shows its footer; false if it never does.
+bool waitForMenu(GameBoy& gameBoy);
+// Waits until the mapper was configured and the CPU runs the game's code from 0x0100 on.
+bool waitForGameStart(GameBoy& gameBoy);
+// What the list line should show for a table title: its first 18 characters, '?' for what the
+// font cannot show, blank-padded, after one blank column.
+QString listLineFor(const QByteArray& title);
+
+}  // namespace talvik::test

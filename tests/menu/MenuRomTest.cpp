@@ -1,0 +1,41 @@
+#include "MenuImage.h"
+
+#include <gtest/gtest.h>
+
+namespace talvik::test {
+namespace {
+
+// The menu as a cartridge header reader and the PC program see it.
+TEST(MenuRom, IsA32KbRomWithAValidHeader)
+{
+    const QByteArray rom = builtMenuRom();
+    ASSERT_EQ(rom.size(), 32768);
+
+    const QByteArray logo = QByteArray::fromHex(
+        "CEED6666CC0D000B03730083000C000D0008111F8889000EDCCC6EE6DDDDD999BBBB67636E0EECCC"
+        "DDDC999FBBB9333E");
+    EXPECT_EQ(rom.mid(0x104, 48), logo);
+    EXPECT_EQ(quint8(rom[0x143]), 0x80) << "runs on both consoles, in colour on a Color";
+
+    quint8 header = 0;
+    for (int a = 0x134; a <= 0x14C; ++a)
+        header = quint8(header - quint8(rom[a]) - 1);
+    EXPECT_EQ(quint8(rom[0x14D]), header);
+
+    quint16 global = 0;
+    for (int a = 0; a < rom.size(); ++a)
+        if (a != 0x14E && a != 0x14F)
+            global = quint16(global + quint8(rom[a]));
+    EXPECT_EQ(quint16((quint8(rom[0x14E]) << 8) | quint8(rom[0x14F])), global);
+}
+
+TEST(MenuRom, LeavesTheBuilderPlacesZeroAndCarriesTheMark)
+{
+    const QByteArray rom = builtMenuRom();
+    EXPECT_EQ(rom.mid(0x30, 6), QByteArray("TALVIK"));
+    EXPECT_EQ(rom.mid(0x20, 5), QByteArray(5, '\0')) << "settings bytes";
+    EXPECT_EQ(rom.mid(0x4000), QByteArray(0x4000, '\0')) << "game count and table";
+}
+
+}  // namespace
+}  // namespace talvik::test
