@@ -14,8 +14,14 @@ struct DisplayColours {
 // Palette displays (8 bits per pixel or less) get greys that survive the palette.
 DisplayColours coloursForDepth(int bitsPerPixel);
 
-inline constexpr int redOf(std::uint32_t bgr) { return int(bgr & 0xFF); }
-inline constexpr int greenOf(std::uint32_t bgr) { return int((bgr >> 8) & 0xFF); }
-inline constexpr int blueOf(std::uint32_t bgr) { return int((bgr >> 16) & 0xFF); }
+inline constexpr int redOf(std::uint32_t bgr) {
+    return int(bgr & 0xFF);
+}
+inline constexpr int greenOf(std::uint32_t bgr) {
+    return int((bgr >> 8) & 0xFF);
+}
+inline constexpr int blueOf(std::uint32_t bgr) {
+    return int((bgr >> 16) & 0xFF);
+}
 
 }  // namespace talvik

@@ -54,8 +54,8 @@ ShellStartup::Outcome ShellStartup::create() {
     m_store = m_services.openSettings();
     const auto gbxTool =
         m_services.openGbxToolSettings ? m_services.openGbxToolSettings() : nullptr;
-    m_stored = loadSettings(*m_store, gbxTool.get(), state.osKind,
-                            m_services.window.screenGeometry());
+    m_stored =
+        loadSettings(*m_store, gbxTool.get(), state.osKind, m_services.window.screenGeometry());
     state.cartSizeMbit = m_stored.cartSizeMbit;
     m_folders = {m_stored.sramDir, m_stored.romListDir, m_stored.logDir, m_stored.multiRomDir,
                  m_stored.ipsDir};
@@ -148,10 +148,10 @@ void ShellStartup::close() {
     saveSettings(*m_store, out);
     QString error;
     if (!m_store->flush(&error))
-        m_services.messages.show(QStringLiteral("TALVIK"),
-                                 QStringLiteral("WARNING: the settings could not be saved: ") +
-                                     error,
-                                 MessageIcon::Warning, MessageButtons::Ok);
+        m_services.messages.show(
+            QStringLiteral("TALVIK"),
+            QStringLiteral("WARNING: the settings could not be saved: ") + error,
+            MessageIcon::Warning, MessageButtons::Ok);
 }
 
 void ShellStartup::endRun() {

@@ -30,16 +30,17 @@ QString lockFolder() {
 
 SingleInstance::SingleInstance(QString key) : m_key(std::move(key)) {}
 
-SingleInstance::~SingleInstance() { release(); }
+SingleInstance::~SingleInstance() {
+    release();
+}
 
 QString SingleInstance::keyFor(const QString& title, const QString& homeDir) {
     QString key = title + QLatin1Char('-') + userName();
     if (!homeDir.isEmpty()) {
         const QByteArray canonical = QDir(homeDir).absolutePath().toUtf8();
-        key += QLatin1Char('-') + QString::fromLatin1(
-                                      QCryptographicHash::hash(canonical, QCryptographicHash::Sha1)
-                                          .toHex()
-                                          .left(12));
+        key += QLatin1Char('-') +
+               QString::fromLatin1(
+                   QCryptographicHash::hash(canonical, QCryptographicHash::Sha1).toHex().left(12));
     }
     // Socket and lock names must be plain file names.
     for (QChar& c : key)
@@ -48,7 +49,9 @@ QString SingleInstance::keyFor(const QString& title, const QString& homeDir) {
     return key;
 }
 
-QString SingleInstance::serverName() const { return m_key + QStringLiteral(".instance"); }
+QString SingleInstance::serverName() const {
+    return m_key + QStringLiteral(".instance");
+}
 
 bool SingleInstance::checkSingleInstance(bool activateOther) {
     if (m_lock) return false;
@@ -105,7 +108,8 @@ void SingleInstance::askOtherToComeForward() const {
     socket.write(kActivateRequest);
     socket.waitForBytesWritten(kConnectTimeoutMs);
     socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kConnectTimeoutMs);
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(kConnectTimeoutMs);
 }
 
 }  // namespace talvik

@@ -30,11 +30,11 @@ struct ResizeInput {
 };
 
 struct ResizePlan {
-    bool scaled = false;           // false: the references were not all known yet
-    int scaledUpperHeight = 0;     // applied before the splitter rule
-    int finalUpperHeight = 0;      // after the reserve below it has been enforced
-    float libraryFactor = 1.0f;    // for the library and the MultiROM grid's columns
-    float sramFactor = 1.0f;       // for the SRAM grid's columns
+    bool scaled = false;         // false: the references were not all known yet
+    int scaledUpperHeight = 0;   // applied before the splitter rule
+    int finalUpperHeight = 0;    // after the reserve below it has been enforced
+    float libraryFactor = 1.0f;  // for the library and the MultiROM grid's columns
+    float sramFactor = 1.0f;     // for the SRAM grid's columns
     LayoutRefs refs{0, 0, 0};
 };
 

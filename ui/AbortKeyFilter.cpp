@@ -8,8 +8,8 @@ AbortKeyFilter::AbortKeyFilter(bool& abortRequested, QObject* parent)
     : QObject(parent), m_abortRequested(abortRequested) {}
 
 bool AbortKeyFilter::isAbortKey(int key, Qt::KeyboardModifiers modifiers) {
-    const auto relevant = modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier |
-                                       Qt::MetaModifier);
+    const auto relevant =
+        modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
     return key == Qt::Key_C && relevant == Qt::ControlModifier;
 }
 

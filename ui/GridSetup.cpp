@@ -7,8 +7,8 @@
 
 namespace talvik::ui {
 
-QTableView* makeGrid(QWidget* parent, const char* name, const QStringList& titles,
-                     bool multiSelect, int rowHeight) {
+QTableView* makeGrid(QWidget* parent, const char* name, const QStringList& titles, bool multiSelect,
+                     int rowHeight) {
     auto* grid = new QTableView(parent);
     grid->setObjectName(QLatin1String(name));
     grid->setModel(new HeaderOnlyModel(titles, grid));

@@ -8,7 +8,7 @@ class QWidget;
 namespace talvik::ui {
 
 // A grid as the program's grids behave: whole rows selected, columns sized and moved by mouse.
-QTableView* makeGrid(QWidget* parent, const char* name, const QStringList& titles,
-                     bool multiSelect, int rowHeight);
+QTableView* makeGrid(QWidget* parent, const char* name, const QStringList& titles, bool multiSelect,
+                     int rowHeight);
 
 }  // namespace talvik::ui

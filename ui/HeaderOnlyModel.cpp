@@ -14,7 +14,9 @@ int HeaderOnlyModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_titles.size());
 }
 
-QVariant HeaderOnlyModel::data(const QModelIndex&, int) const { return {}; }
+QVariant HeaderOnlyModel::data(const QModelIndex&, int) const {
+    return {};
+}
 
 QVariant HeaderOnlyModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
@@ -28,6 +30,8 @@ QStringList romGridTitles() {
             QStringLiteral("MBit"),  QStringLiteral("SRAM"), QStringLiteral("Share")};
 }
 
-QStringList sramGridTitles() { return {QStringLiteral("ROM Title"), QStringLiteral("SRAM")}; }
+QStringList sramGridTitles() {
+    return {QStringLiteral("ROM Title"), QStringLiteral("SRAM")};
+}
 
 }  // namespace talvik::ui

@@ -11,18 +11,17 @@ namespace {
 constexpr std::array<unsigned, 10> kSegments = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
                                                 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
 
-void drawDigit(QPainter& p, const QRectF& cell, unsigned lit, const QColor& on,
-               const QColor& off) {
+void drawDigit(QPainter& p, const QRectF& cell, unsigned lit, const QColor& on, const QColor& off) {
     const qreal w = cell.width(), h = cell.height(), t = std::max<qreal>(2.0, w / 6);
     const qreal x = cell.left(), y = cell.top(), mid = y + h / 2;
     const std::array<QRectF, 7> segments = {
-        QRectF(x + t, y, w - 2 * t, t),                 // a
-        QRectF(x + w - t, y + t, t, h / 2 - 1.5 * t),   // b
+        QRectF(x + t, y, w - 2 * t, t),                      // a
+        QRectF(x + w - t, y + t, t, h / 2 - 1.5 * t),        // b
         QRectF(x + w - t, mid + t / 2, t, h / 2 - 1.5 * t),  // c
-        QRectF(x + t, y + h - t, w - 2 * t, t),         // d
-        QRectF(x, mid + t / 2, t, h / 2 - 1.5 * t),     // e
-        QRectF(x, y + t, t, h / 2 - 1.5 * t),           // f
-        QRectF(x + t, mid - t / 2, w - 2 * t, t)};      // g
+        QRectF(x + t, y + h - t, w - 2 * t, t),              // d
+        QRectF(x, mid + t / 2, t, h / 2 - 1.5 * t),          // e
+        QRectF(x, y + t, t, h / 2 - 1.5 * t),                // f
+        QRectF(x + t, mid - t / 2, w - 2 * t, t)};           // g
     for (std::size_t i = 0; i < segments.size(); ++i)
         p.fillRect(segments[i], (lit >> i) & 1u ? on : off);
 }
@@ -45,7 +44,9 @@ void LedCounter::setOffColour(const QColor& colour) {
     update();
 }
 
-QSize LedCounter::sizeHint() const { return {m_digits * 13 + 6, 24}; }
+QSize LedCounter::sizeHint() const {
+    return {m_digits * 13 + 6, 24};
+}
 
 void LedCounter::paintEvent(QPaintEvent*) {
     QPainter p(this);

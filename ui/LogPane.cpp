@@ -30,7 +30,9 @@ void LogPane::lineAppended(const QString& line) {
     ensureCursorVisible();
 }
 
-void LogPane::cleared() { clear(); }
+void LogPane::cleared() {
+    clear();
+}
 
 void LogPane::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {

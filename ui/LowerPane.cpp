@@ -57,18 +57,18 @@ QWidget* multiRomPage(LowerTabs& t, QWidget* parent) {
     auto* bar = toolbarRow(page, "MultiRomToolbar");
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(2, 1, 2, 1);
-    t.loadList = toolButton(bar, "LoadListButton", ToolGlyph::Open,
-                            QStringLiteral("Load MultiROM-list."));
-    t.saveList = toolButton(bar, "SaveListButton", ToolGlyph::Save,
-                            QStringLiteral("Save MultiROM-List"));
+    t.loadList =
+        toolButton(bar, "LoadListButton", ToolGlyph::Open, QStringLiteral("Load MultiROM-list."));
+    t.saveList =
+        toolButton(bar, "SaveListButton", ToolGlyph::Save, QStringLiteral("Save MultiROM-List"));
     t.deleteFromList = toolButton(bar, "DeleteFromListButton", ToolGlyph::Remove,
                                   QStringLiteral("Delete File from list."));
-    t.clearList = toolButton(bar, "ClearListButton", ToolGlyph::Clear,
-                             QStringLiteral("Clear list."));
+    t.clearList =
+        toolButton(bar, "ClearListButton", ToolGlyph::Clear, QStringLiteral("Clear list."));
     t.buildImage = toolButton(bar, "BuildImageButton", ToolGlyph::Build,
                               QStringLiteral("Build MultiROM and save it to disk."));
-    t.flashMultiRom = toolButton(bar, "FlashMultiRomButton", ToolGlyph::Flash,
-                                 QStringLiteral("Flash MultiROM"));
+    t.flashMultiRom =
+        toolButton(bar, "FlashMultiRomButton", ToolGlyph::Flash, QStringLiteral("Flash MultiROM"));
     for (QToolButton* b :
          {t.loadList, t.saveList, t.deleteFromList, t.clearList, t.buildImage, t.flashMultiRom})
         row->addWidget(b);
@@ -99,8 +99,8 @@ QWidget* patchesPage(LowerTabs& t, QWidget* parent) {
     auto* bar = toolbarRow(page, "PatchesToolbar");
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(2, 1, 2, 1);
-    t.addPatch = toolButton(bar, "AddPatchButton", ToolGlyph::AddPatch,
-                            QStringLiteral("Add new patch"));
+    t.addPatch =
+        toolButton(bar, "AddPatchButton", ToolGlyph::AddPatch, QStringLiteral("Add new patch"));
     t.deletePatch = toolButton(bar, "DeletePatchButton", ToolGlyph::DeletePatch,
                                QStringLiteral("Delete selected patch"));
     t.flashFromPatches = toolButton(bar, "PatchesFlashMultiRomButton", ToolGlyph::Flash,
@@ -146,8 +146,9 @@ CompactStrip buildCompactStrip(QWidget* parent) {
     s.spaceGauge->setTextVisible(false);
     s.spaceGauge->setFixedHeight(14);
     s.spaceGauge->setMaximumWidth(140);
-    s.flashMultiRom = toolButton(frame, "CompactFlashMultiRomButton", ToolGlyph::Flash,
-                                 QStringLiteral("Flash MultiROM"), QStringLiteral("Flash MultiROM"));
+    s.flashMultiRom =
+        toolButton(frame, "CompactFlashMultiRomButton", ToolGlyph::Flash,
+                   QStringLiteral("Flash MultiROM"), QStringLiteral("Flash MultiROM"));
     s.gameCounter = new LedCounter(3, frame);
     s.gameCounter->setObjectName(QStringLiteral("CompactGameCounter"));
     s.spaceLabel = spaceLabel(frame, "CompactSpaceLabel");

@@ -35,7 +35,9 @@ constexpr int kDeferredStartMs = 100;
 constexpr int kMinimumPane = 36;
 constexpr int kSramPageMargins = 4;
 
-QColor fromBgr(std::uint32_t bgr) { return QColor(redOf(bgr), greenOf(bgr), blueOf(bgr)); }
+QColor fromBgr(std::uint32_t bgr) {
+    return QColor(redOf(bgr), greenOf(bgr), blueOf(bgr));
+}
 
 // Column widths by grid position, the way they are stored.
 template <std::size_t N>
@@ -155,8 +157,8 @@ ScreenGeometry MainWindow::screenGeometry() const {
 void MainWindow::resetForStart() {
     m_upper.tabs->setCurrentIndex(static_cast<int>(UpperTab::Roms));
     m_lower.tabs->setCurrentIndex(static_cast<int>(LowerTab::MultiRom));
-    for (QLabel* label : {m_lower.spaceLabel, m_lower.sramLabel, m_strip.spaceLabel,
-                          m_strip.sramLabel})
+    for (QLabel* label :
+         {m_lower.spaceLabel, m_lower.sramLabel, m_strip.spaceLabel, m_strip.sramLabel})
         label->clear();
 }
 
@@ -283,9 +285,13 @@ void MainWindow::applySplitterRule() {
     m_strip.root->setVisible(!fit);
 }
 
-bool MainWindow::lowerTabsShown() const { return !m_lower.tabs->isHidden(); }
+bool MainWindow::lowerTabsShown() const {
+    return !m_lower.tabs->isHidden();
+}
 
-int MainWindow::libraryGridWidth() const { return m_upper.tabs->currentWidget()->width(); }
+int MainWindow::libraryGridWidth() const {
+    return m_upper.tabs->currentWidget()->width();
+}
 
 int MainWindow::sramGridWidth() const {
     // Every page of the tab set has the same width, the SRAM grid only its margins less; asking

@@ -62,18 +62,18 @@ QPixmap cartridgePicture(CartPicture kind) {
     QPainter p(&pixmap);
     const QRectF body(4, 2, 56, 68);
     switch (kind) {
-    case CartPicture::Plain:
-        drawCartridge(p, body, kShellDark, QStringLiteral("GB"));
-        break;
-    case CartPicture::Flash4:
-        drawCartridge(p, body, QColor(0x2e, 0x8b, 0x57), QStringLiteral("4M"));
-        break;
-    case CartPicture::Flash16:
-        drawCartridge(p, body, kLabelBlue, QStringLiteral("16M"));
-        break;
-    case CartPicture::Flash64:
-        drawCartridge(p, body, QColor(0xb0, 0x30, 0x30), QStringLiteral("64M"));
-        break;
+        case CartPicture::Plain:
+            drawCartridge(p, body, kShellDark, QStringLiteral("GB"));
+            break;
+        case CartPicture::Flash4:
+            drawCartridge(p, body, QColor(0x2e, 0x8b, 0x57), QStringLiteral("4M"));
+            break;
+        case CartPicture::Flash16:
+            drawCartridge(p, body, kLabelBlue, QStringLiteral("16M"));
+            break;
+        case CartPicture::Flash64:
+            drawCartridge(p, body, QColor(0xb0, 0x30, 0x30), QStringLiteral("64M"));
+            break;
     }
     return pixmap;
 }
@@ -127,8 +127,8 @@ QImage bannerPicture(bool filled) {
     image.fill(Qt::black);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.drawPixmap(14, 6, cartridgePicture(CartPicture::Flash64).scaledToHeight(
-                            52, Qt::SmoothTransformation));
+    p.drawPixmap(
+        14, 6, cartridgePicture(CartPicture::Flash64).scaledToHeight(52, Qt::SmoothTransformation));
     QFont title = p.font();
     title.setBold(true);
     title.setPixelSize(30);
@@ -191,60 +191,60 @@ QIcon toolIcon(ToolGlyph glyph) {
         p.drawLine(QPointF(to, 10), QPointF(to + tip, 14));
     };
     switch (glyph) {
-    case ToolGlyph::Open:
-        drawFolder();
-        break;
-    case ToolGlyph::Save:
-        p.setPen(QPen(ink, 1));
-        p.setBrush(QColor(0x40, 0x60, 0xa0));
-        p.drawRect(QRectF(3, 3, 14, 14));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(6, 3, 8, 5));
-        break;
-    case ToolGlyph::Remove:
-        p.setPen(QPen(ink, 1));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(3, 2, 10, 14));
-        drawSign(false, QColor(0xc0, 0x20, 0x20));
-        break;
-    case ToolGlyph::Clear:
-        p.setPen(QPen(QColor(0xc0, 0x20, 0x20), 2.5));
-        p.drawLine(QPointF(4, 4), QPointF(16, 16));
-        p.drawLine(QPointF(16, 4), QPointF(4, 16));
-        break;
-    case ToolGlyph::Build:
-        drawChip(QColor(0x50, 0x50, 0x50));
-        p.setPen(QPen(kLime, 2));
-        p.drawLine(QPointF(10, 6), QPointF(10, 14));
-        break;
-    case ToolGlyph::Flash:
-        p.setPen(QPen(QColor(0xa0, 0x70, 0x00), 1));
-        p.setBrush(QColor(0xff, 0xd0, 0x20));
-        p.drawPolygon(QPolygonF({QPointF(12, 1), QPointF(4, 11), QPointF(9, 11), QPointF(7, 19),
-                                 QPointF(16, 8), QPointF(11, 8)}));
-        break;
-    case ToolGlyph::AddPatch:
-        drawChip(QColor(0x90, 0x90, 0x90));
-        drawSign(true, QColor(0x20, 0x90, 0x20));
-        break;
-    case ToolGlyph::DeletePatch:
-        drawChip(QColor(0x90, 0x90, 0x90));
-        drawSign(false, QColor(0xc0, 0x20, 0x20));
-        break;
-    case ToolGlyph::AddFolder:
-        drawFolder();
-        drawSign(true, QColor(0x20, 0x90, 0x20));
-        break;
-    case ToolGlyph::RemoveFolder:
-        drawFolder();
-        drawSign(false, QColor(0xc0, 0x20, 0x20));
-        break;
-    case ToolGlyph::SramToPc:
-        drawArrow(true);
-        break;
-    case ToolGlyph::PcToSram:
-        drawArrow(false);
-        break;
+        case ToolGlyph::Open:
+            drawFolder();
+            break;
+        case ToolGlyph::Save:
+            p.setPen(QPen(ink, 1));
+            p.setBrush(QColor(0x40, 0x60, 0xa0));
+            p.drawRect(QRectF(3, 3, 14, 14));
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(6, 3, 8, 5));
+            break;
+        case ToolGlyph::Remove:
+            p.setPen(QPen(ink, 1));
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(3, 2, 10, 14));
+            drawSign(false, QColor(0xc0, 0x20, 0x20));
+            break;
+        case ToolGlyph::Clear:
+            p.setPen(QPen(QColor(0xc0, 0x20, 0x20), 2.5));
+            p.drawLine(QPointF(4, 4), QPointF(16, 16));
+            p.drawLine(QPointF(16, 4), QPointF(4, 16));
+            break;
+        case ToolGlyph::Build:
+            drawChip(QColor(0x50, 0x50, 0x50));
+            p.setPen(QPen(kLime, 2));
+            p.drawLine(QPointF(10, 6), QPointF(10, 14));
+            break;
+        case ToolGlyph::Flash:
+            p.setPen(QPen(QColor(0xa0, 0x70, 0x00), 1));
+            p.setBrush(QColor(0xff, 0xd0, 0x20));
+            p.drawPolygon(QPolygonF({QPointF(12, 1), QPointF(4, 11), QPointF(9, 11), QPointF(7, 19),
+                                     QPointF(16, 8), QPointF(11, 8)}));
+            break;
+        case ToolGlyph::AddPatch:
+            drawChip(QColor(0x90, 0x90, 0x90));
+            drawSign(true, QColor(0x20, 0x90, 0x20));
+            break;
+        case ToolGlyph::DeletePatch:
+            drawChip(QColor(0x90, 0x90, 0x90));
+            drawSign(false, QColor(0xc0, 0x20, 0x20));
+            break;
+        case ToolGlyph::AddFolder:
+            drawFolder();
+            drawSign(true, QColor(0x20, 0x90, 0x20));
+            break;
+        case ToolGlyph::RemoveFolder:
+            drawFolder();
+            drawSign(false, QColor(0xc0, 0x20, 0x20));
+            break;
+        case ToolGlyph::SramToPc:
+            drawArrow(true);
+            break;
+        case ToolGlyph::PcToSram:
+            drawArrow(false);
+            break;
     }
     return QIcon(pixmap);
 }

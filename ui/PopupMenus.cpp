@@ -28,7 +28,8 @@ QMenu* menu(QWidget* parent, const char* name, std::initializer_list<Item> items
 
 PopupMenus buildPopupMenus(QWidget* parent) {
     PopupMenus m;
-    m.log = menu(parent, "LogMenu", {{"ClearLogAction", "Clear Log"}, {"SaveLogAction", "Save Log"}});
+    m.log =
+        menu(parent, "LogMenu", {{"ClearLogAction", "Clear Log"}, {"SaveLogAction", "Save Log"}});
     m.clearLog = m.log->findChild<QAction*>(QStringLiteral("ClearLogAction"));
     m.saveLog = m.log->findChild<QAction*>(QStringLiteral("SaveLogAction"));
     m.library = menu(parent, "LibraryMenu",

@@ -14,9 +14,9 @@ QString toQtFilter(const QString& filter) {
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
         // Descriptions that already show their patterns are taken as they are.
-        entries << (text.contains(QLatin1Char('(')) ? text
-                                                    : text + QStringLiteral(" (") + patterns +
-                                                          QLatin1Char(')'));
+        entries << (text.contains(QLatin1Char('('))
+                        ? text
+                        : text + QStringLiteral(" (") + patterns + QLatin1Char(')'));
     }
     return entries.join(QStringLiteral(";;"));
 }
@@ -25,30 +25,30 @@ namespace {
 
 QMessageBox::StandardButtons standardButtons(MessageButtons buttons) {
     switch (buttons) {
-    case MessageButtons::Ok:
-        return QMessageBox::Ok;
-    case MessageButtons::OkCancel:
-        return QMessageBox::Ok | QMessageBox::Cancel;
-    case MessageButtons::YesNo:
-        return QMessageBox::Yes | QMessageBox::No;
-    case MessageButtons::YesNoCancel:
-        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case MessageButtons::Ok:
+            return QMessageBox::Ok;
+        case MessageButtons::OkCancel:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case MessageButtons::YesNo:
+            return QMessageBox::Yes | QMessageBox::No;
+        case MessageButtons::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
 }
 
 QMessageBox::Icon standardIcon(MessageIcon icon) {
     switch (icon) {
-    case MessageIcon::None:
-        return QMessageBox::NoIcon;
-    case MessageIcon::Information:
-        return QMessageBox::Information;
-    case MessageIcon::Warning:
-        return QMessageBox::Warning;
-    case MessageIcon::Error:
-        return QMessageBox::Critical;
-    case MessageIcon::Question:
-        return QMessageBox::Question;
+        case MessageIcon::None:
+            return QMessageBox::NoIcon;
+        case MessageIcon::Information:
+            return QMessageBox::Information;
+        case MessageIcon::Warning:
+            return QMessageBox::Warning;
+        case MessageIcon::Error:
+            return QMessageBox::Critical;
+        case MessageIcon::Question:
+            return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
@@ -68,14 +68,14 @@ MessageResult QtMessageBoxPort::show(const QString& title, const QString& text, 
                                      MessageButtons buttons) {
     QMessageBox box(standardIcon(icon), title, text, standardButtons(buttons), m_parent);
     switch (box.exec()) {
-    case QMessageBox::Ok:
-        return MessageResult::Ok;
-    case QMessageBox::Yes:
-        return MessageResult::Yes;
-    case QMessageBox::No:
-        return MessageResult::No;
-    default:
-        return MessageResult::Cancel;
+        case QMessageBox::Ok:
+            return MessageResult::Ok;
+        case QMessageBox::Yes:
+            return MessageResult::Yes;
+        case QMessageBox::No:
+            return MessageResult::No;
+        default:
+            return MessageResult::Cancel;
     }
 }
 
@@ -108,8 +108,8 @@ std::optional<QString> QtFileDialogPort::saveFile(const FileDialogRequest& reque
 
 std::optional<QString> QtFileDialogPort::chooseFolder(const QString& caption,
                                                       const QString& startDir) {
-    const QString dir = QFileDialog::getExistingDirectory(m_parent, caption,
-                                                          QDir::fromNativeSeparators(startDir));
+    const QString dir =
+        QFileDialog::getExistingDirectory(m_parent, caption, QDir::fromNativeSeparators(startDir));
     if (dir.isEmpty()) return std::nullopt;
     return dir;
 }

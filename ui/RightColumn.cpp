@@ -82,10 +82,10 @@ RightColumn buildRightColumn(QWidget* parent) {
     c.gauge->setTextVisible(false);
     c.gauge->setFixedHeight(14);
     c.gauge->setToolTip(QStringLiteral("Flashing ... Press CTRL-C to abort"));
-    c.gauge->setStyleSheet(QStringLiteral(
-        "QProgressBar { border: 1px solid #606060; background: #202020; }"
-        "QProgressBar::chunk { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-        " stop:0 #105010, stop:1 #40e040); }"));
+    c.gauge->setStyleSheet(
+        QStringLiteral("QProgressBar { border: 1px solid #606060; background: #202020; }"
+                       "QProgressBar::chunk { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
+                       " stop:0 #105010, stop:1 #40e040); }"));
     group->addWidget(c.gauge);
     c.progressLabel = new QLabel(c.doctorGb);
     c.progressLabel->setObjectName(QStringLiteral("ProgressLabel"));
@@ -93,10 +93,10 @@ RightColumn buildRightColumn(QWidget* parent) {
     group->addWidget(c.progressLabel);
     column->addWidget(c.doctorGb);
 
-    c.rescanSearchDirs = flatButton(c.root, "RescanSearchDirsButton",
-                                    QStringLiteral("Rescan Searchdirs"));
-    c.rescanIniFiles = flatButton(c.root, "RescanIniFilesButton",
-                                  QStringLiteral("Rescan INI-files"));
+    c.rescanSearchDirs =
+        flatButton(c.root, "RescanSearchDirsButton", QStringLiteral("Rescan Searchdirs"));
+    c.rescanIniFiles =
+        flatButton(c.root, "RescanIniFilesButton", QStringLiteral("Rescan INI-files"));
     c.options = flatButton(c.root, "OptionsButton", QStringLiteral("Options"));
     column->addWidget(c.rescanSearchDirs);
     column->addWidget(c.rescanIniFiles);
@@ -104,8 +104,8 @@ RightColumn buildRightColumn(QWidget* parent) {
     column->addStretch(1);
 
     auto* logo = pictureLabel(c.root, "Logo", logoPicture());
-    auto* name = new QLabel(QStringLiteral("<b>TALVIK</b><br><small>") +
-                                QLatin1String(kVersion) + QStringLiteral("</small>"),
+    auto* name = new QLabel(QStringLiteral("<b>TALVIK</b><br><small>") + QLatin1String(kVersion) +
+                                QStringLiteral("</small>"),
                             c.root);
     name->setObjectName(QStringLiteral("ProgramName"));
     name->setAlignment(Qt::AlignCenter);

@@ -33,7 +33,9 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     };
 }
 
-ShellSession::~ShellSession() { end(); }
+ShellSession::~ShellSession() {
+    end();
+}
 
 ShellStartup::Outcome ShellSession::start() {
     const auto outcome = m_startup->create();
@@ -41,6 +43,8 @@ ShellStartup::Outcome ShellSession::start() {
     return outcome;
 }
 
-void ShellSession::end() { m_startup->endRun(); }
+void ShellSession::end() {
+    m_startup->endRun();
+}
 
 }  // namespace talvik::ui

@@ -44,9 +44,13 @@ void SplashWindow::paintEvent(QPaintEvent* event) {
     p.drawImage(event->rect().topLeft(), m_picture, event->rect());
 }
 
-void SplashWindow::keyPressEvent(QKeyEvent* event) { event->accept(); }
+void SplashWindow::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+}
 
-void SplashWindow::keyReleaseEvent(QKeyEvent* event) { event->accept(); }
+void SplashWindow::keyReleaseEvent(QKeyEvent* event) {
+    event->accept();
+}
 
 bool SplashWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowDeactivate && isVisible() && m_busy && m_busy()) raise();

@@ -6,10 +6,10 @@
 #include "app/TickSource.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace talvik {
 namespace {
@@ -55,8 +55,9 @@ protected:
 TEST_F(LogSavingTest, AsksWithTheLogFilterAndStartFolder) {
     dialogs.answer = std::nullopt;
     EXPECT_FALSE(saveLogAs(log, dialogs, messages, logDir));
-    EXPECT_EQ(dialogs.asked.filter,
-              QStringLiteral("LOG-Files (*.log)|*.log|Text-files (*.txt)|*.txt|All files (*.*)|*.*"));
+    EXPECT_EQ(
+        dialogs.asked.filter,
+        QStringLiteral("LOG-Files (*.log)|*.log|Text-files (*.txt)|*.txt|All files (*.*)|*.*"));
     EXPECT_EQ(dialogs.asked.defaultExtension, QStringLiteral("log"));
     EXPECT_TRUE(dialogs.asked.promptOverwrite);
     EXPECT_TRUE(dialogs.asked.folderMustExist);

@@ -9,10 +9,10 @@
 #include "app/TickSource.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -103,13 +103,18 @@ protected:
 
     ShellStartup& makeStartup(QStringList arguments = {}, bool otherRuns = false) {
         guard = std::make_unique<FakeGuard>(events, otherRuns);
-        ShellStartup::Services services{
-            state, log, ticks, *guard, window, busy, messages,
-            [this] {
-                events.push_back("openSettings");
-                return std::make_unique<IniSettingsStore>(settingsPath);
-            },
-            nullptr};
+        ShellStartup::Services services{state,
+                                        log,
+                                        ticks,
+                                        *guard,
+                                        window,
+                                        busy,
+                                        messages,
+                                        [this] {
+                                            events.push_back("openSettings");
+                                            return std::make_unique<IniSettingsStore>(settingsPath);
+                                        },
+                                        nullptr};
         startup = std::make_unique<ShellStartup>(services, programDir, arguments);
         StartupHooks& h = startup->hooks();
         auto record = [this](const char* name) { return [this, name] { events.push_back(name); }; };
@@ -177,7 +182,8 @@ protected:
 };
 
 TEST_F(ShellStartupTest, CreationRunsItsStepsInOrder) {
-    prepareStoredValues("[TALVIK]\n\"LastEEPROM_type\"=dword:00000104\n\"portaddr\"=dword:00000378\n");
+    prepareStoredValues(
+        "[TALVIK]\n\"LastEEPROM_type\"=dword:00000104\n\"portaddr\"=dword:00000378\n");
     log.append(QStringLiteral("left over"));
     ASSERT_EQ(makeStartup().create(), ShellStartup::Outcome::Started);
 
@@ -251,16 +257,21 @@ TEST_F(ShellStartupTest, DeferredStartFollowsSearchDirsArgumentsAndCache) {
         bool cacheFile;
         Events expected;
     } cases[] = {
-        {{}, {}, false,
-         {"readCache", "readPatchStore", "scan", "busy.leave", "enableAutostrip"}},
-        {{QStringLiteral("/roms")}, {QStringLiteral("/lists/games.tmr")}, true,
+        {{}, {}, false, {"readCache", "readPatchStore", "scan", "busy.leave", "enableAutostrip"}},
+        {{QStringLiteral("/roms")},
+         {QStringLiteral("/lists/games.tmr")},
+         true,
          {"busy.enter", "loadListFile /lists/games.tmr", "readCache", "readPatchStore",
           "scan(cache)", "syncList", "busy.leave", "enableAutostrip"}},
-        {{}, {QStringLiteral("GAMES.TmR")}, false,
-         {"loadListFile GAMES.TmR", "readCache", "readPatchStore", "scan", "syncList",
-          "busy.leave", "enableAutostrip"}},
+        {{},
+         {QStringLiteral("GAMES.TmR")},
+         false,
+         {"loadListFile GAMES.TmR", "readCache", "readPatchStore", "scan", "syncList", "busy.leave",
+          "enableAutostrip"}},
         // Another extension loads nothing, yet the list is still brought into line.
-        {{}, {QStringLiteral("games.gls")}, false,
+        {{},
+         {QStringLiteral("games.gls")},
+         false,
          {"readCache", "readPatchStore", "scan", "syncList", "busy.leave", "enableAutostrip"}},
     };
     for (const auto& c : cases) {
@@ -313,10 +324,9 @@ TEST_F(ShellStartupTest, PatchIdMovesPastTheLastStoredPatch) {
     };
     for (const auto& c : cases) {
         events.clear();
-        prepareStoredValues("[TALVIK]\n\"PatchID\"=dword:" +
-                            QByteArray::number(static_cast<quint32>(c.stored), 16)
-                                .rightJustified(8, '0') +
-                            "\n");
+        prepareStoredValues(
+            "[TALVIK]\n\"PatchID\"=dword:" +
+            QByteArray::number(static_cast<quint32>(c.stored), 16).rightJustified(8, '0') + "\n");
         lastPatchId = c.last;
         ShellStartup& s = makeStartup();
         s.create();

@@ -1,9 +1,9 @@
 #include "app/SingleInstance.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QUuid>
-#include <gtest/gtest.h>
 
 namespace talvik {
 namespace {
@@ -25,7 +25,8 @@ QString uniqueKey() {
 bool waitFor(const bool& flag, int ms) {
     QElapsedTimer timer;
     timer.start();
-    while (!flag && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!flag && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return flag;
 }
 

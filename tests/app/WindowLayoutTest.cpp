@@ -10,7 +10,7 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
     const struct {
         float value;
         int expected;
-    } cases[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {3.5f, 4}, {2.49f, 2}, {2.51f, 3},
+    } cases[] = {{0.5f, 0},  {1.5f, 2},   {2.5f, 2},   {3.5f, 4}, {2.49f, 2},   {2.51f, 3},
                  {-0.5f, 0}, {-1.5f, -2}, {-2.5f, -2}, {7.0f, 7}, {122.2f, 122}};
     for (const auto& c : cases) EXPECT_EQ(roundHalfEven(c.value), c.expected) << c.value;
 }
@@ -34,8 +34,8 @@ ResizeInput windowWithoutFrame(int height, int upper, int libraryWidth, int sram
 }
 
 TEST(ResizePlan, DoesNothingUntilAllReferencesAreKnown) {
-    for (const LayoutRefs refs : {LayoutRefs{0, 600, 550}, LayoutRefs{611, 0, 550},
-                                  LayoutRefs{611, 600, 0}}) {
+    for (const LayoutRefs refs :
+         {LayoutRefs{0, 600, 550}, LayoutRefs{611, 0, 550}, LayoutRefs{611, 600, 0}}) {
         const ResizePlan plan = planResize(windowWithoutFrame(700, 320, 700, 690, refs));
         EXPECT_FALSE(plan.scaled);
         EXPECT_EQ(plan.finalUpperHeight, 320);

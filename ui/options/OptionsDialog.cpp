@@ -29,8 +29,7 @@ namespace {
 const QString kMessageTitle = QStringLiteral("TALVIK");
 
 #ifdef Q_OS_WIN
-const QString kEmulatorFilter =
-    QStringLiteral("Executables (*.EXE)|*.exe|All files (*.*)|*.*");
+const QString kEmulatorFilter = QStringLiteral("Executables (*.EXE)|*.exe|All files (*.*)|*.*");
 #else
 // Programs here rarely carry an extension, and "*.*" would hide exactly those.
 const QString kEmulatorFilter = QStringLiteral("Executables (*.EXE)|*.exe|All files (*.*)|*");
@@ -62,9 +61,8 @@ void run(const std::function<void(Arg)>& hook, Arg arg) {
 }  // namespace
 
 OptionsDialog::OptionsDialog(OptionsDialogServices services, QWidget* parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                  Qt::WindowStaysOnTopHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowStaysOnTopHint),
       m_services(std::move(services)) {
     setWindowTitle(QStringLiteral("TALVIK Options"));
     createWidgets();
@@ -100,14 +98,14 @@ QGroupBox* OptionsDialog::createXChangerGroup() {
 
     const QString intervalHint = QStringLiteral(
         "This interval determines how often TALVIK scans the LPT-port(s) for an X-Changer.");
-    grid->addWidget(named(new QLabel(QStringLiteral("Scan Interval"), group), "intervalLabel",
-                          intervalHint),
-                    5, 0);
+    grid->addWidget(
+        named(new QLabel(QStringLiteral("Scan Interval"), group), "intervalLabel", intervalHint), 5,
+        0);
     m_interval = named(new QLineEdit(group), "intervalEdit", intervalHint);
     m_interval->setMaximumWidth(70);
     grid->addWidget(m_interval, 5, 1);
-    grid->addWidget(named(new QLabel(QStringLiteral("msec"), group), "msecLabel", intervalHint),
-                    5, 2);
+    grid->addWidget(named(new QLabel(QStringLiteral("msec"), group), "msecLabel", intervalHint), 5,
+                    2);
     return group;
 }
 
@@ -123,15 +121,15 @@ QGroupBox* OptionsDialog::createMultiRomGroup() {
     const QString backHint = QStringLiteral("Background-Color for menu on gameboy.");
     grid->addWidget(named(new QLabel(QStringLiteral("Text-Color"), group), "foreLabel", foreHint),
                     2, 0);
-    grid->addWidget(named(new QLabel(QStringLiteral("BG-Color"), group), "backLabel", backHint),
-                    2, 1);
+    grid->addWidget(named(new QLabel(QStringLiteral("BG-Color"), group), "backLabel", backHint), 2,
+                    1);
     m_foreColor = named(new QLineEdit(group), "foreColorEdit", foreHint);
     m_backColor = named(new QLineEdit(group), "backColorEdit", backHint);
     for (QLineEdit* field : {m_foreColor, m_backColor}) field->setMaximumWidth(80);
     grid->addWidget(m_foreColor, 3, 0);
     grid->addWidget(m_backColor, 3, 1);
-    m_standardColors = named(new QPushButton(QStringLiteral("Standard"), group),
-                             "standardButton", QStringLiteral("Restore standard-colors."));
+    m_standardColors = named(new QPushButton(QStringLiteral("Standard"), group), "standardButton",
+                             QStringLiteral("Restore standard-colors."));
     m_c64Colors = named(new QPushButton(QStringLiteral("C 64"), group), "c64Button",
                         QStringLiteral("Set C64-style colors."));
     grid->addWidget(m_standardColors, 4, 0);
@@ -143,26 +141,26 @@ QGroupBox* OptionsDialog::createMultiRomGroup() {
 QGroupBox* OptionsDialog::createInterfaceGroup() {
     auto* group = new QGroupBox(QStringLiteral("Interface"), this);
     auto* box = new QVBoxLayout(group);
-    m_highLight = named(new QCheckBox(QStringLiteral("Highlight ROMs in list"), group),
-                        "highLightCheck",
-                        QStringLiteral("This specifies wether ROMs in the MultiROM-List  are "
-                                       "highlighted in the main ROM-selection or not."));
-    m_autostrip = named(new QCheckBox(QStringLiteral("Autostrip ROMs when idle"), group),
-                        "autostripCheck",
-                        QStringLiteral("Enable this if you want TALVIK to automatically strip all "
-                                       "ROMs if it is idle."));
-    m_stripOnAdd = named(new QCheckBox(QStringLiteral("Strip on default"), group),
-                         "stripOnAddCheck",
-                         QStringLiteral("If enabled, TALVIK will strip the ROM if it is added to "
-                                        "the ROM-List."));
-    m_horzBars = named(new QCheckBox(QStringLiteral("Allow horizontal scrollbars"), group),
-                       "horzBarsCheck",
-                       QStringLiteral("If enabled, horizontal scrollbars will appear if there is "
-                                      "not enough space for all columns."));
-    m_registerTmr = named(new QCheckBox(QStringLiteral("Register TMR-files"), group),
-                          "registerTmrCheck",
-                          QStringLiteral("Registers TMR-files (TALVIK MultiROM-List) when TALVIK "
-                                         "is executed."));
+    m_highLight =
+        named(new QCheckBox(QStringLiteral("Highlight ROMs in list"), group), "highLightCheck",
+              QStringLiteral("This specifies wether ROMs in the MultiROM-List  are "
+                             "highlighted in the main ROM-selection or not."));
+    m_autostrip =
+        named(new QCheckBox(QStringLiteral("Autostrip ROMs when idle"), group), "autostripCheck",
+              QStringLiteral("Enable this if you want TALVIK to automatically strip all "
+                             "ROMs if it is idle."));
+    m_stripOnAdd =
+        named(new QCheckBox(QStringLiteral("Strip on default"), group), "stripOnAddCheck",
+              QStringLiteral("If enabled, TALVIK will strip the ROM if it is added to "
+                             "the ROM-List."));
+    m_horzBars =
+        named(new QCheckBox(QStringLiteral("Allow horizontal scrollbars"), group), "horzBarsCheck",
+              QStringLiteral("If enabled, horizontal scrollbars will appear if there is "
+                             "not enough space for all columns."));
+    m_registerTmr =
+        named(new QCheckBox(QStringLiteral("Register TMR-files"), group), "registerTmrCheck",
+              QStringLiteral("Registers TMR-files (TALVIK MultiROM-List) when TALVIK "
+                             "is executed."));
     m_backup = named(new QCheckBox(QStringLiteral("Create backups"), group), "backupCheck",
                      QStringLiteral("Creates a backup of a ROM if it is manually IPS-patched."));
     for (QCheckBox* check :
@@ -187,15 +185,15 @@ QGroupBox* OptionsDialog::createEmulatorGroup() {
     row->addWidget(m_emulator);
     row->addWidget(m_browseEmulator);
     box->addLayout(row);
-    m_emuQuotes = named(new QCheckBox(QStringLiteral("Enclose filename in quotes"), group),
-                        "emuQuotesCheck",
-                        QStringLiteral("If enabled, TALVIK will put quotes in front of and after "
-                                       "the ROM-name. Disable this for SMYGB."));
-    m_emuDosName = named(new QCheckBox(QStringLiteral("Use 8.3 DOS-Format"), group),
-                         "emuDosNameCheck",
-                         QStringLiteral("If enabled, TALVIK will shorten the long Win95-filename "
-                                        "to a short DOS-name. Use this for DOS-Emulators like "
-                                        "NO$GMB."));
+    m_emuQuotes =
+        named(new QCheckBox(QStringLiteral("Enclose filename in quotes"), group), "emuQuotesCheck",
+              QStringLiteral("If enabled, TALVIK will put quotes in front of and after "
+                             "the ROM-name. Disable this for SMYGB."));
+    m_emuDosName =
+        named(new QCheckBox(QStringLiteral("Use 8.3 DOS-Format"), group), "emuDosNameCheck",
+              QStringLiteral("If enabled, TALVIK will shorten the long Win95-filename "
+                             "to a short DOS-name. Use this for DOS-Emulators like "
+                             "NO$GMB."));
     box->addWidget(m_emuQuotes);
     box->addWidget(m_emuDosName);
     return group;
@@ -282,12 +280,15 @@ void OptionsDialog::showOptions() {
 
 void OptionsDialog::fill(const OptionsForm& form) {
     move(form.left, form.top);
-    const std::pair<QCheckBox*, bool> checks[] = {
-        {m_advancedMenu, form.advancedMenu}, {m_highLight, form.highLight},
-        {m_autostrip, form.autostrip},       {m_stripOnAdd, form.stripOnAdd},
-        {m_horzBars, form.horzBars},         {m_registerTmr, form.registerTMR},
-        {m_backup, form.backup},             {m_emuQuotes, form.emuQuotes},
-        {m_emuDosName, form.emuDosName}};
+    const std::pair<QCheckBox*, bool> checks[] = {{m_advancedMenu, form.advancedMenu},
+                                                  {m_highLight, form.highLight},
+                                                  {m_autostrip, form.autostrip},
+                                                  {m_stripOnAdd, form.stripOnAdd},
+                                                  {m_horzBars, form.horzBars},
+                                                  {m_registerTmr, form.registerTMR},
+                                                  {m_backup, form.backup},
+                                                  {m_emuQuotes, form.emuQuotes},
+                                                  {m_emuDosName, form.emuDosName}};
     for (const auto& [check, on] : checks) check->setChecked(on);
     // The user-port text goes in before the radio buttons, so that checking "User:" here uses
     // the stored address rather than whatever the field held before.

@@ -1,0 +1,253 @@
+#include "app/AppState.h"
+#include "app/EventPump.h"
+#include "app/Log.h"
+#include "app/TickSource.h"
+#include "ui/LedCounter.h"
+#include "ui/LogPane.h"
+#include "ui/MainWindow.h"
+#include "ui/SplashWindow.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QHeaderView>
+#include <QMenu>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+
+#include <set>
+
+using talvik::ui::MainWindow;
+
+namespace {
+
+// Every control the program itself has disabled; the tab bars' own scroll arrows do not count.
+std::set<QString> explicitlyDisabled(const QWidget& root) {
+    std::set<QString> names;
+    for (const QWidget* w : root.findChildren<QWidget*>())
+        if (w->testAttribute(Qt::WA_ForceDisabled) && !qobject_cast<QTabBar*>(w->parentWidget()))
+            names.insert(w->objectName().isEmpty()
+                             ? QString::fromLatin1(w->metaObject()->className())
+                             : w->objectName());
+    return names;
+}
+
+const std::set<QString> kLockedButtons = {"RescanSearchDirsButton",
+                                          "RescanIniFilesButton",
+                                          "OptionsButton",
+                                          "LoadListButton",
+                                          "FlashMultiRomButton",
+                                          "AddPatchButton",
+                                          "SaveListButton",
+                                          "PcToSramButton",
+                                          "SramToPcButton",
+                                          "BuildImageButton",
+                                          "ClearListButton",
+                                          "DeletePatchButton",
+                                          "PatchesFlashMultiRomButton",
+                                          "DeleteFromListButton"};
+const std::set<QString> kDropTargets = {"CompactStrip", "MultiRomPage", "DoctorGbGroup",
+                                        "SearchDirList"};
+
+}  // namespace
+
+class MainWindowTest final : public QObject {
+    Q_OBJECT
+
+    talvik::AppState m_state;
+    talvik::ManualTickSource m_ticks{0};
+    talvik::NullEventPump m_pump;
+    std::unique_ptr<talvik::Log> m_log;
+    std::unique_ptr<MainWindow> m_window;
+
+private Q_SLOTS:
+    void init() {
+        m_state = {};
+        m_log = std::make_unique<talvik::Log>(m_ticks, m_pump);
+        m_window = std::make_unique<MainWindow>(m_state, *m_log);
+        m_window->resize(800, 550);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup() {
+        m_window.reset();
+        m_log.reset();
+    }
+
+    void gridsCarryTheirNamesAndTitles() {
+        for (const char* name : {"SortGrid1", "StringGrid1"}) {
+            auto* grid = m_window->findChild<QTableView*>(QLatin1String(name));
+            QVERIFY2(grid, name);
+            QStringList titles;
+            for (int i = 0; i < grid->model()->columnCount(); ++i)
+                titles << grid->model()->headerData(i, Qt::Horizontal).toString();
+            QCOMPARE(titles, QStringList({"Title", "File", "CRC", "CC", "CGB", "SGB", "MBit",
+                                          "SRAM", "Share"}));
+            QVERIFY(grid->horizontalHeader()->sectionsMovable());
+        }
+        auto* sram = m_window->findChild<QTableView*>(QStringLiteral("StringGrid2"));
+        QVERIFY(sram);
+        QCOMPARE(sram->model()->columnCount(), 2);
+        QCOMPARE(sram->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("ROM Title"));
+        QCOMPARE(sram->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("SRAM"));
+        QCOMPARE(m_window->minimumSize(), QSize(640, 430));
+        QVERIFY(m_window->windowTitle().startsWith(QStringLiteral("TALVIK")));
+    }
+
+    void dropTargetsStartDisabled() { QCOMPARE(explicitlyDisabled(*m_window), kDropTargets); }
+
+    void busyLocksExactlyTheListedControls() {
+        const auto compactFlash =
+            m_window->findChild<QAbstractButton*>("CompactFlashMultiRomButton");
+        const QString compactHint = compactFlash->toolTip();
+        m_window->enterBusy();
+        std::set<QString> expected = kLockedButtons;
+        expected.insert(kDropTargets.begin(), kDropTargets.end());
+        QCOMPARE(explicitlyDisabled(*m_window), expected);
+        for (const QString& name : kLockedButtons)
+            QVERIFY2(m_window->findChild<QAbstractButton*>(name)->toolTip().isEmpty(),
+                     qPrintable(name));
+        QCOMPARE(compactFlash->toolTip(), compactHint);
+        QCOMPARE(m_window->splitter()->handle(1)->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(m_state.busy);
+
+        m_window->leaveBusy();
+        QVERIFY(explicitlyDisabled(*m_window).empty());
+        QCOMPARE(m_window->findChild<QAbstractButton*>("LoadListButton")->toolTip(),
+                 QStringLiteral("Load MultiROM-list."));
+        QCOMPARE(m_window->findChild<QAbstractButton*>("PcToSramButton")->toolTip(),
+                 QStringLiteral("Transfer SRAM-file from PC to selected game."));
+        QCOMPARE(m_window->splitter()->handle(1)->cursor().shape(), Qt::SplitVCursor);
+        QVERIFY(!m_state.busy);
+    }
+
+    void busyShowsTheSplashCentredOverTheWindow() {
+        m_window->enterBusy();
+        talvik::ui::SplashWindow& splash = m_window->splash();
+        QVERIFY(splash.isVisible());
+        QCOMPARE(splash.size(), QSize(625, 75));
+        const QRect main = m_window->frameGeometry();
+        QCOMPARE(splash.pos(),
+                 QPoint(main.left() + main.width() / 2 - 312, main.top() + main.height() / 2 - 37));
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        // A nested enter must not stack a second hourglass that one leave cannot undo.
+        m_window->enterBusy();
+        m_window->leaveBusy();
+        QVERIFY(!splash.isVisible());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void leaveBusyWithoutEnterOnlyUnlocks() {
+        m_window->leaveBusy();
+        QVERIFY(explicitlyDisabled(*m_window).empty());
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(!m_window->splash().isVisible());
+    }
+
+    void splitterSwapsLowerTabsForTheCompactStrip() {
+        QVERIFY(m_window->lowerTabsShown());
+        QVERIFY(m_window->compactStrip().root->isHidden());
+        QSplitterHandle* handle = m_window->splitter()->handle(1);
+        const QPoint start = handle->rect().center();
+        const int below = m_window->height() - handle->mapTo(m_window.get(), start).y();
+
+        // Dragging the splitter down until under 47 pixels are left below the upper tabs.
+        QTest::mousePress(handle, Qt::LeftButton, {}, start);
+        QTest::mouseMove(handle, start + QPoint(0, below));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(0, below));
+        QVERIFY(m_window->height() - m_window->upperTabsHeight() < 47);
+        QVERIFY(!m_window->lowerTabsShown());
+        QVERIFY(!m_window->compactStrip().root->isHidden());
+
+        // And back up.
+        const QPoint now = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, now);
+        QTest::mouseMove(handle, now - QPoint(0, 200));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, now - QPoint(0, 200));
+        QVERIFY(m_window->height() - m_window->upperTabsHeight() >= 47);
+        QVERIFY(m_window->lowerTabsShown());
+        QVERIFY(m_window->compactStrip().root->isHidden());
+    }
+
+    void resizeScalesTheUpperTabsAndColumns() {
+        m_window->setUpperTabsHeight(320);
+        auto* grid = m_window->findChild<QTableView*>(QStringLiteral("SortGrid1"));
+        grid->horizontalHeader()->resizeSection(0, 100);
+        m_state.layoutRefs = {grid->width(), m_state.layoutRefs[1],
+                              m_window->frameGeometry().height()};
+        const int libraryWidth = grid->width();
+        m_window->resize(800 + libraryWidth, 550);  // the grid doubles in width
+        QTRY_COMPARE(grid->width(), 2 * libraryWidth);
+        QCOMPARE(grid->horizontalHeader()->sectionSize(0), 200);
+        QCOMPARE(m_window->upperTabsHeight(), 320);
+        QCOMPARE(m_state.layoutRefs[0], 2 * libraryWidth);
+    }
+
+    void ctrlCAbortsWhateverHasTheFocus_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("aborts");
+        for (const char* focus : {"SortGrid1", "LogPane", "StringGrid1"}) {
+            QTest::addRow("%s ctrl", focus) << focus << int(Qt::ControlModifier) << true;
+            QTest::addRow("%s ctrl+shift", focus)
+                << focus << int(Qt::ControlModifier | Qt::ShiftModifier) << false;
+            QTest::addRow("%s ctrl+alt", focus)
+                << focus << int(Qt::ControlModifier | Qt::AltModifier) << false;
+            QTest::addRow("%s plain", focus) << focus << int(Qt::NoModifier) << false;
+        }
+    }
+    void ctrlCAbortsWhateverHasTheFocus() {
+        QFETCH(QString, focus);
+        QFETCH(int, modifiers);
+        QFETCH(bool, aborts);
+        auto* target = m_window->findChild<QWidget*>(focus);
+        QVERIFY(target);
+        m_window->lowerTabs().tabs->setCurrentIndex(0);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_C, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(m_state.abortRequested, aborts);
+    }
+
+    void logMenuOpensOnTheRightButtonOnly() {
+        auto* pane = m_window->findChild<talvik::ui::LogPane*>(QStringLiteral("LogPane"));
+        m_window->upperTabs().tabs->setCurrentIndex(2);
+        QMenu* menu = m_window->menus().log;
+        QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("Clear Log"));
+        QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("Save Log"));
+
+        QTest::mousePress(pane->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(!menu->isVisible());
+        QTest::mouseRelease(pane->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+
+        QCursor::setPos(pane->viewport()->mapToGlobal(QPoint(30, 40)));
+        QTest::mousePress(pane->viewport(), Qt::RightButton, {}, QPoint(30, 40));
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->pos(), QCursor::pos());
+        menu->hide();
+    }
+
+    void logPaneShowsAndClearsTheLog() {
+        auto* pane = m_window->findChild<talvik::ui::LogPane*>(QStringLiteral("LogPane"));
+        m_ticks.set(1000000);
+        m_log->append(QStringLiteral("X-Changer found."));
+        m_log->append(QString());
+        QCOMPARE(pane->toPlainText(), QStringLiteral("\u2022 10000: X-Changer found.\n"));
+        QCOMPARE(pane->palette().color(QPalette::Base), QColor(Qt::black));
+        QCOMPARE(pane->font().pixelSize(), 18);
+        m_window->menus().clearLog->trigger();
+        QVERIFY(pane->toPlainText().isEmpty());
+        QVERIFY(m_log->lines().isEmpty());
+    }
+
+    void trueColourDisplayGetsTheLightColours() {
+        const auto colours = m_window->displayColours();
+        QCOMPARE(colours.listedRow, 0xBFFFBFu);
+        QCOMPARE(m_window->lowerTabs().gameCounter->offColour(), QColor(0xa0, 0xa0, 0xa0));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
