@@ -123,7 +123,8 @@ void DesktopListFileType::remove() const {
 
 void DesktopListFileType::refreshCaches() const {
     runTool(QStringLiteral("update-mime-database"), m_dataHome + QStringLiteral("/mime"));
-    runTool(QStringLiteral("update-desktop-database"), m_dataHome + QStringLiteral("/applications"));
+    runTool(QStringLiteral("update-desktop-database"),
+            m_dataHome + QStringLiteral("/applications"));
 }
 
 }  // namespace talvik

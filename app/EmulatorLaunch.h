@@ -15,9 +15,9 @@ enum class CommandLineForm { ArgumentList, WindowsString };
 
 // The process "Run in Emulator" starts. Never a shell: nothing in a file name is interpreted.
 struct EmulatorCommand {
-    QString program;            // the `emulator` setting as stored
-    QStringList arguments;      // ArgumentList form: the ROM's path, whole
-    QString windowsArguments;   // WindowsString form: the path, quoted when EmuQuotes asks
+    QString program;           // the `emulator` setting as stored
+    QStringList arguments;     // ArgumentList form: the ROM's path, whole
+    QString windowsArguments;  // WindowsString form: the path, quoted when EmuQuotes asks
 };
 
 // The short 8.3 form of a path, or nothing when the system has none for it.

@@ -10,7 +10,9 @@ namespace {
 // QSettings addresses a registry key's unnamed value by this name.
 const QString kDefaultValue = QStringLiteral("Default");
 
-QString defaultValueOf(const QString& key) { return key + QLatin1Char('/') + kDefaultValue; }
+QString defaultValueOf(const QString& key) {
+    return key + QLatin1Char('/') + kDefaultValue;
+}
 
 }  // namespace
 

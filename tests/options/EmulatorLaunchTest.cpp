@@ -1,10 +1,10 @@
+#include "RecordedArguments.h"
 #include "app/EmulatorLaunch.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -102,27 +102,10 @@ protected:
         const QString romDir = m_dir.filePath(QStringLiteral("my roms"));
         ASSERT_TRUE(QDir().mkpath(emuDir) && QDir().mkpath(romDir));
         m_settings.emulator = emuDir + QStringLiteral("/recorder");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TALVIK_ARGUMENT_RECORDER), m_settings.emulator));
-        QFile::setPermissions(m_settings.emulator, QFile::ReadOwner | QFile::ExeOwner);
+        m_record = m_dir.filePath(QStringLiteral("record"));
+        ASSERT_TRUE(test::installArgumentRecorder(m_settings.emulator, m_record));
         m_rom = romDir + QStringLiteral("/Tetris DX; touch 'harm' $(touch harm2).gbc");
         test::writeFile(m_rom, "rom");
-        m_record = m_dir.filePath(QStringLiteral("record"));
-        qputenv("TALVIK_RECORDED_ARGS", QFile::encodeName(m_record));
-    }
-
-    std::optional<QStringList> waitForRecord() const {
-        QElapsedTimer clock;
-        clock.start();
-        while (!QFileInfo::exists(m_record)) {
-            if (clock.elapsed() > 10000) return std::nullopt;
-            QThread::msleep(10);
-        }
-        QByteArray data = test::readFile(m_record);
-        QFile::remove(m_record);
-        QStringList args;
-        for (const QByteArray& part : data.split('\0')) args << QString::fromLocal8Bit(part);
-        args.removeLast();  // after the last terminator
-        return args;
     }
 
     QTemporaryDir m_dir;
@@ -137,7 +120,7 @@ TEST_F(RunInEmulatorTest, StartsTheEmulatorWithThePathAsOneArgumentForEveryOptio
             m_settings.EmuQuotes = quotes;
             m_settings.EmuDosName = dosName;
             ASSERT_TRUE(runInEmulator(m_settings, m_rom)) << quotes << dosName;
-            const std::optional<QStringList> args = waitForRecord();
+            const std::optional<QStringList> args = test::waitForRecordedArguments(m_record);
             ASSERT_TRUE(args.has_value()) << "the stand-in emulator never ran";
             EXPECT_EQ(*args, QStringList{m_rom}) << quotes << dosName;
         }

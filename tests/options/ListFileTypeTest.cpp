@@ -1,3 +1,4 @@
+#include "RecordedArguments.h"
 #include "app/DesktopListFileType.h"
 #include "app/IniSettingsStore.h"
 #include "app/ListFileType.h"
@@ -10,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -38,8 +40,7 @@ TEST_F(DesktopListFileTypeTest, WritesTheMimePackageTheDesktopEntryAndTheIcon) {
     EXPECT_TRUE(package.contains(QStringLiteral("<glob pattern=\"*.tmr\"/>")));
     EXPECT_TRUE(package.contains(QStringLiteral("<icon name=\"talvik\"/>")));
 
-    EXPECT_EQ(type.desktopEntryPath(),
-              dataHome() + "/applications/talvik-multirom-list.desktop");
+    EXPECT_EQ(type.desktopEntryPath(), dataHome() + "/applications/talvik-multirom-list.desktop");
     const QStringList entry =
         QString::fromUtf8(test::readFile(type.desktopEntryPath())).split(QLatin1Char('\n'));
     EXPECT_EQ(entry.first(), QStringLiteral("[Desktop Entry]"));
@@ -66,10 +67,33 @@ TEST_F(DesktopListFileTypeTest, TheDesktopFindsTheTypeByItsPattern) {
         GTEST_SKIP() << "shared-mime-info is not installed";
     ASSERT_TRUE(DesktopListFileType(dataHome()).install(kExecutable));
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
-    const QMimeType type =
-        QMimeDatabase().mimeTypeForFile(QStringLiteral("/x/My List.TMR"), QMimeDatabase::MatchExtension);
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("/x/My List.TMR"),
+                                                           QMimeDatabase::MatchExtension);
     EXPECT_EQ(type.name(), QStringLiteral("application/x-talvik-multirom-list"));
     EXPECT_EQ(type.comment(), QStringLiteral("TALVIK MultiROM-list"));
+}
+
+// Opening a list through the desktop entry, as a file manager does, hands the program the
+// list's path as its one first argument, blanks and all.
+TEST_F(DesktopListFileTypeTest, OpeningAListStartsTheProgramWithItsWholePath) {
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (gio.isEmpty()) GTEST_SKIP() << "no desktop launcher to open the entry with";
+    ASSERT_TRUE(QDir().mkpath(m_home.filePath(QStringLiteral("my tools"))));
+    const QString program = m_home.filePath(QStringLiteral("my tools/talvik $HOME"));
+    const QString record = m_home.filePath(QStringLiteral("record"));
+    ASSERT_TRUE(test::installArgumentRecorder(program, record));
+    const DesktopListFileType type(dataHome());
+    ASSERT_TRUE(type.install(program));
+
+    const QString list = m_home.filePath(QStringLiteral("my lists/Best of; 100%.TMR"));
+    test::writeFile(list, "[TMR]\n");
+    QProcess launcher;
+    launcher.start(gio, {QStringLiteral("launch"), type.desktopEntryPath(), list});
+    ASSERT_TRUE(launcher.waitForFinished(10000));
+    ASSERT_EQ(launcher.exitCode(), 0) << launcher.readAllStandardError().toStdString();
+    const std::optional<QStringList> args = test::waitForRecordedArguments(record);
+    ASSERT_TRUE(args.has_value()) << "the program was not started";
+    EXPECT_EQ(*args, QStringList{list});
 }
 
 TEST_F(DesktopListFileTypeTest, RemovesOnlyWhatItWrote) {

@@ -35,8 +35,7 @@ public:
 
 class ScriptedMessages final : public MessageBoxPort {
 public:
-    MessageResult show(const QString&, const QString& text, MessageIcon,
-                       MessageButtons) override {
+    MessageResult show(const QString&, const QString& text, MessageIcon, MessageButtons) override {
         texts << text;
         if (answers.empty()) return MessageResult::Ok;
         const MessageResult answer = answers.front();
@@ -172,8 +171,8 @@ void OptionsDialogTest::openingWithAnUnknownMethodChecksNone() {
     h.port.calls.clear();
     h.dialog->showOptions();
     QVERIFY(h.port.calls.isEmpty());
-    for (const char* name : {"autoRadio", "port1Radio", "port2Radio", "userRadio",
-                             "noXChangerRadio"})
+    for (const char* name :
+         {"autoRadio", "port1Radio", "port2Radio", "userRadio", "noXChangerRadio"})
         QVERIFY2(!h.child<QRadioButton>(name)->isChecked(), name);
     h.clickOk();
     QCOMPARE(int(h.settings.ScanMethod), 9);
@@ -213,10 +212,14 @@ void OptionsDialogTest::intervalCheckOnOk_data() {
     QTest::newRow("100") << "100" << QString() << 100;
     QTest::newRow("60000") << "60000" << QString() << 60000;
     QTest::newRow("$3E8") << "$3E8" << QString() << 1000;
-    QTest::newRow("99") << "99" << "Please enter a value above 100" << 0;
-    QTest::newRow("60001") << "60001" << "Please enter a value under 60000" << 0;
-    QTest::newRow("abc") << "abc" << "This is not a valid number" << 0;
-    QTest::newRow("empty") << "" << "This is not a valid number" << 0;
+    QTest::newRow("99") << "99"
+                        << "Please enter a value above 100" << 0;
+    QTest::newRow("60001") << "60001"
+                           << "Please enter a value under 60000" << 0;
+    QTest::newRow("abc") << "abc"
+                         << "This is not a valid number" << 0;
+    QTest::newRow("empty") << ""
+                           << "This is not a valid number" << 0;
 }
 
 void OptionsDialogTest::intervalCheckOnOk() {

@@ -107,14 +107,14 @@ TEST_P(PortAction, DisablesTheLinkBeforeTheAddressMoves) {
     EXPECT_EQ(link.calls, GetParam().calls) << GetParam().method;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Methods, PortAction,
-    ::testing::Values(PortActionCase{1, "$2f8", {"forget"}},
-                      PortActionCase{2, "$2f8", {"forget", "base 378"}},
-                      PortActionCase{3, "$2f8", {"forget", "base 278"}},
-                      PortActionCase{4, "$2f8", {"forget", "base 2f8"}},
-                      PortActionCase{4, "2f8", {"forget", "base 2"}},
-                      PortActionCase{5, "$2f8", {"forget"}}, PortActionCase{0, "$2f8", {}}));
+INSTANTIATE_TEST_SUITE_P(Methods, PortAction,
+                         ::testing::Values(PortActionCase{1, "$2f8", {"forget"}},
+                                           PortActionCase{2, "$2f8", {"forget", "base 378"}},
+                                           PortActionCase{3, "$2f8", {"forget", "base 278"}},
+                                           PortActionCase{4, "$2f8", {"forget", "base 2f8"}},
+                                           PortActionCase{4, "2f8", {"forget", "base 2"}},
+                                           PortActionCase{5, "$2f8", {"forget"}},
+                                           PortActionCase{0, "$2f8", {}}));
 
 }  // namespace
 }  // namespace talvik

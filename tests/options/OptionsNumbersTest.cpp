@@ -22,23 +22,20 @@ TEST_P(ScanIntervalCheck, GivesTheResultAndItsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     TypedTexts, ScanIntervalCheck,
-    ::testing::Values(IntervalCase{"100", IntervalCheck::Valid, ""},
-                      IntervalCase{"60000", IntervalCheck::Valid, ""},
-                      IntervalCase{"$3E8", IntervalCheck::Valid, ""},
-                      IntervalCase{"  1500", IntervalCheck::Valid, ""},
-                      IntervalCase{"99", IntervalCheck::TooSmall, "Please enter a value above 100"},
-                      IntervalCase{"-5", IntervalCheck::TooSmall, "Please enter a value above 100"},
-                      IntervalCase{"60001", IntervalCheck::TooLarge,
-                                   "Please enter a value under 60000"},
-                      IntervalCase{"4294967296", IntervalCheck::NotANumber,
-                                   "This is not a valid number"},
-                      IntervalCase{"abc", IntervalCheck::NotANumber, "This is not a valid number"},
-                      IntervalCase{"", IntervalCheck::NotANumber, "This is not a valid number"},
-                      IntervalCase{"$", IntervalCheck::NotANumber, "This is not a valid number"},
-                      IntervalCase{"15OO", IntervalCheck::NotANumber,
-                                   "This is not a valid number"},
-                      IntervalCase{"1500 ", IntervalCheck::NotANumber,
-                                   "This is not a valid number"}));
+    ::testing::Values(
+        IntervalCase{"100", IntervalCheck::Valid, ""},
+        IntervalCase{"60000", IntervalCheck::Valid, ""},
+        IntervalCase{"$3E8", IntervalCheck::Valid, ""},
+        IntervalCase{"  1500", IntervalCheck::Valid, ""},
+        IntervalCase{"99", IntervalCheck::TooSmall, "Please enter a value above 100"},
+        IntervalCase{"-5", IntervalCheck::TooSmall, "Please enter a value above 100"},
+        IntervalCase{"60001", IntervalCheck::TooLarge, "Please enter a value under 60000"},
+        IntervalCase{"4294967296", IntervalCheck::NotANumber, "This is not a valid number"},
+        IntervalCase{"abc", IntervalCheck::NotANumber, "This is not a valid number"},
+        IntervalCase{"", IntervalCheck::NotANumber, "This is not a valid number"},
+        IntervalCase{"$", IntervalCheck::NotANumber, "This is not a valid number"},
+        IntervalCase{"15OO", IntervalCheck::NotANumber, "This is not a valid number"},
+        IntervalCase{"1500 ", IntervalCheck::NotANumber, "This is not a valid number"}));
 
 TEST(ScanIntervalFromText, TakesValidNumbersAndFallsBackOtherwise) {
     EXPECT_EQ(scanIntervalFromText(QStringLiteral("$3E8")), 1000);
@@ -72,9 +69,8 @@ INSTANTIATE_TEST_SUITE_P(TypedTexts, UserPortText,
                          ::testing::Values(PortCase{"$2f8", 0x2F8}, PortCase{"2f8", 2},
                                            PortCase{"$3BC", 0x3BC}, PortCase{"  956", 956},
                                            PortCase{"+888x", 888}, PortCase{"$3bcz1", 0x3BC},
-                                           PortCase{"abc", 0}, PortCase{"", 0},
-                                           PortCase{"$", 0}, PortCase{"- 5", 0},
-                                           PortCase{"$1_0378", 1}));
+                                           PortCase{"abc", 0}, PortCase{"", 0}, PortCase{"$", 0},
+                                           PortCase{"- 5", 0}, PortCase{"$1_0378", 1}));
 
 }  // namespace
 }  // namespace talvik
