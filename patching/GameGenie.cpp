@@ -20,17 +20,24 @@ int hexDigit(QChar c) {
     return -1;
 }
 
-bool isSeparatorPosition(qsizetype index) { return index == 3 || index == 7; }
+bool isSeparatorPosition(qsizetype index) {
+    return index == 3 || index == 7;
+}
 
 }  // namespace
 
 QString name(GameGenieResult result) {
     switch (result) {
-    case GameGenieResult::Valid: return QStringLiteral("valid");
-    case GameGenieResult::AddressOutOfRange: return QStringLiteral("address out of range");
-    case GameGenieResult::CheckFailed: return QStringLiteral("check failed");
-    case GameGenieResult::NotHexDigit: return QStringLiteral("not a hexadecimal digit");
-    case GameGenieResult::WrongLength: return QStringLiteral("wrong length");
+        case GameGenieResult::Valid:
+            return QStringLiteral("valid");
+        case GameGenieResult::AddressOutOfRange:
+            return QStringLiteral("address out of range");
+        case GameGenieResult::CheckFailed:
+            return QStringLiteral("check failed");
+        case GameGenieResult::NotHexDigit:
+            return QStringLiteral("not a hexadecimal digit");
+        case GameGenieResult::WrongLength:
+            return QStringLiteral("wrong length");
     }
     return QStringLiteral("unknown");
 }
@@ -67,7 +74,9 @@ GameGenieDecoding DecodeGameGenie(const QString& code) {
     return {GameGenieResult::Valid, decoded};
 }
 
-GameGenieResult ValidateGameGenie(const QString& code) { return DecodeGameGenie(code).result; }
+GameGenieResult ValidateGameGenie(const QString& code) {
+    return DecodeGameGenie(code).result;
+}
 
 void ApplyGameGenie(QByteArray& data, const QString& code, qsizetype length) {
     const GameGenieDecoding decoding = DecodeGameGenie(code);
@@ -83,8 +92,7 @@ void ApplyGameGenie(QByteArray& data, const QString& code, qsizetype length) {
 
     if (gg.address < length) patchAt(gg.address);
     // The same offset in every later bank; the last byte of the data is left alone here.
-    for (qsizetype position = gg.address + kBankSize; position + 1 < length;
-         position += kBankSize)
+    for (qsizetype position = gg.address + kBankSize; position + 1 < length; position += kBankSize)
         patchAt(position);
 }
 

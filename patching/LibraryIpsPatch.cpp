@@ -60,14 +60,14 @@ void updateRowsAfterPatch(LibraryIpsPatchContext& context, int row, const RomFil
 LibraryIpsPatchResult ApplyIpsToLibraryRom(LibraryIpsPatchContext& context, int row) {
     if (context.libraryRows.isEmpty() || !context.libraryRows.isRomRow(row))
         return LibraryIpsPatchResult::NothingDone;
-    const std::optional<QString> ipsPath = context.dialogs.openFile(ipsDialogRequest(context.ipsDir));
+    const std::optional<QString> ipsPath =
+        context.dialogs.openFile(ipsDialogRequest(context.ipsDir));
     if (!ipsPath || ipsPath->isEmpty()) return LibraryIpsPatchResult::NothingDone;
     context.ipsDir = QFileInfo(*ipsPath).absolutePath();
 
     const QString romPath = context.libraryRows.cell(row, Column::File);
-    const QString backupDir = context.createBackups
-                                  ? QDir(context.programDir).filePath(kBackupFolderName)
-                                  : QString();
+    const QString backupDir =
+        context.createBackups ? QDir(context.programDir).filePath(kBackupFolderName) : QString();
     const RomFilePatch patch = patchRomFile(romPath, *ipsPath, backupDir, context.log);
     if (patch.status != RomFilePatchStatus::Patched) return LibraryIpsPatchResult::Failed;
 

@@ -22,7 +22,7 @@ struct LibraryIpsPatchContext {
     library::RomTable& multiRomRows;
     FileDialogPort& dialogs;
     Log& log;
-    QString programDir;        // with its trailing separator; the backups go below it
+    QString programDir;         // with its trailing separator; the backups go below it
     bool createBackups = true;  // the option "Create backups"
     QString& ipsDir;            // the dialog's folder, kept as "IPS_dir"
     QChar decimalSeparator = QLatin1Char('.');

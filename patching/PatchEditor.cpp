@@ -12,7 +12,9 @@
 namespace talvik::patching {
 namespace {
 
-bool sameKey(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameKey(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // Moves one element the way a list control moves an item: out of `from`, in at `to`.
 template <typename T>
@@ -162,8 +164,8 @@ CheckOutcome PatchEditor::setLineChecked(int line, bool on) {
     const bool missingFile = m_kind == kKindIps && !QFileInfo(m_code).isFile();
     if (invalidCode || missingFile) {
         m_messages->show(QStringLiteral("TALVIK"),
-                         invalidCode ? kInvalidCodeMessage : kMissingIpsMessage,
-                         MessageIcon::Error, MessageButtons::Ok);
+                         invalidCode ? kInvalidCodeMessage : kMissingIpsMessage, MessageIcon::Error,
+                         MessageButtons::Ok);
         return invalidCode ? CheckOutcome::InvalidCode : CheckOutcome::MissingIpsFile;
     }
     m_store->appendEnabled(m_rom->key, current.id);

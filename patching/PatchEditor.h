@@ -23,14 +23,14 @@ struct EditorRom {
 // One line of the patch list: a patch offered under the ROM.
 struct EditorLine {
     QString id;
-    QString text;  // the patch's description
+    QString text;          // the patch's description
     bool checked = false;  // switched on for this ROM
 
     friend bool operator==(const EditorLine&, const EditorLine&) = default;
 };
 
 enum class CheckOutcome {
-    Unchanged = 0,       // no such line, or the box already had that state
+    Unchanged = 0,  // no such line, or the box already had that state
     SwitchedOn = 1,
     SwitchedOff = 2,
     InvalidCode = 3,     // refused with "This is not a valid GameGenie-code."
@@ -39,8 +39,7 @@ enum class CheckOutcome {
 
 inline const QString kInvalidCodeMessage = QStringLiteral("This is not a valid GameGenie-code.");
 inline const QString kMissingIpsMessage = QStringLiteral("IPS-file does not exist.");
-inline const QString kIpsFileFilter =
-    QStringLiteral("IPS-files (*.ips)|*.ips|All files (*.*)|*.*");
+inline const QString kIpsFileFilter = QStringLiteral("IPS-files (*.ips)|*.ips|All files (*.*)|*.*");
 
 // The rules of the "Patches" tab without its widgets: what the list, the fields, the caption and
 // the code label show, and what each user action does to the patch store. The tab mirrors this

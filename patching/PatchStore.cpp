@@ -26,7 +26,9 @@ PatchEntry* PatchStore::findEntry(const QString& id) {
     return const_cast<PatchEntry*>(std::as_const(*this).findEntry(id));
 }
 
-void PatchStore::appendEntry(PatchEntry entry) { m_entries.push_back(std::move(entry)); }
+void PatchStore::appendEntry(PatchEntry entry) {
+    m_entries.push_back(std::move(entry));
+}
 
 bool PatchStore::removeFirstOffered(const QString& patchId) {
     return removeFirstWithId(m_offered, patchId);

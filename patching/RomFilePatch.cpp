@@ -11,8 +11,8 @@
 
 namespace talvik::patching {
 
-RomFilePatch patchRomFile(const QString& romPath, const QString& ipsPath,
-                          const QString& backupDir, Log& log) {
+RomFilePatch patchRomFile(const QString& romPath, const QString& ipsPath, const QString& backupDir,
+                          Log& log) {
     RomFilePatch result;
     QFile rom(romPath);
     if (!rom.open(QIODevice::ReadOnly)) {

@@ -102,8 +102,7 @@ int apply(cli::CommandContext& context, QStringList args) {
 
     QFile rom(romPath);
     if (!rom.open(QIODevice::ReadOnly)) {
-        context.err << "talvik-cli gg: can't read " << romPath << ": " << rom.errorString()
-                    << "\n";
+        context.err << "talvik-cli gg: can't read " << romPath << ": " << rom.errorString() << "\n";
         return cli::kExitFailure;
     }
     QByteArray data = rom.readAll();

@@ -1,7 +1,7 @@
 // talvik-cli ips apply: patches a copy of a ROM with an IPS file, the way images are patched.
+#include "patching/Ips.h"
 #include "app/AtomicFile.h"
 #include "cli/Command.h"
-#include "patching/Ips.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -53,8 +53,7 @@ int apply(cli::CommandContext& context, QStringList args) {
 
     const patching::IpsOutcome outcome = patching::patchWithIps(data, patchPath, data.size());
     QString writeError;
-    const bool written =
-        outcome.applied && writeFileAtomically(outPath, data, &writeError);
+    const bool written = outcome.applied && writeFileAtomically(outPath, data, &writeError);
 
     if (json) {
         QJsonObject report{{"rom", romPath},

@@ -6,8 +6,8 @@
 #include <mgba/core/cheats.h>
 #include <mgba/internal/gb/cheats.h>
 
-#include <QString>
 #include <gtest/gtest.h>
+#include <QString>
 #include <memory>
 #include <optional>
 #include <random>

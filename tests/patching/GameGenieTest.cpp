@@ -30,27 +30,26 @@ TEST_P(GameGenieDecode, GivesResultAndFields) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, GameGenieDecode,
-    ::testing::Values(
-        DecodeCase{"00A-17B-C49", GameGenieResult::Valid, {0x00, 0x4A17, true, 0xC8}},
-        DecodeCase{"3E8-4AF", GameGenieResult::Valid, {0x3E, 0x084A, false, 0}},
-        DecodeCase{"3e8-4af", GameGenieResult::Valid, {0x3E, 0x084A, false, 0}},
-        DecodeCase{"00a-17b-c49", GameGenieResult::Valid, {0x00, 0x4A17, true, 0xC8}},
-        DecodeCase{"3E8x4AF", GameGenieResult::Valid, {0x3E, 0x084A, false, 0}},
-        DecodeCase{"FF1-23F*4D6", GameGenieResult::Valid, {0xFF, 0x0123, true, 0x2B}},
-        DecodeCase{"3E8-4A7", GameGenieResult::AddressOutOfRange, {}},
-        DecodeCase{"000-01F", GameGenieResult::AddressOutOfRange, {}},
-        DecodeCase{"000-02F", GameGenieResult::Valid, {0x00, 0x0002, false, 0}},
-        DecodeCase{"00F-FF8", GameGenieResult::Valid, {0x00, 0x7FFF, false, 0}},
-        DecodeCase{"00A-17B-CC9", GameGenieResult::CheckFailed, {}},
-        DecodeCase{"00A-17B-C99", GameGenieResult::CheckFailed, {}},
-        // The check comes before the address test.
-        DecodeCase{"3E8-4A7-C49", GameGenieResult::AddressOutOfRange, {}},
-        DecodeCase{"3E8-4A7-CC9", GameGenieResult::CheckFailed, {}},
-        DecodeCase{"3E8-4AG", GameGenieResult::NotHexDigit, {}},
-        DecodeCase{"3E8 4AF-", GameGenieResult::WrongLength, {}},
-        DecodeCase{"G3E8-4AF-C4", GameGenieResult::NotHexDigit, {}},
-        DecodeCase{"", GameGenieResult::WrongLength, {}},
-        DecodeCase{"3E8-4AF-C4", GameGenieResult::WrongLength, {}}));
+    ::testing::Values(DecodeCase{"00A-17B-C49", GameGenieResult::Valid, {0x00, 0x4A17, true, 0xC8}},
+                      DecodeCase{"3E8-4AF", GameGenieResult::Valid, {0x3E, 0x084A, false, 0}},
+                      DecodeCase{"3e8-4af", GameGenieResult::Valid, {0x3E, 0x084A, false, 0}},
+                      DecodeCase{"00a-17b-c49", GameGenieResult::Valid, {0x00, 0x4A17, true, 0xC8}},
+                      DecodeCase{"3E8x4AF", GameGenieResult::Valid, {0x3E, 0x084A, false, 0}},
+                      DecodeCase{"FF1-23F*4D6", GameGenieResult::Valid, {0xFF, 0x0123, true, 0x2B}},
+                      DecodeCase{"3E8-4A7", GameGenieResult::AddressOutOfRange, {}},
+                      DecodeCase{"000-01F", GameGenieResult::AddressOutOfRange, {}},
+                      DecodeCase{"000-02F", GameGenieResult::Valid, {0x00, 0x0002, false, 0}},
+                      DecodeCase{"00F-FF8", GameGenieResult::Valid, {0x00, 0x7FFF, false, 0}},
+                      DecodeCase{"00A-17B-CC9", GameGenieResult::CheckFailed, {}},
+                      DecodeCase{"00A-17B-C99", GameGenieResult::CheckFailed, {}},
+                      // The check comes before the address test.
+                      DecodeCase{"3E8-4A7-C49", GameGenieResult::AddressOutOfRange, {}},
+                      DecodeCase{"3E8-4A7-CC9", GameGenieResult::CheckFailed, {}},
+                      DecodeCase{"3E8-4AG", GameGenieResult::NotHexDigit, {}},
+                      DecodeCase{"3E8 4AF-", GameGenieResult::WrongLength, {}},
+                      DecodeCase{"G3E8-4AF-C4", GameGenieResult::NotHexDigit, {}},
+                      DecodeCase{"", GameGenieResult::WrongLength, {}},
+                      DecodeCase{"3E8-4AF-C4", GameGenieResult::WrongLength, {}}));
 
 // A 64 KB block whose bytes are their offsets' low bytes, with `marks` set to `value`.
 QByteArray markedBlock(std::initializer_list<int> marks, char value) {

@@ -6,9 +6,9 @@
 #include "app/TickSource.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace talvik;
 using namespace talvik::patching;
@@ -18,7 +18,9 @@ namespace {
 
 const QByteArray kBlank(16, '.');
 
-QString corruptedLine() { return QStringLiteral("WARNING: IPS-file p.ips: File corrupted"); }
+QString corruptedLine() {
+    return QStringLiteral("WARNING: IPS-file p.ips: File corrupted");
+}
 QString invalidLine(int end) {
     return QStringLiteral("WARNING: IPS-file p.ips: Invalid address (%1).").arg(end);
 }
@@ -51,34 +53,71 @@ TEST_P(IpsCases, PatchesTheBlockAndReports) {
 INSTANTIATE_TEST_SUITE_P(
     Records, IpsCases,
     ::testing::Values(
-        IpsCase{"EndsAtLastByte", ipsHeader() + ipsRecord(14, "AB") + ipsEnd(), 16,
-                "..............AB", 16, {}},
+        IpsCase{"EndsAtLastByte",
+                ipsHeader() + ipsRecord(14, "AB") + ipsEnd(),
+                16,
+                "..............AB",
+                16,
+                {}},
         IpsCase{"OneBytePastTheEndSkippedOthersApplied",
-                ipsHeader() + ipsRecord(15, "AB") + ipsRecord(0, "C") + ipsEnd(), 16,
-                "C...............", 16, {invalidLine(17)}},
-        IpsCase{"RunEndsAtLastByte", ipsHeader() + ipsRun(12, 4, 'R') + ipsEnd(), 16,
-                "............RRRR", 16, {}},
-        IpsCase{"RunPastTheEnd", ipsHeader() + ipsRun(13, 4, 'R') + ipsEnd(), 16, kBlank, 16,
+                ipsHeader() + ipsRecord(15, "AB") + ipsRecord(0, "C") + ipsEnd(),
+                16,
+                "C...............",
+                16,
                 {invalidLine(17)}},
-        IpsCase{"EmptyRunWritesNothing", ipsHeader() + ipsRun(3, 0, 'R') + ipsEnd(), 16, kBlank,
-                16, {}},
+        IpsCase{"RunEndsAtLastByte",
+                ipsHeader() + ipsRun(12, 4, 'R') + ipsEnd(),
+                16,
+                "............RRRR",
+                16,
+                {}},
+        IpsCase{"RunPastTheEnd",
+                ipsHeader() + ipsRun(13, 4, 'R') + ipsEnd(),
+                16,
+                kBlank,
+                16,
+                {invalidLine(17)}},
+        IpsCase{"EmptyRunWritesNothing",
+                ipsHeader() + ipsRun(3, 0, 'R') + ipsEnd(),
+                16,
+                kBlank,
+                16,
+                {}},
         IpsCase{"LaterOverlappingRecordWins",
-                ipsHeader() + ipsRecord(2, "AAAA") + ipsRun(4, 3, 'b') + ipsEnd(), 16,
-                "..AAbbb.........", 16, {}},
+                ipsHeader() + ipsRecord(2, "AAAA") + ipsRun(4, 3, 'b') + ipsEnd(),
+                16,
+                "..AAbbb.........",
+                16,
+                {}},
         IpsCase{"ShorterLengthProtectsTheRestOfTheBlock",
-                ipsHeader() + ipsRecord(6, "XYZ") + ipsRecord(0, "W") + ipsEnd(), 8,
-                "W...............", 8, {invalidLine(9)}},
-        IpsCase{"SmallerNewLengthReturned", ipsHeader() + ipsRecord(0, "A") + ipsEnd(10), 16,
-                "A...............", 10, {}},
-        IpsCase{"LargerNewLengthKeepsLength", ipsHeader() + ipsRecord(0, "A") + ipsEnd(17), 16,
-                "A...............", 16, {}},
+                ipsHeader() + ipsRecord(6, "XYZ") + ipsRecord(0, "W") + ipsEnd(),
+                8,
+                "W...............",
+                8,
+                {invalidLine(9)}},
+        IpsCase{"SmallerNewLengthReturned",
+                ipsHeader() + ipsRecord(0, "A") + ipsEnd(10),
+                16,
+                "A...............",
+                10,
+                {}},
+        IpsCase{"LargerNewLengthKeepsLength",
+                ipsHeader() + ipsRecord(0, "A") + ipsEnd(17),
+                16,
+                "A...............",
+                16,
+                {}},
         IpsCase{"EqualNewLengthKeepsLength", ipsHeader() + ipsEnd(16), 16, kBlank, 16, {}},
         IpsCase{"CutNewLengthIgnored", ipsHeader() + ipsEnd() + be(2, 2), 16, kBlank, 16, {}},
         IpsCase{"EmptyPatch", ipsHeader() + ipsEnd(), 16, kBlank, 16, {}},
         IpsCase{"EmptyPatchWithNewLength", ipsHeader() + ipsEnd(4), 16, kBlank, 4, {}},
         IpsCase{"NoEndMarker", ipsHeader() + ipsRecord(1, "A"), 16, ".A..............", 16, {}},
-        IpsCase{"FileEndsInsideNextOffset", ipsHeader() + ipsRecord(1, "A") + be(0, 2), 16,
-                ".A..............", 16, {}}));
+        IpsCase{"FileEndsInsideNextOffset",
+                ipsHeader() + ipsRecord(1, "A") + be(0, 2),
+                16,
+                ".A..............",
+                16,
+                {}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Truncated, IpsCases,
@@ -87,24 +126,50 @@ INSTANTIATE_TEST_SUITE_P(
         IpsCase{"EmptyFile", "", 16, kBlank, 16, {corruptedLine()}},
         IpsCase{"RightAfterHeader", ipsHeader(), 16, kBlank, 16, {corruptedLine()}},
         IpsCase{"InsideFirstOffset", ipsHeader() + be(0, 2), 16, kBlank, 16, {corruptedLine()}},
-        IpsCase{"InsideSizeField", ipsHeader() + ipsRecord(0, "A") + be(5, 3) + be(0, 1), 16,
-                "A...............", 16, {corruptedLine()}},
-        IpsCase{"RightAfterOffset", ipsHeader() + ipsRecord(0, "A") + be(5, 3), 16,
-                "A...............", 16, {corruptedLine()}},
+        IpsCase{"InsideSizeField",
+                ipsHeader() + ipsRecord(0, "A") + be(5, 3) + be(0, 1),
+                16,
+                "A...............",
+                16,
+                {corruptedLine()}},
+        IpsCase{"RightAfterOffset",
+                ipsHeader() + ipsRecord(0, "A") + be(5, 3),
+                16,
+                "A...............",
+                16,
+                {corruptedLine()}},
         IpsCase{"DataShorterThanSizeWritesWhatWasRead",
-                ipsHeader() + ipsRecord(0, "A") + be(4, 3) + be(6, 2) + "xyz", 16,
-                "A...xyz.........", 16, {corruptedLine()}},
+                ipsHeader() + ipsRecord(0, "A") + be(4, 3) + be(6, 2) + "xyz",
+                16,
+                "A...xyz.........",
+                16,
+                {corruptedLine()}},
         IpsCase{"DataLargerThanFileAndPastTheEnd",
-                ipsHeader() + be(12, 3) + be(8, 2) + "xyz", 16, kBlank, 16,
+                ipsHeader() + be(12, 3) + be(8, 2) + "xyz",
+                16,
+                kBlank,
+                16,
                 {invalidLine(20), corruptedLine()}},
-        IpsCase{"InsideRunRecord", ipsHeader() + ipsRecord(0, "A") + be(4, 3) + be(0, 2) + be(3, 2),
-                16, "A...............", 16, {corruptedLine()}}));
+        IpsCase{"InsideRunRecord",
+                ipsHeader() + ipsRecord(0, "A") + be(4, 3) + be(0, 2) + be(3, 2),
+                16,
+                "A...............",
+                16,
+                {corruptedLine()}}));
 
 INSTANTIATE_TEST_SUITE_P(
     NotAPatch, IpsCases,
-    ::testing::Values(IpsCase{"WrongHeader", "PATCX" + ipsRecord(0, "A") + ipsEnd(), 16, kBlank,
-                              16, {QStringLiteral("WARNING: p.ips is not a valid IPS-file")}},
-                      IpsCase{"ShortTextFile", "hi", 16, kBlank, 16,
+    ::testing::Values(IpsCase{"WrongHeader",
+                              "PATCX" + ipsRecord(0, "A") + ipsEnd(),
+                              16,
+                              kBlank,
+                              16,
+                              {QStringLiteral("WARNING: p.ips is not a valid IPS-file")}},
+                      IpsCase{"ShortTextFile",
+                              "hi",
+                              16,
+                              kBlank,
+                              16,
                               {QStringLiteral("WARNING: p.ips is not a valid IPS-file")}}));
 
 TEST(Ips, MissingFileNamesTheFullPathAndLeavesTheData) {
@@ -114,9 +179,8 @@ TEST(Ips, MissingFileNamesTheFullPathAndLeavesTheData) {
     const IpsOutcome outcome = patchWithIps(data, path, data.size());
     EXPECT_FALSE(outcome.applied);
     EXPECT_EQ(data, kBlank);
-    EXPECT_EQ(outcome.warnings,
-              QStringList{QStringLiteral("WARNING: IPS-file ") + path +
-                          QStringLiteral(" does not exist.")});
+    EXPECT_EQ(outcome.warnings, QStringList{QStringLiteral("WARNING: IPS-file ") + path +
+                                            QStringLiteral(" does not exist.")});
 }
 
 TEST(Ips, LengthBeyondTheDataIsClamped) {
@@ -198,10 +262,11 @@ TEST(IpsCorpus, LazyIpsPatchSkipsTheRecordsPastTheData) {
     QByteArray data = source;
     const IpsOutcome outcome = patchWithIps(data, patch, data.size());
     // The run over 10239..10254 and the byte at 10255 reach past the 10240 bytes.
-    EXPECT_EQ(outcome.warnings,
-              (QStringList{
-                  QStringLiteral("WARNING: IPS-file lazyips-patch.ips: Invalid address (10255)."),
-                  QStringLiteral("WARNING: IPS-file lazyips-patch.ips: Invalid address (10256).")}));
+    EXPECT_EQ(
+        outcome.warnings,
+        (QStringList{
+            QStringLiteral("WARNING: IPS-file lazyips-patch.ips: Invalid address (10255)."),
+            QStringLiteral("WARNING: IPS-file lazyips-patch.ips: Invalid address (10256).")}));
     QByteArray expected = target.left(source.size());
     expected[10239] = source[10239];
     EXPECT_EQ(data, expected);

@@ -11,9 +11,9 @@
 #include "library/RowInfo.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace talvik;
 using namespace talvik::patching;
@@ -72,8 +72,15 @@ protected:
     }
 
     LibraryIpsPatchContext context() {
-        return {m_library, m_list, m_dialogs, m_log, m_dir.filePath("program") + "/", true,
-                m_ipsDir, QLatin1Char(','), [this] { ++m_paletteReloads; }};
+        return {m_library,
+                m_list,
+                m_dialogs,
+                m_log,
+                m_dir.filePath("program") + "/",
+                true,
+                m_ipsDir,
+                QLatin1Char(','),
+                [this] { ++m_paletteReloads; }};
     }
     QString romPath() const { return m_dir.filePath("roms/game.gb"); }
     QString ipsPath() const { return m_dir.filePath("patches/rename.ips"); }

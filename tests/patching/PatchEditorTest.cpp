@@ -6,10 +6,10 @@
 #include "patching/PatchStoreFile.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace talvik;
 using namespace talvik::patching;
@@ -85,7 +85,8 @@ TEST_F(PatchEditorTest, NewPatchIsGameGenieSwitchedOffAndOfferedUnderTheRom) {
     EXPECT_EQ(line.text, "New Patch");
     EXPECT_FALSE(line.checked);
     EXPECT_EQ(m_editor.kind(), kKindGameGenie);
-    EXPECT_EQ(m_store.entries(), (std::vector<PatchEntry>{{line.id, "New Patch", "Game Genie", ""}}));
+    EXPECT_EQ(m_store.entries(),
+              (std::vector<PatchEntry>{{line.id, "New Patch", "Game Genie", ""}}));
     EXPECT_EQ(m_store.offeredLinks(), (std::vector<PatchLink>{{"A30F5B", line.id}}));
 }
 
@@ -142,15 +143,15 @@ TEST_P(PatchEditorSwitch, RefusesWhatCannotBeApplied) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PatchEditorSwitch,
-    ::testing::Values(
-        SwitchCase{"ValidCode", "Game Genie", "3E8-4AF", CheckOutcome::SwitchedOn, nullptr},
-        SwitchCase{"InvalidCode", "Game Genie", "3E8-4AG", CheckOutcome::InvalidCode,
-                   "This is not a valid GameGenie-code."},
-        SwitchCase{"EmptyCode", "Game Genie", "", CheckOutcome::InvalidCode,
-                   "This is not a valid GameGenie-code."},
-        SwitchCase{"IpsFileThere", "IPS", "<ips>", CheckOutcome::SwitchedOn, nullptr},
-        SwitchCase{"IpsFileGone", "IPS", "deleted.ips", CheckOutcome::MissingIpsFile,
-                   "IPS-file does not exist."}),
+    ::testing::Values(SwitchCase{"ValidCode", "Game Genie", "3E8-4AF", CheckOutcome::SwitchedOn,
+                                 nullptr},
+                      SwitchCase{"InvalidCode", "Game Genie", "3E8-4AG", CheckOutcome::InvalidCode,
+                                 "This is not a valid GameGenie-code."},
+                      SwitchCase{"EmptyCode", "Game Genie", "", CheckOutcome::InvalidCode,
+                                 "This is not a valid GameGenie-code."},
+                      SwitchCase{"IpsFileThere", "IPS", "<ips>", CheckOutcome::SwitchedOn, nullptr},
+                      SwitchCase{"IpsFileGone", "IPS", "deleted.ips", CheckOutcome::MissingIpsFile,
+                                 "IPS-file does not exist."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PatchEditorTest, LeavingAnInvalidCodeSwitchesThePatchOff) {
@@ -254,10 +255,10 @@ TEST_F(PatchEditorTest, DraggingTheThirdOntoTheFirstIsSavedInThatOrder) {
     const QString path = patchStorePath(m_dir.path());
     ASSERT_TRUE(SavePatchStore(m_store, path));
     const QList<QByteArray> lines = readFile(path).split('\n');
-    EXPECT_EQ(lines.mid(2, 4), (QList<QByteArray>{"11A401 " + foreign.toLatin1() + "\r",
-                                                   "A30F5B " + c.toLatin1() + "\r",
-                                                   "A30F5B " + a.toLatin1() + "\r",
-                                                   "A30F5B " + b.toLatin1() + "\r"}));
+    EXPECT_EQ(
+        lines.mid(2, 4),
+        (QList<QByteArray>{"11A401 " + foreign.toLatin1() + "\r", "A30F5B " + c.toLatin1() + "\r",
+                           "A30F5B " + a.toLatin1() + "\r", "A30F5B " + b.toLatin1() + "\r"}));
     m_editor.showRomPatches(kGame);
     EXPECT_EQ(lineIds(), (std::vector<QString>{c, a, b}));
 }

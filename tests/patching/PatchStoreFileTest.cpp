@@ -3,10 +3,10 @@
 #include "patching/PatchStore.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace talvik::patching;
 using namespace talvik::test;
@@ -112,16 +112,17 @@ TEST_F(PatchStoreFileTest, UnopenableFileIsReportedAndLeavesTheStoreEmpty) {
 TEST_F(PatchStoreFileTest, ReadsWhatTheFileHoldsLeniently) {
     // Any header, LF endings, a blank and a short link line, a group without kind, a group
     // without ID, and a last group cut off after its kind.
-    writeFile(path(), "whatever\n"
-                      "\n"
-                      "A30F5B 12\n"
-                      "\n"
-                      "XY\n"
-                      "END OF ASSIGN DATA\n"
-                      "12\nlives\nGame Genie\n3E8-4AF\n"
-                      "13\nno kind\n\ncode\n"
-                      "\nno id\nIPS\nx.ips\n"
-                      "14\ncut\nIPS\n");
+    writeFile(path(),
+              "whatever\n"
+              "\n"
+              "A30F5B 12\n"
+              "\n"
+              "XY\n"
+              "END OF ASSIGN DATA\n"
+              "12\nlives\nGame Genie\n3E8-4AF\n"
+              "13\nno kind\n\ncode\n"
+              "\nno id\nIPS\nx.ips\n"
+              "14\ncut\nIPS\n");
     PatchStore store;
     ASSERT_EQ(LoadPatchStore(store, path()), PatchStoreLoad::Loaded);
     EXPECT_EQ(store.offeredLinks(), (std::vector<PatchLink>{{"A30F5B", "12"}, {"XY", ""}}));
@@ -138,7 +139,8 @@ TEST_F(PatchStoreFileTest, FileWithoutEndOfAssignHoldsOnlyLinks) {
 }
 
 TEST_F(PatchStoreFileTest, OlderFilesInTheWindowsCodePageStillRead) {
-    writeFile(path(), "h\r\nh\r\nEND OF ASSIGN DATA\r\n1\r\nCaf\xe9\r\nIPS\r\nC:\\\xe9t\xe9.ips\r\n");
+    writeFile(path(),
+              "h\r\nh\r\nEND OF ASSIGN DATA\r\n1\r\nCaf\xe9\r\nIPS\r\nC:\\\xe9t\xe9.ips\r\n");
     PatchStore store;
     LoadPatchStore(store, path());
     ASSERT_EQ(store.entries().size(), 1u);

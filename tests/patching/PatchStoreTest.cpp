@@ -71,8 +71,7 @@ TEST(PatchStoreLinks, RemoveTouchesOnlyTheFirstLinkWithTheId) {
     store.appendEnabled("BBBBBB", "1");
     store.appendEnabled("AAAAAA", "2");
     EXPECT_TRUE(store.removeFirstEnabled("1"));
-    EXPECT_EQ(store.enabledLinks(),
-              (std::vector<PatchLink>{{"BBBBBB", "1"}, {"AAAAAA", "2"}}));
+    EXPECT_EQ(store.enabledLinks(), (std::vector<PatchLink>{{"BBBBBB", "1"}, {"AAAAAA", "2"}}));
     EXPECT_FALSE(store.removeFirstEnabled("9"));
     EXPECT_FALSE(store.removeFirstOffered("1"));
 }

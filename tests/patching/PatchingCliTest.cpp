@@ -2,13 +2,13 @@
 #include "IpsBuilder.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace talvik::test;
 
@@ -109,9 +109,8 @@ TEST_F(PatchingCli, GgDecodeReportsEveryCode) {
 }
 
 TEST_F(PatchingCli, GgApplyPatchesEveryBankInCodeOrder) {
-    const CliRun run =
-        runCli({"gg", "apply", path("rom.gb"), "00A-17B-C49", "118-4AF", "228-4AF", "-o",
-                path("out.gb")});
+    const CliRun run = runCli(
+        {"gg", "apply", path("rom.gb"), "00A-17B-C49", "118-4AF", "228-4AF", "-o", path("out.gb")});
     ASSERT_EQ(run.exitCode, 0) << run.err.constData();
     QByteArray expected = m_rom;
     expected[0x4A17] = 0x00;

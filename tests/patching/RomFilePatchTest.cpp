@@ -7,10 +7,10 @@
 #include "patching/RomBackup.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace talvik;
 using namespace talvik::patching;
@@ -40,15 +40,15 @@ INSTANTIATE_TEST_SUITE_P(
                       BackupCase{"game.gb", {"game.gb", "game2.gb", "game3.gb"}, "game4.gb"},
                       BackupCase{"game.gb", {"game.gb", "game3.gb"}, "game2.gb"},
                       BackupCase{"game", {"game"}, "game2"},
-                      BackupCase{"heirs of nyx.v1.gb", {"heirs of nyx.v1.gb"},
-                                 "heirs of nyx.v12.gb"}));
+                      BackupCase{
+                          "heirs of nyx.v1.gb", {"heirs of nyx.v1.gb"}, "heirs of nyx.v12.gb"}));
 
 class RomFilePatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         writeFile(romPath(), m_original);
-        writeFile(ipsPath(), ipsHeader() + ipsRecord(0x10, "PATCHED") + ipsRun(0x20, 4, 'r') +
-                                 ipsEnd(0x18));
+        writeFile(ipsPath(),
+                  ipsHeader() + ipsRecord(0x10, "PATCHED") + ipsRun(0x20, 4, 'r') + ipsEnd(0x18));
     }
     QString romPath() const { return m_dir.filePath("roms/game.gb"); }
     QString ipsPath() const { return m_dir.filePath("fix.ips"); }

@@ -7,8 +7,8 @@
 #include "patching/PatchStore.h"
 #include "support/TestSupport.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 using namespace talvik;
 using namespace talvik::patching;
