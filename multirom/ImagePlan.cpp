@@ -30,9 +30,6 @@ ImagePlan PlanImage(const library::RomTable& list) {
     for (int row = 1; row <= list.count(); ++row)
         needs.push_back({list.lists().SramKbit[row], list.cell(row, Column::Share)});
     plan.sram = AllocateSram(needs);
-    if (!plan.sram.accepted)
-        return Refused(std::move(plan), BuildResult::SramRefused,
-                       QStringLiteral("ERROR: Too much SRAM in use."));
 
     int unit = 1;
     for (int row = 1; row <= list.count(); ++row) {
@@ -64,6 +61,11 @@ ImagePlan PlanImage(const library::RomTable& list) {
         plan.games.push_back(std::move(game));
     }
     plan.unitsUsed = unit;
+
+    // The games are planned even for a refused SRAM layout, so the plan can be shown.
+    if (!plan.sram.accepted)
+        return Refused(std::move(plan), BuildResult::SramRefused,
+                       QStringLiteral("ERROR: Too much SRAM in use."));
 
     const int games = static_cast<int>(plan.games.size());
     if (games > kMaxTableEntries)

@@ -32,7 +32,8 @@ struct PlannedGame {
 };
 
 // The image the builder would write for a list: games whose files exist, in list order, each
-// starting where the previous one ends.
+// starting where the previous one ends. A refused SRAM layout or a list beyond the table's
+// limits still has its games planned; an empty list or a size that is not a number has none.
 struct ImagePlan {
     BuildResult status = BuildResult::Written;
     QString message;  // the log line for a refused plan

@@ -1,0 +1,113 @@
+// talvik-cli build: a MultiROM image from a TMR list, exactly as "Save MultiROM to disk" builds it.
+#include "app/Log.h"
+#include "app/ProgramPaths.h"
+#include "cli/Command.h"
+#include "multirom/HeadlessComposer.h"
+#include "multirom/ImageBuilder.h"
+#include "multirom/ListFileCommands.h"
+#include "multirom/TmrList.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+using namespace talvik;
+using namespace talvik::multirom;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: talvik-cli build [--home DIR] [--menu FILE] [--advanced-menu on|off]\n"
+    "                        [--fore COLOUR] [--back COLOUR] LIST.tmr -o IMAGE\n"
+    "COLOUR is '#' and three two-digit decimal components (red, green, blue) from 00 to 31.\n";
+
+// Log lines go to stderr; stdout stays empty.
+class ErrorStreamSink final : public LogSink {
+public:
+    explicit ErrorStreamSink(QTextStream& err) : m_err(err) {}
+    void lineAppended(const QString& line) override { m_err << line << "\n" << Qt::flush; }
+    void cleared() override {}
+
+private:
+    QTextStream& m_err;
+};
+
+struct BuildArgs {
+    QString list;
+    QString output;
+    QString menu;
+    std::optional<bool> advancedMenu;
+    QString fore;
+    QString back;
+};
+
+bool IsColourText(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^#[0-9]{6}$"));
+    return pattern.match(text).hasMatch();
+}
+
+// Returns an error text, empty when the arguments make sense.
+QString Parse(const QStringList& args, BuildArgs& parsed) {
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        auto value = [&]() { return args[++i]; };
+        if (arg == QLatin1String("-o") && hasValue) {
+            parsed.output = value();
+        } else if (arg == QLatin1String("--menu") && hasValue) {
+            parsed.menu = value();
+        } else if (arg == QLatin1String("--advanced-menu") && hasValue) {
+            const QString v = value();
+            if (v != QLatin1String("on") && v != QLatin1String("off"))
+                return QStringLiteral("--advanced-menu takes on or off, not '%1'").arg(v);
+            parsed.advancedMenu = v == QLatin1String("on");
+        } else if ((arg == QLatin1String("--fore") || arg == QLatin1String("--back")) &&
+                   hasValue) {
+            const QString v = value();
+            if (!IsColourText(v)) return QStringLiteral("%1: '%2' is not a colour").arg(arg, v);
+            (arg == QLatin1String("--fore") ? parsed.fore : parsed.back) = v;
+        } else if (arg.startsWith(QLatin1Char('-'))) {
+            return QStringLiteral("unknown or incomplete option '%1'").arg(arg);
+        } else if (parsed.list.isEmpty()) {
+            parsed.list = arg;
+        } else {
+            return QStringLiteral("more than one list given");
+        }
+    }
+    if (parsed.list.isEmpty()) return QStringLiteral("no list given");
+    if (parsed.output.isEmpty()) return QStringLiteral("no image given (-o IMAGE)");
+    return QString();
+}
+
+int Run(cli::CommandContext& context) {
+    BuildArgs args;
+    if (const QString error = Parse(context.args, args); !error.isEmpty()) {
+        context.err << "talvik-cli build: " << error << "\n" << kUsage;
+        return cli::kExitUsage;
+    }
+    const ProgramPaths paths =
+        ProgramPaths::resolve(context.home, QCoreApplication::applicationDirPath());
+    ErrorStreamSink sink(context.err);
+    HeadlessComposer composer(&sink);
+    composer.loadStoredState(paths);
+
+    MenuSettings menu = MenuSettingsOf(composer.settings());
+    if (args.advancedMenu) menu.advancedMenu = *args.advancedMenu;
+    if (!args.fore.isEmpty()) menu.foreColour = args.fore;
+    if (!args.back.isEmpty()) menu.backColour = args.back;
+    const QString menuRom =
+        args.menu.isEmpty() ? paths.findDataFile(QLatin1String(kMenuRomFileName)) : args.menu;
+
+    const TmrLoad load = LoadTmrList(args.list, composer.list(), composer.listFileHooks());
+    if (load == TmrLoad::NoFile) {
+        context.err << "talvik-cli build: " << args.list << ": no such file\n";
+        return cli::kExitFailure;
+    }
+    if (load != TmrLoad::Loaded) return cli::kExitFailure;
+    const BuildOutcome outcome = SaveMultiRomImage(composer.list(), menu, menuRom, args.output);
+    return outcome.written() ? cli::kExitOk : cli::kExitFailure;
+}
+
+const cli::CommandRegistration reg{QStringLiteral("build"),
+                                   QStringLiteral("build a MultiROM image from a TMR list"), &Run};
+
+}  // namespace

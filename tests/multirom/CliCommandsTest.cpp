@@ -1,0 +1,111 @@
+#include "ComposerFixture.h"
+
+#include "multirom/ImageBuilder.h"
+#include "multirom/TmrList.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+namespace talvik::multirom::test {
+namespace {
+
+using talvik::test::readFile;
+
+struct CliRun {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+class CliCommands : public ComposerFixture {
+protected:
+    void SetUp() override {
+        menuPath = writeMenu();
+        addFiveLibraryGames();
+        for (int row = 1; row <= 5; ++row) list.AddFromLibrary(row, true);
+        entries.setCell(3, library::Column::Share, QStringLiteral("Yes"));
+        ASSERT_TRUE(SaveTmrListTo(listPath, entries, patches, log));
+    }
+    CliRun run(const QStringList& args) {
+        QProcess process;
+        process.start(QStringLiteral(TALVIK_BIN_DIR "/talvik-cli"),
+                      QStringList{QStringLiteral("--home"), dir.filePath(QStringLiteral("home"))} +
+                          args);
+        process.waitForFinished(30000);
+        return {process.exitCode(), process.readAllStandardOutput(),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    QString menuPath;
+    QString listPath = dir.filePath(QStringLiteral("five.tmr"));
+    QString imagePath = dir.filePath(QStringLiteral("cli.gbc"));
+};
+
+TEST_F(CliCommands, BuildMatchesTheCoreByteForByte) {
+    const QString corePath = dir.filePath(QStringLiteral("core.gbc"));
+    MenuSettings menu{false, QStringLiteral("#222231"), QStringLiteral("#000031")};
+    ASSERT_TRUE(BuildMultiRomImage({entries, menu, menuPath, patches, log}, corePath).written());
+
+    const CliRun r = run({QStringLiteral("build"), QStringLiteral("--menu"), menuPath,
+                          QStringLiteral("--advanced-menu"), QStringLiteral("off"),
+                          QStringLiteral("--fore"), QStringLiteral("#222231"),
+                          QStringLiteral("--back"), QStringLiteral("#000031"), listPath,
+                          QStringLiteral("-o"), imagePath});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(readFile(imagePath), readFile(corePath));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("MultiROM saved to ")));
+}
+
+TEST_F(CliCommands, BuildFailuresWriteNothingAndSaySo) {
+    const CliRun noMenu = run({QStringLiteral("build"), QStringLiteral("--menu"),
+                               dir.filePath(QStringLiteral("none.gbc")), listPath,
+                               QStringLiteral("-o"), imagePath});
+    EXPECT_EQ(noMenu.exitCode, 1);
+    EXPECT_TRUE(noMenu.err.contains(QStringLiteral("ERROR: ")));
+    EXPECT_FALSE(QFile::exists(imagePath));
+
+    const CliRun badColour = run({QStringLiteral("build"), QStringLiteral("--fore"),
+                                  QStringLiteral("red"), listPath, QStringLiteral("-o"),
+                                  imagePath});
+    EXPECT_EQ(badColour.exitCode, 2);
+    EXPECT_TRUE(badColour.err.contains(QStringLiteral("'red' is not a colour")));
+
+    const CliRun noList = run({QStringLiteral("build"), dir.filePath(QStringLiteral("x.tmr")),
+                               QStringLiteral("-o"), imagePath});
+    EXPECT_EQ(noList.exitCode, 1);
+    EXPECT_FALSE(QFile::exists(imagePath));
+}
+
+TEST_F(CliCommands, LayoutJsonHasThePlanAndTheTotals) {
+    const CliRun r = run({QStringLiteral("layout"), QStringLiteral("--json"), listPath});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject root = QJsonDocument::fromJson(r.out).object();
+    EXPECT_EQ(root.value("romBytes").toInteger(), 16 * 32768);
+    EXPECT_EQ(root.value("romText").toString(), QStringLiteral("ROM: 4 Mbit used."));
+    EXPECT_EQ(root.value("sramBanksUsed").toInt(), 3);  // GAME1 and GAME5 own, GAME3 shared
+    EXPECT_TRUE(root.value("sramAccepted").toBool());
+    const QJsonArray games = root.value("games").toArray();
+    ASSERT_EQ(games.size(), 5);
+    const QStringList keys{"file",     "sizeMask", "sramBank", "sramByte",
+                           "sramKind", "startUnit", "title",   "units"};
+    const int starts[] = {1, 2, 4, 7, 11};
+    const int masks[] = {0, 1, 3, 3, 7};
+    for (int k = 0; k < 5; ++k) {
+        const QJsonObject game = games[k].toObject();
+        EXPECT_EQ(game.keys(), keys);
+        EXPECT_EQ(game.value("startUnit").toInt(), starts[k]) << k;
+        EXPECT_EQ(game.value("units").toInt(), k + 1) << k;
+        EXPECT_EQ(game.value("sizeMask").toInt(), masks[k]) << k;
+    }
+    EXPECT_EQ(games[0].toObject().value("sramByte").toInt(), 0);
+    EXPECT_EQ(games[2].toObject().value("sramByte").toInt(), 15);
+    EXPECT_EQ(games[2].toObject().value("sramBank").toInt(), 15);
+    EXPECT_TRUE(games[1].toObject().value("sramByte").isNull());
+    EXPECT_EQ(games[4].toObject().value("sramByte").toInt(), 1);
+}
+
+}  // namespace
+}  // namespace talvik::multirom::test
