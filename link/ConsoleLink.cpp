@@ -1,0 +1,84 @@
+#include "link/ConsoleLink.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace talvik::link {
+
+void StreamLogSink::lineAppended(const QString& line) {
+    if (m_progressShown) m_stream << "\r\x1b[K";
+    m_stream << line << "\n";
+    m_stream.flush();
+}
+
+QString ConsoleProgress::barText(const CartPanel& panel) {
+    constexpr int kWidth = 30;
+    const int span = std::max(1, panel.gaugeMaximum - panel.gaugeMinimum);
+    const int done = std::clamp(panel.gaugePosition - panel.gaugeMinimum, 0, span);
+    const int filled = done * kWidth / span;
+    QString text = QStringLiteral("[") + QString(filled, QLatin1Char('#')) +
+                   QString(kWidth - filled, QLatin1Char('.')) + QStringLiteral("] ") +
+                   panel.gaugeCaption;
+    if (panel.bytesPerSecond > 0) {
+        text += QStringLiteral("  %1 KB/s").arg(panel.bytesPerSecond / 1024.0, 0, 'f', 1);
+        if (panel.secondsLeft >= 0)
+            text += QStringLiteral("  %1:%2 left")
+                        .arg(panel.secondsLeft / 60)
+                        .arg(panel.secondsLeft % 60, 2, 10, QLatin1Char('0'));
+    }
+    return text;
+}
+
+void ConsoleProgress::cartPanelChanged(const CartPanel& panel) {
+    if (!panel.gaugeHintShown) return;
+    const QString text = barText(panel);
+    if (text == m_last) return;
+    m_last = text;
+    m_sink.setProgressShown(true);
+    m_stream << "\r\x1b[K" << text;
+    m_stream.flush();
+}
+
+void ConsoleProgress::end() {
+    if (m_last.isEmpty()) return;
+    m_stream << "\r\x1b[K";
+    m_stream.flush();
+    m_sink.setProgressShown(false);
+    m_last.clear();
+}
+
+ConsoleLink::ConsoleLink(QTextStream& err)
+    : m_err(err),
+      m_log(m_ticks, m_pump),
+      m_settings(defaultSettings(m_app.osKind, 0, 0)),
+      m_sink(err),
+      m_progress(err, m_sink),
+      m_session(m_log, m_app, m_settings, m_pump) {
+    m_log.setStartTick(m_ticks.nowMs());
+    m_log.setSink(&m_sink);
+}
+
+bool ConsoleLink::open(QStringList& args) {
+    QString error;
+    const auto ports = takePortArguments(args, &error);
+    if (!ports || !m_session.open(*ports, &error)) {
+        m_err << "talvik-cli: " << error << "\n";
+        return false;
+    }
+    m_session.scan();
+    return true;
+}
+
+void ConsoleLink::showProgressOnTerminal() {
+    if (isatty(fileno(stderr))) m_session.link().setPanelObserver(&m_progress);
+}
+
+bool ConsoleLink::finish() {
+    m_progress.end();
+    QString error;
+    if (m_session.finish(&error)) return true;
+    m_err << "talvik-cli: " << error << "\n";
+    return false;
+}
+
+}  // namespace talvik::link

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "link/FlashJob.h"
+#include "link/PortOption.h"
+#include "link/PortTraceFile.h"
+#include "link/XChangerLink.h"
+
+#include <QString>
+#include <memory>
+
+namespace talvik {
+class EventPump;
+class Log;
+class MessageBoxPort;
+struct AppState;
+struct Settings;
+}  // namespace talvik
+
+namespace talvik::sim {
+class VirtualXChanger;
+}
+
+namespace talvik::link {
+
+// The port a user named, opened: the backend behind it (a real port or the simulated X-Changer),
+// the PortIo and link over it, the optional trace file, and the port choice the name implies.
+// The command line and the window's --simulate/--trace options both start the link through it.
+class LinkSession final {
+public:
+    LinkSession(Log& log, AppState& app, Settings& settings, EventPump& pump);
+    ~LinkSession();
+
+    bool open(const PortArguments& arguments, QString* error);
+    // One scan tick: finds the X-Changer, enables the link and identifies the flash chip.
+    void scan();
+    // Completes the trace file and keeps the simulated cartridge's contents.
+    bool finish(QString* error);
+
+    XChangerLink& link() { return *m_link; }
+    PortIo& io() { return *m_io; }
+    bool simulated() const { return m_simulator != nullptr; }
+
+private:
+    Log& m_log;
+    AppState& m_app;
+    Settings& m_settings;
+    EventPump& m_pump;
+    std::unique_ptr<PortBackend> m_backend;
+    std::unique_ptr<sim::VirtualXChanger> m_simulator;
+    std::unique_ptr<PortIo> m_io;
+    std::unique_ptr<XChangerLink> m_link;
+    std::unique_ptr<PortTraceFile> m_trace;
+};
+
+}  // namespace talvik::link

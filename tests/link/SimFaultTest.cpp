@@ -1,0 +1,133 @@
+#include "SimLink.h"
+#include "ScriptedPort.h"
+
+#include <gtest/gtest.h>
+
+using namespace talvik;
+using namespace talvik::link;
+using talvik::link::test::SimLink;
+using sim::CartKind;
+
+namespace {
+
+struct FaultFixture : ::testing::Test {
+    SimLink sim;
+    void insert(CartKind kind) {
+        sim.insert(kind);
+        sim.link.scanTick();
+        ASSERT_NE(sim.link.flashType(), 0);
+    }
+    sim::ChipFaults& faults() { return sim.device.cartridge().faults(); }
+    BankResult write(std::uint16_t bank) {
+        for (int i = 0; i < 16384; ++i) sim.link.buffer().bytes[i] = std::uint8_t(i * 5 + bank);
+        return sim.job.writer().writeFlashBank(bank);
+    }
+    // Virtual milliseconds a call took on the simulated device.
+    template <typename Call>
+    double virtualMs(Call&& call) {
+        const std::uint64_t start = sim.device.nowUs();
+        call();
+        return double(sim.device.nowUs() - start) / 1000.0;
+    }
+};
+
+}  // namespace
+
+TEST_F(FaultFixture, RefusedBanksCauseNoPortTraffic) {
+    insert(CartKind::Flash4M);
+    const std::uint64_t accesses = sim.device.accessCount();
+    EXPECT_EQ(write(32), BankResult::BankOutOfRange);
+    EXPECT_EQ(sim.device.accessCount(), accesses);
+
+    SimLink empty;
+    empty.link.scanTick();
+    const std::uint64_t before = empty.device.accessCount();
+    EXPECT_EQ(empty.job.writer().writeFlashBank(0), BankResult::NoFlashChip);
+    EXPECT_EQ(empty.device.accessCount(), before);
+}
+
+TEST_F(FaultFixture, LastBankOfEachChipIsAccepted) {
+    for (const auto& [kind, last] : {std::pair{CartKind::Flash16M, 127}, {CartKind::Flash64M, 511}}) {
+        SimLink fresh;
+        fresh.insert(kind);
+        fresh.link.scanTick();
+        EXPECT_EQ(fresh.job.writer().writeFlashBank(std::uint16_t(last + 1)), BankResult::BankOutOfRange);
+    }
+}
+
+TEST_F(FaultFixture, FourMbitPageThatNeverVerifies) {
+    insert(CartKind::Flash4M);
+    faults().badProgramUnits = -1;
+    const double ms = virtualMs([&] { EXPECT_EQ(write(0), BankResult::BankDiffers); });
+    // Sixteen attempts at the first page, each a 5 ms page write; then the loop gives up.
+    EXPECT_GT(ms, 16 * 5.0);
+    EXPECT_LT(ms, 17 * 5.0 + 60.0);
+}
+
+TEST_F(FaultFixture, FourMbitToggleBitThatNeverSettles) {
+    insert(CartKind::Flash4M);
+    faults().toggleNeverSettles = true;
+    sim.job.writer().setToggleReadLimit(2000);
+    EXPECT_EQ(write(0), BankResult::BankDiffers);
+}
+
+TEST_F(FaultFixture, SixteenMbitErrorBitsLeftStandingTimeOut) {
+    insert(CartKind::Flash16M);
+    faults().endErrorBits = 0x20;
+    faults().errorOperations = -1;
+    // The status never returns to plain ready, so every completion wait runs out.
+    EXPECT_EQ(write(1), BankResult::StatusTimeout);
+}
+
+TEST_F(FaultFixture, SixteenMbitChipNeverReady) {
+    insert(CartKind::Flash16M);
+    faults().neverReady = true;
+    const double ms = virtualMs([&] { EXPECT_EQ(write(1), BankResult::StatusTimeout); });
+    // Ten completion waits of 2000 ms with their 50 ms pauses and growing settling waits.
+    EXPECT_GT(ms, 10 * 2050.0);
+    EXPECT_LT(ms, 10 * 2050.0 + 300.0);
+}
+
+TEST_F(FaultFixture, SixteenMbitHalfPageThatNeverVerifies) {
+    insert(CartKind::Flash16M);
+    faults().badProgramUnits = -1;
+    EXPECT_EQ(write(1), BankResult::PageNotWritten);
+}
+
+TEST_F(FaultFixture, SixteenMbitChipEraseOnlyBeforeBankZero) {
+    insert(CartKind::Flash16M);
+    ASSERT_EQ(write(0), BankResult::Ok);
+    ASSERT_EQ(write(1), BankResult::Ok);
+    const QByteArray bankZero = sim.flash(0, 16384);
+    ASSERT_EQ(write(2), BankResult::Ok);
+    EXPECT_TRUE(sim.flash(0, 16384) == bankZero) << "bank 2 must not erase the chip";
+}
+
+TEST_F(FaultFixture, SixtyFourMbitBlockEraseFailure) {
+    insert(CartKind::Flash64M);
+    faults().endErrorBits = 0x20;
+    faults().errorOperations = 1;
+    EXPECT_EQ(write(8), BankResult::StatusBit5) << "bank 8 starts a block: its erase fails";
+}
+
+TEST_F(FaultFixture, SixtyFourMbitProgramError) {
+    insert(CartKind::Flash64M);
+    ASSERT_EQ(write(0), BankResult::Ok);
+    faults().endErrorBits = 0x10;
+    faults().errorOperations = 1;
+    EXPECT_EQ(write(1), BankResult::ChipNotReady) << "final status 0x90";
+}
+
+TEST_F(FaultFixture, SixtyFourMbitBufferThatNeverVerifies) {
+    insert(CartKind::Flash64M);
+    faults().badProgramUnits = 1;
+    EXPECT_EQ(write(0), BankResult::BankDiffers);
+}
+
+TEST_F(FaultFixture, SixtyFourMbitErasesOnlyAtBlockStarts) {
+    insert(CartKind::Flash64M);
+    ASSERT_EQ(write(8), BankResult::Ok);
+    const QByteArray bank8 = sim.flash(8 * 16384, 16384);
+    ASSERT_EQ(write(9), BankResult::Ok);
+    EXPECT_TRUE(sim.flash(8 * 16384, 16384) == bank8) << "bank 9 is written without an erase";
+}

@@ -1,0 +1,185 @@
+#include "SimLink.h"
+#include "ScriptedPort.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+
+using namespace talvik;
+using namespace talvik::link;
+using talvik::link::test::SimLink;
+using sim::CartKind;
+
+namespace {
+
+// Real ROMs of the corpus back to back, headed by the first, cut to `bytes`: data of every kind
+// (code, graphics, fill) through every bank of the job.
+QByteArray corpusImage(int bytes) {
+    QByteArray image;
+    for (const char* name : {"europa-rescue.gb", "pog8.gb", "aevilia.gbc", "back-to-color.gbc",
+                             "sange-excindo.gb", "geometrix.gbc", "heirs of nyx.gb"})
+        image += talvik::test::readFile(talvik::test::sharedRom(name));
+    while (image.size() < bytes) image += image;
+    image.truncate(bytes);
+    // Make the end carry data, so that the whole length is flashed.
+    image[bytes - 1] = 0x12;
+    image[bytes - 2] = 0x34;
+    return image;
+}
+
+struct RoundTrip {
+    CartKind kind;
+    bool sppOnly;
+    int bytes;
+};
+
+class FlashRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+
+}  // namespace
+
+TEST_P(FlashRoundTrip, ImageFlashedReadsBackEqual) {
+    TALVIK_REQUIRE_CORPUS();
+    const RoundTrip c = GetParam();
+    SimLink sim;
+    sim.insert(c.kind);
+    sim.device.setEppCapable(!c.sppOnly);
+    sim.link.scanTick();
+    ASSERT_TRUE(sim.link.enabled());
+    ASSERT_EQ(sim.link.mode(), c.sppOnly ? TransferMode::Spp : TransferMode::Epp);
+
+    QTemporaryDir dir;
+    const QByteArray image = corpusImage(c.bytes);
+    const QString path = dir.filePath("talvik.gbc");
+    talvik::test::writeFile(path, image);
+    sim.log.clear();
+    ASSERT_EQ(sim.job.flashRomFile(path), FlashOutcome::Flashed) << sim.messagesLogged().join('\n').toStdString();
+    const int banks = c.bytes / 16384;
+    EXPECT_EQ(sim.messagesLogged(),
+              (QStringList{"",
+                           QStringLiteral("Flashing \"talvik.gbc\" : %1 bytes (%2 banks)")
+                               .arg(c.bytes)
+                               .arg(banks),
+                           "MultiROM flashed OK", ""}));
+    EXPECT_EQ(sim.link.panel().gaugeCaption, "100 %");
+    EXPECT_EQ(sim.link.panel().gaugePosition, banks + 1);
+    EXPECT_EQ(sim.link.panel().gaugeMaximum, banks + 1);
+    EXPECT_EQ(sim.link.panel().statusLabel, "MultiROM flashed OK");
+    EXPECT_GT(sim.link.panel().bytesPerSecond, 0.0);
+
+    // Read back through the link, as the read command does.
+    QByteArray back;
+    for (int bank = 0; bank < banks; ++bank) {
+        sim.link.readBank(static_cast<std::uint16_t>(bank));
+        back += QByteArray(reinterpret_cast<const char*>(sim.link.buffer().bytes.data()), 16384);
+    }
+    EXPECT_TRUE(back == image) << "first difference at "
+                               << std::mismatch(back.begin(), back.end(), image.begin()).first -
+                                      back.begin();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachChipBothModes, FlashRoundTrip,
+    ::testing::Values(RoundTrip{CartKind::Flash4M, false, 524288},
+                      RoundTrip{CartKind::Flash4M, true, 524288},
+                      RoundTrip{CartKind::Flash16M, false, 1048576},
+                      RoundTrip{CartKind::Flash16M, true, 1048576},
+                      RoundTrip{CartKind::Flash64M, false, 8388608},
+                      RoundTrip{CartKind::Flash64M, true, 1310720}),
+    [](const auto& info) {
+        return sim::kindName(info.param.kind).toStdString() + "MBit" +
+               (info.param.sppOnly ? "Spp" : "Epp");
+    });
+
+namespace {
+
+struct JobFixture : ::testing::Test {
+    SimLink sim;
+    QTemporaryDir dir;
+    QString rom(const QString& name, int bytes) {
+        talvik::test::RomSpec spec;
+        spec.sizeBytes = bytes;
+        QByteArray data = talvik::test::makeRom(spec);
+        for (int i = 0x150; i < data.size(); ++i) data[i] = char(i * 13 + (i >> 8));
+        talvik::test::fixChecksums(data);
+        const QString path = dir.filePath(name);
+        talvik::test::writeFile(path, data);
+        return path;
+    }
+};
+
+}  // namespace
+
+TEST_F(JobFixture, CtrlCDuringBankThreeStopsAfterIt) {
+    sim.insert(CartKind::Flash4M);
+    sim.link.scanTick();
+    struct AbortAtBank final : CartPanelObserver {
+        void cartPanelChanged(const CartPanel& panel) override {
+            if (panel.gaugeHintShown && panel.gaugePosition == 4 && !pressed) armed = pressed = true;
+        }
+        bool armed = false;
+        bool pressed = false;
+    } observer;
+    sim.link.setPanelObserver(&observer);
+    sim.pump.onPump = [&] {
+        if (!observer.armed) return;
+        sim.app.abortRequested = true;  // one Ctrl+C
+        observer.armed = false;
+    };
+    sim.log.clear();
+    EXPECT_EQ(sim.job.flashRomFile(rom("game.gb", 524288)), FlashOutcome::Aborted);
+    EXPECT_EQ(sim.messagesLogged().mid(2),
+              (QStringList{"Flash-process aborted by user.", ""}));
+    EXPECT_EQ(sim.link.panel().statusLabel, "Abort by user");
+    EXPECT_FALSE(sim.app.abortRequested);
+    EXPECT_EQ(sim.link.panel().windowTitle, "TALVIK");
+
+    const QByteArray file = talvik::test::readFile(dir.filePath("game.gb"));
+    EXPECT_TRUE(sim.flash(3 * 16384, 16384) == file.mid(3 * 16384, 16384)) << "bank 3 completed";
+    EXPECT_TRUE(sim.flash(4 * 16384, 16384) == QByteArray(16384, '\xFF')) << "bank 4 untouched";
+}
+
+TEST_F(JobFixture, TitleAndGaugeFollowTheBanks) {
+    sim.insert(CartKind::Flash4M);
+    sim.link.scanTick();
+    struct Titles final : CartPanelObserver {
+        void cartPanelChanged(const CartPanel& panel) override {
+            if (titles.isEmpty() || titles.last() != panel.windowTitle) titles << panel.windowTitle;
+        }
+        QStringList titles;
+    } observer;
+    sim.link.setPanelObserver(&observer);
+    ASSERT_EQ(sim.job.flashRomFile(rom("four.gb", 65536)), FlashOutcome::Flashed);
+    EXPECT_EQ(observer.titles,
+              (QStringList{"TALVIK", "Flashing ... 0 % - TALVIK", "Flashing ... 25 % - TALVIK",
+                           "Flashing ... 50 % - TALVIK", "Flashing ... 75 % - TALVIK", "TALVIK"}));
+}
+
+TEST_F(JobFixture, ShortLastUnitIsFilledWithErasedBytes) {
+    sim.insert(CartKind::Flash16M);
+    sim.link.scanTick();
+    const QString path = rom("odd.gb", 40000);
+    ASSERT_EQ(sim.job.flashRomFile(path), FlashOutcome::Flashed);
+    EXPECT_TRUE(sim.messagesLogged().contains("Flashing \"odd.gb\" : 65536 bytes (4 banks)"));
+    const QByteArray file = talvik::test::readFile(path);
+    EXPECT_TRUE(sim.flash(0, 40000) == file);
+    EXPECT_TRUE(sim.flash(40000, 65536 - 40000) == QByteArray(65536 - 40000, '\xFF'));
+}
+
+TEST_F(JobFixture, CartridgePulledMidJobIsAWriteError) {
+    sim.insert(CartKind::Flash64M);
+    sim.link.scanTick();
+    sim.device.atAccess(sim.device.accessCount() + 200000, [&] { sim.device.takeCartridge(); });
+    EXPECT_EQ(sim.job.flashRomFile(rom("game.gb", 262144)), FlashOutcome::WriteError);
+    EXPECT_GE(sim.job.failedBankNumber(), 1);
+    EXPECT_FALSE(sim.link.flashRunning());
+    EXPECT_FALSE(sim.link.scanRunning());
+}
+
+TEST_F(JobFixture, DeviceUnpluggedMidJobIsAWriteError) {
+    sim.insert(CartKind::Flash4M);
+    sim.link.scanTick();
+    sim.device.atAccess(sim.device.accessCount() + 300000, [&] { sim.device.unplug(); });
+    EXPECT_EQ(sim.job.flashRomFile(rom("game.gb", 262144)), FlashOutcome::WriteError);
+    EXPECT_TRUE(sim.messagesLogged().filter("EEPROM write Error at bank ").size() == 1);
+}

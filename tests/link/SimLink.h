@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/AppState.h"
+#include "app/EventPump.h"
+#include "app/Log.h"
+#include "app/MessageBoxPort.h"
+#include "app/Settings.h"
+#include "app/TickSource.h"
+#include "link/FlashJob.h"
+#include "link/XChangerLink.h"
+#include "link/sim/SimulatedXChanger.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace talvik::link::test {
+
+// Runs a callback on every pump, the way Ctrl+C reaches the key handler in the window.
+class CallbackPump final : public EventPump {
+public:
+    void pumpEvents() override {
+        if (onPump) onPump();
+    }
+    std::function<void()> onPump;
+};
+
+class SilentMessages final : public MessageBoxPort {
+public:
+    MessageResult show(const QString&, const QString& text, MessageIcon, MessageButtons) override {
+        shown << text;
+        return MessageResult::Ok;
+    }
+    QStringList shown;
+};
+
+// The whole link over the simulated X-Changer on LPT1, with the scan in automatic mode.
+struct SimLink {
+    sim::SimulatedXChanger device;
+    CallbackPump pump;
+    ManualTickSource ticks;
+    Log log{ticks, pump};
+    AppState app;
+    Settings settings;
+    PortIo io{device, pump};
+    XChangerLink link{io, log, app, settings};
+    SilentMessages messages;
+    FlashJob job{link, messages};
+
+    SimLink() { app.pollingAllowed = true; }
+
+    void insert(sim::CartKind kind, QByteArray rom = {}) {
+        device.insertCartridge(std::make_unique<sim::SimCartridge>(
+            kind, std::vector<std::uint8_t>(rom.begin(), rom.end()), std::vector<std::uint8_t>{}));
+    }
+    // The log without its time stamps.
+    QStringList messagesLogged() const {
+        QStringList result;
+        for (const QString& line : log.lines()) result << line.section(QStringLiteral(": "), 1);
+        return result;
+    }
+    QByteArray flash(int from, int length) {
+        const auto& rom = device.cartridge().rom();
+        return QByteArray(reinterpret_cast<const char*>(rom.data()) + from, length);
+    }
+};
+
+}  // namespace talvik::link::test

@@ -1,0 +1,180 @@
+#include "SimLink.h"
+#include "ScriptedPort.h"
+#include "link/sim/CartridgeImages.h"
+
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+
+using namespace talvik;
+using namespace talvik::link;
+using talvik::link::test::SimLink;
+using sim::CartKind;
+
+namespace {
+
+struct ScanFixture : ::testing::Test {
+    SimLink sim;
+    void tick() { sim.link.scanTick(); }
+    QStringList newLines() {
+        QStringList lines = sim.messagesLogged();
+        sim.log.clear();
+        return lines;
+    }
+};
+
+QByteArray plainRom() {
+    talvik::test::RomSpec spec;
+    spec.title = "PLAIN";
+    spec.sizeBytes = 65536;
+    return talvik::test::makeRom(spec);
+}
+
+}  // namespace
+
+TEST_F(ScanFixture, IdentifiesWhatIsInTheSlot) {
+    struct Case {
+        CartKind kind;
+        QByteArray rom;
+        FlashType type;
+        std::uint16_t banks;
+        bool plainShown;
+    };
+    for (const Case& c : {Case{CartKind::Flash4M, {}, 4, 32, false},
+                          Case{CartKind::Flash16M, {}, 16, 128, false},
+                          Case{CartKind::Flash64M, {}, 64, 512, false},
+                          Case{CartKind::PlainRom, plainRom(), 0, 0, true},
+                          Case{CartKind::Camera, {}, 0, 0, true},
+                          Case{CartKind::None, {}, 0, 0, false}}) {
+        SimLink fresh;
+        fresh.insert(c.kind, c.rom);
+        fresh.link.scanTick();
+        EXPECT_TRUE(fresh.link.enabled());
+        EXPECT_EQ(fresh.link.flashType(), c.type) << sim::kindName(c.kind).toStdString();
+        EXPECT_EQ(fresh.link.bankCount(), c.banks) << sim::kindName(c.kind).toStdString();
+        EXPECT_EQ(fresh.link.panel().plainCartShown, c.plainShown)
+            << sim::kindName(c.kind).toStdString();
+        EXPECT_EQ(fresh.link.panel().flash4Shown, c.type == 4);
+        EXPECT_EQ(fresh.link.panel().flash16Shown, c.type == 16);
+        EXPECT_EQ(fresh.link.panel().flash64Shown, c.type == 64);
+    }
+}
+
+TEST_F(ScanFixture, LogLinesOverPluggingUnpluggingAndSwapping) {
+    sim.insert(CartKind::Flash4M);
+    tick();
+    EXPECT_EQ(newLines(), (QStringList{"X-Changer detected at $0378. Using EPP-mode.",
+                                       "X-Changer enabled.", "4 MBit catridge inserted."}));
+    EXPECT_EQ(sim.app.cartSizeMbit, 4);
+    EXPECT_EQ(sim.link.panel().portLabel, "$0378/EPP");
+    tick();
+    EXPECT_EQ(newLines(), QStringList{}) << "a steady state logs nothing";
+
+    // Another size while the link stays up: picture and size change, the log stays quiet.
+    sim.device.takeCartridge();
+    sim.insert(CartKind::Flash16M);
+    tick();
+    EXPECT_EQ(newLines(), QStringList{});
+    EXPECT_EQ(sim.app.cartSizeMbit, 16);
+    EXPECT_TRUE(sim.link.panel().flash16Shown);
+    EXPECT_FALSE(sim.link.panel().flash4Shown);
+
+    sim.device.unplug();
+    tick();
+    tick();
+    EXPECT_EQ(newLines(), QStringList{"X-Changer disabled."});
+    EXPECT_FALSE(sim.link.enabled());
+    EXPECT_TRUE(sim.link.found()) << "a failed re-check keeps the port";
+    EXPECT_EQ(sim.link.flashType(), 0);
+    EXPECT_FALSE(sim.link.panel().flash16Shown);
+
+    sim.device.plugIn();
+    tick();
+    EXPECT_EQ(newLines(), (QStringList{"X-Changer enabled.", "16 MBit catridge inserted."}))
+        << "back on the same port: no new search, the size is announced again";
+
+    sim.device.takeCartridge();
+    tick();
+    EXPECT_EQ(newLines(), QStringList{});
+    EXPECT_EQ(sim.link.flashType(), 0);
+    EXPECT_EQ(sim.app.cartSizeMbit, 16) << "the accounting keeps the last size";
+}
+
+TEST_F(ScanFixture, SppOnlyDeviceIsFoundInSppAfterOneEppProbe) {
+    sim.insert(CartKind::Flash64M);
+    sim.device.setEppCapable(false);
+    tick();
+    EXPECT_EQ(newLines(), (QStringList{"X-Changer detected at $0378. Using SPP-mode.",
+                                       "X-Changer enabled.", "64 MBit catridge inserted."}));
+    EXPECT_EQ(sim.link.panel().portLabel, "$0378/SPP");
+    EXPECT_EQ(sim.link.mode(), TransferMode::Spp);
+    EXPECT_EQ(sim.link.flashType(), 64);
+}
+
+TEST_F(ScanFixture, NoXChangerMethodDisablesOnceAndLeavesThePortAlone) {
+    sim.insert(CartKind::Flash4M);
+    tick();
+    newLines();
+    sim.settings.ScanMethod = static_cast<std::uint8_t>(ScanMethod::None);
+    tick();
+    const std::uint64_t accesses = sim.device.accessCount();
+    tick();
+    tick();
+    EXPECT_EQ(newLines(), QStringList{"X-Changer disabled."});
+    EXPECT_EQ(sim.device.accessCount(), accesses);
+    EXPECT_FALSE(sim.link.found());
+}
+
+TEST_F(ScanFixture, FixedPortWithoutDeviceStaysSilent) {
+    sim.settings.ScanMethod = static_cast<std::uint8_t>(ScanMethod::Port278);
+    sim.link.choosePortAtStartup(ScanMethod::Port278, {}, 0);
+    tick();
+    tick();
+    EXPECT_EQ(newLines(), QStringList{}) << "a fixed port that does not answer logs nothing";
+    EXPECT_FALSE(sim.link.found());
+
+    sim.settings.ScanMethod = static_cast<std::uint8_t>(ScanMethod::Port378);
+    sim.link.choosePortAtStartup(ScanMethod::Port378, {}, 0);
+    sim.insert(CartKind::Flash4M);
+    tick();
+    EXPECT_EQ(newLines(), (QStringList{"X-Changer enabled.", "4 MBit catridge inserted."}));
+}
+
+TEST_F(ScanFixture, PollingHeldBackTouchesNoPortButStillRefreshes) {
+    struct Hooks final : LinkHooks {
+        void refreshSpaceDisplay() override { ++refreshes; }
+        int refreshes = 0;
+    } hooks;
+    sim.link.setHooks(&hooks);
+    sim.app.pollingAllowed = false;
+    sim.app.ready = true;
+    sim.app.abortRequested = true;
+    tick();
+    EXPECT_EQ(sim.device.accessCount(), 0u);
+    EXPECT_EQ(hooks.refreshes, 1);
+    EXPECT_FALSE(sim.app.abortRequested) << "every tick clears a stale abort request";
+    EXPECT_FALSE(sim.link.scanRunning());
+}
+
+TEST_F(ScanFixture, SramTabSeesTheLinkState) {
+    struct Hooks final : LinkHooks {
+        bool sramTabActive() override { return true; }
+        bool cartContentsValid() override { return valid; }
+        void analyseCartContents() override { ++analyses; }
+        void showSramLinkDown() override { ++downs; }
+        bool valid = false;
+        int analyses = 0, downs = 0;
+    } hooks;
+    sim.link.setHooks(&hooks);
+    sim.app.ready = true;
+    sim.insert(CartKind::Flash4M);
+    tick();
+    EXPECT_EQ(hooks.analyses, 1);
+    hooks.valid = true;
+    tick();
+    EXPECT_EQ(hooks.analyses, 1) << "valid contents are not analysed again";
+    sim.device.unplug();
+    tick();
+    EXPECT_EQ(hooks.downs, 1);
+    EXPECT_EQ(hooks.analyses, 1);
+}
