@@ -60,18 +60,23 @@ QString PatchStore::takeNextId() {
     return id;
 }
 
-void PatchStore::raiseCounterAboveLoadedIds() {
-    bool found = false;
-    qint64 highest = std::numeric_limits<qint64>::min();
+std::optional<QString> PatchStore::highestNumericId() const {
+    std::optional<std::int32_t> highest;
     for (const PatchEntry& entry : m_entries) {
         bool ok = false;
         const int id = entry.id.trimmed().toInt(&ok);
-        if (!ok) continue;
-        found = true;
-        highest = std::max<qint64>(highest, id);
+        if (ok && (!highest || id > *highest)) highest = id;
     }
-    if (!found || highest >= std::numeric_limits<std::int32_t>::max()) return;
-    if (m_patchId < highest + 1) m_patchId = static_cast<std::int32_t>(highest + 1);
+    if (!highest) return std::nullopt;
+    return QString::number(*highest);
+}
+
+void PatchStore::raiseCounterAboveLoadedIds() {
+    const std::optional<QString> highest = highestNumericId();
+    if (!highest) return;
+    const qint64 next = qint64{highest->toInt()} + 1;
+    if (next <= std::numeric_limits<std::int32_t>::max() && m_patchId < next)
+        m_patchId = static_cast<std::int32_t>(next);
 }
 
 QString PatchStore::createPatch(const QString& romKey, const QString& kind) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace talvik::patching {
@@ -70,6 +71,9 @@ public:
     // After loading: moves the counter past every numeric ID in the table, so that a counter
     // that was reset never hands out an ID that is still in use.
     void raiseCounterAboveLoadedIds();
+    // The highest ID of the table that reads as a 32-bit number, as its text; what the start-up
+    // raises the stored counter above.
+    std::optional<QString> highestNumericId() const;
 
     // Makes a new patch offered under `romKey`, switched off; returns its ID.
     QString createPatch(const QString& romKey, const QString& kind);

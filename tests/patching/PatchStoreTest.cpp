@@ -51,6 +51,14 @@ TEST_P(PatchStoreRaise, MovesTheCounterPastLoadedIds) {
     EXPECT_EQ(store.patchId(), c.counterAfter);
 }
 
+TEST(PatchStoreCounter, HighestNumericIdSkipsTextAndCountsNegatives) {
+    PatchStore store;
+    EXPECT_FALSE(store.highestNumericId().has_value());
+    for (const char* id : {"-2147483640", " -7 ", "abc", "-2147483647", "99999999999"})
+        store.appendEntry({id, "d", "Game Genie", ""});
+    EXPECT_EQ(store.highestNumericId(), QStringLiteral("-7"));
+}
+
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
 INSTANTIATE_TEST_SUITE_P(
