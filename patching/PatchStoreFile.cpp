@@ -1,6 +1,7 @@
 #include "patching/PatchStoreFile.h"
 
 #include "app/AtomicFile.h"
+#include "app/Log.h"
 #include "patching/PatchStore.h"
 
 #include <QDir>
@@ -78,6 +79,16 @@ PatchStoreLoad LoadPatchStore(PatchStore& store, const QString& path, QString* e
 
     store.replaceSaved(std::move(entries), std::move(offered));
     return PatchStoreLoad::Loaded;
+}
+
+std::optional<QString> loadPatchStoreAtStart(PatchStore& store, const QString& programDir,
+                                             Log& log) {
+    const QString path = patchStorePath(programDir);
+    QString error;
+    if (LoadPatchStore(store, path, &error) == PatchStoreLoad::Unreadable)
+        log.append(QStringLiteral("ERROR: Can't read ") + path + QStringLiteral(" (") + error +
+                   QStringLiteral("). No patches loaded."));
+    return store.highestNumericId();
 }
 
 bool SavePatchStore(const PatchStore& store, const QString& path, QString* error) {

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+
+namespace talvik {
+class Log;
+}
 
 namespace talvik::patching {
 
@@ -20,6 +25,12 @@ enum class PatchStoreLoad {
 // Reads the offered links and the patch table from `path` into `store`, replacing what it held
 // there; the counter and the switched-on links are untouched. Lines may end in CR LF or LF.
 PatchStoreLoad LoadPatchStore(PatchStore& store, const QString& path, QString* error = nullptr);
+
+// The start-up step: reads "patch.dat" from the program's folder, logs an error when the file is
+// there but cannot be read (the store then stays empty and the start goes on), and hands back the
+// ID the stored counter is to be raised above, if the table has a numeric one.
+std::optional<QString> loadPatchStoreAtStart(PatchStore& store, const QString& programDir,
+                                             Log& log);
 
 // Writes the offered links and every entry of the table, also entries no longer offered.
 // Does nothing (and returns true) when the table is empty, so an existing file stays. The file is

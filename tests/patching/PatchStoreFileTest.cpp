@@ -1,5 +1,8 @@
 #include "patching/PatchStoreFile.h"
 
+#include "app/EventPump.h"
+#include "app/Log.h"
+#include "app/TickSource.h"
 #include "patching/PatchStore.h"
 #include "support/TestSupport.h"
 
@@ -107,6 +110,25 @@ TEST_F(PatchStoreFileTest, UnopenableFileIsReportedAndLeavesTheStoreEmpty) {
     EXPECT_EQ(LoadPatchStore(store, path(), &error), PatchStoreLoad::Unreadable);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(store.entries().empty());
+}
+
+TEST_F(PatchStoreFileTest, StartUpLogsAnUnreadableFileAndGoesOn) {
+    talvik::ManualTickSource ticks;
+    talvik::NullEventPump pump;
+    talvik::Log log(ticks, pump);
+    PatchStore store;
+    EXPECT_FALSE(loadPatchStoreAtStart(store, m_dir.path(), log).has_value());
+    EXPECT_TRUE(log.lines().isEmpty());
+
+    ASSERT_TRUE(QDir().mkpath(path()));
+    EXPECT_FALSE(loadPatchStoreAtStart(store, m_dir.path(), log).has_value());
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines()[0].contains("ERROR: Can't read " + path()));
+    ASSERT_TRUE(QDir().rmdir(path()));
+
+    ASSERT_TRUE(SavePatchStore(exampleStore(), path()));
+    EXPECT_EQ(loadPatchStoreAtStart(store, m_dir.path(), log), QStringLiteral("-2147483645"));
+    EXPECT_EQ(store.entries().size(), 3u);
 }
 
 TEST_F(PatchStoreFileTest, ReadsWhatTheFileHoldsLeniently) {
