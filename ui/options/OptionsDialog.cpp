@@ -6,6 +6,7 @@
 #include "app/OptionsNumbers.h"
 #include "app/OptionsPortLink.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -402,7 +403,8 @@ void OptionsDialog::closeEvent(QCloseEvent* event) {
 void OptionsDialog::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || isActiveWindow()) return;
-    if (!m_closing && isVisible()) raise();
+    // A message box or file dialog of our own takes the activation too; it must stay above.
+    if (!m_closing && isVisible() && !QApplication::activeModalWidget()) raise();
     m_closing = false;
 }
 
