@@ -25,7 +25,9 @@ constexpr std::array<KindRow, 6> kKinds = {{
     {CartKind::PlainRom, "rom", 0},
 }};
 
-const KindRow& row(CartKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
+const KindRow& row(CartKind kind) {
+    return kKinds[static_cast<std::size_t>(kind)];
+}
 
 }  // namespace
 
@@ -33,9 +35,13 @@ bool isFlash(CartKind kind) {
     return kind == CartKind::Flash4M || kind == CartKind::Flash16M || kind == CartKind::Flash64M;
 }
 
-std::uint32_t fixedRomSize(CartKind kind) { return row(kind).romSize; }
+std::uint32_t fixedRomSize(CartKind kind) {
+    return row(kind).romSize;
+}
 
-QString kindName(CartKind kind) { return QString::fromLatin1(row(kind).name); }
+QString kindName(CartKind kind) {
+    return QString::fromLatin1(row(kind).name);
+}
 
 std::optional<CartKind> kindFromName(const QString& name) {
     for (const KindRow& candidate : kKinds)

@@ -30,8 +30,9 @@ std::optional<CartOption> parseCartOption(const QString& text, QString* error) {
     const std::optional<CartKind> kind = kindFromName(text);
     if (!kind || *kind == CartKind::PlainRom) {
         if (error)
-            *error = QStringLiteral("unknown cartridge \"%1\" (4, 16, 64, camera, none or rom:FILE)")
-                         .arg(text);
+            *error =
+                QStringLiteral("unknown cartridge \"%1\" (4, 16, 64, camera, none or rom:FILE)")
+                    .arg(text);
         return std::nullopt;
     }
     option.kind = *kind;

@@ -72,10 +72,9 @@ bool CartridgeFolder::create(CartKind kind, const QByteArray& romImage, bool spp
     rom.resize(std::max<std::size_t>(rom.size(), fixedRomSize(kind)), 0xFF);
     const std::vector<std::uint8_t> sram(SimCartridge::sramSizeFor(kind, rom), 0xFF);
 
-    const QByteArray kindFile = "kind=" + kindName(kind).toLatin1() + "\n" +
-                                "transfer=" + (sppOnly ? "spp" : "epp") + "\n" +
-                                "id=" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) +
-                                "\n";
+    const QByteArray kindFile =
+        "kind=" + kindName(kind).toLatin1() + "\n" + "transfer=" + (sppOnly ? "spp" : "epp") +
+        "\n" + "id=" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + "\n";
     // The kind file goes last: a running simulator that sees it change finds the new contents.
     return writeFileAtomically(path(kRomFile), toByteArray(rom), error) &&
            writeFileAtomically(path(kSramFile), toByteArray(sram), error) &&

@@ -34,8 +34,7 @@ SimCartridge::SimCartridge(CartKind kind, std::vector<std::uint8_t> rom,
       m_rom{std::move(rom), false},
       m_sram(std::move(sram)) {
     if (m_kind == CartKind::Camera && m_rom.bytes.empty()) m_rom.bytes = makeCameraRom();
-    if (const std::uint32_t size = fixedRomSize(m_kind); size != 0)
-        m_rom.bytes.resize(size, 0xFF);
+    if (const std::uint32_t size = fixedRomSize(m_kind); size != 0) m_rom.bytes.resize(size, 0xFF);
     if (m_kind == CartKind::PlainRom && m_rom.bytes.empty()) m_kind = CartKind::None;
     m_sram.resize(sramSizeFor(m_kind, m_rom.bytes), 0xFF);
     powerUp();

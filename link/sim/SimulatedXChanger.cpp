@@ -129,7 +129,8 @@ void SimulatedXChanger::controlWritten(std::uint8_t value) {
 std::uint8_t SimulatedXChanger::statusLines() const {
     const std::uint8_t timeout = m_eppTimeout ? kStatusTimeout : 0;
     if (!m_present) return kStatusFloating | timeout;
-    const std::uint8_t nibble = (m_control & kInit) ? (m_nibbleSource >> 4) : (m_nibbleSource & 0x0F);
+    const std::uint8_t nibble =
+        (m_control & kInit) ? (m_nibbleSource >> 4) : (m_nibbleSource & 0x0F);
     return static_cast<std::uint8_t>(kStatusIdleBits | nibble << 3 | timeout);
 }
 

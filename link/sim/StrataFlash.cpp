@@ -15,17 +15,17 @@ constexpr std::uint8_t kProgramError = 0x10;
 // Common Flash Interface table of a 64 Mbit, x8/x16 chip with one erase region of 64 blocks of
 // 128 KB and a 32-byte write buffer, from query offset 0x10 on.
 constexpr std::array<std::uint8_t, 0x31 - 0x10> kCfi = {
-    'Q',  'R',  'Y',               // 0x10 query string
-    0x01, 0x00, 0x31, 0x00,        // 0x13 primary command set, its extended table
-    0x00, 0x00, 0x00, 0x00,        // 0x17 no alternate command set
-    0x45, 0x55, 0x00, 0x00,        // 0x1B Vcc 4.5-5.5 V, no Vpp
-    0x07, 0x07, 0x0A, 0x00,        // 0x1F typical times: byte, buffer, block erase, chip erase
-    0x04, 0x04, 0x04, 0x00,        // 0x23 maximum times
-    0x17,                          // 0x27 device size 2^23 bytes
-    0x02, 0x00,                    // 0x28 x8/x16 interface
-    0x05, 0x00,                    // 0x2A write buffer 2^5 bytes
-    0x01,                          // 0x2C one erase region
-    0x3F, 0x00, 0x00, 0x02,        // 0x2D 64 blocks of 0x200 x 256 bytes
+    'Q',  'R',  'Y',         // 0x10 query string
+    0x01, 0x00, 0x31, 0x00,  // 0x13 primary command set, its extended table
+    0x00, 0x00, 0x00, 0x00,  // 0x17 no alternate command set
+    0x45, 0x55, 0x00, 0x00,  // 0x1B Vcc 4.5-5.5 V, no Vpp
+    0x07, 0x07, 0x0A, 0x00,  // 0x1F typical times: byte, buffer, block erase, chip erase
+    0x04, 0x04, 0x04, 0x00,  // 0x23 maximum times
+    0x17,                    // 0x27 device size 2^23 bytes
+    0x02, 0x00,              // 0x28 x8/x16 interface
+    0x05, 0x00,              // 0x2A write buffer 2^5 bytes
+    0x01,                    // 0x2C one erase region
+    0x3F, 0x00, 0x00, 0x02,  // 0x2D 64 blocks of 0x200 x 256 bytes
 };
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "link/sim/CartOption.h"
 #include "support/TestSupport.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 namespace talvik::sim {
 namespace {

@@ -5,11 +5,11 @@
 #include "link/sim/VirtualXChanger.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace talvik::sim::test {
 namespace {

@@ -109,6 +109,8 @@ inline std::uint8_t j5EraseBlock(RawPort& port, std::uint32_t a) {
     return j5ReadyWait(port);
 }
 
-inline void j5ReadArray(RawPort& port) { port.flashCommand(0, 0xFF); }
+inline void j5ReadArray(RawPort& port) {
+    port.flashCommand(0, 0xFF);
+}
 
 }  // namespace talvik::sim::test

@@ -50,14 +50,22 @@ TEST(W29C040Chip, SoftwareIdentificationEntryAndExit) {
 TEST(W29C040Chip, CommandsDecodeFifteenAddressBitsOnly) {
     Bench<W29C040> b(0x33);
     // 0x5555 seen through bank 3 of the cartridge window is 0xD555: still the command address.
-    for (auto [a, v] : {std::pair{0xD555u, 0xAA}, {0xAAAAu, 0x55}, {0xD555u, 0x80},
-                        {0x5555u, 0xAA}, {0x2AAAu, 0x55}, {0x5555u, 0x60}})
+    for (auto [a, v] : {std::pair{0xD555u, 0xAA},
+                        {0xAAAAu, 0x55},
+                        {0xD555u, 0x80},
+                        {0x5555u, 0xAA},
+                        {0x2AAAu, 0x55},
+                        {0x5555u, 0x60}})
         b.write(a, static_cast<std::uint8_t>(v));
     EXPECT_EQ(b.read(0), 0xDA);
     // A wrong second address breaks the sequence.
     Bench<W29C040> c(0x33);
-    for (auto [a, v] : {std::pair{0x5555u, 0xAA}, {0x2AABu, 0x55}, {0x5555u, 0x80},
-                        {0x5555u, 0xAA}, {0x2AAAu, 0x55}, {0x5555u, 0x60}})
+    for (auto [a, v] : {std::pair{0x5555u, 0xAA},
+                        {0x2AABu, 0x55},
+                        {0x5555u, 0x80},
+                        {0x5555u, 0xAA},
+                        {0x2AAAu, 0x55},
+                        {0x5555u, 0x60}})
         c.write(a, static_cast<std::uint8_t>(v));
     EXPECT_EQ(c.read(0), 0x33);
 }
@@ -193,7 +201,8 @@ TEST(StrataFlashChip, WriteToBufferProgramsAfterCountDataAndConfirm) {
     b.write(at, 0xE8);
     EXPECT_EQ(b.read(at), 0x80);  // buffer available
     b.write(at, 0x1F);
-    for (std::uint32_t i = 0; i < 32; ++i) b.write(at + i, static_cast<std::uint8_t>(0x0F | i << 4));
+    for (std::uint32_t i = 0; i < 32; ++i)
+        b.write(at + i, static_cast<std::uint8_t>(0x0F | i << 4));
     EXPECT_EQ(b.cells.bytes[at], 0xF0);  // nothing before the confirm
     b.write(at + 32, 0xD0);
     EXPECT_EQ(b.read(at) & 0x80, 0x00);

@@ -164,6 +164,8 @@ private:
     Transfer m_transfer;
 };
 
-inline const char* transferName(Transfer t) { return t == Transfer::Epp ? "Epp" : "Spp"; }
+inline const char* transferName(Transfer t) {
+    return t == Transfer::Epp ? "Epp" : "Spp";
+}
 
 }  // namespace talvik::sim::test

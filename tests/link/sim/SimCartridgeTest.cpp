@@ -53,8 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BankCase{"Card64MHighBits", CartKind::Flash64M, 0x23, 1, 0x123},
                       BankCase{"Card64MBank511", CartKind::Flash64M, 0xFF, 1, 511},
                       BankCase{"ZeroSelectsBankOne", CartKind::Flash64M, 0, 0, 1},
-                      BankCase{"ZeroLowWithHighBitsIsNotRemapped", CartKind::Flash64M, 0, 1,
-                               256}),
+                      BankCase{"ZeroLowWithHighBitsIsNotRemapped", CartKind::Flash64M, 0, 1, 256}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DoctorGbSram, SixteenBanksOfEightKilobytesBehindRamEnable) {
@@ -170,16 +169,18 @@ class SramThroughDevice : public ::testing::TestWithParam<test::Transfer> {};
 
 TEST_P(SramThroughDevice, EnableSelectWriteAndReadBack) {
     SimulatedXChanger device;
-    device.insertCartridge(std::make_unique<SimCartridge>(CartKind::Flash4M,
-                                                          std::vector<std::uint8_t>{},
-                                                          std::vector<std::uint8_t>{}));
+    device.insertCartridge(std::make_unique<SimCartridge>(
+        CartKind::Flash4M, std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{}));
     test::RawPort port(device, GetParam());
     auto enableSram = [&] {
         port.resetDevice();
         port.setAddress(0x0000);
         port.control(0x01);
         for (auto [a, v] : {std::pair<std::uint16_t, std::uint8_t>{0x0000, 0x0A},
-                            {0x0000, 0xC0}, {0xA000, 0xA0}, {0xA100, 0xC0}, {0x0000, 0x0A}}) {
+                            {0x0000, 0xC0},
+                            {0xA000, 0xA0},
+                            {0xA100, 0xC0},
+                            {0x0000, 0x0A}}) {
             port.setAddress(a);
             port.selectRegister(3);
             port.control(0x01);

@@ -71,7 +71,8 @@ TEST_P(DeviceCycles, AutoAdvanceWritesFillSram) {
     EXPECT_TRUE(std::equal(data.begin(), data.end(), device.cartridge().sram().begin()));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothTransfers, DeviceCycles, ::testing::Values(Transfer::Epp, Transfer::Spp),
+INSTANTIATE_TEST_SUITE_P(BothTransfers, DeviceCycles,
+                         ::testing::Values(Transfer::Epp, Transfer::Spp),
                          [](const auto& info) { return transferName(info.param); });
 
 TEST(DeviceSpp, ReadShowsLowNibbleThenHighNibbleOnStatusBits3To6) {
@@ -109,9 +110,9 @@ TEST(DeviceEpp, SppOnlyDeviceIgnoresEppCyclesAndThePortFlagsTimeouts) {
     RawPort spp(device, Transfer::Spp);
     epp.writeRegister(1, 0x12);
     EXPECT_EQ(epp.readRegister(1), 0xFF);
-    EXPECT_EQ(device.in(RawPort::kStatus) & 0x01, 0x01);
+    EXPECT_EQ(device.in(RawPort::kStatus)&0x01, 0x01);
     device.out(RawPort::kStatus, 0x01);
-    EXPECT_EQ(device.in(RawPort::kStatus) & 0x01, 0x00);
+    EXPECT_EQ(device.in(RawPort::kStatus)&0x01, 0x00);
 
     spp.writeRegister(1, 0x12);
     EXPECT_EQ(spp.readRegister(1), 0x12);

@@ -65,8 +65,7 @@ TEST_P(PageTimes, StrataFlashBufferTakesAboutTwoTenthsOfAMillisecond) {
     EXPECT_LE(device.nowUs() - confirmed, 32 * kJ5BufferProgramPerByteUs + 150);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothTransfers, PageTimes,
-                         ::testing::Values(Transfer::Epp, Transfer::Spp),
+INSTANTIATE_TEST_SUITE_P(BothTransfers, PageTimes, ::testing::Values(Transfer::Epp, Transfer::Spp),
                          [](const auto& info) { return transferName(info.param); });
 
 // The whole 64 MBit chip through the device, as a flash job drives it: each block erased, each
@@ -104,8 +103,7 @@ TEST(WholeChip, SixtyFourMbitFlashedAndReadBackInSecondsOfWallTime) {
     RecordProperty("virtual_seconds", std::to_string(virtualSeconds));
     RecordProperty("wall_seconds", std::to_string(wallSeconds));
     std::printf("64 MBit through EPP: %.1f s virtual, %.2f s wall, %llu port accesses\n",
-                virtualSeconds, wallSeconds,
-                static_cast<unsigned long long>(device.accessCount()));
+                virtualSeconds, wallSeconds, static_cast<unsigned long long>(device.accessCount()));
 }
 
 }  // namespace
