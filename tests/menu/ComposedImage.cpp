@@ -1,0 +1,50 @@
+#include "ComposedImage.h"
+
+#include "multirom/GameTable.h"
+#include "multirom/HeadlessComposer.h"
+#include "multirom/ListFileCommands.h"
+#include "support/TestSupport.h"
+
+#include <QTemporaryDir>
+
+namespace talvik::test {
+
+QByteArray composeMultiRom(const QStringList& romFiles, const std::map<int, QString>& titles,
+                           QString& error)
+{
+    multirom::HeadlessComposer composer;
+    for (const QString& file : romFiles)
+        if (!composer.list().AddFile(file, true)) {
+            error = QStringLiteral("the list refused %1").arg(file);
+            return {};
+        }
+    for (const auto& [row, title] : titles)
+        composer.list().entries().setCell(row + 1, library::Column::Title, title);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("multirom.gbc"));
+    const multirom::BuildOutcome outcome = multirom::SaveMultiRomImage(
+        composer.list(), multirom::MenuSettings{},
+        QStringLiteral(TALVIK_BIN_DIR "/talvikmenu.gbc"), path);
+    if (!outcome.written()) {
+        error = outcome.message;
+        return {};
+    }
+    return readFile(path);
+}
+
+QByteArray tableTitle(const QByteArray& image, int k)
+{
+    const QByteArray field =
+        image.mid(multirom::kFirstEntryOffset + multirom::kEntryBytes * k, multirom::kTitleBytes);
+    const int end = field.indexOf('\0');
+    return end < 0 ? field : field.left(end);
+}
+
+int tableStartUnit(const QByteArray& image, int k)
+{
+    return quint8(
+        image[multirom::kFirstEntryOffset + multirom::kEntryBytes * k + multirom::entry::kStartUnit]);
+}
+
+}  // namespace talvik::test
