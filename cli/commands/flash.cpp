@@ -1,8 +1,18 @@
 // talvik-cli flash: programs a ROM file (or a TMR list's MultiROM image) into the cartridge.
 #include "app/MessageBoxPort.h"
+#include "app/ProgramPaths.h"
 #include "cli/Command.h"
 #include "link/ConsoleLink.h"
 #include "link/FlashJob.h"
+#include "multirom/HeadlessComposer.h"
+#include "multirom/ImageBuilder.h"
+#include "multirom/ListFileCommands.h"
+#include "multirom/SramAllocation.h"
+#include "multirom/TmrList.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 using namespace talvik;
 
@@ -22,6 +32,39 @@ private:
     QTextStream& m_stream;
 };
 
+// "Flash MultiROM" for a TMR list: the list's checks, its image built into the temporary folder,
+// flashed, and removed again.
+link::FlashOutcome flashList(cli::CommandContext& context, link::ConsoleLink& console,
+                             link::FlashJob& job, const QString& listPath) {
+    using namespace talvik::multirom;
+    const ProgramPaths paths =
+        ProgramPaths::resolve(context.home, QCoreApplication::applicationDirPath());
+    link::StreamLogSink sink(context.err);
+    HeadlessComposer composer(&sink);
+    composer.loadStoredState(paths);
+    const TmrLoad load = LoadTmrList(listPath, composer.list(), composer.listFileHooks());
+    if (load != TmrLoad::Loaded) {
+        context.err << "talvik-cli: " << listPath << ": not a MultiROM list that can be read\n";
+        return link::FlashOutcome::Refused;
+    }
+    MultiRomList& list = composer.list();
+    list.setDetectedCartSize(console.link().flashType());
+    list.RefreshSpaceDisplay();
+
+    const QString menuRom = paths.findDataFile(QLatin1String(kMenuRomFileName));
+    const MenuSettings menu = MenuSettingsOf(composer.settings());
+    link::MultiRomJobInput input;
+    input.listEmpty = list.count() == 0;
+    input.romFits = list.RomFits();
+    input.sramBanksUsed = SramBanksUsed(list.sramNeeds());
+    input.buildImage = [&](const QString& imagePath) {
+        return SaveMultiRomImage(list, menu, menuRom, imagePath).written();
+    };
+    // The stored folder when it exists here; a Windows default such as "c:\\" does not.
+    const QString tempDir = composer.settings().TempDir;
+    return job.flashMultiRom(QFileInfo(tempDir).isDir() ? tempDir : QDir::tempPath(), input);
+}
+
 int run(cli::CommandContext& context) {
     QStringList args = context.args;
     const bool list = args.removeAll(QStringLiteral("--list")) > 0;
@@ -32,21 +75,17 @@ int run(cli::CommandContext& context) {
         console.finish();
         return cli::kExitUsage;
     }
-    if (list) {
-        context.err << "talvik-cli: --list needs the MultiROM builder, which this build lacks\n";
-        console.finish();
-        return cli::kExitFailure;
-    }
 
     StreamMessages messages(context.err);
     link::FlashJob job(console.link(), messages);
     console.showProgressOnTerminal();
-    const link::FlashOutcome outcome = job.flashRomFile(args.first());
+    const link::FlashOutcome outcome =
+        list ? flashList(context, console, job, args.first()) : job.flashRomFile(args.first());
     const bool finished = console.finish();
     return finished && outcome == link::FlashOutcome::Flashed ? cli::kExitOk : cli::kExitFailure;
 }
 
 const cli::CommandRegistration reg{
-    "flash", "flash a ROM file into the cartridge (--port PORT [--list] FILE)", &run};
+    "flash", "flash a ROM file, or a TMR list's MultiROM with --list (--port PORT [--list] FILE)", &run};
 
 }  // namespace
