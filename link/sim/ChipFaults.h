@@ -14,6 +14,9 @@ struct ChipFaults {
     std::uint8_t busyErrorBits = 0;
     std::uint8_t endErrorBits = 0;
     int errorOperations = -1;
+    // Added to the duration of every program and erase, so that a writer's first status read
+    // can land while the chip still works.
+    std::uint64_t extraBusyUs = 0;
     // The W29C040's DQ6 keeps toggling: its page writes never end.
     bool toggleNeverSettles = false;
     // Operations that have started never end, and the write buffer never becomes available.

@@ -17,7 +17,7 @@ void Mx29F1610::startOperation(std::uint64_t startUs, std::uint64_t durationUs) 
     m_errors = failing ? (m_faults.endErrorBits & 0x30) : 0;
     m_mode = ReadMode::Status;
     m_busy = true;
-    m_busyUntilUs = startUs + durationUs;
+    m_busyUntilUs = startUs + durationUs + m_faults.extraBusyUs;
     m_cells.dirty = true;
 }
 

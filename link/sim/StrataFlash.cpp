@@ -46,7 +46,7 @@ void StrataFlash::startOperation(std::uint64_t nowUs, std::uint64_t durationUs) 
     m_busyErrors = failing ? (m_faults.busyErrorBits & 0x30) : 0;
     if (failing) m_statusErrors |= m_faults.endErrorBits & 0x30;
     m_busy = true;
-    m_busyUntilUs = nowUs + durationUs;
+    m_busyUntilUs = nowUs + durationUs + m_faults.extraBusyUs;
     m_cells.dirty = true;
     m_state = State::ReadStatus;
 }

@@ -22,7 +22,7 @@ void W29C040::startPageWrite(std::uint64_t startUs) {
     m_cells.dirty = true;
     m_lastWritten = m_load.lastByte();
     m_busy = true;
-    m_busyUntilUs = startUs + kW29PageWriteUs;
+    m_busyUntilUs = startUs + kW29PageWriteUs + m_faults.extraBusyUs;
 }
 
 std::uint8_t W29C040::read(std::uint32_t offset, std::uint64_t nowUs) {
@@ -73,7 +73,7 @@ void W29C040::command(std::uint8_t value, std::uint64_t nowUs) {
             std::fill(m_cells.bytes.begin(), m_cells.bytes.end(), std::uint8_t{0xFF});
             m_cells.dirty = true;
             m_busy = true;
-            m_busyUntilUs = nowUs + kW29ChipEraseUs;
+            m_busyUntilUs = nowUs + kW29ChipEraseUs + m_faults.extraBusyUs;
             break;
         case 0x60:
             if (extended) m_idMode = true;

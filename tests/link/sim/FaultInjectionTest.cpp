@@ -87,6 +87,23 @@ TEST(StatusErrorBits, Mx29F1610ShowsBusyBitsThenReady) {
     EXPECT_EQ(mxStatusWait(port), 0x80);
 }
 
+TEST(StatusErrorBits, LengthenedOperationShowsBusyBitsAfterTheSettlingWait) {
+    SimulatedXChanger device;
+    device.insertCartridge(card(CartKind::Flash16M));
+    RawPort port(device, Transfer::Spp);
+    device.cartridge().faults().busyErrorBits = 0x10;
+    device.cartridge().faults().extraBusyUs = 20'000;
+    const std::vector<std::uint8_t> data = pattern(128, 1);
+    mxCommand(port, 0xA0);
+    port.burstWrite(0x0000, data.data(), 128, 0x83);
+    const std::uint64_t loaded = device.nowUs();
+    device.advanceUs(4'000);
+    EXPECT_EQ(port.readAtAddress(), 0x10);
+    EXPECT_EQ(mxStatusWait(port), 0x80);
+    EXPECT_GE(device.nowUs() - loaded, 23'000u);
+    EXPECT_LE(device.nowUs() - loaded, 23'400u);
+}
+
 TEST(StatusErrorBits, Mx29F1610KeepsEndBitsUntilReset) {
     SimulatedXChanger device;
     device.insertCartridge(card(CartKind::Flash16M));

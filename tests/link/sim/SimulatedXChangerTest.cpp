@@ -71,6 +71,37 @@ TEST_P(DeviceCycles, AutoAdvanceWritesFillSram) {
     EXPECT_TRUE(std::equal(data.begin(), data.end(), device.cartridge().sram().begin()));
 }
 
+TEST_P(DeviceCycles, BusModesReachTheMapperAndFlashModesTheChipOnly) {
+    device.insertCartridge(std::make_unique<SimCartridge>(
+        CartKind::Flash64M, std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{}));
+    // 0x90 (read identifier) on the bus is no chip command.
+    port.cartWrite(0x0000, 0x90);
+    EXPECT_EQ(port.readAt(0x0000), 0xFF);
+    // A bank number written in flash mode reaches the chip, not the bank register.
+    port.cartWrite(0x2000, 2);
+    port.setAddress(0x2000);
+    port.flashStrobe(0x07);
+    EXPECT_EQ(port.readAt(0x4000), 0xFF);
+    port.writeRegister(2, 0x80);
+    port.cartWrite(0x2000, 2);
+    port.setAddress(0x0000);
+    port.flashStrobe(0x90);
+    EXPECT_EQ(port.readAt(0x0000), 0x89);
+    EXPECT_EQ(port.readAt(0x0002), 0x15);
+}
+
+TEST_P(DeviceCycles, IdleModeMovesNoData) {
+    port.busWrite(0x0000, 0x0A);
+    port.writeRegister(2, 0x00);
+    port.writeRegister(0, 0x00);
+    port.writeRegister(1, 0xA0);
+    port.writeRegister(3, 0x12);
+    EXPECT_EQ(port.readRegister(3), 0xFF);
+    EXPECT_EQ(device.address(), 0xA000);
+    port.writeRegister(2, 0x80);
+    EXPECT_EQ(port.readRegister(3), 0xFF) << "the idle write must not have reached the SRAM";
+}
+
 INSTANTIATE_TEST_SUITE_P(BothTransfers, DeviceCycles,
                          ::testing::Values(Transfer::Epp, Transfer::Spp),
                          [](const auto& info) { return transferName(info.param); });
