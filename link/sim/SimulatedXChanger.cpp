@@ -20,23 +20,25 @@ constexpr std::uint8_t kStatusTimeout = 0x01;
 constexpr std::uint8_t kStatusIdleBits = 0x86;
 constexpr std::uint8_t kStatusFloating = 0x7E;
 
+std::unique_ptr<SimCartridge> emptySlot() {
+    return std::make_unique<SimCartridge>(CartKind::None, std::vector<std::uint8_t>{},
+                                          std::vector<std::uint8_t>{});
+}
+
 }  // namespace
 
-SimulatedXChanger::SimulatedXChanger()
-    : m_cartridge(std::make_unique<SimCartridge>(CartKind::None, std::vector<std::uint8_t>{},
-                                                 std::vector<std::uint8_t>{})) {}
+SimulatedXChanger::SimulatedXChanger() : m_cartridge(emptySlot()) {}
 
 SimulatedXChanger::~SimulatedXChanger() = default;
 
 void SimulatedXChanger::insertCartridge(std::unique_ptr<SimCartridge> cartridge) {
-    m_cartridge = std::move(cartridge);
+    m_cartridge = cartridge ? std::move(cartridge) : emptySlot();
     m_cartridge->powerUp();
 }
 
 std::unique_ptr<SimCartridge> SimulatedXChanger::takeCartridge() {
     auto taken = std::move(m_cartridge);
-    m_cartridge = std::make_unique<SimCartridge>(CartKind::None, std::vector<std::uint8_t>{},
-                                                 std::vector<std::uint8_t>{});
+    m_cartridge = emptySlot();
     return taken;
 }
 
