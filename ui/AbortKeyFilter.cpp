@@ -14,7 +14,8 @@ bool AbortKeyFilter::isAbortKey(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool AbortKeyFilter::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
+    // The override query comes first and also when a shortcut would take the key press itself.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (isAbortKey(key->key(), key->modifiers())) m_abortRequested = true;
     }

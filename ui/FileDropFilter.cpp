@@ -1,6 +1,5 @@
 #include "ui/FileDropFilter.h"
 
-#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -26,24 +25,21 @@ FileDropFilter::FileDropFilter(QWidget* target) : QObject(target) {
 }
 
 bool FileDropFilter::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-        case QEvent::DragEnter: {
-            auto* drag = static_cast<QDragEnterEvent*>(event);
-            if (localFiles(drag->mimeData()).isEmpty()) return false;
-            drag->acceptProposedAction();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            const QStringList paths = localFiles(drop->mimeData());
-            if (paths.isEmpty()) return false;
-            drop->acceptProposedAction();
-            Q_EMIT filesDropped(paths);
-            return true;
-        }
-        default:
-            return QObject::eventFilter(watched, event);
+    const auto type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return QObject::eventFilter(watched, event);
+    // A locked target refuses files, whatever route the drag took to get here.
+    const auto* target = qobject_cast<QWidget*>(watched);
+    if (!target || !target->isEnabled()) {
+        event->ignore();
+        return true;
     }
+    auto* drop = static_cast<QDropEvent*>(event);  // DragEnter and DragMove derive from it
+    const QStringList paths = localFiles(drop->mimeData());
+    if (paths.isEmpty()) return false;
+    drop->acceptProposedAction();
+    if (type == QEvent::Drop) Q_EMIT filesDropped(paths);
+    return true;
 }
 
 }  // namespace talvik::ui

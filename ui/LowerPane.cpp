@@ -37,7 +37,7 @@ QToolButton* toolButton(QWidget* parent, const char* name, ToolGlyph glyph, cons
 QLabel* spaceLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
-    label->setMinimumWidth(90);
+    label->setMinimumWidth(60);
     return label;
 }
 
@@ -149,6 +149,7 @@ CompactStrip buildCompactStrip(QWidget* parent) {
     s.flashMultiRom =
         toolButton(frame, "CompactFlashMultiRomButton", ToolGlyph::Flash,
                    QStringLiteral("Flash MultiROM"), QStringLiteral("Flash MultiROM"));
+    s.flashMultiRom->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     s.gameCounter = new LedCounter(3, frame);
     s.gameCounter->setObjectName(QStringLiteral("CompactGameCounter"));
     s.spaceLabel = spaceLabel(frame, "CompactSpaceLabel");

@@ -126,7 +126,7 @@ void MainWindow::createWidgets() {
     for (QAbstractButton* button : m_lockedButtons) m_hints.insert(button, button->toolTip());
     m_dropTargets = {m_strip.root, m_lower.multiRomPage, m_right.doctorGb, m_upper.searchDirList};
     for (QWidget* target : m_dropTargets) {
-        new FileDropFilter(target);
+        m_dropFilters.push_back(new FileDropFilter(target));
         // Files are taken only once the deferred start is through.
         target->setEnabled(false);
     }
@@ -146,6 +146,10 @@ void MainWindow::connectWidgets() {
     popupOn(m_lower.multiRomGrid, m_menus.multiRom);
     popupOn(m_upper.sramGrid, m_menus.sram);
     popupOn(m_upper.searchDirList, m_menus.searchDirs);
+}
+
+FileDropFilter* MainWindow::dropFilter(DropTarget target) const {
+    return m_dropFilters.at(static_cast<std::size_t>(target));
 }
 
 ScreenGeometry MainWindow::screenGeometry() const {
@@ -357,6 +361,7 @@ void MainWindow::applyDisplayColours(int depth) {
     const QColor off = fromBgr(m_colours.ledOffSegment);
     m_lower.gameCounter->setOffColour(off);
     m_strip.gameCounter->setOffColour(off);
+    Q_EMIT displayColoursChanged();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

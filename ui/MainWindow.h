@@ -25,7 +25,11 @@ class Log;
 namespace talvik::ui {
 
 class AbortKeyFilter;
+class FileDropFilter;
 class SplashWindow;
+
+// The four places that take files dropped from the desktop.
+enum class DropTarget { CompactStrip, MultiRom, DoctorGb, SearchDirs };
 
 // The program's one window: every control, the busy state with its splash, the splitter and
 // resize rules and the colour-depth adaptation. What happens at start and close is decided by
@@ -67,6 +71,8 @@ public:
     bool lowerTabsShown() const;
 
     const DisplayColours& displayColours() const { return m_colours; }
+    // The owning subsystems connect to its filesDropped signal.
+    FileDropFilter* dropFilter(DropTarget target) const;
     SplashWindow& splash() { return *m_splash; }
     const RightColumn& rightColumn() const { return m_right; }
     const UpperTabs& upperTabs() const { return m_upper; }
@@ -74,6 +80,10 @@ public:
     const CompactStrip& compactStrip() const { return m_strip; }
     const PopupMenus& menus() const { return m_menus; }
     QSplitter* splitter() const { return m_splitter; }
+
+Q_SIGNALS:
+    // The colour depth changed the LED and highlight colours; grids repaint their rows.
+    void displayColoursChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -101,7 +111,8 @@ private:
     std::unique_ptr<SplashWindow> m_splash;
     AbortKeyFilter* m_abortFilter = nullptr;
     std::vector<QAbstractButton*> m_lockedButtons;
-    std::vector<QWidget*> m_dropTargets;
+    std::vector<QWidget*> m_dropTargets;  // in DropTarget order
+    std::vector<FileDropFilter*> m_dropFilters;
     QHash<QAbstractButton*, QString> m_hints;
     DisplayColours m_colours;
     int m_colourDepth = -1;

@@ -37,7 +37,8 @@ void drawCartridge(QPainter& p, const QRectF& r, const QColor& label, const QStr
         const qreal y = r.top() + i * 3.0;
         p.drawLine(QPointF(r.left() + 6, y), QPointF(r.right() - 6, y));
     }
-    const QRectF labelRect(r.left() + 7, r.top() + 14, r.width() - 14, r.height() * 0.55);
+    const QRectF labelRect(r.left() + r.width() * 0.12, r.top() + r.height() * 0.2,
+                           r.width() * 0.76, r.height() * 0.55);
     p.setPen(Qt::NoPen);
     p.setBrush(label);
     p.drawRoundedRect(labelRect, 3, 3);
@@ -112,13 +113,13 @@ QPixmap logoPicture() {
     p.setPen(Qt::NoPen);
     p.setBrush(gradient);
     p.drawRoundedRect(QRectF(2, 2, 44, 44), 9, 9);
-    drawCartridge(p, QRectF(13, 8, 22, 28), kLime.darker(140), QString());
+    drawCartridge(p, QRectF(14, 5, 20, 25), kLime.darker(140), QString());
     p.setPen(Qt::white);
     QFont font = p.font();
     font.setBold(true);
     font.setPixelSize(11);
     p.setFont(font);
-    p.drawText(QRectF(2, 34, 44, 12), Qt::AlignCenter, QStringLiteral("TLV"));
+    p.drawText(QRectF(2, 32, 44, 12), Qt::AlignCenter, QStringLiteral("TLV"));
     return pixmap;
 }
 

@@ -2,6 +2,7 @@
 #include "app/EventPump.h"
 #include "app/Log.h"
 #include "app/TickSource.h"
+#include "ui/FileDropFilter.h"
 #include "ui/LedCounter.h"
 #include "ui/LogPane.h"
 #include "ui/MainWindow.h"
@@ -9,8 +10,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMimeData>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -122,6 +125,26 @@ private Q_SLOTS:
                  QStringLiteral("Transfer SRAM-file from PC to selected game."));
         QCOMPARE(m_window->splitter()->handle(1)->cursor().shape(), Qt::SplitVCursor);
         QVERIFY(!m_state.busy);
+    }
+
+    void dropsReachOnlyUnlockedTargets() {
+        talvik::ui::FileDropFilter* filter = m_window->dropFilter(talvik::ui::DropTarget::DoctorGb);
+        QSignalSpy dropped(filter, &talvik::ui::FileDropFilter::filesDropped);
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/roms/tetris.gb"))});
+        // A drop arrives like Qt delivers it: an enter first, then the drop itself.
+        auto drop = [&] {
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+            QApplication::sendEvent(m_window->rightColumn().doctorGb, &enter);
+            QDropEvent event(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+            QApplication::sendEvent(m_window->rightColumn().doctorGb, &event);
+        };
+        drop();
+        QCOMPARE(dropped.count(), 0);
+        m_window->unlockControls();
+        drop();
+        QCOMPARE(dropped.count(), 1);
+        QCOMPARE(dropped.at(0).at(0).toStringList(), QStringList{"/roms/tetris.gb"});
     }
 
     void busyShowsTheSplashCentredOverTheWindow() {
