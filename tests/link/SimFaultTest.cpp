@@ -71,6 +71,26 @@ TEST_F(FaultFixture, FourMbitToggleBitThatNeverSettles) {
     EXPECT_EQ(write(0), BankResult::BankDiffers);
 }
 
+TEST_F(FaultFixture, SixteenMbitStatusErrors) {
+    struct Case {
+        std::uint8_t busyBits;
+        BankResult expected;
+    };
+    for (const Case c : {Case{0x20, BankResult::StatusBit5}, Case{0x10, BankResult::StatusBit4},
+                         Case{0x30, BankResult::StatusBit4}}) {
+        SimLink fresh;
+        fresh.insert(CartKind::Flash16M);
+        fresh.link.scanTick();
+        for (int i = 0; i < 16384; ++i) fresh.link.buffer().bytes[i] = std::uint8_t(i);
+        auto& f = fresh.device.cartridge().faults();
+        f.busyErrorBits = c.busyBits;
+        f.errorOperations = -1;
+        // Slow enough that the completion wait sees the chip busy, then ready and clean.
+        f.extraBusyUs = 20000;
+        EXPECT_EQ(fresh.job.writer().writeFlashBank(1), c.expected) << int(c.busyBits);
+    }
+}
+
 TEST_F(FaultFixture, SixteenMbitErrorBitsLeftStandingTimeOut) {
     insert(CartKind::Flash16M);
     faults().endErrorBits = 0x20;
@@ -82,7 +102,21 @@ TEST_F(FaultFixture, SixteenMbitErrorBitsLeftStandingTimeOut) {
 TEST_F(FaultFixture, SixteenMbitChipNeverReady) {
     insert(CartKind::Flash16M);
     faults().neverReady = true;
+    struct WaitRecorder final : PortTrace {
+        void access(bool, int, std::uint8_t) override {}
+        void wait(std::uint32_t ms, bool pumping) override {
+            lines << QStringLiteral("WAIT %1 %2").arg(ms).arg(pumping ? "pump" : "busy");
+        }
+        QStringList lines;
+    } trace;
+    sim.io.setTrace(&trace);
     const double ms = virtualMs([&] { EXPECT_EQ(write(1), BankResult::StatusTimeout); });
+    sim.io.setTrace(nullptr);
+    QStringList expectedWaits;
+    // Settling waits of 3, 5 ... 21 ms: until the tick has passed start + w.
+    for (int w = 3; w <= 21; w += 2)
+        expectedWaits << QStringLiteral("WAIT %1 busy").arg(w + 1) << "WAIT 50 pump";
+    EXPECT_EQ(trace.lines, expectedWaits);
     // Ten completion waits of 2000 ms with their 50 ms pauses and growing settling waits.
     EXPECT_GT(ms, 10 * 2050.0);
     EXPECT_LT(ms, 10 * 2050.0 + 300.0);
