@@ -270,7 +270,7 @@ TEST_F(PatchEditorTest, DroppingATextFileAndAnIpsFileAddsOnePatch) {
     writeFile(ips, "PATCHEOF");
     m_editor.showRomPatches(kGame);
 
-    EXPECT_EQ(m_editor.dropFiles({text, m_dir.filePath("gone.ips"), ips}), 1);
+    EXPECT_EQ(m_editor.dropFiles({text, m_dir.filePath("gone.ips"), m_dir.path(), ips}), 1);
     ASSERT_EQ(m_editor.lines().size(), 1u);
     const EditorLine& line = m_editor.lines()[0];
     EXPECT_EQ(line.text, "Translation.ips");
