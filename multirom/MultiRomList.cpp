@@ -294,6 +294,11 @@ void MultiRomList::MarkLibraryRows() {
     if (library::MarkLibraryRowsInMultiRom(*m_library, *m_entries)) m_hooks->repaintLibrary();
 }
 
+void MultiRomList::SyncListWithLibrary() {
+    MarkLibraryRows();
+    SyncShareFromLibrary();
+}
+
 void MultiRomList::ApplyPaletteDatabase() {
     library::ApplyPaletteDatabase(*m_entries, *m_palettes);
     m_hooks->repaintList();

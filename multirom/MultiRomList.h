@@ -55,7 +55,6 @@ public:
 
     library::RomTable& entries() { return *m_entries; }
     const library::RomTable& entries() const { return *m_entries; }
-    library::RomTable& libraryRows() { return *m_library; }
     patching::PatchStore& patches() { return *m_patches; }
     Log& log() { return *m_log; }
     int count() const { return m_entries->count(); }
@@ -97,6 +96,9 @@ public:
     void DropFiles(const QStringList& paths);
     // Marks the library rows of listed files; clears none.
     void MarkLibraryRows();
+    // After the library scan at start-up: markers and "Share" states of a list loaded before the
+    // library was known.
+    void SyncListWithLibrary();
     void ApplyPaletteDatabase();
 
     // What the SRAM allocator needs of every entry, in list order.

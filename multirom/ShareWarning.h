@@ -46,11 +46,4 @@ private:
     bool m_visible = false;
 };
 
-// Called by the list when the warning is due; the GUI shows the window.
-class ShareWarningPresenter {
-public:
-    virtual ~ShareWarningPresenter() = default;
-    virtual void ShowShareWarning() = 0;
-};
-
 }  // namespace talvik::multirom

@@ -180,6 +180,23 @@ TEST_F(TmrFiles, MoreThan4096EntriesLoadTheFirst4096WithAWarning) {
     EXPECT_TRUE(log.lines().filter(QStringLiteral("WARNING: "))[0].contains(QStringLiteral("4096")));
 }
 
+TEST_F(TmrFiles, AListLoadedBeforeTheLibraryIsMatchedAfterTheScan) {
+    entries.setCell(1, Column::Share, QStringLiteral("Yes"));
+    SaveTmrListTo(listPath, entries, patches, log);
+    const library::RowCells first = libraryRows.cells(1);
+    const library::RowListEntry firstHidden = libraryRows.listEntry(1);
+    libraryRows.clear();
+    LoadTmrList(listPath, list, timer);
+    EXPECT_EQ(entries.cell(1, Column::Share), QStringLiteral("Yes"));
+
+    library::RowListEntry scanned = firstHidden;
+    scanned.inMultiRom.clear();
+    libraryRows.appendRow(first, scanned);  // what the scan finds
+    list.SyncListWithLibrary();
+    EXPECT_EQ(libraryRows.lists().InMultiRom[1], QStringLiteral("1"));
+    EXPECT_EQ(entries.cell(1, Column::Share), QStringLiteral("No"));
+}
+
 TEST(PatchLines, FormsOfTheLine) {
     library::RomTable table;
     library::RowCells cells;
