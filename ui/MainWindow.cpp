@@ -340,7 +340,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     setUpperTabsHeight(m_pendingUpperHeight);
     takeLayoutRefs();
     applySplitterRule();
-    applyDisplayColours(screen() ? screen()->depth() : 32);
+    adaptToColourDepth(screen() ? screen()->depth() : 32);
     if (onFirstShow) onFirstShow();
 }
 
@@ -351,10 +351,10 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::paintEvent(QPaintEvent* event) {
     QMainWindow::paintEvent(event);
-    if (screen()) applyDisplayColours(screen()->depth());
+    if (screen()) adaptToColourDepth(screen()->depth());
 }
 
-void MainWindow::applyDisplayColours(int depth) {
+void MainWindow::adaptToColourDepth(int depth) {
     if (depth == m_colourDepth) return;
     m_colourDepth = depth;
     m_colours = coloursForDepth(depth);

@@ -70,6 +70,8 @@ public:
     void applySplitterRule();
     bool lowerTabsShown() const;
 
+    // Each paint reads the display's depth and comes here; palette displays get greys.
+    void adaptToColourDepth(int bitsPerPixel);
     const DisplayColours& displayColours() const { return m_colours; }
     // The owning subsystems connect to its filesDropped signal.
     FileDropFilter* dropFilter(DropTarget target) const;
@@ -94,7 +96,6 @@ protected:
 private:
     void createWidgets();
     void connectWidgets();
-    void applyDisplayColours(int depth);
     void takeLayoutRefs();
     void scaleLayout();
     int libraryGridWidth() const;

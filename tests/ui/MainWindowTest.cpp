@@ -265,10 +265,28 @@ private Q_SLOTS:
         QVERIFY(m_log->lines().isEmpty());
     }
 
-    void trueColourDisplayGetsTheLightColours() {
-        const auto colours = m_window->displayColours();
-        QCOMPARE(colours.listedRow, 0xBFFFBFu);
+    void coloursFollowTheDisplayDepth() {
+        QSignalSpy changed(m_window.get(), &MainWindow::displayColoursChanged);
+        QCOMPARE(m_window->displayColours().listedRow, 0xBFFFBFu);
         QCOMPARE(m_window->lowerTabs().gameCounter->offColour(), QColor(0xa0, 0xa0, 0xa0));
+
+        m_window->adaptToColourDepth(8);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(m_window->displayColours().listedRow, 0x808080u);
+        QCOMPARE(m_window->displayColours().listedRowSelected, 0x000000u);
+        QCOMPARE(m_window->lowerTabs().gameCounter->offColour(), QColor(0x80, 0x80, 0x80));
+        QCOMPARE(m_window->compactStrip().gameCounter->offColour(), QColor(0x80, 0x80, 0x80));
+
+        m_window->adaptToColourDepth(8);
+        QCOMPARE(changed.count(), 1);  // the same depth again changes nothing
+    }
+
+    void aLaterStartRestoresAMinimisedWindow() {
+        m_window->showMinimized();
+        QTRY_VERIFY(m_window->isMinimized());
+        m_window->bringToFront();
+        QTRY_VERIFY(!m_window->isMinimized());
+        QVERIFY(m_window->isVisible());
     }
 };
 

@@ -79,8 +79,10 @@ private Q_SLOTS:
         QCOMPARE(listing(home.path()), filesBefore);
         QCOMPARE(first.state(), QProcess::Running);
 
+        // A run that dies without cleaning up must not lock out the next one.
         first.kill();
-        first.waitForFinished(5000);
+        QVERIFY(first.waitForFinished(5000));
+        QVERIFY(!probe.checkSingleInstance(false));
     }
 };
 
