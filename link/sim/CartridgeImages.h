@@ -11,7 +11,7 @@ namespace talvik::sim {
 // type 0xFC, 1 MB ROM, 128 KB RAM, checksums) in an otherwise empty image.
 std::vector<std::uint8_t> makeCameraRom();
 
-// The Nintendo logo every cartridge header carries at 0x104.
+// Whether the image carries the logo bitmap every cartridge header holds at 0x104.
 bool headerLogoMatches(const std::vector<std::uint8_t>& rom);
 
 }  // namespace talvik::sim
