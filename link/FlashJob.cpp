@@ -186,7 +186,12 @@ FlashOutcome FlashJob::flashRomFile(const QString& path) {
     std::int64_t length = 0;
     if (!checkPreconditions(path, &length)) return FlashOutcome::Refused;
 
-    m_link.waitWhileScanning();
+    if (!m_link.waitWhileScanning()) {
+        // Started from an event served inside a scan tick's own wait: waiting for that tick
+        // would never end, so the job is refused as a second job would be.
+        refuse(QStringLiteral("FLASH ERROR: X-Changer busy."), QStringLiteral("ERROR: X-Changer busy."));
+        return FlashOutcome::Refused;
+    }
     m_link.updatePanel([](CartPanel& panel) {
         panel.gaugeHintShown = true;
         panel.statusLabelShown = true;

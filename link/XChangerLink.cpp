@@ -205,6 +205,7 @@ void XChangerLink::scanTick() {
     // timer event instead of interleaving its port sequence with the running one.
     if (m_scanRunning) return;
     m_scanRunning = true;
+    m_tickOnStack = true;
     m_app.abortRequested = false;
 
     const auto method = static_cast<ScanMethod>(m_settings.ScanMethod);
@@ -273,6 +274,7 @@ void XChangerLink::scanTick() {
         }
     }
     if (m_app.ready) m_hooks->refreshSpaceDisplay();
+    m_tickOnStack = false;
     m_scanRunning = false;
 }
 
@@ -306,8 +308,15 @@ bool XChangerLink::choosePortAtStartup(ScanMethod method, const QString& userPor
     }
 }
 
-void XChangerLink::waitWhileScanning() {
+void XChangerLink::forgetDevice() {
+    m_found = false;
+    disableLink();
+}
+
+bool XChangerLink::waitWhileScanning() {
+    if (m_tickOnStack) return false;
     while (m_scanRunning) m_io.pumpEvents();
+    return true;
 }
 
 std::optional<std::uint16_t> parsePortNumber(const QString& text) {

@@ -75,7 +75,11 @@ public:
     void scanTick();
     // The start-up port choice. False (with a "WARNING: " line) when the user port is no number.
     bool choosePortAtStartup(ScanMethod method, const QString& userPort, std::uint16_t savedBase);
-    void waitWhileScanning();
+    // The options dialog's port choice: the device is forgotten, so the next tick looks afresh.
+    void forgetDevice();
+    // Lets events run until no scan tick holds the port. False, at once, when the caller runs
+    // inside a tick's own wait: that tick cannot end before the caller returns.
+    bool waitWhileScanning();
 
     static QString portLabelText(std::uint16_t base, TransferMode mode);
 
@@ -100,6 +104,7 @@ private:
     FlashType m_flashType = 0;
     std::uint16_t m_bankCount = 0;
     bool m_scanRunning = false;
+    bool m_tickOnStack = false;
     bool m_flashRunning = false;
     bool m_announceEnabled = true;
     bool m_announceDisabled = true;

@@ -1,6 +1,11 @@
 #include "SimLink.h"
 #include "ScriptedPort.h"
+#include "app/OptionsPortLink.h"
+#include "link/LinkOptionsPort.h"
 #include "link/sim/CartridgeImages.h"
+
+#include <QTemporaryDir>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -177,4 +182,42 @@ TEST_F(ScanFixture, SramTabSeesTheLinkState) {
     tick();
     EXPECT_EQ(hooks.downs, 1);
     EXPECT_EQ(hooks.analyses, 1);
+}
+
+TEST_F(ScanFixture, OptionsPortChoiceForgetsTheDevice) {
+    sim.insert(CartKind::Flash4M);
+    tick();
+    newLines();
+    LinkOptionsPort port(sim.link);
+    runPortAction(static_cast<int>(ScanMethod::Port278), {}, port);
+    EXPECT_EQ(sim.io.base(), 0x278);
+    EXPECT_FALSE(sim.link.found());
+    EXPECT_EQ(newLines(), QStringList{"X-Changer disabled."});
+    runPortAction(static_cast<int>(ScanMethod::Port378), {}, port);
+    sim.settings.ScanMethod = static_cast<std::uint8_t>(ScanMethod::Port378);
+    tick();
+    EXPECT_EQ(newLines(), (QStringList{"X-Changer enabled.", "4 MBit catridge inserted."}));
+}
+
+TEST_F(ScanFixture, JobStartedInsideATicksWaitIsRefusedNotHung) {
+    sim.insert(CartKind::Flash4M);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("game.gb");
+    talvik::test::writeFile(path, talvik::test::makeRom({}));
+    std::optional<FlashOutcome> nested;
+    bool dropped = false;
+    // A file dropped on the panel while the tick's own log line lets events run, once the
+    // cartridge is known.
+    sim.pump.onPump = [&] {
+        if (dropped || !sim.link.scanRunning() || sim.link.flashType() == 0) return;
+        dropped = true;
+        nested = sim.job.flashRomFile(path);
+    };
+    tick();
+    ASSERT_TRUE(nested.has_value());
+    EXPECT_EQ(*nested, FlashOutcome::Refused);
+    EXPECT_TRUE(newLines().contains("FLASH ERROR: X-Changer busy."));
+    EXPECT_EQ(sim.messages.shown, QStringList{"ERROR: X-Changer busy."});
+    EXPECT_FALSE(sim.link.scanRunning());
+    EXPECT_FALSE(sim.link.flashRunning());
 }
