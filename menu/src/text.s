@@ -122,13 +122,11 @@ line_show_inverted:
 
 ; Blanks c screen rows from row a on.
 blank_rows:
-1$: push af
-    push bc
     ld hl, #line_buffer
-    call line_finish
-    pop bc
-    pop af
     push af
+    call line_finish
+    pop af
+1$: push af
     push bc
     call line_show
     pop bc

@@ -74,8 +74,13 @@ bool GameBoy::runUntil(const std::function<bool()>& done, int maxFrames)
 
 void GameBoy::press(Key key)
 {
+    hold(key, 2);
+}
+
+void GameBoy::hold(Key key, int frames)
+{
     m_core->setKeys(m_core, static_cast<std::uint32_t>(key));
-    runFrames(2);
+    runFrames(frames);
     m_core->setKeys(m_core, 0);
     runFrames(2);
 }

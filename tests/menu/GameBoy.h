@@ -44,6 +44,8 @@ public:
     bool runUntil(const std::function<bool()>& done, int maxFrames);
     // Holds the key for two frames and releases it for two, as a player's press.
     void press(Key key);
+    // Holds the key for `frames` frames, then releases it for two.
+    void hold(Key key, int frames);
 
     // What the CPU reads at `address` now, without side effects.
     std::uint8_t peek(std::uint16_t address) const;

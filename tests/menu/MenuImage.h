@@ -8,6 +8,14 @@
 #include <cstdint>
 #include <vector>
 
+#include <ostream>
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace talvik::test {
 
 class GameBoy;

@@ -102,6 +102,22 @@ TEST(MenuList, CursorFollowsTheJoypadAndTheListScrollsByLines)
     expectCursorAt(5, 0);  // scrolled up line by line
 }
 
+TEST(MenuList, AHeldDirectionRepeatsAfterAPause)
+{
+    std::vector<QByteArray> titles(40, "SAME");
+    GameBoy gameBoy(assembleMultiRom(gamesTitled(titles), {}), Console::Cgb);
+    ASSERT_TRUE(waitForMenu(gameBoy));
+    gameBoy.hold(Key::Down, 12);
+    EXPECT_EQ(screenText(gameBoy, kFooterRow).trimmed(), QStringLiteral("GAME 2 OF 40"))
+        << "a short hold is one step";
+    gameBoy.hold(Key::Down, 60);
+    // One step, then after a pause of 18 frames one every 4, less the frames a redraw takes.
+    const QString footer = screenText(gameBoy, kFooterRow).trimmed();
+    const int selected = footer.section(QLatin1Char(' '), 1, 1).toInt();
+    EXPECT_GE(selected, 9) << qPrintable(footer);
+    EXPECT_LE(selected, 14) << qPrintable(footer);
+}
+
 TEST(MenuList, LeftAndRightPageAndStopAtTheEnds)
 {
     std::vector<QByteArray> titles;
