@@ -33,7 +33,6 @@ public:
     void setActivationHandler(std::function<void()> handler);
     void release() override;
 
-    const QString& key() const { return m_key; }
     QString serverName() const;
 
 private:
