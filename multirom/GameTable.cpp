@@ -33,9 +33,12 @@ int UnitsOf(qint64 sizeBytes) {
 
 int SramByteOf(const SramSlot& slot) {
     switch (slot.kind) {
-        case SramKind::OneBank: return slot.bank & 0xFF;
-        case SramKind::FourBanks: return (slot.bank + 0x30) & 0xFF;
-        case SramKind::None: break;
+        case SramKind::OneBank:
+            return slot.bank & 0xFF;
+        case SramKind::FourBanks:
+            return (slot.bank + 0x30) & 0xFF;
+        case SramKind::None:
+            break;
     }
     return -1;
 }

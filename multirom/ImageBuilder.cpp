@@ -14,9 +14,13 @@ using library::Column;
 
 namespace {
 
-BuildOutcome Failed(BuildResult result, const QString& message) { return {result, message}; }
+BuildOutcome Failed(BuildResult result, const QString& message) {
+    return {result, message};
+}
 
-QString CantBuild() { return QStringLiteral("ERROR: Can't build MultiROM. "); }
+QString CantBuild() {
+    return QStringLiteral("ERROR: Can't build MultiROM. ");
+}
 
 bool ReadMenuBlock(const QString& path, QByteArray& block, QString& why) {
     QFile file(path);
@@ -51,10 +55,9 @@ BuildOutcome BuildMultiRomImage(const BuildRequest& request, const QString& outp
     QByteArray block;
     QString why;
     if (!ReadMenuBlock(request.menuRomPath, block, why))
-        return Failed(BuildResult::MenuUnreadable, CantBuild() + QStringLiteral("The menu ROM ") +
-                                                       request.menuRomPath +
-                                                       QStringLiteral(" can't be read: ") + why +
-                                                       QLatin1Char('.'));
+        return Failed(BuildResult::MenuUnreadable,
+                      CantBuild() + QStringLiteral("The menu ROM ") + request.menuRomPath +
+                          QStringLiteral(" can't be read: ") + why + QLatin1Char('.'));
     WriteMenuSettings(block, request.menu.advancedMenu,
                       palette::ColourWord(request.menu.foreColour),
                       palette::ColourWord(request.menu.backColour));
@@ -86,8 +89,8 @@ BuildOutcome BuildMultiRomImage(const BuildRequest& request, const QString& outp
             return Failed(BuildResult::GameUnreadable, CantBuild() + game.file +
                                                            QStringLiteral(" can't be read: ") +
                                                            why + QLatin1Char('.'));
-        patching::ApplyRomPatches(request.patches, library::MultiRomRowKey(request.list, row),
-                                  data, data.size(), request.log);
+        patching::ApplyRomPatches(request.patches, library::MultiRomRowKey(request.list, row), data,
+                                  data.size(), request.log);
         const qint64 padding = qint64{game.units} * kUnitBytes - data.size();
         if (!writer.write(data) || !writer.write(filler.constData(), padding))
             return writeFailed(writer.errorString());

@@ -16,7 +16,9 @@ ImagePlan Refused(ImagePlan plan, BuildResult status, const QString& message) {
     return plan;
 }
 
-QString CantBuild() { return QStringLiteral("ERROR: Can't build MultiROM. "); }
+QString CantBuild() {
+    return QStringLiteral("ERROR: Can't build MultiROM. ");
+}
 
 }  // namespace
 
@@ -55,8 +57,9 @@ ImagePlan PlanImage(const library::RomTable& list) {
         game.entry.slot = plan.sram.slots[static_cast<std::size_t>(row - 1)];
         game.entry.sizeBytes = size;
         game.entry.startUnit = unit;
-        game.entry.paletteWords = palette::PaletteWords(
-            list.lists().BgPalette[row], list.lists().ObjPalette[row], list.lists().WinPalette[row]);
+        game.entry.paletteWords =
+            palette::PaletteWords(list.lists().BgPalette[row], list.lists().ObjPalette[row],
+                                  list.lists().WinPalette[row]);
         unit += game.units;
         plan.games.push_back(std::move(game));
     }
@@ -75,10 +78,10 @@ ImagePlan PlanImage(const library::RomTable& list) {
                                           "holds.")
                                .arg(kMaxTableEntries));
     if (games > kMaxGames)
-        return Refused(std::move(plan), BuildResult::TooManyGames,
-                       CantBuild() + QString::number(games) +
-                           QStringLiteral(" games are more than the %1 the menu can count.")
-                               .arg(kMaxGames));
+        return Refused(
+            std::move(plan), BuildResult::TooManyGames,
+            CantBuild() + QString::number(games) +
+                QStringLiteral(" games are more than the %1 the menu can count.").arg(kMaxGames));
     // 256 units fill the largest cartridge, and the start-unit byte cannot reach further.
     if (unit > kMaxUnits)
         return Refused(std::move(plan), BuildResult::TooManyUnits,

@@ -12,7 +12,9 @@ namespace talvik::multirom {
 
 namespace {
 
-QString FolderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
+QString FolderOf(const QString& path) {
+    return QFileInfo(path).absolutePath();
+}
 
 }  // namespace
 
@@ -78,7 +80,8 @@ BuildOutcome SaveMultiRomImage(MultiRomList& list, const MenuSettings& menu,
     const BuildRequest request{list.entries(), menu, menuRomPath, list.patches(), list.log()};
     const BuildOutcome outcome = BuildMultiRomImage(request, path);
     if (outcome.written())
-        list.log().append(QStringLiteral("MultiROM saved to ") + QFileInfo(path).absoluteFilePath());
+        list.log().append(QStringLiteral("MultiROM saved to ") +
+                          QFileInfo(path).absoluteFilePath());
     else
         list.log().append(outcome.message);
     return outcome;

@@ -1,8 +1,8 @@
 #include "multirom/ListFileText.h"
 
 #include <QStringDecoder>
-#include <algorithm>
 #include <QStringEncoder>
+#include <algorithm>
 
 namespace talvik::multirom {
 
@@ -30,8 +30,7 @@ QStringList SplitLines(const QString& text) {
         const QChar c = text[i];
         if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
         lines << text.mid(start, i - start);
-        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-            ++i;
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
         start = i + 1;
     }
     if (start < text.size()) lines << text.mid(start);
@@ -53,10 +52,13 @@ int LeadingCount(const QString& line, bool* hadDigits) {
 
 int IoErrorCode(QFileDevice::FileError error, bool exists) {
     switch (error) {
-        case QFileDevice::ReadError: return 100;
+        case QFileDevice::ReadError:
+            return 100;
         case QFileDevice::WriteError:
-        case QFileDevice::ResourceError: return 101;
-        default: break;
+        case QFileDevice::ResourceError:
+            return 101;
+        default:
+            break;
     }
     return exists ? 5 : 2;
 }

@@ -215,7 +215,9 @@ const SpaceDisplay& MultiRomList::RefreshSpaceDisplay() {
     return m_display;
 }
 
-void MultiRomList::setDetectedCartSize(int mbit) { m_detected = CartSizeFromMbit(mbit); }
+void MultiRomList::setDetectedCartSize(int mbit) {
+    m_detected = CartSizeFromMbit(mbit);
+}
 
 void MultiRomList::appendDragged(const std::vector<int>& selectedLibrary) {
     std::vector<int> rows = selectedLibrary;
@@ -304,12 +306,16 @@ void MultiRomList::ApplyPaletteDatabase() {
     m_hooks->repaintList();
 }
 
-void MultiRomList::DirectAddHooks::repaintLibrary() { m_list->m_hooks->repaintLibrary(); }
+void MultiRomList::DirectAddHooks::repaintLibrary() {
+    m_list->m_hooks->repaintLibrary();
+}
 
 void MultiRomList::DirectAddHooks::rebuildPatchList() {
     m_list->m_hooks->rebuildPatchPanel(m_list->m_selected);
 }
 
-void MultiRomList::DirectAddHooks::refreshAccounting() { m_list->RefreshSpaceDisplay(); }
+void MultiRomList::DirectAddHooks::refreshAccounting() {
+    m_list->RefreshSpaceDisplay();
+}
 
 }  // namespace talvik::multirom

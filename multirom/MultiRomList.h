@@ -2,9 +2,9 @@
 
 #include "library/DirectAdd.h"
 #include "library/RomTable.h"
-#include "multirom/palette/PaletteDatabase.h"
 #include "multirom/SpaceAccounting.h"
 #include "multirom/SramAllocation.h"
+#include "multirom/palette/PaletteDatabase.h"
 
 #include <QChar>
 #include <QStringList>

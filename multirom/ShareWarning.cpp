@@ -2,9 +2,13 @@
 
 namespace talvik::multirom {
 
-QString ShareWarningTexts::title() { return QStringLiteral("TALVIK - Warning"); }
+QString ShareWarningTexts::title() {
+    return QStringLiteral("TALVIK - Warning");
+}
 
-QString ShareWarningTexts::heading() { return QStringLiteral("Warning:"); }
+QString ShareWarningTexts::heading() {
+    return QStringLiteral("Warning:");
+}
 
 QString ShareWarningTexts::body() {
     return QStringLiteral(
@@ -17,9 +21,13 @@ QString ShareWarningTexts::body() {
         "risk loosing your savegames if you do so !");
 }
 
-QString ShareWarningTexts::checkBox() { return QStringLiteral("Show this warning again"); }
+QString ShareWarningTexts::checkBox() {
+    return QStringLiteral("Show this warning again");
+}
 
-QString ShareWarningTexts::okButton() { return QStringLiteral("   OK"); }
+QString ShareWarningTexts::okButton() {
+    return QStringLiteral("   OK");
+}
 
 bool ShareWarningDue(const QString& newShare, bool shareWarningSetting) {
     return shareWarningSetting && newShare == QLatin1String("Yes");

@@ -11,10 +11,14 @@ namespace {
 
 std::int64_t CapacityBytes(std::uint8_t cartSizeMbit) {
     switch (cartSizeMbit) {
-        case 4: return 524288;
-        case 16: return 2097152;
-        case 64: return 8388608;
-        default: break;
+        case 4:
+            return 524288;
+        case 16:
+            return 2097152;
+        case 64:
+            return 8388608;
+        default:
+            break;
     }
     return 1;
 }
@@ -23,10 +27,14 @@ std::int64_t CapacityBytes(std::uint8_t cartSizeMbit) {
 
 CartSize CartSizeFromMbit(int mbit) {
     switch (mbit) {
-        case 4: return CartSize::Mbit4;
-        case 16: return CartSize::Mbit16;
-        case 64: return CartSize::Mbit64;
-        default: break;
+        case 4:
+            return CartSize::Mbit4;
+        case 16:
+            return CartSize::Mbit16;
+        case 64:
+            return CartSize::Mbit64;
+        default:
+            break;
     }
     return CartSize::None;
 }
@@ -66,8 +74,8 @@ SpaceDisplay ComputeSpaceDisplay(const SpaceInputs& in) {
     display.ledCount = in.entryCount;
 
     const int sramKbit = in.sramBanks * kSramBankKbit;
-    display.ramText = QStringLiteral("RAM: ") + QString::number(sramKbit) +
-                      QStringLiteral(" kbit SRAM used.");
+    display.ramText =
+        QStringLiteral("RAM: ") + QString::number(sramKbit) + QStringLiteral(" kbit SRAM used.");
     if (in.sramBanks > kSramBanks) {
         display.ramText += QLatin1Char(' ') +
                            QString::number(sramKbit - kSramBanks * kSramBankKbit) +
@@ -84,8 +92,8 @@ SpaceDisplay ComputeSpaceDisplay(const SpaceInputs& in) {
         const double free = static_cast<double>(display.cartSizeMbit) - used;
         display.romFits = free >= 0;
         if (display.romFits)
-            display.romText += FractionText(free, in.decimalSeparator) +
-                               QStringLiteral(" MBit free.");
+            display.romText +=
+                FractionText(free, in.decimalSeparator) + QStringLiteral(" MBit free.");
         else
             display.romText += QLatin1Char(' ') + FractionText(-free, in.decimalSeparator) +
                                QStringLiteral(" MBit too much.");

@@ -16,9 +16,12 @@ ShareClass ShareClassOf(const SramNeed& need) {
 
 int BanksOf(SramKind kind) {
     switch (kind) {
-        case SramKind::OneBank: return 1;
-        case SramKind::FourBanks: return 4;
-        case SramKind::None: break;
+        case SramKind::OneBank:
+            return 1;
+        case SramKind::FourBanks:
+            return 4;
+        case SramKind::None:
+            break;
     }
     return 0;
 }
@@ -79,12 +82,15 @@ int SramBanksUsed(const std::vector<SramNeed>& entries) {
     for (const SramNeed& need : entries) {
         const SramKind kind = SramKindOf(need.sramKbit);
         switch (ShareClassOf(need)) {
-            case ShareClass::Own: own += BanksOf(kind); break;
+            case ShareClass::Own:
+                own += BanksOf(kind);
+                break;
             case ShareClass::Shared:
                 sharedFour = sharedFour || kind == SramKind::FourBanks;
                 sharedOne = sharedOne || kind == SramKind::OneBank;
                 break;
-            case ShareClass::Neither: break;
+            case ShareClass::Neither:
+                break;
         }
     }
     const int common = sharedFour ? 4 : (sharedOne ? 1 : 0);

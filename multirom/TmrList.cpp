@@ -25,9 +25,13 @@ constexpr Column kSavedCells[] = {Column::Title, Column::File, Column::Crc,
                                   Column::Cc,    Column::Cgb,  Column::Sgb,
                                   Column::MBit,  Column::Sram, Column::Share};
 
-QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+QString Quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
 
-QString FileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
+QString FileNameOf(const QString& path) {
+    return QFileInfo(path).fileName();
+}
 
 struct Block {
     QStringList lines;  // always kTmrBlockLines of them
@@ -78,9 +82,9 @@ ReadOutcome ReadBlocks(const QString& path) {
     const int count = LeadingCount(lines.value(2));
     // The first block is read whatever the count says; blocks past the end would be empty and
     // dropped for their empty file name, so reading stops there.
-    for (qsizetype start = 3; outcome.blocks.empty() ||
-                              (static_cast<int>(outcome.blocks.size()) < count &&
-                               start < lines.size());
+    for (qsizetype start = 3;
+         outcome.blocks.empty() ||
+         (static_cast<int>(outcome.blocks.size()) < count && start < lines.size());
          start += kTmrBlockLines) {
         Block block;
         for (int i = 0; i < kTmrBlockLines; ++i) block.lines << lines.value(start + i);

@@ -2,13 +2,13 @@
 #include "multirom/HeadlessComposer.h"
 #include "multirom/ImageBuilder.h"
 
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace talvik;
 using namespace talvik::multirom;

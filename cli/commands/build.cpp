@@ -60,8 +60,7 @@ QString Parse(const QStringList& args, BuildArgs& parsed) {
             if (v != QLatin1String("on") && v != QLatin1String("off"))
                 return QStringLiteral("--advanced-menu takes on or off, not '%1'").arg(v);
             parsed.advancedMenu = v == QLatin1String("on");
-        } else if ((arg == QLatin1String("--fore") || arg == QLatin1String("--back")) &&
-                   hasValue) {
+        } else if ((arg == QLatin1String("--fore") || arg == QLatin1String("--back")) && hasValue) {
             const QString v = value();
             if (!IsColourText(v)) return QStringLiteral("%1: '%2' is not a colour").arg(arg, v);
             (arg == QLatin1String("--fore") ? parsed.fore : parsed.back) = v;

@@ -65,8 +65,8 @@ void PrintText(QTextStream& out, const ImagePlan& plan, const Totals& totals) {
     out << "unit units mask sram  title             file\n";
     for (const PlannedGame& game : plan.games) {
         const int byte = SramByteOf(game.entry.slot);
-        const QString sram =
-            byte < 0 ? QStringLiteral("-") : QStringLiteral("0x%1").arg(byte, 2, 16, QLatin1Char('0'));
+        const QString sram = byte < 0 ? QStringLiteral("-")
+                                      : QStringLiteral("0x%1").arg(byte, 2, 16, QLatin1Char('0'));
         out << QString::number(game.entry.startUnit).rightJustified(4) << " "
             << QString::number(game.units).rightJustified(5) << " "
             << QString::number(SizeMask(game.entry.sizeBytes)).rightJustified(4) << " "

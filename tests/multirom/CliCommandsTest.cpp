@@ -31,9 +31,9 @@ protected:
     }
     CliRun run(const QStringList& args) {
         QProcess process;
-        process.start(QStringLiteral(TALVIK_BIN_DIR "/talvik-cli"),
-                      QStringList{QStringLiteral("--home"), dir.filePath(QStringLiteral("home"))} +
-                          args);
+        process.start(
+            QStringLiteral(TALVIK_BIN_DIR "/talvik-cli"),
+            QStringList{QStringLiteral("--home"), dir.filePath(QStringLiteral("home"))} + args);
         process.waitForFinished(30000);
         return {process.exitCode(), process.readAllStandardOutput(),
                 QString::fromUtf8(process.readAllStandardError())};
@@ -49,27 +49,27 @@ TEST_F(CliCommands, BuildMatchesTheCoreByteForByte) {
     MenuSettings menu{false, QStringLiteral("#222231"), QStringLiteral("#000031")};
     ASSERT_TRUE(BuildMultiRomImage({entries, menu, menuPath, patches, log}, corePath).written());
 
-    const CliRun r = run({QStringLiteral("build"), QStringLiteral("--menu"), menuPath,
-                          QStringLiteral("--advanced-menu"), QStringLiteral("off"),
-                          QStringLiteral("--fore"), QStringLiteral("#222231"),
-                          QStringLiteral("--back"), QStringLiteral("#000031"), listPath,
-                          QStringLiteral("-o"), imagePath});
+    const CliRun r =
+        run({QStringLiteral("build"), QStringLiteral("--menu"), menuPath,
+             QStringLiteral("--advanced-menu"), QStringLiteral("off"), QStringLiteral("--fore"),
+             QStringLiteral("#222231"), QStringLiteral("--back"), QStringLiteral("#000031"),
+             listPath, QStringLiteral("-o"), imagePath});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(readFile(imagePath), readFile(corePath));
     EXPECT_TRUE(r.err.contains(QStringLiteral("MultiROM saved to ")));
 }
 
 TEST_F(CliCommands, BuildFailuresWriteNothingAndSaySo) {
-    const CliRun noMenu = run({QStringLiteral("build"), QStringLiteral("--menu"),
-                               dir.filePath(QStringLiteral("none.gbc")), listPath,
-                               QStringLiteral("-o"), imagePath});
+    const CliRun noMenu =
+        run({QStringLiteral("build"), QStringLiteral("--menu"),
+             dir.filePath(QStringLiteral("none.gbc")), listPath, QStringLiteral("-o"), imagePath});
     EXPECT_EQ(noMenu.exitCode, 1);
     EXPECT_TRUE(noMenu.err.contains(QStringLiteral("ERROR: ")));
     EXPECT_FALSE(QFile::exists(imagePath));
 
-    const CliRun badColour = run({QStringLiteral("build"), QStringLiteral("--fore"),
-                                  QStringLiteral("red"), listPath, QStringLiteral("-o"),
-                                  imagePath});
+    const CliRun badColour =
+        run({QStringLiteral("build"), QStringLiteral("--fore"), QStringLiteral("red"), listPath,
+             QStringLiteral("-o"), imagePath});
     EXPECT_EQ(badColour.exitCode, 2);
     EXPECT_TRUE(badColour.err.contains(QStringLiteral("'red' is not a colour")));
 
@@ -89,8 +89,8 @@ TEST_F(CliCommands, LayoutJsonHasThePlanAndTheTotals) {
     EXPECT_TRUE(root.value("sramAccepted").toBool());
     const QJsonArray games = root.value("games").toArray();
     ASSERT_EQ(games.size(), 5);
-    const QStringList keys{"file",     "sizeMask", "sramBank", "sramByte",
-                           "sramKind", "startUnit", "title",   "units"};
+    const QStringList keys{"file",     "sizeMask",  "sramBank", "sramByte",
+                           "sramKind", "startUnit", "title",    "units"};
     const int starts[] = {1, 2, 4, 7, 11};
     const int masks[] = {0, 1, 3, 3, 7};
     for (int k = 0; k < 5; ++k) {

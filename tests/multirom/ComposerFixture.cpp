@@ -18,7 +18,9 @@ RomSpec Game(const char* title, int units, quint8 ramSize, quint8 seed) {
     return spec;
 }
 
-ComposerFixture::ComposerFixture() { list.setHooks(&hooks); }
+ComposerFixture::ComposerFixture() {
+    list.setHooks(&hooks);
+}
 
 QString ComposerFixture::writeRom(const QString& name, const RomSpec& spec, bool markEnd) {
     const QString path = dir.filePath(name);
@@ -36,7 +38,9 @@ int ComposerFixture::addLibraryRom(const QString& name, const RomSpec& spec, boo
     return addLibraryPath(writeRom(name, spec, markEnd));
 }
 
-char MenuPattern(int offset) { return static_cast<char>((offset * 7 + 3) & 0xFF); }
+char MenuPattern(int offset) {
+    return static_cast<char>((offset * 7 + 3) & 0xFF);
+}
 
 QString ComposerFixture::writeMenu(int size) {
     QByteArray menu(size, '\0');

@@ -11,14 +11,16 @@
 #include "patching/PatchStore.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <ostream>
 
 // Readable failure messages for texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace talvik::multirom::test {
 
@@ -46,8 +48,7 @@ protected:
     // stripping keeps every unit; without, stripping leaves the first unit only.
     QString writeRom(const QString& name, const talvik::test::RomSpec& spec, bool markEnd = true);
     // Writes a ROM file and adds it to the library as the scan would; returns its row.
-    int addLibraryRom(const QString& name, const talvik::test::RomSpec& spec,
-                      bool markEnd = true);
+    int addLibraryRom(const QString& name, const talvik::test::RomSpec& spec, bool markEnd = true);
     // Adds an existing file to the library as the scan would; returns its row.
     int addLibraryPath(const QString& path);
     // A 32 KB menu ROM: a counting pattern with "TALVIK" at 0x30.

@@ -37,8 +37,8 @@ class CorpusBuild : public ComposerFixture {};
 TEST_F(CorpusBuild, TableAndGamesFieldByField) {
     TALVIK_REQUIRE_CORPUS();
     for (const ExpectedEntry& e : kExpected)
-        ASSERT_TRUE(list.AddFromLibrary(addLibraryPath(sharedRom(QString::fromLatin1(e.file))),
-                                        true))
+        ASSERT_TRUE(
+            list.AddFromLibrary(addLibraryPath(sharedRom(QString::fromLatin1(e.file))), true))
             << e.file;
     list.setSelectedRow(3);
     list.ToggleShareInList();  // "HEIRSOFNYX" shares the common area at bank 15
@@ -53,10 +53,11 @@ TEST_F(CorpusBuild, TableAndGamesFieldByField) {
     EXPECT_EQ(static_cast<quint8>(image[0x4000]), std::size(kExpected));
     EXPECT_EQ(image.mid(0x30, 6), QByteArray("TALVIK"));
     EXPECT_EQ(image.mid(0x20, 5), QByteArray("\x01\x00\x00\xFF\x7F", 5));
-    const QByteArray defaultPalettes("\xFF\x7F\xE0\x03\x00\x7C\x00\x00"
-                                     "\x00\x00\xFF\x3D\xE0\x7F\x00\x00"
-                                     "\xFF\x7F\xE0\x03\x00\x7C\x00\x00",
-                                     24);
+    const QByteArray defaultPalettes(
+        "\xFF\x7F\xE0\x03\x00\x7C\x00\x00"
+        "\x00\x00\xFF\x3D\xE0\x7F\x00\x00"
+        "\xFF\x7F\xE0\x03\x00\x7C\x00\x00",
+        24);
     for (int k = 0; k < static_cast<int>(std::size(kExpected)); ++k) {
         const ExpectedEntry& e = kExpected[k];
         SCOPED_TRACE(e.file);

@@ -12,10 +12,9 @@ struct MaskCase {
 
 TEST(SizeMask, WholeKilobytesRoundedUpToPowerOfTwoUnits) {
     const MaskCase cases[] = {
-        {0, 0},           {32768, 0},       {32768 + 511, 0}, {32768 + 1024, 1},
-        {65536, 1},       {98304, 3},       {131072, 3},      {131073 + 1023, 7},
-        {262144, 7},      {524288, 15},     {1048576, 31},    {2097152, 63},
-        {4194304, 127},   {4194304 + 1024, 255}, {8388608, 255},
+        {0, 0},        {32768, 0},    {32768 + 511, 0},   {32768 + 1024, 1},     {65536, 1},
+        {98304, 3},    {131072, 3},   {131073 + 1023, 7}, {262144, 7},           {524288, 15},
+        {1048576, 31}, {2097152, 63}, {4194304, 127},     {4194304 + 1024, 255}, {8388608, 255},
     };
     for (const MaskCase& c : cases) EXPECT_EQ(SizeMask(c.bytes), c.mask) << c.bytes;
 }
@@ -56,8 +55,7 @@ TEST_F(GameEntryWriting, TitleLengthsAndTheirTerminator) {
         {QStringLiteral("ABCDEFGHIJKLMNOPQ"), QByteArray("ABCDEFGHIJKLMNOPQ") + '\0'},
         {QStringLiteral("ABCDEFGHIJKLMNOPQR"), QByteArray("ABCDEFGHIJKLMNOPQR")},
         {QStringLiteral("ABCDEFGHIJKLMNOPQRSTU"), QByteArray("ABCDEFGHIJKLMNOPQR")},
-        {QStringLiteral("POG           "),
-         QByteArray("POG           ") + '\0' + pattern.left(3)},
+        {QStringLiteral("POG           "), QByteArray("POG           ") + '\0' + pattern.left(3)},
         {QString(), QByteArray(1, '\0') + pattern.left(17)},
     };
     for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
@@ -77,10 +75,8 @@ TEST_F(GameEntryWriting, SramBytesByKind) {
         int bankByte;  // -1: left as the menu file has it
     };
     const SramCase cases[] = {
-        {{SramKind::OneBank, 3}, 0x80, 0x03},
-        {{SramKind::FourBanks, 12}, 0x80, 0x3C},
-        {{SramKind::FourBanks, 1}, 0x80, 0x31},
-        {{SramKind::None, 7}, 0x00, -1},
+        {{SramKind::OneBank, 3}, 0x80, 0x03},   {{SramKind::FourBanks, 12}, 0x80, 0x3C},
+        {{SramKind::FourBanks, 1}, 0x80, 0x31}, {{SramKind::None, 7}, 0x00, -1},
         {{SramKind::OneBank, 16}, 0x80, 0x10},
     };
     for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
@@ -88,8 +84,7 @@ TEST_F(GameEntryWriting, SramBytesByKind) {
         game.slot = cases[i].slot;
         WriteGameEntry(block, i, game);
         EXPECT_EQ(at(i, entry::kSramFlag), cases[i].flag) << i;
-        EXPECT_EQ(at(i, entry::kSramByte), cases[i].bankByte < 0 ? 0xA5 : cases[i].bankByte)
-            << i;
+        EXPECT_EQ(at(i, entry::kSramByte), cases[i].bankByte < 0 ? 0xA5 : cases[i].bankByte) << i;
     }
 }
 

@@ -38,9 +38,9 @@ TEST_F(GangaboyImport, AddsTheNamedRomsStrippedWithDatabaseTitles) {
     addFiveLibraryGames();
     list.AddFromLibrary(1, true);  // replaced by the import
 
-    const QString gls = glsWith({first, notRom, dir.filePath(QStringLiteral("gone.gb")), second,
-                                 first},
-                                QStringLiteral("5"));
+    const QString gls =
+        glsWith({first, notRom, dir.filePath(QStringLiteral("gone.gb")), second, first},
+                QStringLiteral("5"));
     EXPECT_EQ(ImportGlsList(gls, list), GlsImport::Imported);
 
     ASSERT_EQ(entries.count(), 2);
@@ -49,7 +49,8 @@ TEST_F(GangaboyImport, AddsTheNamedRomsStrippedWithDatabaseTitles) {
     EXPECT_EQ(entries.cell(2, Column::Title), QStringLiteral("Second, as the database calls it"));
     EXPECT_EQ(entries.lists().BgPalette[2], QStringLiteral("#310000 #003100 #000031 #000000"));
     EXPECT_EQ(libraryRows.lists().InMultiRom[1], QString());
-    EXPECT_TRUE(log.lines().last().endsWith(QStringLiteral("Gangaboy MultiROM-List old.gls loaded.")));
+    EXPECT_TRUE(
+        log.lines().last().endsWith(QStringLiteral("Gangaboy MultiROM-List old.gls loaded.")));
 }
 
 TEST_F(GangaboyImport, AFirstLineThatIsNoNumberLeavesTheListAlone) {
@@ -63,8 +64,7 @@ TEST_F(GangaboyImport, AFirstLineThatIsNoNumberLeavesTheListAlone) {
             QStringLiteral("IO-Error 106 occured while trying to load Gangaboy-MultiROM-list "
                            "\"old.gls\"")));
     }
-    EXPECT_EQ(ImportGlsList(dir.filePath(QStringLiteral("none.gls")), list),
-              GlsImport::Unreadable);
+    EXPECT_EQ(ImportGlsList(dir.filePath(QStringLiteral("none.gls")), list), GlsImport::Unreadable);
     EXPECT_TRUE(log.lines().last().contains(QStringLiteral("IO-Error 2 ")));
     EXPECT_EQ(titles(), QStringList{"GAME2"});
 }

@@ -79,8 +79,9 @@ TEST_F(ImageBuilding, StrippedGameIsPaddedToItsUnitsAndMovesTheNextOne) {
 }
 
 TEST_F(ImageBuilding, SramBytesForOwnAndSharedGames) {
-    for (int i = 0; i < 4; ++i) addGame(QByteArray("OWN" + QByteArray::number(i)).constData(),
-                                        1, 2, static_cast<quint8>(10 + i));
+    for (int i = 0; i < 4; ++i)
+        addGame(QByteArray("OWN" + QByteArray::number(i)).constData(), 1, 2,
+                static_cast<quint8>(10 + i));
     addGame("SHARED", 1, 3, 20);
     addGame("PLAIN", 1, 0, 21);
     entries.setCell(5, Column::Share, QStringLiteral("Yes"));
@@ -110,8 +111,9 @@ TEST_F(ImageBuilding, DeletedSecondFileIsLeftOutWithAWarning) {
     EXPECT_EQ(image.mid(kFirstEntryOffset + kEntryBytes, 5), QByteArray("THIRD"));
     EXPECT_EQ(entryByte(image, 1, entry::kStartUnit), 3);
     EXPECT_EQ(image.size(), 32768 * 4);
-    EXPECT_EQ(log.lines().filter(QStringLiteral("WARNING: File ") + deleted +
-                                 QStringLiteral(" not found. File not added to MultiROM."))
+    EXPECT_EQ(log.lines()
+                  .filter(QStringLiteral("WARNING: File ") + deleted +
+                          QStringLiteral(" not found. File not added to MultiROM."))
                   .size(),
               1);
 }
@@ -126,8 +128,7 @@ TEST_F(ImageBuilding, MenuSettingsAndPaletteWords) {
     QByteArray image = readFile(imagePath);
     EXPECT_EQ(image.mid(0x20, 5), QByteArray("\x00\x00\x00\xFF\x7F", 5));
     EXPECT_EQ(entryByte(image, 0, entry::kColourFlag), 0x80);
-    const QByteArray palettes =
-        image.mid(kFirstEntryOffset + entry::kPalettes, 24);
+    const QByteArray palettes = image.mid(kFirstEntryOffset + entry::kPalettes, 24);
     EXPECT_EQ(palettes, QByteArray("\x1F\x00\xE0\x03\x00\x7C\xFF\x7F"
                                    "\x00\x00\x41\x0C\x00\x00\x00\x00"
                                    "\x00\x00\x00\x00\x00\x00\x00\x00",
@@ -145,8 +146,8 @@ TEST_F(ImageBuilding, SwitchedOnPatchesChangeTheImageNotTheFile) {
     const QString path = dir.filePath(QStringLiteral("p.gb"));
     talvik::test::writeFile(path, rom);
     list.AddFromLibrary(addLibraryPath(path), false);
-    const QString id = patches.createPatch(library::MultiRomRowKey(entries, 1),
-                                           patching::kKindGameGenie);
+    const QString id =
+        patches.createPatch(library::MultiRomRowKey(entries, 1), patching::kKindGameGenie);
     patches.findEntry(id)->code = QStringLiteral("068-5FF-E66");
     patches.appendEnabled(library::MultiRomRowKey(entries, 1), id);
 
@@ -161,8 +162,9 @@ TEST_F(ImageBuilding, RefusalsWriteNothingAndKeepAnOlderImage) {
 
     addGame("A", 1, 2);
     entries.setCell(1, Column::Share, QStringLiteral("Yes"));
-    for (int i = 0; i < 16; ++i) addGame(QByteArray("OWN" + QByteArray::number(i)).constData(),
-                                         1, 2, static_cast<quint8>(30 + i));
+    for (int i = 0; i < 16; ++i)
+        addGame(QByteArray("OWN" + QByteArray::number(i)).constData(), 1, 2,
+                static_cast<quint8>(30 + i));
     const BuildOutcome sram = build();
     EXPECT_EQ(sram.result, BuildResult::SramRefused);
     EXPECT_EQ(sram.message, QStringLiteral("ERROR: Too much SRAM in use."));
@@ -230,7 +232,8 @@ TEST_F(ImageBuilding, ListsTheTableCannotDescribe) {
         EXPECT_EQ(outcome.result, c.result) << c.games << " " << c.size;
         if (c.result == BuildResult::Written) continue;
         EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("ERROR: ")));
-        EXPECT_TRUE(outcome.message.contains(QLatin1String(c.named))) << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.message.contains(QLatin1String(c.named)))
+            << outcome.message.toStdString();
         EXPECT_FALSE(QFile::exists(imagePath));
     }
 }
@@ -252,6 +255,16 @@ TEST_F(ImageBuilding, SaveToDiskAsksLogsAndRemembersTheFolder) {
     EXPECT_EQ(dirs.multiRomDir, QStringLiteral("/start"));
 
     dialogs.answer = imagePath;
+    entries.setCell(1, Column::Share, QStringLiteral("Yes"));
+    for (int i = 0; i < 16; ++i)
+        addGame(QByteArray("OWN" + QByteArray::number(i)).constData(), 1, 2,
+                static_cast<quint8>(30 + i));
+    SaveMultiRomToDisk(list, {}, menuPath, dialogs, dirs);
+    EXPECT_TRUE(log.lines().last().endsWith(QStringLiteral("ERROR: Too much SRAM in use.")));
+    EXPECT_FALSE(QFile::exists(imagePath));
+
+    list.ClearMultiRomList();
+    addGame("ONE", 1);
     SaveMultiRomToDisk(list, {}, menuPath, dialogs, dirs);
     EXPECT_TRUE(QFile::exists(imagePath));
     EXPECT_EQ(dirs.multiRomDir, dir.path());

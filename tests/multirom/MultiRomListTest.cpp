@@ -2,6 +2,7 @@
 
 #include "library/LibraryRows.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace talvik::multirom::test {
@@ -194,6 +195,22 @@ TEST_F(DragAndDrop, DoubleClickOnAGameAlreadyListedSelectsIt) {
     EXPECT_EQ(entries.count(), 5);
     list.LibraryDoubleClick(extra, Column::File, false);
     EXPECT_EQ(titles().last(), QStringLiteral("EXTRA"));
+}
+
+TEST_F(ListOperations, DroppedFilesAndFoldersAreAddedStrippedAndTheLastSelected) {
+    const QString loose = writeRom(QStringLiteral("loose.gb"), Game("LOOSE", 3), false);
+    QDir(dir.path()).mkdir(QStringLiteral("folder"));
+    writeRom(QStringLiteral("folder/inner.gb"), Game("INNER", 2, 0, 5));
+    talvik::test::writeFile(dir.filePath(QStringLiteral("folder/readme.txt")), "not a ROM");
+    const int libraryRow = addLibraryPath(loose);
+
+    list.DropFiles({loose, dir.filePath(QStringLiteral("folder"))});
+    EXPECT_EQ(titles(), (QStringList{"LOOSE", "INNER"}));
+    EXPECT_EQ(entries.lists().SizeBytes[1], QStringLiteral("32768"));
+    EXPECT_EQ(entries.cell(2, Column::Share), QString());
+    EXPECT_EQ(libraryRows.lists().InMultiRom[libraryRow], QStringLiteral("1"));
+    EXPECT_EQ(list.selectedRow(), 2);
+    EXPECT_EQ(hooks.lastDisplay.ledCount, 2);
 }
 
 class ShareToggling : public ComposerFixture {

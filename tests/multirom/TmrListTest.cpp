@@ -143,8 +143,9 @@ TEST_F(TmrFiles, AWrongFirstLineEmptiesTheList) {
     EXPECT_EQ(LoadTmrList(listPath, list, timer), TmrLoad::NotATmrList);
     EXPECT_TRUE(entries.isEmpty());
     EXPECT_TRUE(patches.enabledLinks().empty());
-    EXPECT_TRUE(log.lines().last().endsWith(QStringLiteral("ERROR: ") + listPath +
-                                            QStringLiteral(" is not a valid TALVIK-MultiROM-List.")));
+    EXPECT_TRUE(
+        log.lines().last().endsWith(QStringLiteral("ERROR: ") + listPath +
+                                    QStringLiteral(" is not a valid TALVIK-MultiROM-List.")));
     EXPECT_EQ(timer.starts, 1);
 }
 
@@ -167,8 +168,9 @@ TEST_F(TmrFiles, MoreThan4096EntriesLoadTheFirst4096WithAWarning) {
     QString text = QStringLiteral("TALVIK v1.0 MultiROM-List\r\n!!! Do not modify !!!\r\n4100\r\n");
     const QString file = entries.cell(1, Column::File);
     for (int i = 0; i < 4100; ++i)
-        text += QStringLiteral("T%1\r\n%2\r\n%3\r\nZZ\r\nNo\r\nNo\r\n0.25\r\n-\r\n\r\n32768\r\n0\r\n"
-                               "\r\n\r\n\r\n\r\n")
+        text += QStringLiteral(
+                    "T%1\r\n%2\r\n%3\r\nZZ\r\nNo\r\nNo\r\n0.25\r\n-\r\n\r\n32768\r\n0\r\n"
+                    "\r\n\r\n\r\n\r\n")
                     .arg(i)
                     .arg(file)
                     .arg(i, 4, 16, QLatin1Char('0'));
@@ -177,7 +179,8 @@ TEST_F(TmrFiles, MoreThan4096EntriesLoadTheFirst4096WithAWarning) {
     EXPECT_EQ(entries.count(), 4096);
     EXPECT_EQ(entries.cell(4096, Column::Title), QStringLiteral("T4095"));
     EXPECT_EQ(log.lines().filter(QStringLiteral("WARNING: ")).size(), 1);
-    EXPECT_TRUE(log.lines().filter(QStringLiteral("WARNING: "))[0].contains(QStringLiteral("4096")));
+    EXPECT_TRUE(
+        log.lines().filter(QStringLiteral("WARNING: "))[0].contains(QStringLiteral("4096")));
 }
 
 TEST_F(TmrFiles, AListLoadedBeforeTheLibraryIsMatchedAfterTheScan) {
