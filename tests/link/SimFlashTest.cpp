@@ -183,3 +183,34 @@ TEST_F(JobFixture, DeviceUnpluggedMidJobIsAWriteError) {
     EXPECT_EQ(sim.job.flashRomFile(rom("game.gb", 262144)), FlashOutcome::WriteError);
     EXPECT_TRUE(sim.messagesLogged().filter("EEPROM write Error at bank ").size() == 1);
 }
+
+TEST_F(JobFixture, FileGoneBeforeTheJobOpensItEndsTheJobCleanly) {
+    sim.insert(CartKind::Flash4M);
+    sim.link.scanTick();
+    const QString path = rom("game.gb", 65536);
+    struct Hooks final : LinkHooks {
+        void stopBackgroundWork() override { running = false; }
+        void startBackgroundWork() override { running = true; }
+        bool running = true;
+    } hooks;
+    sim.link.setHooks(&hooks);
+    struct RemoveOnStart final : CartPanelObserver {
+        void cartPanelChanged(const CartPanel& panel) override {
+            if (panel.gaugeHintShown) QFile::remove(file);
+        }
+        QString file;
+    } observer;
+    observer.file = path;
+    sim.link.setPanelObserver(&observer);
+    sim.log.clear();
+    EXPECT_EQ(sim.job.flashRomFile(path), FlashOutcome::FileError);
+    const QStringList lines = sim.messagesLogged();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("FLASH ERROR: Cannot open \"game.gb\": ")) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], "");
+    EXPECT_TRUE(hooks.running) << "the scan timer and stripping run again";
+    EXPECT_FALSE(sim.link.flashRunning());
+    EXPECT_FALSE(sim.link.scanRunning());
+    EXPECT_FALSE(sim.link.panel().gaugeHintShown);
+    EXPECT_EQ(sim.link.panel().windowTitle, "TALVIK");
+}

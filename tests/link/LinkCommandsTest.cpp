@@ -1,0 +1,91 @@
+// cart, flash and read through the built talvik-cli, on a virtual cartridge in a folder.
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+struct CliRun {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+CliRun runCli(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral(TALVIK_BIN_DIR "/talvik-cli"), args);
+    process.waitForFinished(60000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+struct Commands : ::testing::Test {
+    QTemporaryDir dir;
+    QString port() const { return QStringLiteral("sim:") + dir.filePath("cart"); }
+};
+
+}  // namespace
+
+TEST_F(Commands, CartReportsTheVirtualCartridge) {
+    const CliRun r = runCli({"cart", "--port", port(), "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(json["found"].toBool(), true);
+    EXPECT_EQ(json["mode"].toString(), "EPP");
+    EXPECT_EQ(json["flashType"].toInt(), 64) << "a new folder holds a 64 MBit card";
+    EXPECT_EQ(json["bankCount"].toInt(), 512);
+    EXPECT_EQ(json["logoOk"].toBool(), false) << "an erased card has no header";
+    for (const char* key : {"title", "cgb", "ramSizeCode"}) EXPECT_TRUE(json.contains(key)) << key;
+    EXPECT_TRUE(r.err.contains("X-Changer detected at $0378. Using EPP-mode."));
+}
+
+TEST_F(Commands, FlashedRomReadsBackAndTheCartridgeKnowsIt) {
+    TALVIK_REQUIRE_CORPUS();
+    const QString rom = talvik::test::sharedRom("pog8.gb");
+    const CliRun flash = runCli({"flash", "--port", port(), rom});
+    ASSERT_EQ(flash.exitCode, 0) << flash.err.toStdString();
+    EXPECT_TRUE(flash.err.contains("MultiROM flashed OK"));
+
+    const QString out = dir.filePath("back.gb");
+    const CliRun read = runCli({"read", "--port", port(), "--banks", "32", "-o", out});
+    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+    EXPECT_TRUE(talvik::test::readFile(out) == talvik::test::readFile(rom));
+
+    const CliRun cart = runCli({"cart", "--json", "--port", port()});
+    const QJsonObject json = QJsonDocument::fromJson(cart.out.toUtf8()).object();
+    EXPECT_EQ(json["title"].toString().trimmed(), "POG");
+    EXPECT_EQ(json["logoOk"].toBool(), true);
+    EXPECT_EQ(json["cgb"].toBool(), true);
+    EXPECT_EQ(json["ramSizeCode"].toInt(), 3);
+}
+
+TEST_F(Commands, FailedJobsExitNonZero) {
+    const CliRun missing = runCli({"flash", "--port", port(), dir.filePath("none.gb")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains("FLASH ERROR: File does not exist."));
+
+    const CliRun bogus = runCli({"cart", "--port", "com1"});
+    EXPECT_EQ(bogus.exitCode, 1);
+    EXPECT_TRUE(bogus.err.contains("unknown port 'com1'"));
+
+    const CliRun usage = runCli({"read", "--port", port()});
+    EXPECT_EQ(usage.exitCode, 2) << "no output file";
+}
+
+TEST_F(Commands, TraceWritesEveryAccessAndWait) {
+    const QString trace = dir.filePath("trace.txt");
+    const CliRun r = runCli({"cart", "--port", port(), "--trace", trace});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = QString::fromLatin1(talvik::test::readFile(trace)).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 100);
+    static const QRegularExpression format("^([WR] [0-4] [0-9A-F]{2}|WAIT [0-9]+ (pump|busy))$");
+    for (const QString& line : lines) ASSERT_TRUE(format.match(line).hasMatch()) << line.toStdString();
+    // The probe opens with the reset pair: status bit 0 cleared, then mode 0x00 on register 2.
+    EXPECT_EQ(lines.mid(0, 5), (QStringList{"W 1 01", "W 2 01", "W 3 02", "W 2 01", "W 4 00"}));
+    EXPECT_TRUE(lines.contains("WAIT 10 pump")) << "the identification's wait";
+}
