@@ -10,8 +10,7 @@
 namespace talvik::test {
 
 QByteArray composeMultiRom(const QStringList& romFiles, const std::map<int, QString>& titles,
-                           QString& error)
-{
+                           QString& error) {
     multirom::HeadlessComposer composer;
     for (const QString& file : romFiles)
         if (!composer.list().AddFile(file, true)) {
@@ -23,9 +22,9 @@ QByteArray composeMultiRom(const QStringList& romFiles, const std::map<int, QStr
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("multirom.gbc"));
-    const multirom::BuildOutcome outcome = multirom::SaveMultiRomImage(
-        composer.list(), multirom::MenuSettings{},
-        QStringLiteral(TALVIK_BIN_DIR "/talvikmenu.gbc"), path);
+    const multirom::BuildOutcome outcome =
+        multirom::SaveMultiRomImage(composer.list(), multirom::MenuSettings{},
+                                    QStringLiteral(TALVIK_BIN_DIR "/talvikmenu.gbc"), path);
     if (!outcome.written()) {
         error = outcome.message;
         return {};
@@ -33,18 +32,16 @@ QByteArray composeMultiRom(const QStringList& romFiles, const std::map<int, QStr
     return readFile(path);
 }
 
-QByteArray tableTitle(const QByteArray& image, int k)
-{
+QByteArray tableTitle(const QByteArray& image, int k) {
     const QByteArray field =
         image.mid(multirom::kFirstEntryOffset + multirom::kEntryBytes * k, multirom::kTitleBytes);
     const int end = field.indexOf('\0');
     return end < 0 ? field : field.left(end);
 }
 
-int tableStartUnit(const QByteArray& image, int k)
-{
-    return quint8(
-        image[multirom::kFirstEntryOffset + multirom::kEntryBytes * k + multirom::entry::kStartUnit]);
+int tableStartUnit(const QByteArray& image, int k) {
+    return quint8(image[multirom::kFirstEntryOffset + multirom::kEntryBytes * k +
+                        multirom::entry::kStartUnit]);
 }
 
 }  // namespace talvik::test

@@ -22,14 +22,12 @@ constexpr std::uint8_t kControlHasSram = 0x80;
 constexpr int kSramBanks = DoctorGbMapper::kSramBytes / DoctorGbMapper::kSramBankBytes;
 
 // mGBA's hooks carry only the machine; this finds the model that belongs to it.
-std::map<const GB*, DoctorGbMapper*>& registry()
-{
+std::map<const GB*, DoctorGbMapper*>& registry() {
     static std::map<const GB*, DoctorGbMapper*> mappers;
     return mappers;
 }
 
-DoctorGbMapper* mapperOf(const GB* gb)
-{
+DoctorGbMapper* mapperOf(const GB* gb) {
     auto found = registry().find(gb);
     if (found == registry().end())
         throw std::logic_error("no Doctor GB mapper installed for this machine");
@@ -40,16 +38,12 @@ DoctorGbMapper* mapperOf(const GB* gb)
 
 DoctorGbMapper::DoctorGbMapper() : m_sram(kSramBytes, '\0') {}
 
-DoctorGbMapper::~DoctorGbMapper()
-{
-    if (m_gb)
-        registry().erase(m_gb);
+DoctorGbMapper::~DoctorGbMapper() {
+    if (m_gb) registry().erase(m_gb);
 }
 
-void DoctorGbMapper::install(GB* gb)
-{
-    if (m_gb && m_gb != gb)
-        registry().erase(m_gb);
+void DoctorGbMapper::install(GB* gb) {
+    if (m_gb && m_gb != gb) registry().erase(m_gb);
     m_gb = gb;
     registry()[gb] = this;
     gb->memory.mbcWrite = &DoctorGbMapper::writeHook;
@@ -58,20 +52,17 @@ void DoctorGbMapper::install(GB* gb)
     applyBanks();
 }
 
-void DoctorGbMapper::writeHook(GB* gb, std::uint16_t address, std::uint8_t value)
-{
+void DoctorGbMapper::writeHook(GB* gb, std::uint16_t address, std::uint8_t value) {
     mapperOf(gb)->write(address, value);
 }
 
-std::uint8_t DoctorGbMapper::readHook(GBMemory* memory, std::uint16_t address)
-{
-    const auto* gb = reinterpret_cast<const GB*>(reinterpret_cast<const char*>(memory) -
-                                                 offsetof(GB, memory));
+std::uint8_t DoctorGbMapper::readHook(GBMemory* memory, std::uint16_t address) {
+    const auto* gb =
+        reinterpret_cast<const GB*>(reinterpret_cast<const char*>(memory) - offsetof(GB, memory));
     return mapperOf(gb)->readSram(address);
 }
 
-void DoctorGbMapper::write(std::uint16_t address, std::uint8_t value)
-{
+void DoctorGbMapper::write(std::uint16_t address, std::uint8_t value) {
     if (address >= 0xA000) {
         if (m_configOpen)
             writeConfiguration(address, value);
@@ -80,104 +71,91 @@ void DoctorGbMapper::write(std::uint16_t address, std::uint8_t value)
         return;
     }
     switch (address >> 12) {
-    case 0x0:
-    case 0x1:
-        if (value == kConfigOpen && !m_locked)
-            m_configOpen = true;
-        else
-            m_ramEnabled = (value & 0x0F) == 0x0A;
-        return;
-    case 0x2:
-        m_romBankLow = value;
-        break;
-    case 0x3:
-        m_romBankHigh = value & 0x01;
-        break;
-    case 0x4:
-    case 0x5:
-        m_ramBank = value & 0x0F;
-        return;
-    default:
-        return;
+        case 0x0:
+        case 0x1:
+            if (value == kConfigOpen && !m_locked)
+                m_configOpen = true;
+            else
+                m_ramEnabled = (value & 0x0F) == 0x0A;
+            return;
+        case 0x2:
+            m_romBankLow = value;
+            break;
+        case 0x3:
+            m_romBankHigh = value & 0x01;
+            break;
+        case 0x4:
+        case 0x5:
+            m_ramBank = value & 0x0F;
+            return;
+        default:
+            return;
     }
     applyBanks();
 }
 
-void DoctorGbMapper::writeConfiguration(std::uint16_t address, std::uint8_t value)
-{
+void DoctorGbMapper::writeConfiguration(std::uint16_t address, std::uint8_t value) {
     if (address < 0xA100) {
         m_index = value;
         return;
     }
     switch (m_index) {
-    case kRegSizeMask:
-        m_pending.sizeMask = value;
-        break;
-    case kRegSram:
-        m_pending.sramByte = value;
-        break;
-    case kRegBase:
-        m_pending.startUnit = value;
-        break;
-    case kRegControl:
-        m_applied = m_pending;
-        m_gameConfigured = true;
-        if (!(value & kControlStayOpen)) {
-            m_applied.sramFlag = value;
-            m_gameHasSram = value & kControlHasSram;
-            m_configOpen = false;
-            m_locked = true;
-            m_handover = m_applied;
-        }
-        applyBanks();
-        break;
-    default:
-        break;
+        case kRegSizeMask:
+            m_pending.sizeMask = value;
+            break;
+        case kRegSram:
+            m_pending.sramByte = value;
+            break;
+        case kRegBase:
+            m_pending.startUnit = value;
+            break;
+        case kRegControl:
+            m_applied = m_pending;
+            m_gameConfigured = true;
+            if (!(value & kControlStayOpen)) {
+                m_applied.sramFlag = value;
+                m_gameHasSram = value & kControlHasSram;
+                m_configOpen = false;
+                m_locked = true;
+                m_handover = m_applied;
+            }
+            applyBanks();
+            break;
+        default:
+            break;
     }
 }
 
-bool DoctorGbMapper::sramAccessible() const
-{
-    if (!m_ramEnabled)
-        return false;
+bool DoctorGbMapper::sramAccessible() const {
+    if (!m_ramEnabled) return false;
     return !m_gameConfigured || m_gameHasSram;
 }
 
-std::uint8_t DoctorGbMapper::readSram(std::uint16_t address) const
-{
-    if (m_configOpen || !sramAccessible())
-        return 0xFF;
+std::uint8_t DoctorGbMapper::readSram(std::uint16_t address) const {
+    if (m_configOpen || !sramAccessible()) return 0xFF;
     return std::uint8_t(m_sram[sramWindowBank() * kSramBankBytes + (address & 0x1FFF)]);
 }
 
-int DoctorGbMapper::lowWindowBank() const
-{
+int DoctorGbMapper::lowWindowBank() const {
     return m_gameConfigured ? m_applied.startUnit * 2 : 0;
 }
 
-int DoctorGbMapper::highWindowBank() const
-{
+int DoctorGbMapper::highWindowBank() const {
     int bank = (m_romBankHigh << 8) | m_romBankLow;
-    if (bank == 0)
-        bank = 1;
-    if (!m_gameConfigured)
-        return bank;
+    if (bank == 0) bank = 1;
+    if (!m_gameConfigured) return bank;
     return m_applied.startUnit * 2 + (bank & (m_applied.sizeMask * 2 + 1));
 }
 
-int DoctorGbMapper::sramWindowBank() const
-{
-    if (!m_gameConfigured)
-        return m_ramBank;
+int DoctorGbMapper::sramWindowBank() const {
+    if (!m_gameConfigured) return m_ramBank;
     const int first = m_applied.sramByte & 0x0F;
     const int areaMask = m_applied.sramByte >> 4;
     return (first + (m_ramBank & areaMask)) % kSramBanks;
 }
 
-void DoctorGbMapper::applyBanks()
-{
-    if (!m_gb)
-        return;
+void DoctorGbMapper::applyBanks() {
+    if (!m_gb) return;
     GBMBCSwitchBank0(m_gb, lowWindowBank());
     GBMBCSwitchBank(m_gb, highWindowBank());
 }

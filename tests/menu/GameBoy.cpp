@@ -1,13 +1,13 @@
 #include "GameBoy.h"
 
-#include <mgba/flags.h>
+#include <mgba-util/vfs.h>
 #include <mgba/core/core.h>
 #include <mgba/core/log.h>
+#include <mgba/flags.h>
 #include <mgba/gb/core.h>
 #include <mgba/internal/gb/gb.h>
 #include <mgba/internal/gb/io.h>
 #include <mgba/internal/sm83/sm83.h>
-#include <mgba-util/vfs.h>
 
 #include <stdexcept>
 
@@ -17,8 +17,7 @@ namespace {
 void discardLog(mLogger*, int, mLogLevel, const char*, va_list) {}
 
 // The emulator reports every odd access of a game; the tests judge by state instead.
-void silenceEmulatorLog()
-{
+void silenceEmulatorLog() {
     static mLogger quiet{&discardLog, nullptr};
     mLogSetDefaultLogger(&quiet);
 }
@@ -26,8 +25,7 @@ void silenceEmulatorLog()
 }  // namespace
 
 GameBoy::GameBoy(QByteArray image, Console console)
-    : m_image(std::move(image)), m_frame(kScreenWidth * kScreenHeight, 0)
-{
+    : m_image(std::move(image)), m_frame(kScreenWidth * kScreenHeight, 0) {
     silenceEmulatorLog();
     m_core = GBCoreCreate();
     if (!m_core || !m_core->init(m_core))
@@ -43,85 +41,73 @@ GameBoy::GameBoy(QByteArray image, Console console)
     m_mapper.install(gb());
 }
 
-GameBoy::~GameBoy()
-{
+GameBoy::~GameBoy() {
     if (m_core) {
         mCoreConfigDeinit(&m_core->config);
         m_core->deinit(m_core);
     }
 }
 
-GB* GameBoy::gb() const
-{
+GB* GameBoy::gb() const {
     return static_cast<GB*>(m_core->board);
 }
 
-void GameBoy::runFrames(int frames)
-{
-    for (int i = 0; i < frames; ++i)
-        m_core->runFrame(m_core);
+void GameBoy::runFrames(int frames) {
+    for (int i = 0; i < frames; ++i) m_core->runFrame(m_core);
 }
 
-bool GameBoy::runUntil(const std::function<bool()>& done, int maxFrames)
-{
+bool GameBoy::runUntil(const std::function<bool()>& done, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
-        if (done())
-            return true;
+        if (done()) return true;
         m_core->runFrame(m_core);
     }
     return done();
 }
 
-void GameBoy::press(Key key)
-{
+void GameBoy::press(Key key) {
     hold(key, 2);
 }
 
-void GameBoy::hold(Key key, int frames)
-{
+void GameBoy::hold(Key key, int frames) {
     m_core->setKeys(m_core, static_cast<std::uint32_t>(key));
     runFrames(frames);
     m_core->setKeys(m_core, 0);
     runFrames(2);
 }
 
-std::uint8_t GameBoy::peek(std::uint16_t address) const
-{
+std::uint8_t GameBoy::peek(std::uint16_t address) const {
     return std::uint8_t(m_core->rawRead8(m_core, address, -1));
 }
 
-std::uint16_t GameBoy::programCounter() const
-{
+std::uint16_t GameBoy::programCounter() const {
     return gb()->cpu->pc;
 }
 
-std::uint8_t GameBoy::mapTile(int row, int column) const
-{
+std::uint8_t GameBoy::mapTile(int row, int column) const {
     return gb()->video.vram[0x1800 + row * 32 + column];
 }
 
-std::uint8_t GameBoy::mapAttribute(std::uint16_t mapAddress) const
-{
+std::uint8_t GameBoy::mapAttribute(std::uint16_t mapAddress) const {
     return gb()->video.vram[0x2000 + (mapAddress - 0x8000)];
 }
 
-std::uint8_t GameBoy::lcdControl() const
-{
+QByteArray GameBoy::tileData(int tile) const {
+    return QByteArray(reinterpret_cast<const char*>(gb()->video.vram) + tile * 16, 16);
+}
+
+std::uint8_t GameBoy::lcdControl() const {
     return gb()->memory.io[GB_REG_LCDC];
 }
 
-std::uint8_t GameBoy::backgroundShades() const
-{
+std::uint8_t GameBoy::backgroundShades() const {
     return gb()->memory.io[GB_REG_BGP];
 }
 
-std::uint16_t GameBoy::backgroundColour(int palette, int colour) const
-{
+std::uint16_t GameBoy::backgroundColour(int palette, int colour) const {
     return gb()->video.palette[palette * 4 + colour];
 }
 
-std::uint16_t GameBoy::spriteColour(int palette, int colour) const
-{
+std::uint16_t GameBoy::spriteColour(int palette, int colour) const {
     return gb()->video.palette[32 + palette * 4 + colour];
 }
 

@@ -54,6 +54,8 @@ public:
     std::uint8_t mapTile(int row, int column) const;
     // The same cell's attribute byte (VRAM bank 1, Game Boy Color).
     std::uint8_t mapAttribute(std::uint16_t mapAddress) const;
+    // The 16 bytes of tile `tile` at 0x8000 + 16 * tile in VRAM bank 0.
+    QByteArray tileData(int tile) const;
     std::uint8_t lcdControl() const;
     std::uint8_t backgroundShades() const;  // BGP
     // Colour words in the Game Boy Color's palette RAM.

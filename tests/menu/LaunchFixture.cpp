@@ -7,8 +7,7 @@ namespace talvik::test {
 using multirom::SramKind;
 using multirom::SramSlot;
 
-const std::vector<LaunchCase>& launchCases()
-{
+const std::vector<LaunchCase>& launchCases() {
     // Start units follow from the sizes: 1, then 1 + 1, 2 + 4, 6 + 3.
     static const std::vector<LaunchCase> cases{
         {0, 1, false, SramSlot{SramKind::None, 0}, {0x00, 0x00, 0x00, 1}},
@@ -19,13 +18,11 @@ const std::vector<LaunchCase>& launchCases()
     return cases;
 }
 
-QByteArray launchTitle(int id)
-{
+QByteArray launchTitle(int id) {
     return "PROBE " + QByteArray::number(id);
 }
 
-std::array<std::uint16_t, 12> launchPalettes(int id)
-{
+std::array<std::uint16_t, 12> launchPalettes(int id) {
     std::array<std::uint16_t, 12> words{};
     for (int i = 0; i < 12; ++i)
         words[size_t(i)] = std::uint16_t(0x0421 * (id + 1) + 0x0100 * i) & 0x7FFF;
@@ -33,8 +30,7 @@ std::array<std::uint16_t, 12> launchPalettes(int id)
     return words;
 }
 
-std::vector<TableGame> launchGames()
-{
+std::vector<TableGame> launchGames() {
     std::vector<TableGame> games;
     for (const LaunchCase& c : launchCases()) {
         TableGame game;
@@ -48,17 +44,13 @@ std::vector<TableGame> launchGames()
     return games;
 }
 
-void selectGame(GameBoy& gameBoy, int index)
-{
-    for (int i = 0; i < index; ++i)
-        gameBoy.press(Key::Down);
+void selectGame(GameBoy& gameBoy, int index) {
+    for (int i = 0; i < index; ++i) gameBoy.press(Key::Down);
 }
 
-QStringList screenLines(const GameBoy& gameBoy)
-{
+QStringList screenLines(const GameBoy& gameBoy) {
     QStringList lines;
-    for (int row = 0; row < GameBoy::kMapRows; ++row)
-        lines << screenText(gameBoy, row).trimmed();
+    for (int row = 0; row < GameBoy::kMapRows; ++row) lines << screenText(gameBoy, row).trimmed();
     return lines;
 }
 

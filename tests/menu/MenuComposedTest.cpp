@@ -3,17 +3,16 @@
 #include "LaunchFixture.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <set>
 
 namespace talvik::test {
 namespace {
 
-QStringList corpusRoms()
-{
+QStringList corpusRoms() {
     QDir dir(sharedRomsDir());
     QStringList files;
     for (const QString& name :
@@ -23,8 +22,7 @@ QStringList corpusRoms()
 }
 
 // The list lines on screen now, without the arrow column.
-std::vector<QString> visibleLines(const GameBoy& gameBoy)
-{
+std::vector<QString> visibleLines(const GameBoy& gameBoy) {
     std::vector<QString> lines;
     for (int line = 0; line < kListLines; ++line)
         lines.push_back(screenText(gameBoy, kFirstListRow + line).left(19));
@@ -34,8 +32,7 @@ std::vector<QString> visibleLines(const GameBoy& gameBoy)
 class MenuWithCorpus : public ::testing::TestWithParam<Console> {};
 
 // A MultiROM of the corpus, built by the program: the menu lists every game, and each starts.
-TEST_P(MenuWithCorpus, ShowsAndStartsEveryGame)
-{
+TEST_P(MenuWithCorpus, ShowsAndStartsEveryGame) {
     TALVIK_REQUIRE_CORPUS();
     const QStringList roms = corpusRoms();
     ASSERT_GE(roms.size(), 10);
@@ -75,8 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Consoles, MenuWithCorpus, ::testing::Values(Console::Dm
 
 // 255 one-unit games fill a 64 MBit cartridge; titles of 1, 17 and 18 characters and an empty
 // one come from the list, as a user's edits would.
-TEST(MenuWithFullCartridge, PagesThroughAllTitlesAndStartsTheLastGame)
-{
+TEST(MenuWithFullCartridge, PagesThroughAllTitlesAndStartsTheLastGame) {
     QTemporaryDir dir;
     QStringList files;
     std::map<int, QString> titles;
@@ -104,8 +100,7 @@ TEST(MenuWithFullCartridge, PagesThroughAllTitlesAndStartsTheLastGame)
     GameBoy gameBoy(image, Console::Cgb);
     ASSERT_TRUE(waitForMenu(gameBoy));
     std::set<QString> expected;
-    for (int k = 0; k < 255; ++k)
-        expected.insert(listLineFor(tableTitle(image, k)).left(19));
+    for (int k = 0; k < 255; ++k) expected.insert(listLineFor(tableTitle(image, k)).left(19));
     ASSERT_EQ(expected.size(), 255u);
     std::set<QString> seen;
     for (int page = 0; page < 19; ++page) {

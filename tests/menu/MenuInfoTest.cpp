@@ -14,8 +14,7 @@ struct InfoCase {
 
 class MenuInfoPage : public ::testing::TestWithParam<InfoCase> {};
 
-TEST_P(MenuInfoPage, DescribesTheSelectedGame)
-{
+TEST_P(MenuInfoPage, DescribesTheSelectedGame) {
     const InfoCase& info = GetParam();
     for (const Console console : {Console::Cgb, Console::Dmg}) {
         GameBoy gameBoy(assembleMultiRom(launchGames(), {}), console);
@@ -43,12 +42,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         InfoCase{0, {"PROBE 0", "ROM:   32 KB", "SRAM:  NONE", "COLOR: NO"}, true},
         InfoCase{1, {"PROBE 1", "ROM:   128 KB", "SRAM:  8 KB", "BANK:  3", "COLOR: YES"}, false},
-        InfoCase{2, {"PROBE 2", "ROM:   128 KB", "SRAM:  32 KB", "BANKS: 12-15", "COLOR: NO"},
-                 true}),
+        InfoCase{
+            2, {"PROBE 2", "ROM:   128 KB", "SRAM:  32 KB", "BANKS: 12-15", "COLOR: NO"}, true}),
     [](const auto& info) { return "Game" + std::to_string(info.param.game); });
 
-TEST(MenuInfo, GreyStartGivesANonColourGameGreyPalettes)
-{
+TEST(MenuInfo, GreyStartGivesANonColourGameGreyPalettes) {
     GameBoy gameBoy(assembleMultiRom(launchGames(), {}), Console::Cgb);
     ASSERT_TRUE(waitForMenu(gameBoy));
     selectGame(gameBoy, 3);
@@ -66,8 +64,7 @@ TEST(MenuInfo, GreyStartGivesANonColourGameGreyPalettes)
     }
 }
 
-TEST(MenuInfo, StartFromThePageUsesTheGamePalettes)
-{
+TEST(MenuInfo, StartFromThePageUsesTheGamePalettes) {
     GameBoy gameBoy(assembleMultiRom(launchGames(), {}), Console::Cgb);
     ASSERT_TRUE(waitForMenu(gameBoy));
     gameBoy.press(Key::Select);
@@ -77,8 +74,7 @@ TEST(MenuInfo, StartFromThePageUsesTheGamePalettes)
     EXPECT_EQ(gameBoy.backgroundColour(0, 1), launchPalettes(0)[1]);
 }
 
-TEST(MenuInfo, SelectOnAColourGameStartsNothing)
-{
+TEST(MenuInfo, SelectOnAColourGameStartsNothing) {
     GameBoy gameBoy(assembleMultiRom(launchGames(), {}), Console::Cgb);
     ASSERT_TRUE(waitForMenu(gameBoy));
     selectGame(gameBoy, 1);
@@ -88,8 +84,7 @@ TEST(MenuInfo, SelectOnAColourGameStartsNothing)
     EXPECT_FALSE(gameBoy.mapper().handover().has_value());
 }
 
-TEST(MenuInfo, WithoutTheAdvancedMenuThereIsNoPageAndNoGreyStart)
-{
+TEST(MenuInfo, WithoutTheAdvancedMenuThereIsNoPageAndNoGreyStart) {
     MenuSettings settings;
     settings.advanced = false;
     GameBoy gameBoy(assembleMultiRom(launchGames(), settings), Console::Cgb);

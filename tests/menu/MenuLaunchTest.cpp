@@ -11,8 +11,7 @@ constexpr int kBank = 8 * 1024;
 class MenuLaunch : public ::testing::TestWithParam<std::tuple<Console, int>> {};
 
 // Choosing game k hands the mapper k's four values, and k then runs from its own banks.
-TEST_P(MenuLaunch, StartsTheChosenGameFromItsOwnBanks)
-{
+TEST_P(MenuLaunch, StartsTheChosenGameFromItsOwnBanks) {
     const auto [console, index] = GetParam();
     const LaunchCase& game = launchCases()[size_t(index)];
     GameBoy gameBoy(assembleMultiRom(launchGames(), {}), console);
@@ -55,8 +54,7 @@ INSTANTIATE_TEST_SUITE_P(EveryKindOfGame, MenuLaunch,
                          });
 
 void expectPalette(const GameBoy& gameBoy, bool sprite, int palette,
-                   const std::array<std::uint16_t, 12>& words, int first)
-{
+                   const std::array<std::uint16_t, 12>& words, int first) {
     for (int colour = 0; colour < 4; ++colour) {
         const std::uint16_t actual = sprite ? gameBoy.spriteColour(palette, colour)
                                             : gameBoy.backgroundColour(palette, colour);
@@ -65,8 +63,7 @@ void expectPalette(const GameBoy& gameBoy, bool sprite, int palette,
     }
 }
 
-TEST(MenuLaunchColours, ANonColourGameOnColorGetsTheEntryPalettes)
-{
+TEST(MenuLaunchColours, ANonColourGameOnColorGetsTheEntryPalettes) {
     GameBoy gameBoy(assembleMultiRom(launchGames(), {}), Console::Cgb);
     ASSERT_TRUE(waitForMenu(gameBoy));
     selectGame(gameBoy, 2);
@@ -84,8 +81,7 @@ TEST(MenuLaunchColours, ANonColourGameOnColorGetsTheEntryPalettes)
         ASSERT_EQ(gameBoy.mapAttribute(at), 1) << "window map attribute at " << at;
 }
 
-TEST(MenuLaunchColours, AColourGameGetsClearedPalettesAndAttributes)
-{
+TEST(MenuLaunchColours, AColourGameGetsClearedPalettesAndAttributes) {
     GameBoy gameBoy(assembleMultiRom(launchGames(), {}), Console::Cgb);
     ASSERT_TRUE(waitForMenu(gameBoy));
     selectGame(gameBoy, 1);

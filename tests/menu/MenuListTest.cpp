@@ -8,8 +8,7 @@
 namespace talvik::test {
 namespace {
 
-std::vector<TableGame> gamesTitled(const std::vector<QByteArray>& titles)
-{
+std::vector<TableGame> gamesTitled(const std::vector<QByteArray>& titles) {
     std::vector<TableGame> games;
     for (size_t k = 0; k < titles.size(); ++k) {
         TableGame game;
@@ -21,29 +20,28 @@ std::vector<TableGame> gamesTitled(const std::vector<QByteArray>& titles)
 }
 
 // 255 titles, the table's limit, among them the lengths and bytes that matter for drawing.
-std::vector<QByteArray> fullTableTitles()
-{
+std::vector<QByteArray> fullTableTitles() {
     std::vector<QByteArray> titles;
     for (int k = 0; k < 255; ++k)
         titles.push_back("GAME " + QByteArray::number(k).rightJustified(3, '0'));
-    titles[1] = "X";                        // one character
-    titles[2] = "SEVENTEEN CHARS!!";        // followed by the 0x00 in the table
-    titles[3] = "EIGHTEEN CHARACTER";       // fills the field, no 0x00
-    titles[4] = "";                         // a single 0x00
-    titles[5] = "TWENTY CHARACTERS!!!";     // cut to 18
+    titles[1] = "X";                     // one character
+    titles[2] = "SEVENTEEN CHARS!!";     // followed by the 0x00 in the table
+    titles[3] = "EIGHTEEN CHARACTER";    // fills the field, no 0x00
+    titles[4] = "";                      // a single 0x00
+    titles[5] = "TWENTY CHARACTERS!!!";  // cut to 18
     titles[6] = "lower case {~} @#$";
-    titles[7] = "BAD\x01" "BYTE\x7F";       // bytes the font has no glyph for
+    titles[7] =
+        "BAD\x01"
+        "BYTE\x7F";  // bytes the font has no glyph for
     titles[254] = "THE LAST ONE";
     return titles;
 }
 
-QString listLine(const GameBoy& gameBoy, int line)
-{
+QString listLine(const GameBoy& gameBoy, int line) {
     return screenText(gameBoy, kFirstListRow + line).left(19);
 }
 
-TEST(MenuList, EveryTitleOfAFullTableAppearsWhilePaging)
-{
+TEST(MenuList, EveryTitleOfAFullTableAppearsWhilePaging) {
     const std::vector<QByteArray> titles = fullTableTitles();
     std::map<QString, int> indexOfLine;
     for (size_t k = 0; k < titles.size(); ++k)
@@ -57,9 +55,8 @@ TEST(MenuList, EveryTitleOfAFullTableAppearsWhilePaging)
         int previous = -1;
         for (int line = 0; line < kListLines; ++line) {
             const auto found = indexOfLine.find(listLine(gameBoy, line));
-            ASSERT_NE(found, indexOfLine.end())
-                << "page " << page << " line " << line << ": '"
-                << qPrintable(listLine(gameBoy, line)) << "'";
+            ASSERT_NE(found, indexOfLine.end()) << "page " << page << " line " << line << ": '"
+                                                << qPrintable(listLine(gameBoy, line)) << "'";
             if (previous >= 0)
                 EXPECT_EQ(found->second, previous + 1) << "list order, page " << page;
             previous = found->second;
@@ -72,11 +69,9 @@ TEST(MenuList, EveryTitleOfAFullTableAppearsWhilePaging)
     EXPECT_EQ(screenText(gameBoy, kFooterRow).trimmed(), QStringLiteral("GAME 255 OF 255"));
 }
 
-TEST(MenuList, CursorFollowsTheJoypadAndTheListScrollsByLines)
-{
+TEST(MenuList, CursorFollowsTheJoypadAndTheListScrollsByLines) {
     std::vector<QByteArray> titles;
-    for (int k = 0; k < 20; ++k)
-        titles.push_back("TITLE " + QByteArray::number(k));
+    for (int k = 0; k < 20; ++k) titles.push_back("TITLE " + QByteArray::number(k));
     GameBoy gameBoy(assembleMultiRom(gamesTitled(titles), {}), Console::Dmg);
     ASSERT_TRUE(waitForMenu(gameBoy));
 
@@ -97,13 +92,11 @@ TEST(MenuList, CursorFollowsTheJoypadAndTheListScrollsByLines)
     expectCursorAt(0, 0);  // round to the first
     gameBoy.press(Key::Up);
     expectCursorAt(19, kListLines - 1);  // and back to the last
-    for (int i = 0; i < kListLines; ++i)
-        gameBoy.press(Key::Up);
+    for (int i = 0; i < kListLines; ++i) gameBoy.press(Key::Up);
     expectCursorAt(5, 0);  // scrolled up line by line
 }
 
-TEST(MenuList, AHeldDirectionRepeatsAfterAPause)
-{
+TEST(MenuList, AHeldDirectionRepeatsAfterAPause) {
     std::vector<QByteArray> titles(40, "SAME");
     GameBoy gameBoy(assembleMultiRom(gamesTitled(titles), {}), Console::Cgb);
     ASSERT_TRUE(waitForMenu(gameBoy));
@@ -118,21 +111,19 @@ TEST(MenuList, AHeldDirectionRepeatsAfterAPause)
     EXPECT_LE(selected, 14) << qPrintable(footer);
 }
 
-TEST(MenuList, LeftAndRightPageAndStopAtTheEnds)
-{
+TEST(MenuList, LeftAndRightPageAndStopAtTheEnds) {
     std::vector<QByteArray> titles;
-    for (int k = 0; k < 30; ++k)
-        titles.push_back("PAGED " + QByteArray::number(k));
+    for (int k = 0; k < 30; ++k) titles.push_back("PAGED " + QByteArray::number(k));
     GameBoy gameBoy(assembleMultiRom(gamesTitled(titles), {}), Console::Cgb);
     ASSERT_TRUE(waitForMenu(gameBoy));
 
     const struct {
         Key key;
-        int game;       // selected afterwards
+        int game;        // selected afterwards
         int firstShown;  // game on the first list line
     } steps[] = {
-        {Key::Left, 0, 0}, {Key::Right, 14, 14}, {Key::Right, 28, 16},
-        {Key::Right, 29, 16}, {Key::Left, 15, 2}, {Key::Left, 1, 0}, {Key::Left, 0, 0},
+        {Key::Left, 0, 0},  {Key::Right, 14, 14}, {Key::Right, 28, 16}, {Key::Right, 29, 16},
+        {Key::Left, 15, 2}, {Key::Left, 1, 0},    {Key::Left, 0, 0},
     };
     for (const auto& step : steps) {
         gameBoy.press(step.key);
@@ -143,8 +134,7 @@ TEST(MenuList, LeftAndRightPageAndStopAtTheEnds)
     }
 }
 
-TEST(MenuList, ArrowsTellWhetherMoreGamesLieAboveOrBelow)
-{
+TEST(MenuList, ArrowsTellWhetherMoreGamesLieAboveOrBelow) {
     std::vector<QByteArray> titles(16, "G");
     GameBoy gameBoy(assembleMultiRom(gamesTitled(titles), {}), Console::Cgb);
     ASSERT_TRUE(waitForMenu(gameBoy));
@@ -157,8 +147,7 @@ TEST(MenuList, ArrowsTellWhetherMoreGamesLieAboveOrBelow)
     EXPECT_EQ(screenText(gameBoy, bottom).at(19), QLatin1Char(' '));
 }
 
-TEST(MenuList, AnEmptyTableSaysSoAndStartsNothing)
-{
+TEST(MenuList, AnEmptyTableSaysSoAndStartsNothing) {
     GameBoy gameBoy(assembleMultiRom({}, {}), Console::Cgb);
     ASSERT_TRUE(waitForMenu(gameBoy));
     EXPECT_EQ(screenText(gameBoy, kFooterRow).trimmed(), QStringLiteral("NO GAMES"));
@@ -171,8 +160,7 @@ TEST(MenuList, AnEmptyTableSaysSoAndStartsNothing)
     EXPECT_EQ(screenText(gameBoy, kFooterRow).trimmed(), QStringLiteral("NO GAMES"));
 }
 
-TEST(MenuList, ColorUsesTheMenuColoursAndTheGameBoyPlainShades)
-{
+TEST(MenuList, ColorUsesTheMenuColoursAndTheGameBoyPlainShades) {
     const MenuSettings settings{true, 0x7ED6, 0x7C00};  // the "C 64" pair
     const auto image = assembleMultiRom(gamesTitled({"ONE"}), settings);
 

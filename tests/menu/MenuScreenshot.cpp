@@ -24,12 +24,10 @@ namespace {
 constexpr int kStartFrames = 30;  // the menu is up well within this
 constexpr int kScale = 3;
 
-bool pressKeys(GameBoy& gameBoy, const QString& keys)
-{
+bool pressKeys(GameBoy& gameBoy, const QString& keys) {
     static const std::map<QString, Key> names{
-        {"up", Key::Up},         {"down", Key::Down}, {"left", Key::Left}, {"right", Key::Right},
-        {"a", Key::A},           {"b", Key::B},       {"select", Key::Select},
-        {"start", Key::Start},
+        {"up", Key::Up}, {"down", Key::Down}, {"left", Key::Left},     {"right", Key::Right},
+        {"a", Key::A},   {"b", Key::B},       {"select", Key::Select}, {"start", Key::Start},
     };
     for (const QString& item : keys.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList parts = item.trimmed().toLower().split(QLatin1Char('*'));
@@ -48,14 +46,12 @@ bool pressKeys(GameBoy& gameBoy, const QString& keys)
             std::fprintf(stderr, "unknown key: %s\n", qPrintable(parts[0]));
             return false;
         }
-        for (int i = 0; i < count; ++i)
-            gameBoy.press(key->second);
+        for (int i = 0; i < count; ++i) gameBoy.press(key->second);
     }
     return true;
 }
 
-QImage screenImage(const GameBoy& gameBoy)
-{
+QImage screenImage(const GameBoy& gameBoy) {
     QImage image(GameBoy::kScreenWidth, GameBoy::kScreenHeight, QImage::Format_RGB32);
     for (int y = 0; y < GameBoy::kScreenHeight; ++y)
         for (int x = 0; x < GameBoy::kScreenWidth; ++x) {
@@ -67,8 +63,7 @@ QImage screenImage(const GameBoy& gameBoy)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     Console console = Console::Cgb;
@@ -89,8 +84,7 @@ int main(int argc, char** argv)
     }
     GameBoy gameBoy(image, console);
     gameBoy.runFrames(kStartFrames);
-    if (args.size() == 3 && !pressKeys(gameBoy, args[2]))
-        return 2;
+    if (args.size() == 3 && !pressKeys(gameBoy, args[2])) return 2;
     gameBoy.runFrames(2);
     if (!screenImage(gameBoy).save(args[1], "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(args[1]));

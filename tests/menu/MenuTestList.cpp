@@ -14,18 +14,17 @@
 
 namespace {
 
-QStringList writeProbes(int count, const QString& dirPath)
-{
+QStringList writeProbes(int count, const QString& dirPath) {
     QDir().mkpath(dirPath);
     QDir dir(dirPath);
     QStringList files;
     for (int k = 0; k < count; ++k) {
-        QByteArray rom = talvik::test::probeGame(k % 30, 1, "GAME " + QByteArray::number(k + 1),
-                                                 false);
+        QByteArray rom =
+            talvik::test::probeGame(k % 30, 1, "GAME " + QByteArray::number(k + 1), false);
         rom[0x300] = char(k);  // every game its own RomKey
         talvik::test::fixChecksums(rom);
-        const QString path = dir.filePath(QStringLiteral("game%1.gb").arg(k + 1, 3, 10,
-                                                                          QLatin1Char('0')));
+        const QString path =
+            dir.filePath(QStringLiteral("game%1.gb").arg(k + 1, 3, 10, QLatin1Char('0')));
         talvik::test::writeFile(path, rom);
         files << path;
     }
@@ -34,8 +33,7 @@ QStringList writeProbes(int count, const QString& dirPath)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString out;
@@ -54,8 +52,9 @@ int main(int argc, char** argv)
             out = args[0];
             roms = args.mid(1);
         } else {
-            std::fprintf(stderr, "usage: talvik-menu-testlist OUT.tmr ROM...\n"
-                                 "       talvik-menu-testlist --probes N DIR OUT.tmr\n");
+            std::fprintf(stderr,
+                         "usage: talvik-menu-testlist OUT.tmr ROM...\n"
+                         "       talvik-menu-testlist --probes N DIR OUT.tmr\n");
             return 2;
         }
     } catch (const std::exception& error) {
