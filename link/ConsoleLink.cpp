@@ -1,7 +1,7 @@
 #include "link/ConsoleLink.h"
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 namespace talvik::link {
 

@@ -18,8 +18,8 @@ constexpr int kBankBytes = BankBuffer::kBankBytes;
 
 QString fileNameOf(const QString& path) {
     // Either separator, so that a path typed in the old style still names its file.
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')),
-                                   path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype cut =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(cut + 1);
 }
 
@@ -30,10 +30,14 @@ FlashJob::FlashJob(XChangerLink& link, MessageBoxPort& messages)
 
 std::int64_t FlashJob::chipBytes(std::uint8_t flashType) {
     switch (flashType) {
-    case 4: return 524288;
-    case 16: return 2097152;
-    case 64: return 8388608;
-    default: return 0;
+        case 4:
+            return 524288;
+        case 16:
+            return 2097152;
+        case 64:
+            return 8388608;
+        default:
+            return 0;
     }
 }
 
@@ -117,7 +121,8 @@ FlashOutcome FlashJob::runBanks(const QString& path, std::int64_t length) {
     if (!file.open(QIODevice::ReadOnly)) {
         log.append(QStringLiteral("FLASH ERROR: Cannot open \"") + name + QStringLiteral("\": ") +
                    file.errorString());
-        m_link.updatePanel([](CartPanel& panel) { panel.statusLabel = QStringLiteral("File Error"); });
+        m_link.updatePanel(
+            [](CartPanel& panel) { panel.statusLabel = QStringLiteral("File Error"); });
         return outcome;
     }
 
@@ -156,7 +161,8 @@ FlashOutcome FlashJob::runBanks(const QString& path, std::int64_t length) {
     m_lastResult = result;
 
     if (readFailed) {
-        m_link.updatePanel([](CartPanel& panel) { panel.statusLabel = QStringLiteral("File Error"); });
+        m_link.updatePanel(
+            [](CartPanel& panel) { panel.statusLabel = QStringLiteral("File Error"); });
         outcome = FlashOutcome::FileError;
     } else if (app.abortRequested) {
         m_link.updatePanel(
@@ -174,7 +180,8 @@ FlashOutcome FlashJob::runBanks(const QString& path, std::int64_t length) {
         log.append(QStringLiteral("MultiROM flashed OK"));
         outcome = FlashOutcome::Flashed;
     } else {
-        m_link.updatePanel([](CartPanel& panel) { panel.statusLabel = QStringLiteral("Write Error"); });
+        m_link.updatePanel(
+            [](CartPanel& panel) { panel.statusLabel = QStringLiteral("Write Error"); });
         log.append(QStringLiteral("EEPROM write Error at bank ") + QString::number(i));
         m_failedBank = i;
         outcome = FlashOutcome::WriteError;
@@ -189,7 +196,8 @@ FlashOutcome FlashJob::flashRomFile(const QString& path) {
     if (!m_link.waitWhileScanning()) {
         // Started from an event served inside a scan tick's own wait: waiting for that tick
         // would never end, so the job is refused as a second job would be.
-        refuse(QStringLiteral("FLASH ERROR: X-Changer busy."), QStringLiteral("ERROR: X-Changer busy."));
+        refuse(QStringLiteral("FLASH ERROR: X-Changer busy."),
+               QStringLiteral("ERROR: X-Changer busy."));
         return FlashOutcome::Refused;
     }
     m_link.updatePanel([](CartPanel& panel) {

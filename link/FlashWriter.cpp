@@ -6,15 +6,24 @@ namespace talvik::link {
 
 QString bankResultName(BankResult result) {
     switch (result) {
-    case BankResult::Ok: return QStringLiteral("ok");
-    case BankResult::StatusBit5: return QStringLiteral("status bit 5");
-    case BankResult::StatusBit4: return QStringLiteral("status bit 4");
-    case BankResult::PageNotWritten: return QStringLiteral("page not written");
-    case BankResult::NoFlashChip: return QStringLiteral("no flash chip");
-    case BankResult::ChipNotReady: return QStringLiteral("chip not ready");
-    case BankResult::BankDiffers: return QStringLiteral("bank differs");
-    case BankResult::BankOutOfRange: return QStringLiteral("bank out of range");
-    case BankResult::StatusTimeout: return QStringLiteral("status time-out");
+        case BankResult::Ok:
+            return QStringLiteral("ok");
+        case BankResult::StatusBit5:
+            return QStringLiteral("status bit 5");
+        case BankResult::StatusBit4:
+            return QStringLiteral("status bit 4");
+        case BankResult::PageNotWritten:
+            return QStringLiteral("page not written");
+        case BankResult::NoFlashChip:
+            return QStringLiteral("no flash chip");
+        case BankResult::ChipNotReady:
+            return QStringLiteral("chip not ready");
+        case BankResult::BankDiffers:
+            return QStringLiteral("bank differs");
+        case BankResult::BankOutOfRange:
+            return QStringLiteral("bank out of range");
+        case BankResult::StatusTimeout:
+            return QStringLiteral("status time-out");
     }
     return QStringLiteral("unknown");
 }
@@ -38,9 +47,12 @@ BankResult FlashWriter::writeFlashBank(std::uint16_t bank) {
         m_io.waitPumping(10);
     }
     switch (type) {
-    case 4: return write4M(bank);
-    case 16: return write16M(bank);
-    default: return write64M(bank);
+        case 4:
+            return write4M(bank);
+        case 16:
+            return write16M(bank);
+        default:
+            return write64M(bank);
     }
 }
 

@@ -13,14 +13,14 @@ struct BankBuffer;
 // The outcome of writing one 16 KB bank; the numbers are the ones the program has always used.
 enum class BankResult : std::uint8_t {
     Ok = 0,
-    StatusBit5 = 1,       // 16 MBit: bit 5 during a completion wait; 64 MBit: erase status bad
-    StatusBit4 = 2,       // 16 MBit: bit 4 during a completion wait
-    PageNotWritten = 3,   // 16 MBit: a half page still differed after 10 attempts
+    StatusBit5 = 1,      // 16 MBit: bit 5 during a completion wait; 64 MBit: erase status bad
+    StatusBit4 = 2,      // 16 MBit: bit 4 during a completion wait
+    PageNotWritten = 3,  // 16 MBit: a half page still differed after 10 attempts
     NoFlashChip = 5,
-    ChipNotReady = 7,     // 64 MBit: buffer or ready wait ran out, or final status not 0x80
-    BankDiffers = 8,      // the whole-bank verification found a difference
+    ChipNotReady = 7,  // 64 MBit: buffer or ready wait ran out, or final status not 0x80
+    BankDiffers = 8,   // the whole-bank verification found a difference
     BankOutOfRange = 9,
-    StatusTimeout = 13,   // 16 MBit: not ready without error within 2000 ms
+    StatusTimeout = 13,  // 16 MBit: not ready without error within 2000 ms
 };
 
 QString bankResultName(BankResult result);

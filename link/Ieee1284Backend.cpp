@@ -19,12 +19,18 @@ QString hexBase(std::uint16_t base) {
 
 QString openError(int code) {
     switch (code) {
-    case E1284_NOTAVAIL: return QStringLiteral("the access method is not available");
-    case E1284_INIT: return QStringLiteral("the port could not be initialised");
-    case E1284_NOMEM: return QStringLiteral("out of memory");
-    case E1284_NOTIMPL: return QStringLiteral("not supported on this system");
-    case E1284_SYS: return QString::fromLocal8Bit(std::strerror(errno));
-    default: return QStringLiteral("error %1").arg(code);
+        case E1284_NOTAVAIL:
+            return QStringLiteral("the access method is not available");
+        case E1284_INIT:
+            return QStringLiteral("the port could not be initialised");
+        case E1284_NOMEM:
+            return QStringLiteral("out of memory");
+        case E1284_NOTIMPL:
+            return QStringLiteral("not supported on this system");
+        case E1284_SYS:
+            return QString::fromLocal8Bit(std::strerror(errno));
+        default:
+            return QStringLiteral("error %1").arg(code);
     }
 }
 
@@ -39,8 +45,8 @@ Ieee1284Backend::Ieee1284Backend(Log& log) : m_log(log), m_list(std::make_unique
         Port port;
         port.port = p;
         port.base = static_cast<std::uint16_t>(p->base_addr);
-        port.name = p->filename ? QString::fromLocal8Bit(p->filename)
-                                : QString::fromLocal8Bit(p->name);
+        port.name =
+            p->filename ? QString::fromLocal8Bit(p->filename) : QString::fromLocal8Bit(p->name);
         m_ports.push_back(port);
     }
 }
@@ -110,11 +116,20 @@ void Ieee1284Backend::out(std::uint16_t address, std::uint8_t value) {
     if (!port || !ensureOpen(*port)) return;
     char byte = static_cast<char>(value);
     switch (offset) {
-    case 0: ieee1284_write_data(port->port, value); break;
-    case 2: ieee1284_write_control(port->port, value ^ C1284_INVERTED); break;
-    case 3: ieee1284_epp_write_addr(port->port, 0, &byte, 1); break;
-    case 4: ieee1284_epp_write_data(port->port, 0, &byte, 1); break;
-    default: break;  // the status register cannot be written through the library
+        case 0:
+            ieee1284_write_data(port->port, value);
+            break;
+        case 2:
+            ieee1284_write_control(port->port, value ^ C1284_INVERTED);
+            break;
+        case 3:
+            ieee1284_epp_write_addr(port->port, 0, &byte, 1);
+            break;
+        case 4:
+            ieee1284_epp_write_data(port->port, 0, &byte, 1);
+            break;
+        default:
+            break;  // the status register cannot be written through the library
     }
 }
 
@@ -123,15 +138,19 @@ std::uint8_t Ieee1284Backend::in(std::uint16_t address) {
     Port* port = portFor(address, &offset);
     if (!port || !ensureOpen(*port)) return 0xFF;
     switch (offset) {
-    case 0: return static_cast<std::uint8_t>(ieee1284_read_data(port->port));
-    case 1: return static_cast<std::uint8_t>(ieee1284_read_status(port->port) ^ S1284_INVERTED);
-    case 2: return static_cast<std::uint8_t>(ieee1284_read_control(port->port) ^ C1284_INVERTED);
-    case 4: {
-        char byte = '\xFF';
-        ieee1284_epp_read_data(port->port, 0, &byte, 1);
-        return static_cast<std::uint8_t>(byte);
-    }
-    default: return 0xFF;
+        case 0:
+            return static_cast<std::uint8_t>(ieee1284_read_data(port->port));
+        case 1:
+            return static_cast<std::uint8_t>(ieee1284_read_status(port->port) ^ S1284_INVERTED);
+        case 2:
+            return static_cast<std::uint8_t>(ieee1284_read_control(port->port) ^ C1284_INVERTED);
+        case 4: {
+            char byte = '\xFF';
+            ieee1284_epp_read_data(port->port, 0, &byte, 1);
+            return static_cast<std::uint8_t>(byte);
+        }
+        default:
+            return 0xFF;
     }
 }
 

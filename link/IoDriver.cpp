@@ -6,9 +6,12 @@ namespace talvik::link {
 
 std::uint8_t osKindFromPlatformId(int platformId) {
     switch (platformId) {
-    case 1: return 0;
-    case 2: return 1;
-    default: return 2;
+        case 1:
+            return 0;
+        case 2:
+            return 1;
+        default:
+            return 2;
     }
 }
 

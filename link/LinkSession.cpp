@@ -32,29 +32,30 @@ bool LinkSession::open(const PortArguments& arguments, QString* error) {
 
     std::uint16_t base = 0;
     switch (port.kind) {
-    case PortOption::Kind::Simulator:
-    case PortOption::Kind::Auto:
-        m_settings.ScanMethod = static_cast<std::uint8_t>(ScanMethod::Auto);
-        break;
-    case PortOption::Kind::Lpt:
-        base = m_io->biosPortBase(port.lpt);
-        if (base == 0) {
-            if (error) *error = QStringLiteral("there is no LPT%1 on this machine").arg(port.lpt);
-            return false;
+        case PortOption::Kind::Simulator:
+        case PortOption::Kind::Auto:
+            m_settings.ScanMethod = static_cast<std::uint8_t>(ScanMethod::Auto);
+            break;
+        case PortOption::Kind::Lpt:
+            base = m_io->biosPortBase(port.lpt);
+            if (base == 0) {
+                if (error)
+                    *error = QStringLiteral("there is no LPT%1 on this machine").arg(port.lpt);
+                return false;
+            }
+            break;
+        case PortOption::Kind::Address:
+            base = port.address;
+            break;
+        case PortOption::Kind::Device: {
+            const auto found = real->baseOfDevice(port.device);
+            if (!found) {
+                if (error) *error = QStringLiteral("no parallel port %1").arg(port.device);
+                return false;
+            }
+            base = *found;
+            break;
         }
-        break;
-    case PortOption::Kind::Address:
-        base = port.address;
-        break;
-    case PortOption::Kind::Device: {
-        const auto found = real->baseOfDevice(port.device);
-        if (!found) {
-            if (error) *error = QStringLiteral("no parallel port %1").arg(port.device);
-            return false;
-        }
-        base = *found;
-        break;
-    }
     }
     if (base != 0) {
         m_settings.ScanMethod = static_cast<std::uint8_t>(ScanMethod::UserPort);

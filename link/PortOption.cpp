@@ -33,8 +33,9 @@ std::optional<PortOption> parsePortOption(const QString& text, QString* error) {
         return option;
     }
     if (error)
-        *error = QStringLiteral("unknown port '%1' (use sim:DIR, auto, lpt1, lpt2, an address "
-                                "such as 0x378, or a device such as /dev/parport0)")
+        *error = QStringLiteral(
+                     "unknown port '%1' (use sim:DIR, auto, lpt1, lpt2, an address "
+                     "such as 0x378, or a device such as /dev/parport0)")
                      .arg(text);
     return std::nullopt;
 }
@@ -46,9 +47,9 @@ std::optional<PortArguments> takePortArguments(QStringList& args, QString* error
         const QString arg = args.at(i);
         QString* target = nullptr;
         QString name;
-        for (const auto& [option, value] : {std::pair{QStringLiteral("--port"), &portText},
-                                            std::pair{QStringLiteral("--trace"),
-                                                      &result.traceFile}}) {
+        for (const auto& [option, value] :
+             {std::pair{QStringLiteral("--port"), &portText},
+              std::pair{QStringLiteral("--trace"), &result.traceFile}}) {
             if (arg == option || arg.startsWith(option + QLatin1Char('='))) {
                 target = value;
                 name = option;

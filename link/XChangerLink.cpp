@@ -14,10 +14,14 @@ QString hexBase(std::uint16_t base) {
 
 std::uint16_t banksOf(FlashType type) {
     switch (type) {
-    case 4: return 32;
-    case 16: return 128;
-    case 64: return 512;
-    default: return 0;
+        case 4:
+            return 32;
+        case 16:
+            return 128;
+        case 64:
+            return 512;
+        default:
+            return 0;
     }
 }
 
@@ -211,36 +215,36 @@ void XChangerLink::scanTick() {
     const auto method = static_cast<ScanMethod>(m_settings.ScanMethod);
     if (m_app.pollingAllowed) {
         switch (method) {
-        case ScanMethod::Auto:
-            if (m_found) {
-                recheck() ? enableLink() : disableLink();
-            } else if (autoProbe()) {
-                m_log.append(QStringLiteral("X-Changer detected at $") + hexBase(m_io.base()) +
-                             (m_bus.mode() == TransferMode::Epp
-                                  ? QStringLiteral(". Using EPP-mode.")
-                                  : QStringLiteral(". Using SPP-mode.")));
-                enableLink();
-                m_found = true;
-            } else {
+            case ScanMethod::Auto:
+                if (m_found) {
+                    recheck() ? enableLink() : disableLink();
+                } else if (autoProbe()) {
+                    m_log.append(QStringLiteral("X-Changer detected at $") + hexBase(m_io.base()) +
+                                 (m_bus.mode() == TransferMode::Epp
+                                      ? QStringLiteral(". Using EPP-mode.")
+                                      : QStringLiteral(". Using SPP-mode.")));
+                    enableLink();
+                    m_found = true;
+                } else {
+                    disableLink();
+                }
+                break;
+            case ScanMethod::Port378:
+            case ScanMethod::Port278:
+            case ScanMethod::UserPort:
+                if (m_found) {
+                    recheck() ? enableLink() : disableLink();
+                } else if (probeBothModes(m_io.base())) {
+                    m_found = true;
+                    enableLink();
+                }
+                break;
+            case ScanMethod::None:
+                m_found = false;
                 disableLink();
-            }
-            break;
-        case ScanMethod::Port378:
-        case ScanMethod::Port278:
-        case ScanMethod::UserPort:
-            if (m_found) {
-                recheck() ? enableLink() : disableLink();
-            } else if (probeBothModes(m_io.base())) {
-                m_found = true;
-                enableLink();
-            }
-            break;
-        case ScanMethod::None:
-            m_found = false;
-            disableLink();
-            break;
-        default:
-            break;
+                break;
+            default:
+                break;
         }
 
         if (m_found) {
@@ -281,30 +285,30 @@ void XChangerLink::scanTick() {
 bool XChangerLink::choosePortAtStartup(ScanMethod method, const QString& userPort,
                                        std::uint16_t savedBase) {
     switch (method) {
-    case ScanMethod::Port378:
-        m_io.setBase(0x378);
-        return true;
-    case ScanMethod::Port278:
-        m_io.setBase(0x278);
-        return true;
-    case ScanMethod::UserPort: {
-        const auto base = parsePortNumber(userPort);
-        if (!base) {
-            m_log.append(QStringLiteral("WARNING: User port \"") + userPort +
-                         QStringLiteral("\" is not a port address."));
-            return false;
+        case ScanMethod::Port378:
+            m_io.setBase(0x378);
+            return true;
+        case ScanMethod::Port278:
+            m_io.setBase(0x278);
+            return true;
+        case ScanMethod::UserPort: {
+            const auto base = parsePortNumber(userPort);
+            if (!base) {
+                m_log.append(QStringLiteral("WARNING: User port \"") + userPort +
+                             QStringLiteral("\" is not a port address."));
+                return false;
+            }
+            m_io.setBase(*base);
+            return true;
         }
-        m_io.setBase(*base);
-        return true;
-    }
-    case ScanMethod::Auto:
-        if (savedBase != 0 && probeBothModes(savedBase)) {
-            m_found = true;
-            enableLink();
-        }
-        return true;
-    default:
-        return true;
+        case ScanMethod::Auto:
+            if (savedBase != 0 && probeBothModes(savedBase)) {
+                m_found = true;
+                enableLink();
+            }
+            return true;
+        default:
+            return true;
     }
 }
 

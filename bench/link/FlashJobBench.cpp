@@ -13,9 +13,9 @@
 #include "link/sim/ChipTiming.h"
 #include "link/sim/SimulatedXChanger.h"
 
+#include <benchmark/benchmark.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 using namespace talvik;
 
@@ -37,12 +37,13 @@ struct Chip {
 Chip chipOf(int mbit) {
     using namespace talvik::sim;
     switch (mbit) {
-    case 4: return {CartKind::Flash4M, 524288, 2048 * kW29PageWriteUs / 1e6};
-    case 16:
-        return {CartKind::Flash16M, 2097152, (16384 * kMxPageProgramUs + kMxChipEraseUs) / 1e6};
-    default:
-        return {CartKind::Flash64M, 8388608,
-                (262144 * 32 * kJ5BufferProgramPerByteUs + 64 * kJ5BlockEraseUs) / 1e6};
+        case 4:
+            return {CartKind::Flash4M, 524288, 2048 * kW29PageWriteUs / 1e6};
+        case 16:
+            return {CartKind::Flash16M, 2097152, (16384 * kMxPageProgramUs + kMxChipEraseUs) / 1e6};
+        default:
+            return {CartKind::Flash64M, 8388608,
+                    (262144 * 32 * kJ5BufferProgramPerByteUs + 64 * kJ5BlockEraseUs) / 1e6};
     }
 }
 

@@ -37,8 +37,8 @@ int run(cli::CommandContext& context) {
     if (json) {
         context.out << QJsonDocument(report).toJson(QJsonDocument::Indented);
     } else {
-        for (const char* key : {"found", "mode", "flashType", "bankCount", "title", "logoOk",
-                                "cgb", "ramSizeCode"}) {
+        for (const char* key :
+             {"found", "mode", "flashType", "bankCount", "title", "logoOk", "cgb", "ramSizeCode"}) {
             if (!report.contains(key)) continue;
             context.out << QString::fromLatin1(key).leftJustified(12) << " "
                         << report[key].toVariant().toString() << "\n";

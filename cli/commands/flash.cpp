@@ -86,6 +86,7 @@ int run(cli::CommandContext& context) {
 }
 
 const cli::CommandRegistration reg{
-    "flash", "flash a ROM file, or a TMR list's MultiROM with --list (--port PORT [--list] FILE)", &run};
+    "flash", "flash a ROM file, or a TMR list's MultiROM with --list (--port PORT [--list] FILE)",
+    &run};
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include "app/TickSource.h"
 #include "link/XChangerLink.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include "support/TestSupport.h"
 
@@ -84,9 +84,10 @@ struct JobFixture : ::testing::Test {
 TEST_F(JobFixture, BusyAndNotEnabledAreBothReported) {
     link.setFlashRunning(true);
     EXPECT_EQ(job.flashRomFile(rom("a.gb", 32768)), FlashOutcome::Refused);
-    EXPECT_EQ(messagesLogged(), (QStringList{"FLASH ERROR: X-Changer busy.",
-                                             "FLASH ERROR: X-Changer not enabled."}));
-    EXPECT_EQ(messages.texts, (QStringList{"ERROR: X-Changer busy.", "ERROR: X-Changet not enabled."}));
+    EXPECT_EQ(messagesLogged(),
+              (QStringList{"FLASH ERROR: X-Changer busy.", "FLASH ERROR: X-Changer not enabled."}));
+    EXPECT_EQ(messages.texts,
+              (QStringList{"ERROR: X-Changer busy.", "ERROR: X-Changet not enabled."}));
     EXPECT_EQ(hooks.stops, 0) << "a refused job touches nothing";
 }
 
@@ -133,9 +134,8 @@ TEST_F(JobFixture, AFailingFirstBankEndsTheJobCleanly) {
     // 512 KB exactly fits the 4 MBit card; the card then fails to take bank 0.
     EXPECT_EQ(job.flashRomFile(rom("full.gb", 524288)), FlashOutcome::WriteError);
     EXPECT_TRUE(messages.texts.isEmpty());
-    EXPECT_EQ(messagesLogged(),
-              (QStringList{"", "Flashing \"full.gb\" : 524288 bytes (32 banks)",
-                           "EEPROM write Error at bank 1", ""}));
+    EXPECT_EQ(messagesLogged(), (QStringList{"", "Flashing \"full.gb\" : 524288 bytes (32 banks)",
+                                             "EEPROM write Error at bank 1", ""}));
     EXPECT_EQ(job.failedBankNumber(), 1);
     EXPECT_EQ(link.panel().statusLabel, "Write Error");
     EXPECT_EQ(link.panel().windowTitle, "TALVIK");
@@ -176,7 +176,8 @@ TEST_F(JobFixture, MultiRomPreconditionsAndImageRemoval) {
         log.clear();
         messages.texts.clear();
         bool built = false;
-        MultiRomJobInput input{c.empty, c.fits, c.sram, [&](const QString&) { return built = true; }};
+        MultiRomJobInput input{c.empty, c.fits, c.sram,
+                               [&](const QString&) { return built = true; }};
         EXPECT_EQ(job.flashMultiRom(dir.path(), input), FlashOutcome::Refused);
         EXPECT_EQ(messagesLogged(), QStringList{c.logLine});
         EXPECT_EQ(messages.texts, QStringList{c.dialog});

@@ -1,10 +1,10 @@
 // cart, flash and read through the built talvik-cli, on a virtual cartridge in a folder.
+#include <gtest/gtest.h>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "support/TestSupport.h"
 
@@ -81,10 +81,12 @@ TEST_F(Commands, TraceWritesEveryAccessAndWait) {
     const QString trace = dir.filePath("trace.txt");
     const CliRun r = runCli({"cart", "--port", port(), "--trace", trace});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QStringList lines = QString::fromLatin1(talvik::test::readFile(trace)).split('\n', Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromLatin1(talvik::test::readFile(trace)).split('\n', Qt::SkipEmptyParts);
     ASSERT_GT(lines.size(), 100);
     static const QRegularExpression format("^([WR] [0-4] [0-9A-F]{2}|WAIT [0-9]+ (pump|busy))$");
-    for (const QString& line : lines) ASSERT_TRUE(format.match(line).hasMatch()) << line.toStdString();
+    for (const QString& line : lines)
+        ASSERT_TRUE(format.match(line).hasMatch()) << line.toStdString();
     // The probe opens with the reset pair: status bit 0 cleared, then mode 0x00 on register 2.
     EXPECT_EQ(lines.mid(0, 5), (QStringList{"W 1 01", "W 2 01", "W 3 02", "W 2 01", "W 4 00"}));
     EXPECT_TRUE(lines.contains("WAIT 10 pump")) << "the identification's wait";

@@ -4,8 +4,8 @@
 #include "app/EventPump.h"
 #include "link/PortTraceFile.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include "support/TestSupport.h"
 
@@ -57,7 +57,8 @@ TEST_F(PortIoFixture, WritesOnlyTheLowByteAndTracesOffsets) {
     io.controlRelease();
     port.reads = {0x5A};
     EXPECT_EQ(io.readPort(io.eppDataPort()), 0x5A);
-    EXPECT_EQ(trace.lines, (QStringList{"W 0 FF", "W 2 09", "W 2 00", "W 2 01", "W 2 04", "R 4 5A"}));
+    EXPECT_EQ(trace.lines,
+              (QStringList{"W 0 FF", "W 2 09", "W 2 00", "W 2 01", "W 2 04", "R 4 5A"}));
 }
 
 TEST_F(PortIoFixture, WaitsRunOnTheBackendClock) {
@@ -75,7 +76,8 @@ TEST_F(PortIoFixture, WaitsRunOnTheBackendClock) {
 
     io.waitPumping(5);
     EXPECT_GE(pump.count, 5);
-    EXPECT_EQ(trace.lines, (QStringList{"WAIT 0 busy", "WAIT 0 pump", "WAIT 10 busy", "WAIT 5 pump"}));
+    EXPECT_EQ(trace.lines,
+              (QStringList{"WAIT 0 busy", "WAIT 0 pump", "WAIT 10 busy", "WAIT 5 pump"}));
 }
 
 TEST_F(PortIoFixture, WaitSurvivesTheTickWrapping) {
@@ -103,5 +105,6 @@ TEST(PortTraceFile, WritesLinesAndAppearsOnlyWhenFinished) {
     file.wait(4, false);
     EXPECT_FALSE(QFile::exists(path));
     ASSERT_TRUE(file.finish(&error)) << error.toStdString();
-    EXPECT_EQ(talvik::test::readFile(path), QByteArray("W 2 01\nR 4 5A\nWAIT 10 pump\nWAIT 4 busy\n"));
+    EXPECT_EQ(talvik::test::readFile(path),
+              QByteArray("W 2 01\nR 4 5A\nWAIT 10 pump\nWAIT 4 busy\n"));
 }

@@ -12,11 +12,11 @@ TEST(PortOption, NamesEveryKindOfPort) {
         int lpt;
         std::uint16_t address;
     };
-    for (const Case c : {Case{"auto", Kind::Auto, 0, 0}, Case{"LPT1", Kind::Lpt, 1, 0},
-                         Case{"lpt2", Kind::Lpt, 2, 0}, Case{"0x378", Kind::Address, 0, 0x378},
-                         Case{"$3bc", Kind::Address, 0, 0x3BC},
-                         Case{"632", Kind::Address, 0, 0x278},
-                         Case{"/dev/parport0", Kind::Device, 0, 0}}) {
+    for (const Case c :
+         {Case{"auto", Kind::Auto, 0, 0}, Case{"LPT1", Kind::Lpt, 1, 0},
+          Case{"lpt2", Kind::Lpt, 2, 0}, Case{"0x378", Kind::Address, 0, 0x378},
+          Case{"$3bc", Kind::Address, 0, 0x3BC}, Case{"632", Kind::Address, 0, 0x278},
+          Case{"/dev/parport0", Kind::Device, 0, 0}}) {
         QString error;
         const auto option = parsePortOption(c.text, &error);
         ASSERT_TRUE(option) << c.text << ": " << error.toStdString();

@@ -59,9 +59,9 @@ TEST_F(LinkFixture, ProbeFailsOnEitherValue) {
         std::deque<std::uint8_t> reads;
         int readsTaken;
     };
-    for (const Case& c : {Case{{0x00, XChangerLink::kProbeValueB}, 1},
-                          Case{{XChangerLink::kProbeValueA, 0x00}, 2},
-                          Case{{XChangerLink::kProbeValueB, XChangerLink::kProbeValueA}, 1}}) {
+    for (const Case& c :
+         {Case{{0x00, XChangerLink::kProbeValueB}, 1}, Case{{XChangerLink::kProbeValueA, 0x00}, 2},
+          Case{{XChangerLink::kProbeValueB, XChangerLink::kProbeValueA}, 1}}) {
         trace.lines.clear();
         port.reads = c.reads;
         EXPECT_FALSE(link.probe(0x278, TransferMode::Epp));

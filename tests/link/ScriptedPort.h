@@ -5,8 +5,8 @@
 
 #include <QString>
 #include <QStringList>
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <ostream>

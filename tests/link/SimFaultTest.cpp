@@ -1,12 +1,12 @@
-#include "SimLink.h"
 #include "ScriptedPort.h"
+#include "SimLink.h"
 
 #include <gtest/gtest.h>
 
 using namespace talvik;
 using namespace talvik::link;
-using talvik::link::test::SimLink;
 using sim::CartKind;
+using talvik::link::test::SimLink;
 
 namespace {
 
@@ -47,11 +47,13 @@ TEST_F(FaultFixture, RefusedBanksCauseNoPortTraffic) {
 }
 
 TEST_F(FaultFixture, LastBankOfEachChipIsAccepted) {
-    for (const auto& [kind, last] : {std::pair{CartKind::Flash16M, 127}, {CartKind::Flash64M, 511}}) {
+    for (const auto& [kind, last] :
+         {std::pair{CartKind::Flash16M, 127}, {CartKind::Flash64M, 511}}) {
         SimLink fresh;
         fresh.insert(kind);
         fresh.link.scanTick();
-        EXPECT_EQ(fresh.job.writer().writeFlashBank(std::uint16_t(last + 1)), BankResult::BankOutOfRange);
+        EXPECT_EQ(fresh.job.writer().writeFlashBank(std::uint16_t(last + 1)),
+                  BankResult::BankOutOfRange);
     }
 }
 

@@ -1,15 +1,15 @@
-#include "SimLink.h"
 #include "ScriptedPort.h"
+#include "SimLink.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include "support/TestSupport.h"
 
 using namespace talvik;
 using namespace talvik::link;
-using talvik::link::test::SimLink;
 using sim::CartKind;
+using talvik::link::test::SimLink;
 
 namespace {
 
@@ -53,14 +53,15 @@ TEST_P(FlashRoundTrip, ImageFlashedReadsBackEqual) {
     const QString path = dir.filePath("talvik.gbc");
     talvik::test::writeFile(path, image);
     sim.log.clear();
-    ASSERT_EQ(sim.job.flashRomFile(path), FlashOutcome::Flashed) << sim.messagesLogged().join('\n').toStdString();
+    ASSERT_EQ(sim.job.flashRomFile(path), FlashOutcome::Flashed)
+        << sim.messagesLogged().join('\n').toStdString();
     const int banks = c.bytes / 16384;
-    EXPECT_EQ(sim.messagesLogged(),
-              (QStringList{"",
-                           QStringLiteral("Flashing \"talvik.gbc\" : %1 bytes (%2 banks)")
-                               .arg(c.bytes)
-                               .arg(banks),
-                           "MultiROM flashed OK", ""}));
+    EXPECT_EQ(
+        sim.messagesLogged(),
+        (QStringList{
+            "",
+            QStringLiteral("Flashing \"talvik.gbc\" : %1 bytes (%2 banks)").arg(c.bytes).arg(banks),
+            "MultiROM flashed OK", ""}));
     EXPECT_EQ(sim.link.panel().gaugeCaption, "100 %");
     EXPECT_EQ(sim.link.panel().gaugePosition, banks + 1);
     EXPECT_EQ(sim.link.panel().gaugeMaximum, banks + 1);
@@ -78,18 +79,17 @@ TEST_P(FlashRoundTrip, ImageFlashedReadsBackEqual) {
                                       back.begin();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachChipBothModes, FlashRoundTrip,
-    ::testing::Values(RoundTrip{CartKind::Flash4M, false, 524288},
-                      RoundTrip{CartKind::Flash4M, true, 524288},
-                      RoundTrip{CartKind::Flash16M, false, 1048576},
-                      RoundTrip{CartKind::Flash16M, true, 1048576},
-                      RoundTrip{CartKind::Flash64M, false, 8388608},
-                      RoundTrip{CartKind::Flash64M, true, 1310720}),
-    [](const auto& info) {
-        return sim::kindName(info.param.kind).toStdString() + "MBit" +
-               (info.param.sppOnly ? "Spp" : "Epp");
-    });
+INSTANTIATE_TEST_SUITE_P(EachChipBothModes, FlashRoundTrip,
+                         ::testing::Values(RoundTrip{CartKind::Flash4M, false, 524288},
+                                           RoundTrip{CartKind::Flash4M, true, 524288},
+                                           RoundTrip{CartKind::Flash16M, false, 1048576},
+                                           RoundTrip{CartKind::Flash16M, true, 1048576},
+                                           RoundTrip{CartKind::Flash64M, false, 8388608},
+                                           RoundTrip{CartKind::Flash64M, true, 1310720}),
+                         [](const auto& info) {
+                             return sim::kindName(info.param.kind).toStdString() + "MBit" +
+                                    (info.param.sppOnly ? "Spp" : "Epp");
+                         });
 
 namespace {
 
@@ -115,7 +115,8 @@ TEST_F(JobFixture, CtrlCDuringBankThreeStopsAfterIt) {
     sim.link.scanTick();
     struct AbortAtBank final : CartPanelObserver {
         void cartPanelChanged(const CartPanel& panel) override {
-            if (panel.gaugeHintShown && panel.gaugePosition == 4 && !pressed) armed = pressed = true;
+            if (panel.gaugeHintShown && panel.gaugePosition == 4 && !pressed)
+                armed = pressed = true;
         }
         bool armed = false;
         bool pressed = false;
@@ -128,8 +129,7 @@ TEST_F(JobFixture, CtrlCDuringBankThreeStopsAfterIt) {
     };
     sim.log.clear();
     EXPECT_EQ(sim.job.flashRomFile(rom("game.gb", 524288)), FlashOutcome::Aborted);
-    EXPECT_EQ(sim.messagesLogged().mid(2),
-              (QStringList{"Flash-process aborted by user.", ""}));
+    EXPECT_EQ(sim.messagesLogged().mid(2), (QStringList{"Flash-process aborted by user.", ""}));
     EXPECT_EQ(sim.link.panel().statusLabel, "Abort by user");
     EXPECT_FALSE(sim.app.abortRequested);
     EXPECT_EQ(sim.link.panel().windowTitle, "TALVIK");
@@ -206,7 +206,8 @@ TEST_F(JobFixture, FileGoneBeforeTheJobOpensItEndsTheJobCleanly) {
     EXPECT_EQ(sim.job.flashRomFile(path), FlashOutcome::FileError);
     const QStringList lines = sim.messagesLogged();
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].startsWith("FLASH ERROR: Cannot open \"game.gb\": ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].startsWith("FLASH ERROR: Cannot open \"game.gb\": "))
+        << lines[0].toStdString();
     EXPECT_EQ(lines[1], "");
     EXPECT_TRUE(hooks.running) << "the scan timer and stripping run again";
     EXPECT_FALSE(sim.link.flashRunning());

@@ -1,5 +1,5 @@
-#include "SimLink.h"
 #include "ScriptedPort.h"
+#include "SimLink.h"
 #include "app/OptionsPortLink.h"
 #include "link/LinkOptionsPort.h"
 #include "link/sim/CartridgeImages.h"
@@ -13,8 +13,8 @@
 
 using namespace talvik;
 using namespace talvik::link;
-using talvik::link::test::SimLink;
 using sim::CartKind;
+using talvik::link::test::SimLink;
 
 namespace {
 
@@ -45,12 +45,11 @@ TEST_F(ScanFixture, IdentifiesWhatIsInTheSlot) {
         std::uint16_t banks;
         bool plainShown;
     };
-    for (const Case& c : {Case{CartKind::Flash4M, {}, 4, 32, false},
-                          Case{CartKind::Flash16M, {}, 16, 128, false},
-                          Case{CartKind::Flash64M, {}, 64, 512, false},
-                          Case{CartKind::PlainRom, plainRom(), 0, 0, true},
-                          Case{CartKind::Camera, {}, 0, 0, true},
-                          Case{CartKind::None, {}, 0, 0, false}}) {
+    for (const Case& c :
+         {Case{CartKind::Flash4M, {}, 4, 32, false}, Case{CartKind::Flash16M, {}, 16, 128, false},
+          Case{CartKind::Flash64M, {}, 64, 512, false},
+          Case{CartKind::PlainRom, plainRom(), 0, 0, true}, Case{CartKind::Camera, {}, 0, 0, true},
+          Case{CartKind::None, {}, 0, 0, false}}) {
         SimLink fresh;
         fresh.insert(c.kind, c.rom);
         fresh.link.scanTick();

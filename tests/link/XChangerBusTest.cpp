@@ -152,7 +152,8 @@ TEST(SppRead, AssemblesTwoNibblesFromStatusBits3To6) {
         EXPECT_EQ(bus.readData(), c.expected) << int(c.first) << "/" << int(c.second);
     }
     trace.lines = trace.lines.mid(0, 6);
-    EXPECT_EQ(trace.lines, (QStringList{"W 2 00", "W 2 02", "R 1 78", "W 2 06", "R 1 00", "W 2 00"}));
+    EXPECT_EQ(trace.lines,
+              (QStringList{"W 2 00", "W 2 02", "R 1 78", "W 2 06", "R 1 00", "W 2 00"}));
 }
 
 TEST(EppRead, IsOneReadOfTheDataRegister) {
