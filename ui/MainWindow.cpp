@@ -133,7 +133,10 @@ void MainWindow::createWidgets() {
 }
 
 void MainWindow::connectWidgets() {
-    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { applySplitterRule(); });
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
+        m_upperHeight = m_upper.tabs->height();
+        applySplitterRule();
+    });
     connect(m_menus.clearLog, &QAction::triggered, this, [this] { m_log.clear(); });
     connect(m_menus.saveLog, &QAction::triggered, this, [this] {
         if (onSaveLog) onSaveLog();
@@ -269,17 +272,15 @@ void MainWindow::bringToFront() {
 }
 
 void MainWindow::setUpperTabsHeight(int height) {
-    if (!m_shown) {
-        // Before the first show the splitter has no real size to divide yet.
-        m_pendingUpperHeight = height;
-        return;
-    }
+    m_upperHeight = height;
+    // Before the first show the splitter has no real size to divide yet; showEvent applies it.
+    if (!m_shown) return;
     const int available = m_splitter->height() - m_splitter->handleWidth();
     m_splitter->setSizes({height, std::max(kMinimumPane, available - height)});
 }
 
 int MainWindow::upperTabsHeight() const {
-    return m_shown ? m_upper.tabs->height() : m_pendingUpperHeight;
+    return m_upperHeight;
 }
 
 void MainWindow::applySplitterRule() {
@@ -337,7 +338,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     m_shown = true;
     // Only now do the grids have their real sizes: the stored height is applied and the
     // references for the resize rule are taken from what is really on screen.
-    setUpperTabsHeight(m_pendingUpperHeight);
+    setUpperTabsHeight(m_upperHeight);
     takeLayoutRefs();
     applySplitterRule();
     adaptToColourDepth(screen() ? screen()->depth() : 32);

@@ -118,7 +118,9 @@ private:
     DisplayColours m_colours;
     int m_colourDepth = -1;
     bool m_shown = false;
-    int m_pendingUpperHeight = 320;
+    // The upper tab set's own height. The splitter squeezes the pane when the window shrinks;
+    // the resize rule scales this height instead, as a top-aligned panel would keep it.
+    int m_upperHeight = 320;
     bool m_cursorOverridden = false;
 };
 

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -209,6 +210,21 @@ private Q_SLOTS:
         QCOMPARE(m_state.layoutRefs[0], 2 * libraryWidth);
     }
 
+    void aLowResizeShrinksTheUpperTabsInstead() {
+        m_window->setUpperTabsHeight(500);
+        QCOMPARE(m_window->upperTabsHeight(), 500);
+        QVERIFY(m_window->lowerTabsShown());
+        m_state.layoutRefs[2] = m_window->frameGeometry().height();
+
+        // h() counts client height + 9, whatever the frame: 550 -> 559 and 430 -> 439.
+        // 500 * 439 / 559 = 392.7 would leave 46 < 54 below it in h(): it becomes 439 - 54.
+        m_window->resize(800, 430);
+        QTRY_COMPARE(m_window->height(), 430);
+        QCOMPARE(m_window->upperTabsHeight(), 385);
+        QVERIFY(!m_window->lowerTabsShown());
+        QVERIFY(!m_window->compactStrip().root->isHidden());
+    }
+
     void ctrlCAbortsWhateverHasTheFocus_data() {
         QTest::addColumn<QString>("focus");
         QTest::addColumn<int>("modifiers");
@@ -260,6 +276,10 @@ private Q_SLOTS:
         QCOMPARE(pane->toPlainText(), QStringLiteral("\u2022 10000: X-Changer found.\n"));
         QCOMPARE(pane->palette().color(QPalette::Base), QColor(Qt::black));
         QCOMPARE(pane->font().pixelSize(), 18);
+        for (int i = 0; i < 200; ++i) m_log->append(QStringLiteral("line %1").arg(i));
+        QScrollBar* bar = pane->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
         m_window->menus().clearLog->trigger();
         QVERIFY(pane->toPlainText().isEmpty());
         QVERIFY(m_log->lines().isEmpty());
