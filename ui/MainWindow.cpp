@@ -33,7 +33,6 @@ namespace {
 
 constexpr int kDeferredStartMs = 100;
 constexpr int kMinimumPane = 36;
-constexpr int kSramPageMargins = 4;
 
 QColor fromBgr(std::uint32_t bgr) {
     return QColor(redOf(bgr), greenOf(bgr), blueOf(bgr));
@@ -301,7 +300,8 @@ int MainWindow::libraryGridWidth() const {
 int MainWindow::sramGridWidth() const {
     // Every page of the tab set has the same width, the SRAM grid only its margins less; asking
     // the grid itself would give a stale width while its page is not the current one.
-    return libraryGridWidth() - kSramPageMargins;
+    const QMargins margins = m_upper.sramGrid->parentWidget()->layout()->contentsMargins();
+    return libraryGridWidth() - margins.left() - margins.right();
 }
 
 void MainWindow::takeLayoutRefs() {

@@ -2,6 +2,7 @@
 #include "app/EventPump.h"
 #include "app/Log.h"
 #include "app/TickSource.h"
+#include "app/WindowLayout.h"
 #include "ui/FileDropFilter.h"
 #include "ui/LedCounter.h"
 #include "ui/LogPane.h"
@@ -198,16 +199,27 @@ private Q_SLOTS:
 
     void resizeScalesTheUpperTabsAndColumns() {
         m_window->setUpperTabsHeight(320);
-        auto* grid = m_window->findChild<QTableView*>(QStringLiteral("SortGrid1"));
-        grid->horizontalHeader()->resizeSection(0, 100);
-        m_state.layoutRefs = {grid->width(), m_state.layoutRefs[1],
-                              m_window->frameGeometry().height()};
-        const int libraryWidth = grid->width();
-        m_window->resize(800 + libraryWidth, 550);  // the grid doubles in width
-        QTRY_COMPARE(grid->width(), 2 * libraryWidth);
-        QCOMPARE(grid->horizontalHeader()->sectionSize(0), 200);
+        auto* library = m_window->findChild<QTableView*>(QStringLiteral("SortGrid1"));
+        auto* multiRom = m_window->findChild<QTableView*>(QStringLiteral("StringGrid1"));
+        auto* sram = m_window->findChild<QTableView*>(QStringLiteral("StringGrid2"));
+        library->horizontalHeader()->resizeSection(0, 100);
+        multiRom->horizontalHeader()->resizeSection(1, 60);
+        sram->horizontalHeader()->resizeSection(0, 100);
+        const int libraryWidth = library->width();
+        const int sramWidth = m_state.layoutRefs[1];
+        QVERIFY(sramWidth > 0 && sramWidth < libraryWidth);
+        m_state.layoutRefs = {libraryWidth, sramWidth, m_window->frameGeometry().height()};
+
+        m_window->resize(800 + libraryWidth, 550);  // the library grid doubles in width
+        QTRY_COMPARE(library->width(), 2 * libraryWidth);
+        QCOMPARE(library->horizontalHeader()->sectionSize(0), 200);
+        QCOMPARE(multiRom->horizontalHeader()->sectionSize(1), 120);  // the library's factor
+        // The SRAM grid, on a page not shown, follows its own width.
+        const float sramFactor = float(sramWidth + libraryWidth) / float(sramWidth);
+        QCOMPARE(sram->horizontalHeader()->sectionSize(0), qRound(100 * sramFactor));
         QCOMPARE(m_window->upperTabsHeight(), 320);
-        QCOMPARE(m_state.layoutRefs[0], 2 * libraryWidth);
+        QCOMPARE(m_state.layoutRefs, (talvik::LayoutRefs{2 * libraryWidth, sramWidth + libraryWidth,
+                                                         m_window->frameGeometry().height()}));
     }
 
     void aLowResizeShrinksTheUpperTabsInstead() {
