@@ -39,7 +39,11 @@ ShellStartup::Outcome ShellStartup::create() {
     }
 
     log.trace(QStringLiteral("Variablen werden initialisiert."));
+#ifdef Q_OS_WIN
+    state.osKind = 1;  // every Windows still supported belongs to the NT family
+#else
     state.osKind = 2;
+#endif
     state.pollingAllowed = false;
     state.startTick = m_services.ticks.nowMs();
     log.setStartTick(state.startTick);
