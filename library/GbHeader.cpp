@@ -1,7 +1,7 @@
 #include "library/GbHeader.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "library/FileHead.h"
+
 #include <algorithm>
 
 namespace talvik::library {
@@ -25,6 +25,15 @@ QString latin1Run(const QByteArray& window, int offset, int length, bool zeroAsB
         text += (zeroAsBlank && b == 0) ? QLatin1Char(' ') : QChar(b);
     }
     return text;
+}
+
+// What follows the last separator of a path.
+QStringView fileNamePart(const QString& path) {
+    qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+#ifdef Q_OS_WIN
+    slash = std::max(slash, path.lastIndexOf(QLatin1Char('\\')));
+#endif
+    return QStringView(path).mid(slash + 1);
 }
 
 }  // namespace
@@ -53,17 +62,16 @@ bool LogoMatches(const TGbHeader& header) { return header.Logo == kLogo; }
 
 RomFileCheck CheckRomFile(const QString& path) {
     RomFileCheck result;
-    const QString name = QFileInfo(path).fileName();
+    // "." and ".." start with a dot as well.
+    const QStringView name = fileNamePart(path);
     if (name.isEmpty() || name.startsWith(QLatin1Char('.'))) return result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const FileHead head = readFileHead(path, kHeaderWindowSize, kMinRomFileSize);
+    if (!head.opened) {
         result.length = -1;
         return result;
     }
-    result.length = file.size();
-    QByteArray window;
-    if (result.length >= kMinRomFileSize) window = file.read(kHeaderWindowSize);
-    result.header = DecodeHeader(window);
+    result.length = head.length;
+    result.header = DecodeHeader(head.bytes);
     result.isRom = result.length >= kMinRomFileSize && LogoMatches(result.header);
     return result;
 }

@@ -4,8 +4,13 @@
 
 namespace talvik::library {
 
+namespace {
+constexpr char kDigits[] = "0123456789ABCDEF";
+}
+
 QString HexByte(std::uint8_t value) {
-    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+    const QChar digits[2] = {QLatin1Char(kDigits[value >> 4]), QLatin1Char(kDigits[value & 0xF])};
+    return QString(digits, 2);
 }
 
 QString HexWord(std::uint16_t value) {

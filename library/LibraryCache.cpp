@@ -18,6 +18,18 @@ constexpr int kComparisonsPerPump = 512;
 
 }  // namespace
 
+size_t qHash(const LibraryCache::CaselessPath& key, size_t seed) {
+    size_t hash = seed;
+    for (QChar c : key.path) {
+        const char16_t u = c.unicode();
+        // ASCII folds by a table-free rule; everything else asks Unicode.
+        const char16_t folded = u < 128 ? (u >= 'A' && u <= 'Z' ? u + 32 : u)
+                                        : c.toCaseFolded().unicode();
+        hash = hash * 31 + folded;
+    }
+    return hash;
+}
+
 CacheEntry LibraryCache::entryFromRow(const RomTable& library, int row) {
     CacheEntry entry;
     const RowCells& cells = library.cells(row);
@@ -34,17 +46,15 @@ CacheEntry LibraryCache::entryFromRow(const RomTable& library, int row) {
 }
 
 void appendCachedRow(RomTable& library, const CacheEntry& entry) {
-    RowCells cells;
-    for (int i = 0; i < kCellFields; ++i)
-        cells[static_cast<std::size_t>(i)] = entry[static_cast<std::size_t>(i)];
-    RowListEntry lists;
-    lists.bgPalette = field(entry, CacheField::BgPalette);
-    lists.objPalette = field(entry, CacheField::ObjPalette);
-    lists.winPalette = field(entry, CacheField::WinPalette);
-    lists.sizeBytes = field(entry, CacheField::SizeBytes);
-    lists.sramKbit = field(entry, CacheField::SramKbit);
-    lists.sizeSettled = field(entry, CacheField::Settled);
-    library.appendRow(cells, lists);
+    static_assert(kCellFields == 9);
+    library.appendRow(RowCells{entry[0], entry[1], entry[2], entry[3], entry[4], entry[5],
+                               entry[6], entry[7], entry[8]},
+                      RowListEntry{field(entry, CacheField::BgPalette),
+                                   field(entry, CacheField::ObjPalette),
+                                   field(entry, CacheField::WinPalette), QString(),
+                                   field(entry, CacheField::SizeBytes),
+                                   field(entry, CacheField::SramKbit),
+                                   field(entry, CacheField::Settled)});
 }
 
 QByteArray LibraryCache::serialize(const std::vector<CacheEntry>& entries) {
@@ -90,13 +100,12 @@ std::optional<int> LibraryCache::lookup(const QString& path) const {
         m_index.clear();
         m_index.reserve(size());
         for (int i = 0; i < size(); ++i) {
-            const QString key = field(m_entries[static_cast<std::size_t>(i)], CacheField::Path)
-                                    .toCaseFolded();
+            const CaselessPath key{field(m_entries[static_cast<std::size_t>(i)], CacheField::Path)};
             if (!m_index.contains(key)) m_index.insert(key, i);
         }
         m_indexValid = true;
     }
-    const auto it = m_index.constFind(path.toCaseFolded());
+    const auto it = m_index.constFind(CaselessPath{path});
     if (it == m_index.constEnd()) return std::nullopt;
     return *it;
 }

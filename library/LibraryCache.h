@@ -54,7 +54,17 @@ public:
 
 private:
     std::vector<CacheEntry> m_entries;
-    mutable QHash<QString, int> m_index;  // case-folded path -> first entry
+    // Paths compared without regard to case, hashed the same way, so lookups need no copy.
+    struct CaselessPath {
+        QString path;
+        bool operator==(const CaselessPath& other) const {
+            // Nearly every hit has the very spelling it was stored with.
+            return path == other.path || path.compare(other.path, Qt::CaseInsensitive) == 0;
+        }
+    };
+    friend size_t qHash(const CaselessPath& key, size_t seed);
+
+    mutable QHash<CaselessPath, int> m_index;  // path -> first entry
     mutable bool m_indexValid = false;
 };
 

@@ -4,36 +4,31 @@
 #include "app/BusyIndicator.h"
 #include "app/EventPump.h"
 #include "app/Log.h"
+#include "library/DirectoryListing.h"
 #include "library/GbHeader.h"
 #include "library/LibraryRows.h"
 #include "library/Palettes.h"
 #include "library/RowInfo.h"
 #include "multirom/palette/PaletteDatabase.h"
 
-#include <QDir>
-#include <QDirIterator>
+#include <algorithm>
+#include <vector>
 
 namespace talvik::library {
 
 namespace {
-
-// Plain files only: no directories, no hidden or system entries.
-constexpr QDir::Filters kPlainFiles = QDir::Files;
 
 QString entryPath(const QString& dir, const QString& name) {
     if (dir.endsWith(QLatin1Char('/')) || dir.endsWith(QLatin1Char('\\'))) return dir + name;
     return dir + QLatin1Char('/') + name;
 }
 
-int estimateRomCount(const QStringList& dirs) {
+// Only for the progress display: the entries that look like ROM files by name ("*.gb*").
+int estimateRomCount(const std::vector<QStringList>& listings) {
     int count = 0;
-    for (const QString& dir : dirs) {
-        QDirIterator it(dir, {QStringLiteral("*.gb*")}, kPlainFiles);
-        while (it.hasNext()) {
-            it.next();
-            ++count;
-        }
-    }
+    for (const QStringList& names : listings)
+        for (const QString& name : names)
+            if (name.contains(QLatin1String(".gb"), Qt::CaseInsensitive)) ++count;
     return count;
 }
 
@@ -60,13 +55,12 @@ private:
     int m_estimate;
 };
 
-int scanDirectory(LibraryState& library, const QString& dir, bool useCache, int addedBefore,
-                  ScanProgress& progress, LibraryServices& services) {
+int scanDirectory(LibraryState& library, const QString& dir, const QStringList& names,
+                  bool useCache, int addedBefore, ScanProgress& progress,
+                  LibraryServices& services) {
     int added = 0;
-    QDirIterator it(dir, kPlainFiles);
-    while (it.hasNext()) {
-        it.next();
-        const QString path = entryPath(dir, it.fileName());
+    for (const QString& name : names) {
+        const QString path = entryPath(dir, name);
         const std::optional<int> hit = useCache ? library.cache.lookup(path) : std::nullopt;
         const CacheEntry* cached = hit ? &library.cache.entries()[static_cast<std::size_t>(*hit)]
                                        : nullptr;
@@ -100,9 +94,20 @@ int ScanSearchDirs(LibraryState& library, bool useCache, LibraryServices& servic
         library.scanRunning = true;
         services.log.append(QString());
         services.log.append(QStringLiteral("Scanning Searchdirectories ..."));
-        ScanProgress progress(services.busy, estimateRomCount(dirs));
+        // Each directory is listed once; the estimate is taken from the same listing.
+        std::vector<QStringList> listings;
+        listings.reserve(static_cast<std::size_t>(dirs.size()));
+        qsizetype entries = 0;
         for (const QString& dir : dirs) {
-            const int found = scanDirectory(library, dir, useCache, total, progress, services);
+            listings.push_back(listPlainFiles(dir));
+            entries += listings.back().size();
+        }
+        library.rows.reserve(static_cast<int>(std::min<qsizetype>(entries, RomTable::kMaxRows)));
+        ScanProgress progress(services.busy, estimateRomCount(listings));
+        for (qsizetype d = 0; d < dirs.size(); ++d) {
+            const QString& dir = dirs[d];
+            const int found = scanDirectory(library, dir, listings[static_cast<std::size_t>(d)],
+                                            useCache, total, progress, services);
             total += found;
             services.log.append(QStringLiteral("Scanned \"") + dir + QStringLiteral("\". ") +
                                 QString::number(found) + QStringLiteral(" ROMs found"));

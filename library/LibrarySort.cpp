@@ -14,10 +14,13 @@ const QStringList& numberList(const RomTable& library, Column column) {
 }
 
 // Only a to z are folded: the comparison is on the bytes of the text otherwise.
+// Texts without a lower-case letter are shared, not copied.
 QString foldAsciiUpper(const QString& text) {
+    const auto isLower = [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); };
+    if (std::none_of(text.begin(), text.end(), isLower)) return text;
     QString folded = text;
     for (QChar& c : folded)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 32);
+        if (isLower(c)) c = QChar(c.unicode() - 32);
     return folded;
 }
 

@@ -1,10 +1,10 @@
 #include "library/MultiRomDrop.h"
 
 #include "app/EventPump.h"
+#include "library/DirectoryListing.h"
 #include "library/Palettes.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 
 namespace talvik::library {
@@ -17,9 +17,8 @@ int DropOnMultiRom(const QStringList& paths, DirectAddTarget& target, EventPump&
             pump.pumpEvents();
             continue;
         }
-        QDirIterator it(path, QDir::Files);
-        while (it.hasNext()) {
-            AddFileToMultiRom(it.next(), true, target);
+        for (const QString& name : listPlainFiles(path)) {
+            AddFileToMultiRom(QDir(path).filePath(name), true, target);
             pump.pumpEvents();
         }
     }

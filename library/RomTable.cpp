@@ -70,14 +70,19 @@ void RomTable::setSize(int row, const QString& sizeBytes, bool settled) {
     if (m_observer) m_observer->rowsChanged(row, row);
 }
 
-bool RomTable::appendRow(const RowCells& cells, const RowListEntry& entry) {
-    return insertRow(m_counter + 1, cells, entry);
+void RomTable::reserve(int rows) {
+    m_rows.reserve(static_cast<std::size_t>(rows));
+    forEachList(m_lists, [rows](QStringList& list) { list.reserve(rows + 1); });
 }
 
-bool RomTable::insertRow(int row, const RowCells& cells, const RowListEntry& entry) {
+bool RomTable::appendRow(RowCells cells, const RowListEntry& entry) {
+    return insertRow(m_counter + 1, std::move(cells), entry);
+}
+
+bool RomTable::insertRow(int row, RowCells cells, const RowListEntry& entry) {
     if (m_counter >= kMaxRows || row < 1 || row > m_counter + 1) return false;
     if (m_observer) m_observer->rowsAboutToBeInserted(row, row);
-    m_rows.insert(m_rows.begin() + (row - 1), cells);
+    m_rows.insert(m_rows.begin() + (row - 1), std::move(cells));
     insertEntry(m_lists, row, entry);
     ++m_counter;
     if (m_observer) m_observer->rowsInserted();

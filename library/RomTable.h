@@ -61,10 +61,12 @@ public:
     void setInMultiRom(int row, bool inMultiRom);
     void setSize(int row, const QString& sizeBytes, bool settled);
 
+    // Room for `rows` ROM rows without growing, for callers that know how many are coming.
+    void reserve(int rows);
     // False (and nothing changed) when the counter is full.
-    bool appendRow(const RowCells& cells, const RowListEntry& entry);
+    bool appendRow(RowCells cells, const RowListEntry& entry);
     // `row` from 1 to count() + 1; the rows from there move down.
-    bool insertRow(int row, const RowCells& cells, const RowListEntry& entry);
+    bool insertRow(int row, RowCells cells, const RowListEntry& entry);
     // Takes the row out and puts it back at `to` (both 1..count()).
     void moveRow(int from, int to);
     void exchangeRows(int a, int b);

@@ -2,6 +2,21 @@
 
 namespace talvik::library {
 
+const QString& defaultBgPalette() {
+    static const QString palette = QString::fromLatin1(kDefaultBgPalette);
+    return palette;
+}
+
+const QString& defaultObjPalette() {
+    static const QString palette = QString::fromLatin1(kDefaultObjPalette);
+    return palette;
+}
+
+const QString& defaultWinPalette() {
+    static const QString palette = QString::fromLatin1(kDefaultWinPalette);
+    return palette;
+}
+
 TRowLists::TRowLists() { ResetRowLists(*this); }
 
 RowListEntry TRowLists::entry(int index) const {

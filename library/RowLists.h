@@ -10,11 +10,16 @@ inline constexpr const char* kDefaultBgPalette = "#313131 #003100 #000031 #00000
 inline constexpr const char* kDefaultObjPalette = "#311515 #003131 #000000";
 inline constexpr const char* kDefaultWinPalette = "#313131 #003100 #000031 #000000";
 
+// The default palettes as shared strings, so that every new row does not allocate its own copy.
+const QString& defaultBgPalette();
+const QString& defaultObjPalette();
+const QString& defaultWinPalette();
+
 // One row's entry of the seven hidden lists.
 struct RowListEntry {
-    QString bgPalette = QString::fromLatin1(kDefaultBgPalette);
-    QString objPalette = QString::fromLatin1(kDefaultObjPalette);
-    QString winPalette = QString::fromLatin1(kDefaultWinPalette);
+    QString bgPalette = defaultBgPalette();
+    QString objPalette = defaultObjPalette();
+    QString winPalette = defaultWinPalette();
     QString inMultiRom;   // "1" or empty
     QString sizeBytes;    // decimal
     QString sramKbit;     // decimal
