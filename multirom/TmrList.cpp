@@ -25,6 +25,14 @@ constexpr Column kSavedCells[] = {Column::Title, Column::File, Column::Crc,
                                   Column::Cc,    Column::Cgb,  Column::Sgb,
                                   Column::MBit,  Column::Sram, Column::Share};
 
+// One line of the file. A header title may hold the bytes of CR or LF; written as they are they
+// would shift every later line of the list, so they become blanks.
+QString Line(QString text) {
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text + kLineEnd;
+}
+
 QString Quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
@@ -99,14 +107,15 @@ QString TmrListText(const library::RomTable& list, const patching::PatchStore& p
     QString text = QLatin1String(kTmrFirstLine) + kLineEnd + QLatin1String(kTmrSecondLine) +
                    kLineEnd + QString::number(list.count()) + kLineEnd;
     for (int row = 1; row <= list.count(); ++row) {
-        for (const Column column : kSavedCells) text += list.cell(row, column) + kLineEnd;
+        for (const Column column : kSavedCells) text += Line(list.cell(row, column));
         const library::RowListEntry entry = list.listEntry(row);
         for (const QString* line : {&entry.sizeBytes, &entry.sramKbit, &entry.bgPalette,
                                     &entry.objPalette, &entry.winPalette})
-            text += *line + kLineEnd;
+            text += Line(*line);
+        QString patchLine;
         for (const QString& id : patches.enabledIdsFor(library::MultiRomRowKey(list, row)))
-            text += QLatin1Char(',') + id;
-        text += kLineEnd;
+            patchLine += QLatin1Char(',') + id;
+        text += Line(patchLine);
     }
     return text;
 }

@@ -97,6 +97,15 @@ TEST_F(TmrFiles, RoundTripKeepsCellsHiddenDataAndPatches) {
     EXPECT_EQ(hooks.lastDisplay.ledCount, 3);
 }
 
+TEST_F(TmrFiles, LineBreaksInATitleDoNotShiftTheFollowingLines) {
+    entries.setCell(1, Column::Title, QStringLiteral("BAD\rTITLE\nX"));
+    SaveTmrListTo(listPath, entries, patches, log);
+    LoadTmrList(listPath, list, timer);
+    ASSERT_EQ(entries.count(), 3);
+    EXPECT_EQ(entries.cell(1, Column::Title), QStringLiteral("BAD TITLE X"));
+    EXPECT_EQ(entries.cell(2, Column::Title), QStringLiteral("Renamed title"));
+}
+
 TEST_F(TmrFiles, LoadingTakesTheLibrarysShareState) {
     entries.setCell(1, Column::Share, QStringLiteral("Yes"));  // the library row still says "No"
     SaveTmrListTo(listPath, entries, patches, log);
