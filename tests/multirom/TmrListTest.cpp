@@ -95,6 +95,8 @@ TEST_F(TmrFiles, RoundTripKeepsCellsHiddenDataAndPatches) {
     EXPECT_EQ(timer.starts, 1);
     EXPECT_TRUE(log.lines().last().endsWith(QStringLiteral("MultiROM-list \"list.tmr\" loaded.")));
     EXPECT_EQ(hooks.lastDisplay.ledCount, 3);
+    EXPECT_EQ(entries.cell(1, Column::Share), QStringLiteral("Yes"));
+    EXPECT_EQ(hooks.shareWarnings, 0);  // a loaded "Yes" is no switch to "Yes"
 }
 
 TEST_F(TmrFiles, LineBreaksInATitleDoNotShiftTheFollowingLines) {
