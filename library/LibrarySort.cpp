@@ -13,20 +13,52 @@ const QStringList& numberList(const RomTable& library, Column column) {
     return column == Column::MBit ? library.lists().SizeBytes : library.lists().SramKbit;
 }
 
-// Only a to z are folded: the comparison is on the bytes of the text otherwise.
-// Texts without a lower-case letter are shared, not copied.
-QString foldAsciiUpper(const QString& text) {
-    const auto isLower = [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); };
-    if (std::none_of(text.begin(), text.end(), isLower)) return text;
-    QString folded = text;
-    for (QChar& c : folded)
-        if (isLower(c)) c = QChar(c.unicode() - 32);
-    return folded;
-}
-
 template <typename T>
 int threeWay(const T& a, const T& b) {
     return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// A to z fold to upper case; every other code unit stays as it is.
+constexpr char16_t foldUnit(char16_t u) { return u >= u'a' && u <= u'z' ? u - 32 : u; }
+
+// A text's sort key: its first eight folded code units packed into two integers, so that most
+// comparisons never reach the characters, and the text itself for the rest. Orders exactly as
+// the folded texts would, without making folded copies.
+struct TextKey {
+    TextKey() = default;
+    explicit TextKey(const QString& t) : text(t) {
+        for (qsizetype i = 0; i < 8; ++i) {
+            const std::uint64_t unit = i < text.size() ? foldUnit(text[i].unicode()) : 0;
+            (i < 4 ? high : low) |= unit << (16 * (3 - i % 4));
+        }
+    }
+    bool operator<(const TextKey& other) const {
+        if (high != other.high) return high < other.high;
+        if (low != other.low) return low < other.low;
+        return foldedLess(text, other.text);
+    }
+    static bool foldedLess(const QString& a, const QString& b) {
+        const qsizetype common = std::min(a.size(), b.size());
+        for (qsizetype i = 0; i < common; ++i) {
+            const char16_t x = foldUnit(a[i].unicode());
+            const char16_t y = foldUnit(b[i].unicode());
+            if (x != y) return x < y;
+        }
+        return a.size() < b.size();
+    }
+
+    QString text;
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+};
+
+template <typename Key>
+void sortByKeys(std::vector<int>& order, const std::vector<Key>& keys, bool descending) {
+    const auto key = [&keys](int row) -> const Key& { return keys[static_cast<std::size_t>(row)]; };
+    if (descending)
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return key(b) < key(a); });
+    else
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
 }
 
 }  // namespace
@@ -41,8 +73,7 @@ int compareLibraryRows(const RomTable& library, int a, int b, Column column, boo
         const QStringList& numbers = numberList(library, column);
         result = threeWay(numbers.at(a).toLongLong(), numbers.at(b).toLongLong());
     } else {
-        result = threeWay(foldAsciiUpper(library.cell(a, column)),
-                          foldAsciiUpper(library.cell(b, column)));
+        result = threeWay(TextKey(library.cell(a, column)), TextKey(library.cell(b, column)));
     }
     return descending ? -result : result;
 }
@@ -56,19 +87,16 @@ void sortLibrary(RomTable& library, Column column, bool descending) {
     if (isNumericColumn(column)) {
         const QStringList& numbers = numberList(library, column);
         std::vector<qlonglong> keys(static_cast<std::size_t>(n) + 1);
-        for (int row = 1; row <= n; ++row) keys[static_cast<std::size_t>(row)] = numbers.at(row).toLongLong();
-        std::sort(order.begin(), order.end(), [&](int a, int b) {
-            return descending ? keys[b] < keys[a] : keys[a] < keys[b];
-        });
-    } else {
-        std::vector<QString> keys(static_cast<std::size_t>(n) + 1);
         for (int row = 1; row <= n; ++row)
-            keys[static_cast<std::size_t>(row)] = foldAsciiUpper(library.cell(row, column));
-        std::sort(order.begin(), order.end(), [&](int a, int b) {
-            return descending ? keys[b] < keys[a] : keys[a] < keys[b];
-        });
+            keys[static_cast<std::size_t>(row)] = numbers.at(row).toLongLong();
+        sortByKeys(order, keys, descending);
+    } else {
+        std::vector<TextKey> keys(static_cast<std::size_t>(n) + 1);
+        for (int row = 1; row <= n; ++row)
+            keys[static_cast<std::size_t>(row)] = TextKey(library.cell(row, column));
+        sortByKeys(order, keys, descending);
     }
-    library.reorderRows(order);
+    if (!std::is_sorted(order.begin(), order.end())) library.reorderRows(order);
 }
 
 }  // namespace talvik::library
