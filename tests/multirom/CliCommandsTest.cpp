@@ -1,8 +1,11 @@
 #include "ComposerFixture.h"
 
+#include "app/IniSettingsStore.h"
+#include "app/SettingsFile.h"
 #include "multirom/ImageBuilder.h"
 #include "multirom/TmrList.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -57,6 +60,19 @@ TEST_F(CliCommands, BuildMatchesTheCoreByteForByte) {
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(readFile(imagePath), readFile(corePath));
     EXPECT_TRUE(r.err.contains(QStringLiteral("MultiROM saved to ")));
+}
+
+TEST_F(CliCommands, BuildTakesTheStoredMenuSettings) {
+    IniSettingsStore store(dir.filePath(QStringLiteral("home/TALVIK.ini")));
+    store.setInteger(mainKey(), QStringLiteral("AdvancedMenu"), 0);
+    store.setString(mainKey(), QStringLiteral("MenuForeColor"), QStringLiteral("#310000"));
+    QDir().mkpath(dir.filePath(QStringLiteral("home")));
+    ASSERT_TRUE(store.flush(nullptr));
+
+    const CliRun r = run({QStringLiteral("build"), QStringLiteral("--menu"), menuPath, listPath,
+                          QStringLiteral("-o"), imagePath});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(readFile(imagePath).mid(0x20, 5), QByteArray("\x00\x1F\x00\xFF\x7F", 5));
 }
 
 TEST_F(CliCommands, BuildFailuresWriteNothingAndSaySo) {
