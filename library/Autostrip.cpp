@@ -9,7 +9,7 @@ AutostripOutcome AutostripStep(LibraryState& library, const AutostripConditions&
                                QChar decimalSeparator) {
     RomTable& rows = library.rows;
     if (rows.isEmpty() || library.autostripCursor + 1 >= rows.rowCount() || !conditions.ready ||
-        !conditions.enabled || library.sorting || library.scanRunning)
+        !conditions.enabled || library.scanRunning)
         return AutostripOutcome::StoodAside;
 
     const int row = ++library.autostripCursor;

@@ -19,7 +19,7 @@ enum class AutostripOutcome {
 };
 
 // One idle turn: the next library row past the cursor gets its stripped size unless it is
-// settled already.
+// settled already. Sorting never yields to the event loop, so it cannot be caught half-done here.
 AutostripOutcome AutostripStep(LibraryState& library, const AutostripConditions& conditions,
                                QChar decimalSeparator);
 

@@ -59,14 +59,10 @@ TEST_F(AutostripTest, OneRowPerTurnSettledRowsLeftAlone) {
 
 TEST_F(AutostripTest, StandsAsideUnlessEverythingAllows) {
     const struct {
-        bool ready, enabled, sorting, scanning;
-    } blocked[] = {{false, true, false, false},
-                   {true, false, false, false},
-                   {true, true, true, false},
-                   {true, true, false, true}};
+        bool ready, enabled, scanning;
+    } blocked[] = {{false, true, false}, {true, false, false}, {true, true, true}};
     for (const auto& b : blocked) {
         conditions = {b.ready, b.enabled};
-        library.sorting = b.sorting;
         library.scanRunning = b.scanning;
         EXPECT_EQ(step(), AutostripOutcome::StoodAside);
         EXPECT_EQ(library.autostripCursor, 0);

@@ -1,4 +1,5 @@
 #include "library/GridColumns.h"
+#include "library/LibraryState.h"
 
 #include <gtest/gtest.h>
 
@@ -96,4 +97,27 @@ TEST(RowOrder, SortIndexFollowsAMove) {
     for (const Case& c : cases)
         EXPECT_EQ(sortIndexAfterMove(c.sort, c.from, c.to), c.expected)
             << c.sort << " " << c.from << "->" << c.to;
+}
+
+TEST(ColumnMove, BothGridsFollowAndTheWidthTravelsInItsGrid) {
+    talvik::library::LibraryState library;
+    restoreDefaultWidths(library.widths, 611, library.rowOrder);
+    library.sort.position = columnIndex(Column::Title);
+
+    // "CRC" dragged before "Title" in the MultiROM grid.
+    columnMoved(library, RomGrid::MultiRom, 2, 0);
+    EXPECT_EQ(headerTitles(library.rowOrder)[0], "CRC");
+    EXPECT_EQ(headerTitles(library.rowOrder)[1], "Title");
+    EXPECT_EQ(library.sort.position, 1);  // "Title" is still the sort column
+    EXPECT_EQ(library.widths.multiRom, (ColumnWidths{43, 122, 183, 24, 37, 37, 37, 55, 55}));
+    EXPECT_EQ(library.widths.library, (ColumnWidths{122, 183, 43, 24, 37, 37, 37, 55, 55}));
+    syncWidthsFrom(library.widths, RomGrid::MultiRom);
+    EXPECT_EQ(library.widths.library, library.widths.multiRom);
+
+    // "Share" dragged from the end to position 3 of the library grid.
+    columnMoved(library, RomGrid::Library, 8, 3);
+    EXPECT_EQ(*columnAtPosition(library.rowOrder, 3), Column::Share);
+    EXPECT_EQ(*columnAtPosition(library.rowOrder, 4), Column::Cc);
+    EXPECT_EQ(library.widths.library[3], 55);
+    EXPECT_EQ(library.widths.library[4], 24);
 }

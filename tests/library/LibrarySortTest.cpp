@@ -1,4 +1,5 @@
 #include "library/LibrarySort.h"
+#include "library/LibraryState.h"
 
 #include <gtest/gtest.h>
 
@@ -82,4 +83,34 @@ TEST(LibrarySortEmpty, NothingHappens) {
     RomTable library;
     sortLibrary(library, Column::Title, false);
     EXPECT_EQ(library.rowCount(), 1);
+}
+
+TEST(LibraryHighlight, OnlyRowsInTheListOnceReadyWithTheOption) {
+    LibraryState library;
+    addRow(library.rows, "in", "1", 1, 0);
+    addRow(library.rows, "out", "1", 1, 0);
+    library.rows.setInMultiRom(1, true);
+    EXPECT_TRUE(isHighlighted(library, 1, true, true));
+    EXPECT_FALSE(isHighlighted(library, 2, true, true));
+    EXPECT_FALSE(isHighlighted(library, 1, false, true));
+    EXPECT_FALSE(isHighlighted(library, 1, true, false));
+    EXPECT_FALSE(isHighlighted(library, 3, true, true));
+}
+
+TEST(LibrarySortState, HeaderClicksToggleAndRestartAutostrip) {
+    LibraryState library;
+    addRow(library.rows, "b", "2", 2, 0);
+    addRow(library.rows, "a", "1", 1, 0);
+    library.autostripCursor = 2;
+    const int title = positionOf(library.rowOrder, Column::Title);
+    sortLibraryByClick(library, title);  // already the sort column, ascending: now descending
+    EXPECT_TRUE(library.sort.descending);
+    EXPECT_EQ(library.rows.cell(1, Column::Title), "b");
+    EXPECT_EQ(library.autostripCursor, 0);
+    sortLibraryByClick(library, title);
+    EXPECT_FALSE(library.sort.descending);
+    EXPECT_EQ(library.rows.cell(1, Column::Title), "a");
+    sortLibraryByClick(library, positionOf(library.rowOrder, Column::MBit));
+    EXPECT_FALSE(library.sort.descending);
+    EXPECT_EQ(library.sort.position, positionOf(library.rowOrder, Column::MBit));
 }

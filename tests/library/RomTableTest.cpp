@@ -95,3 +95,42 @@ TEST(RomTableLimit, SixteenBitCounterIsNeverWrapped) {
     EXPECT_EQ(table.count(), RomTable::kMaxRows);
     EXPECT_EQ(table.lists().size(), RomTable::kMaxRows + 1);
 }
+
+namespace {
+
+// Writes down what a table model would be told.
+class RecordingObserver final : public RomTableObserver {
+public:
+    void rowsAboutToBeInserted(int first, int last) override { add("insert", first, last); }
+    void rowsInserted() override { calls.push_back("inserted"); }
+    void rowsAboutToBeRemoved(int first, int last) override { add("remove", first, last); }
+    void rowsRemoved() override { calls.push_back("removed"); }
+    void layoutAboutToChange() override { calls.push_back("layout"); }
+    void layoutChanged() override { calls.push_back("laid out"); }
+    void rowsChanged(int first, int last) override { add("changed", first, last); }
+    std::vector<std::string> calls;
+
+private:
+    void add(const char* what, int first, int last) {
+        calls.push_back(std::string(what) + " " + std::to_string(first) + "-" +
+                        std::to_string(last));
+    }
+};
+
+}  // namespace
+
+TEST_F(RomTableTest, ObserverHearsOfEveryChange) {
+    RecordingObserver observer;
+    table.setObserver(&observer);
+    table.appendRow(cellsNamed("e"), entryNamed("e"));
+    table.setCell(2, Column::Title, "B");
+    table.setInMultiRom(3, true);
+    table.exchangeRows(1, 2);
+    table.removeRow(5);
+    table.clear();
+    table.appendRow({}, {});
+    using Calls = std::vector<std::string>;
+    EXPECT_EQ(observer.calls,
+              (Calls{"insert 5-5", "inserted", "changed 2-2", "changed 3-3", "layout", "laid out",
+                     "remove 5-5", "removed", "layout", "laid out", "insert 1-1", "inserted"}));
+}
