@@ -42,7 +42,7 @@ public:
 
 // A link whose port answers like an X-Changer holding a 4 MBit card that refuses every write:
 // the identification reads 0xDA, 0x46, and everything after reads as erased flash.
-struct JobFixture : ::testing::Test {
+struct FlashJobRules : ::testing::Test {
     ScriptedPort port;
     NullEventPump pump;
     ManualTickSource ticks;
@@ -81,7 +81,7 @@ struct JobFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(JobFixture, BusyAndNotEnabledAreBothReported) {
+TEST_F(FlashJobRules, BusyAndNotEnabledAreBothReported) {
     link.setFlashRunning(true);
     EXPECT_EQ(job.flashRomFile(rom("a.gb", 32768)), FlashOutcome::Refused);
     EXPECT_EQ(messagesLogged(),
@@ -91,7 +91,7 @@ TEST_F(JobFixture, BusyAndNotEnabledAreBothReported) {
     EXPECT_EQ(hooks.stops, 0) << "a refused job touches nothing";
 }
 
-TEST_F(JobFixture, PreconditionsInTheirOrder) {
+TEST_F(FlashJobRules, PreconditionsInTheirOrder) {
     link.enableLink();
     log.clear();
     struct Case {
@@ -127,7 +127,7 @@ TEST_F(JobFixture, PreconditionsInTheirOrder) {
     }
 }
 
-TEST_F(JobFixture, AFailingFirstBankEndsTheJobCleanly) {
+TEST_F(FlashJobRules, AFailingFirstBankEndsTheJobCleanly) {
     link.enableLink();
     insert4M();
     log.clear();
@@ -147,7 +147,7 @@ TEST_F(JobFixture, AFailingFirstBankEndsTheJobCleanly) {
     EXPECT_EQ(hooks.invalidations, 1);
 }
 
-TEST_F(JobFixture, MultiRomPreconditionsAndImageRemoval) {
+TEST_F(FlashJobRules, MultiRomPreconditionsAndImageRemoval) {
     struct Case {
         bool enabled, cart, empty, fits;
         int sram;

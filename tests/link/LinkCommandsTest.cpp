@@ -24,14 +24,14 @@ CliRun runCli(const QStringList& args) {
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-struct Commands : ::testing::Test {
+struct LinkCommands : ::testing::Test {
     QTemporaryDir dir;
     QString port() const { return QStringLiteral("sim:") + dir.filePath("cart"); }
 };
 
 }  // namespace
 
-TEST_F(Commands, CartReportsTheVirtualCartridge) {
+TEST_F(LinkCommands, CartReportsTheVirtualCartridge) {
     const CliRun r = runCli({"cart", "--port", port(), "--json"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
@@ -44,7 +44,7 @@ TEST_F(Commands, CartReportsTheVirtualCartridge) {
     EXPECT_TRUE(r.err.contains("X-Changer detected at $0378. Using EPP-mode."));
 }
 
-TEST_F(Commands, FlashedRomReadsBackAndTheCartridgeKnowsIt) {
+TEST_F(LinkCommands, FlashedRomReadsBackAndTheCartridgeKnowsIt) {
     TALVIK_REQUIRE_CORPUS();
     const QString rom = talvik::test::sharedRom("pog8.gb");
     const CliRun flash = runCli({"flash", "--port", port(), rom});
@@ -64,7 +64,7 @@ TEST_F(Commands, FlashedRomReadsBackAndTheCartridgeKnowsIt) {
     EXPECT_EQ(json["ramSizeCode"].toInt(), 3);
 }
 
-TEST_F(Commands, FailedJobsExitNonZero) {
+TEST_F(LinkCommands, FailedJobsExitNonZero) {
     const CliRun missing = runCli({"flash", "--port", port(), dir.filePath("none.gb")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains("FLASH ERROR: File does not exist."));
@@ -77,7 +77,7 @@ TEST_F(Commands, FailedJobsExitNonZero) {
     EXPECT_EQ(usage.exitCode, 2) << "no output file";
 }
 
-TEST_F(Commands, TraceWritesEveryAccessAndWait) {
+TEST_F(LinkCommands, TraceWritesEveryAccessAndWait) {
     const QString trace = dir.filePath("trace.txt");
     const CliRun r = runCli({"cart", "--port", port(), "--trace", trace});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();

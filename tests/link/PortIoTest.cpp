@@ -22,7 +22,7 @@ public:
     int count = 0;
 };
 
-struct PortIoFixture : ::testing::Test {
+struct PortIoTest : ::testing::Test {
     ScriptedPort port;
     CountingPump pump;
     PortIo io{port, pump};
@@ -32,7 +32,7 @@ struct PortIoFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(PortIoFixture, BaseGivesTheFiveRegisters) {
+TEST_F(PortIoTest, BaseGivesTheFiveRegisters) {
     struct Case {
         std::uint16_t base, data, status, control, eppAddress, eppData;
     };
@@ -48,7 +48,7 @@ TEST_F(PortIoFixture, BaseGivesTheFiveRegisters) {
     }
 }
 
-TEST_F(PortIoFixture, WritesOnlyTheLowByteAndTracesOffsets) {
+TEST_F(PortIoTest, WritesOnlyTheLowByteAndTracesOffsets) {
     io.setBase(0x378);
     io.writePort(0x378, 0x1FF);
     io.setControl(0x09);
@@ -61,7 +61,7 @@ TEST_F(PortIoFixture, WritesOnlyTheLowByteAndTracesOffsets) {
               (QStringList{"W 0 FF", "W 2 09", "W 2 00", "W 2 01", "W 2 04", "R 4 5A"}));
 }
 
-TEST_F(PortIoFixture, WaitsRunOnTheBackendClock) {
+TEST_F(PortIoTest, WaitsRunOnTheBackendClock) {
     port.tickStep = 1;
     io.waitBusy(0);
     EXPECT_EQ(port.now, 0u) << "a zero busy wait must not even look at the clock";
@@ -80,14 +80,14 @@ TEST_F(PortIoFixture, WaitsRunOnTheBackendClock) {
               (QStringList{"WAIT 0 busy", "WAIT 0 pump", "WAIT 10 busy", "WAIT 5 pump"}));
 }
 
-TEST_F(PortIoFixture, WaitSurvivesTheTickWrapping) {
+TEST_F(PortIoTest, WaitSurvivesTheTickWrapping) {
     port.now = 0xFFFFFFF0u;
     port.tickStep = 1;
     io.waitBusy(40);
     EXPECT_EQ(port.now, 0xFFFFFFF0u + 41u) << "waited across the wrap for the full time";
 }
 
-TEST_F(PortIoFixture, BiosTableComesFromTheBackend) {
+TEST_F(PortIoTest, BiosTableComesFromTheBackend) {
     port.lpt1 = 0x378;
     EXPECT_EQ(io.biosPortBase(1), 0x378);
     EXPECT_EQ(io.biosPortBase(2), 0);

@@ -22,7 +22,7 @@ std::deque<std::uint8_t> sppNibbles(std::uint8_t value) {
             static_cast<std::uint8_t>(0x80 | ((value >> 4) << 3))};
 }
 
-struct LinkFixture : ::testing::Test {
+struct LinkProbe : ::testing::Test {
     ScriptedPort port;
     NullEventPump pump;
     ManualTickSource ticks;
@@ -43,7 +43,7 @@ struct LinkFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(LinkFixture, ProbeFindsTheRegistersReadingBack) {
+TEST_F(LinkProbe, ProbeFindsTheRegistersReadingBack) {
     port.reads = {XChangerLink::kProbeValueA, XChangerLink::kProbeValueB};
     EXPECT_TRUE(link.probe(0x378, TransferMode::Epp));
     EXPECT_EQ(io.base(), 0x378);
@@ -54,7 +54,7 @@ TEST_F(LinkFixture, ProbeFindsTheRegistersReadingBack) {
     EXPECT_TRUE(port.reads.empty());
 }
 
-TEST_F(LinkFixture, ProbeFailsOnEitherValue) {
+TEST_F(LinkProbe, ProbeFailsOnEitherValue) {
     struct Case {
         std::deque<std::uint8_t> reads;
         int readsTaken;
@@ -71,7 +71,7 @@ TEST_F(LinkFixture, ProbeFailsOnEitherValue) {
     }
 }
 
-TEST_F(LinkFixture, AutoProbeTriesEppBeforeSppAndSkipsMissingPorts) {
+TEST_F(LinkProbe, AutoProbeTriesEppBeforeSppAndSkipsMissingPorts) {
     port.lpt1 = 0x378;
     port.lpt2 = 0;
     std::deque<std::uint8_t> status = sppNibbles(XChangerLink::kProbeValueA);
@@ -94,7 +94,7 @@ TEST_F(LinkFixture, AutoProbeTriesEppBeforeSppAndSkipsMissingPorts) {
     EXPECT_EQ(port.lowest, 0xFFFF) << "no port in the BIOS table means no probe at 0..4";
 }
 
-TEST_F(LinkFixture, EnableAndDisableLogOnlyChanges) {
+TEST_F(LinkProbe, EnableAndDisableLogOnlyChanges) {
     io.setBase(0x378);
     link.enableLink();
     link.enableLink();
@@ -111,12 +111,12 @@ TEST_F(LinkFixture, EnableAndDisableLogOnlyChanges) {
               (QStringList{"X-Changer enabled.", "X-Changer disabled.", "X-Changer enabled."}));
 }
 
-TEST_F(LinkFixture, FirstStateReachedIsLoggedEvenWhenDisabled) {
+TEST_F(LinkProbe, FirstStateReachedIsLoggedEvenWhenDisabled) {
     link.disableLink();
     EXPECT_EQ(messages(), QStringList{"X-Changer disabled."});
 }
 
-TEST_F(LinkFixture, StartupPortChoice) {
+TEST_F(LinkProbe, StartupPortChoice) {
     EXPECT_TRUE(link.choosePortAtStartup(ScanMethod::UserPort, "$3bc", 0));
     EXPECT_EQ(io.base(), 0x3BC);
     EXPECT_EQ(io.statusPort(), 0x3BD);

@@ -10,7 +10,7 @@ using talvik::link::test::SimLink;
 
 namespace {
 
-struct FaultFixture : ::testing::Test {
+struct FlashFaults : ::testing::Test {
     SimLink sim;
     void insert(CartKind kind) {
         sim.insert(kind);
@@ -33,7 +33,7 @@ struct FaultFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(FaultFixture, RefusedBanksCauseNoPortTraffic) {
+TEST_F(FlashFaults, RefusedBanksCauseNoPortTraffic) {
     insert(CartKind::Flash4M);
     const std::uint64_t accesses = sim.device.accessCount();
     EXPECT_EQ(write(32), BankResult::BankOutOfRange);
@@ -46,7 +46,7 @@ TEST_F(FaultFixture, RefusedBanksCauseNoPortTraffic) {
     EXPECT_EQ(empty.device.accessCount(), before);
 }
 
-TEST_F(FaultFixture, LastBankOfEachChipIsAccepted) {
+TEST_F(FlashFaults, LastBankOfEachChipIsAccepted) {
     for (const auto& [kind, last] :
          {std::pair{CartKind::Flash16M, 127}, {CartKind::Flash64M, 511}}) {
         SimLink fresh;
@@ -57,7 +57,7 @@ TEST_F(FaultFixture, LastBankOfEachChipIsAccepted) {
     }
 }
 
-TEST_F(FaultFixture, FourMbitPageThatNeverVerifies) {
+TEST_F(FlashFaults, FourMbitPageThatNeverVerifies) {
     insert(CartKind::Flash4M);
     faults().badProgramUnits = -1;
     const double ms = virtualMs([&] { EXPECT_EQ(write(0), BankResult::BankDiffers); });
@@ -66,14 +66,14 @@ TEST_F(FaultFixture, FourMbitPageThatNeverVerifies) {
     EXPECT_LT(ms, 17 * 5.0 + 60.0);
 }
 
-TEST_F(FaultFixture, FourMbitToggleBitThatNeverSettles) {
+TEST_F(FlashFaults, FourMbitToggleBitThatNeverSettles) {
     insert(CartKind::Flash4M);
     faults().toggleNeverSettles = true;
     sim.job.writer().setToggleReadLimit(2000);
     EXPECT_EQ(write(0), BankResult::BankDiffers);
 }
 
-TEST_F(FaultFixture, SixteenMbitStatusErrors) {
+TEST_F(FlashFaults, SixteenMbitStatusErrors) {
     struct Case {
         std::uint8_t busyBits;
         BankResult expected;
@@ -93,7 +93,7 @@ TEST_F(FaultFixture, SixteenMbitStatusErrors) {
     }
 }
 
-TEST_F(FaultFixture, SixteenMbitErrorBitsLeftStandingTimeOut) {
+TEST_F(FlashFaults, SixteenMbitErrorBitsLeftStandingTimeOut) {
     insert(CartKind::Flash16M);
     faults().endErrorBits = 0x20;
     faults().errorOperations = -1;
@@ -101,7 +101,7 @@ TEST_F(FaultFixture, SixteenMbitErrorBitsLeftStandingTimeOut) {
     EXPECT_EQ(write(1), BankResult::StatusTimeout);
 }
 
-TEST_F(FaultFixture, SixteenMbitChipNeverReady) {
+TEST_F(FlashFaults, SixteenMbitChipNeverReady) {
     insert(CartKind::Flash16M);
     faults().neverReady = true;
     struct WaitRecorder final : PortTrace {
@@ -124,13 +124,13 @@ TEST_F(FaultFixture, SixteenMbitChipNeverReady) {
     EXPECT_LT(ms, 10 * 2050.0 + 300.0);
 }
 
-TEST_F(FaultFixture, SixteenMbitHalfPageThatNeverVerifies) {
+TEST_F(FlashFaults, SixteenMbitHalfPageThatNeverVerifies) {
     insert(CartKind::Flash16M);
     faults().badProgramUnits = -1;
     EXPECT_EQ(write(1), BankResult::PageNotWritten);
 }
 
-TEST_F(FaultFixture, SixteenMbitChipEraseOnlyBeforeBankZero) {
+TEST_F(FlashFaults, SixteenMbitChipEraseOnlyBeforeBankZero) {
     insert(CartKind::Flash16M);
     ASSERT_EQ(write(0), BankResult::Ok);
     ASSERT_EQ(write(1), BankResult::Ok);
@@ -139,14 +139,14 @@ TEST_F(FaultFixture, SixteenMbitChipEraseOnlyBeforeBankZero) {
     EXPECT_TRUE(sim.flash(0, 16384) == bankZero) << "bank 2 must not erase the chip";
 }
 
-TEST_F(FaultFixture, SixtyFourMbitBlockEraseFailure) {
+TEST_F(FlashFaults, SixtyFourMbitBlockEraseFailure) {
     insert(CartKind::Flash64M);
     faults().endErrorBits = 0x20;
     faults().errorOperations = 1;
     EXPECT_EQ(write(8), BankResult::StatusBit5) << "bank 8 starts a block: its erase fails";
 }
 
-TEST_F(FaultFixture, SixtyFourMbitProgramError) {
+TEST_F(FlashFaults, SixtyFourMbitProgramError) {
     insert(CartKind::Flash64M);
     ASSERT_EQ(write(0), BankResult::Ok);
     faults().endErrorBits = 0x10;
@@ -154,13 +154,13 @@ TEST_F(FaultFixture, SixtyFourMbitProgramError) {
     EXPECT_EQ(write(1), BankResult::ChipNotReady) << "final status 0x90";
 }
 
-TEST_F(FaultFixture, SixtyFourMbitBufferThatNeverVerifies) {
+TEST_F(FlashFaults, SixtyFourMbitBufferThatNeverVerifies) {
     insert(CartKind::Flash64M);
     faults().badProgramUnits = 1;
     EXPECT_EQ(write(0), BankResult::BankDiffers);
 }
 
-TEST_F(FaultFixture, SixtyFourMbitErasesOnlyAtBlockStarts) {
+TEST_F(FlashFaults, SixtyFourMbitErasesOnlyAtBlockStarts) {
     insert(CartKind::Flash64M);
     ASSERT_EQ(write(8), BankResult::Ok);
     const QByteArray bank8 = sim.flash(8 * 16384, 16384);

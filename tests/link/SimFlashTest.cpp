@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(EachChipBothModes, FlashRoundTrip,
 
 namespace {
 
-struct JobFixture : ::testing::Test {
+struct SimJob : ::testing::Test {
     SimLink sim;
     QTemporaryDir dir;
     QString rom(const QString& name, int bytes) {
@@ -110,7 +110,7 @@ struct JobFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(JobFixture, CtrlCDuringBankThreeStopsAfterIt) {
+TEST_F(SimJob, CtrlCDuringBankThreeStopsAfterIt) {
     sim.insert(CartKind::Flash4M);
     sim.link.scanTick();
     struct AbortAtBank final : CartPanelObserver {
@@ -139,7 +139,7 @@ TEST_F(JobFixture, CtrlCDuringBankThreeStopsAfterIt) {
     EXPECT_TRUE(sim.flash(4 * 16384, 16384) == QByteArray(16384, '\xFF')) << "bank 4 untouched";
 }
 
-TEST_F(JobFixture, TitleAndGaugeFollowTheBanks) {
+TEST_F(SimJob, TitleAndGaugeFollowTheBanks) {
     sim.insert(CartKind::Flash4M);
     sim.link.scanTick();
     struct Titles final : CartPanelObserver {
@@ -155,7 +155,7 @@ TEST_F(JobFixture, TitleAndGaugeFollowTheBanks) {
                            "Flashing ... 50 % - TALVIK", "Flashing ... 75 % - TALVIK", "TALVIK"}));
 }
 
-TEST_F(JobFixture, ShortLastUnitIsFilledWithErasedBytes) {
+TEST_F(SimJob, ShortLastUnitIsFilledWithErasedBytes) {
     sim.insert(CartKind::Flash16M);
     sim.link.scanTick();
     const QString path = rom("odd.gb", 40000);
@@ -166,7 +166,7 @@ TEST_F(JobFixture, ShortLastUnitIsFilledWithErasedBytes) {
     EXPECT_TRUE(sim.flash(40000, 65536 - 40000) == QByteArray(65536 - 40000, '\xFF'));
 }
 
-TEST_F(JobFixture, CartridgePulledMidJobIsAWriteError) {
+TEST_F(SimJob, CartridgePulledMidJobIsAWriteError) {
     sim.insert(CartKind::Flash64M);
     sim.link.scanTick();
     sim.device.atAccess(sim.device.accessCount() + 200000, [&] { sim.device.takeCartridge(); });
@@ -176,7 +176,7 @@ TEST_F(JobFixture, CartridgePulledMidJobIsAWriteError) {
     EXPECT_FALSE(sim.link.scanRunning());
 }
 
-TEST_F(JobFixture, DeviceUnpluggedMidJobIsAWriteError) {
+TEST_F(SimJob, DeviceUnpluggedMidJobIsAWriteError) {
     sim.insert(CartKind::Flash4M);
     sim.link.scanTick();
     sim.device.atAccess(sim.device.accessCount() + 300000, [&] { sim.device.unplug(); });
@@ -184,7 +184,7 @@ TEST_F(JobFixture, DeviceUnpluggedMidJobIsAWriteError) {
     EXPECT_TRUE(sim.messagesLogged().filter("EEPROM write Error at bank ").size() == 1);
 }
 
-TEST_F(JobFixture, FileGoneBeforeTheJobOpensItEndsTheJobCleanly) {
+TEST_F(SimJob, FileGoneBeforeTheJobOpensItEndsTheJobCleanly) {
     sim.insert(CartKind::Flash4M);
     sim.link.scanTick();
     const QString path = rom("game.gb", 65536);

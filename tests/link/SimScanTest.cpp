@@ -18,7 +18,7 @@ using talvik::link::test::SimLink;
 
 namespace {
 
-struct ScanFixture : ::testing::Test {
+struct ScanTick : ::testing::Test {
     SimLink sim;
     void tick() { sim.link.scanTick(); }
     QStringList newLines() {
@@ -37,7 +37,7 @@ QByteArray plainRom() {
 
 }  // namespace
 
-TEST_F(ScanFixture, IdentifiesWhatIsInTheSlot) {
+TEST_F(ScanTick, IdentifiesWhatIsInTheSlot) {
     struct Case {
         CartKind kind;
         QByteArray rom;
@@ -64,7 +64,7 @@ TEST_F(ScanFixture, IdentifiesWhatIsInTheSlot) {
     }
 }
 
-TEST_F(ScanFixture, LogLinesOverPluggingUnpluggingAndSwapping) {
+TEST_F(ScanTick, LogLinesOverPluggingUnpluggingAndSwapping) {
     sim.insert(CartKind::Flash4M);
     tick();
     EXPECT_EQ(newLines(), (QStringList{"X-Changer detected at $0378. Using EPP-mode.",
@@ -104,7 +104,7 @@ TEST_F(ScanFixture, LogLinesOverPluggingUnpluggingAndSwapping) {
     EXPECT_EQ(sim.app.cartSizeMbit, 16) << "the accounting keeps the last size";
 }
 
-TEST_F(ScanFixture, SppOnlyDeviceIsFoundInSppAfterOneEppProbe) {
+TEST_F(ScanTick, SppOnlyDeviceIsFoundInSppAfterOneEppProbe) {
     sim.insert(CartKind::Flash64M);
     sim.device.setEppCapable(false);
     tick();
@@ -115,7 +115,7 @@ TEST_F(ScanFixture, SppOnlyDeviceIsFoundInSppAfterOneEppProbe) {
     EXPECT_EQ(sim.link.flashType(), 64);
 }
 
-TEST_F(ScanFixture, NoXChangerMethodDisablesOnceAndLeavesThePortAlone) {
+TEST_F(ScanTick, NoXChangerMethodDisablesOnceAndLeavesThePortAlone) {
     sim.insert(CartKind::Flash4M);
     tick();
     newLines();
@@ -129,7 +129,7 @@ TEST_F(ScanFixture, NoXChangerMethodDisablesOnceAndLeavesThePortAlone) {
     EXPECT_FALSE(sim.link.found());
 }
 
-TEST_F(ScanFixture, FixedPortWithoutDeviceStaysSilent) {
+TEST_F(ScanTick, FixedPortWithoutDeviceStaysSilent) {
     sim.settings.ScanMethod = static_cast<std::uint8_t>(ScanMethod::Port278);
     sim.link.choosePortAtStartup(ScanMethod::Port278, {}, 0);
     tick();
@@ -144,7 +144,7 @@ TEST_F(ScanFixture, FixedPortWithoutDeviceStaysSilent) {
     EXPECT_EQ(newLines(), (QStringList{"X-Changer enabled.", "4 MBit catridge inserted."}));
 }
 
-TEST_F(ScanFixture, PollingHeldBackTouchesNoPortButStillRefreshes) {
+TEST_F(ScanTick, PollingHeldBackTouchesNoPortButStillRefreshes) {
     struct Hooks final : LinkHooks {
         void refreshSpaceDisplay() override { ++refreshes; }
         int refreshes = 0;
@@ -160,7 +160,7 @@ TEST_F(ScanFixture, PollingHeldBackTouchesNoPortButStillRefreshes) {
     EXPECT_FALSE(sim.link.scanRunning());
 }
 
-TEST_F(ScanFixture, SramTabSeesTheLinkState) {
+TEST_F(ScanTick, SramTabSeesTheLinkState) {
     struct Hooks final : LinkHooks {
         bool sramTabActive() override { return true; }
         bool cartContentsValid() override { return valid; }
@@ -183,7 +183,7 @@ TEST_F(ScanFixture, SramTabSeesTheLinkState) {
     EXPECT_EQ(hooks.analyses, 1);
 }
 
-TEST_F(ScanFixture, OptionsPortChoiceForgetsTheDevice) {
+TEST_F(ScanTick, OptionsPortChoiceForgetsTheDevice) {
     sim.insert(CartKind::Flash4M);
     tick();
     newLines();
@@ -198,7 +198,7 @@ TEST_F(ScanFixture, OptionsPortChoiceForgetsTheDevice) {
     EXPECT_EQ(newLines(), (QStringList{"X-Changer enabled.", "4 MBit catridge inserted."}));
 }
 
-TEST_F(ScanFixture, JobStartedInsideATicksWaitIsRefusedNotHung) {
+TEST_F(ScanTick, JobStartedInsideATicksWaitIsRefusedNotHung) {
     sim.insert(CartKind::Flash4M);
     QTemporaryDir dir;
     const QString path = dir.filePath("game.gb");
