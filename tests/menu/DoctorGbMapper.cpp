@@ -4,6 +4,7 @@
 #include <mgba/internal/gb/gb.h>
 #include <mgba/internal/gb/mbc.h>
 #include <mgba/internal/gb/memory.h>
+#include <mgba/internal/sm83/sm83.h>
 
 #include <cstddef>
 #include <map>
@@ -63,6 +64,7 @@ std::uint8_t DoctorGbMapper::readHook(GBMemory* memory, std::uint16_t address) {
 }
 
 void DoctorGbMapper::write(std::uint16_t address, std::uint8_t value) {
+    m_writes.push_back({address, value, m_gb->cpu->pc});
     if (address >= 0xA000) {
         if (m_configOpen)
             writeConfiguration(address, value);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 struct GB;
 struct GBMemory;
@@ -49,6 +50,15 @@ public:
     // 8 KB bank of the cartridge SRAM seen at 0xA000.
     int sramWindowBank() const;
 
+    // Every write the cartridge saw, in order (0x0000-0x7FFF and 0xA000-0xBFFF), with the
+    // address of the instruction that made it.
+    struct Write {
+        std::uint16_t address;
+        std::uint8_t value;
+        std::uint16_t pc;
+    };
+    const std::vector<Write>& writes() const { return m_writes; }
+
     const QByteArray& sram() const { return m_sram; }
     QByteArray& sram() { return m_sram; }
 
@@ -76,6 +86,7 @@ private:
     MapperHandover m_pending;
     MapperHandover m_applied;
     std::optional<MapperHandover> m_handover;
+    std::vector<Write> m_writes;
 };
 
 }  // namespace talvik::test

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 struct mCore;
@@ -13,6 +14,9 @@ struct GB;
 namespace talvik::test {
 
 enum class Console { Dmg, Cgb };
+inline void PrintTo(Console console, std::ostream* out) {
+    *out << (console == Console::Cgb ? "Game Boy Color" : "Game Boy");
+}
 
 // Joypad keys in mGBA's bit order.
 enum class Key : std::uint32_t {

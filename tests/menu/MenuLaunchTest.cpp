@@ -24,6 +24,21 @@ TEST_P(MenuLaunch, StartsTheChosenGameFromItsOwnBanks) {
     gameBoy.runFrames(3);
 
     EXPECT_EQ(gameBoy.mapper().handover(), game.handover);
+    const MapperHandover& h = game.handover;
+    const std::vector<std::pair<std::uint16_t, std::uint8_t>> startSequence{
+        {0x0000, 0x0A},       {0x0000, 0xC0},       {0xA000, 0xA1}, {0xA100, h.sizeMask},
+        {0xA000, 0xA2},       {0xA100, h.sramByte}, {0xA000, 0xA3}, {0xA100, h.startUnit},
+        {0xA000, 0xA0},       {0xA100, 0xC0},       {0x4000, 0x00}, {0xA000, 0xA0},
+        {0xA100, h.sramFlag}, {0x0000, 0x0A},
+    };
+    const auto& writes = gameBoy.mapper().writes();
+    ASSERT_GE(writes.size(), startSequence.size());
+    for (size_t i = 0; i < startSequence.size(); ++i) {
+        EXPECT_EQ(writes[i].address, startSequence[i].first) << "write " << i;
+        EXPECT_EQ(writes[i].value, startSequence[i].second) << "write " << i;
+        EXPECT_TRUE(writes[i].pc >= 0xC000 && writes[i].pc < 0xE000)
+            << "write " << i << " from " << std::hex << writes[i].pc << ", not work RAM";
+    }
     const QByteArray title = launchTitle(game.id);
     for (int i = 0; i < title.size(); ++i)
         EXPECT_EQ(gameBoy.peek(std::uint16_t(0x134 + i)), std::uint8_t(title[i]))
