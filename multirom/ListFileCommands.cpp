@@ -6,6 +6,7 @@
 #include "multirom/MultiRomList.h"
 #include "multirom/TmrList.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace talvik::multirom {
@@ -81,7 +82,7 @@ BuildOutcome SaveMultiRomImage(MultiRomList& list, const MenuSettings& menu,
     const BuildOutcome outcome = BuildMultiRomImage(request, path);
     if (outcome.written())
         list.log().append(QStringLiteral("MultiROM saved to ") +
-                          QFileInfo(path).absoluteFilePath());
+                          QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     else
         list.log().append(outcome.message);
     return outcome;
