@@ -1,0 +1,111 @@
+#include "ui/patches/PatchList.h"
+
+#include <QDrag>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
+
+namespace talvik::ui {
+
+namespace {
+
+const QString kLineMimeType = QStringLiteral("application/x-talvik-patch-line");
+
+QStringList localFiles(const QMimeData* mime) {
+    QStringList paths;
+    if (!mime || !mime->hasUrls()) return paths;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile()) paths << url.toLocalFile();
+    return paths;
+}
+
+}  // namespace
+
+PatchList::PatchList(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    // A drop lands on a line, never between two, so no indicator line is drawn.
+    setDropIndicatorShown(false);
+    setDragDropMode(QAbstractItemView::DragDrop);
+}
+
+QStringList PatchList::mimeTypes() const {
+    return {kLineMimeType, QStringLiteral("text/uri-list")};
+}
+
+QMimeData* PatchList::mimeData(const QList<QListWidgetItem*>& items) const {
+    if (items.size() != 1) return nullptr;
+    auto* mime = new QMimeData;
+    const QByteArray mark = QByteArray::number(quintptr(this));
+    mime->setData(kLineMimeType, mark + ':' + QByteArray::number(row(items.front())));
+    return mime;
+}
+
+std::optional<int> PatchList::ownDraggedLine(const QMimeData* mime) const {
+    if (!mime || !mime->hasFormat(kLineMimeType)) return std::nullopt;
+    const QList<QByteArray> parts = mime->data(kLineMimeType).split(':');
+    if (parts.size() != 2 || parts[0] != QByteArray::number(quintptr(this))) return std::nullopt;
+    bool ok = false;
+    const int line = parts[1].toInt(&ok);
+    if (!ok || line < 0 || line >= count()) return std::nullopt;
+    return line;
+}
+
+void PatchList::startDrag(Qt::DropActions) {
+    QListWidgetItem* current = currentItem();
+    if (!current) return;
+    // The base class would take the line out itself after a move; the panel does the moving.
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mimeData({current}));
+    drag->exec(Qt::MoveAction);
+}
+
+bool PatchList::acceptsDrag(const QDropEvent* event) const {
+    return ownDraggedLine(event->mimeData()) || !localFiles(event->mimeData()).isEmpty();
+}
+
+void PatchList::dragEnterEvent(QDragEnterEvent* event) {
+    if (acceptsDrag(event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void PatchList::dragMoveEvent(QDragMoveEvent* event) {
+    if (!acceptsDrag(event)) {
+        event->ignore();
+        return;
+    }
+    // The base class scrolls the list while the drag nears its edges.
+    QListWidget::dragMoveEvent(event);
+    event->acceptProposedAction();
+}
+
+void PatchList::dropEvent(QDropEvent* event) {
+    if (const std::optional<int> from = ownDraggedLine(event->mimeData())) {
+        const QModelIndex target = indexAt(event->position().toPoint());
+        event->acceptProposedAction();
+        if (target.isValid() && target.row() != *from) Q_EMIT lineMoved(*from, target.row());
+        return;
+    }
+    const QStringList paths = localFiles(event->mimeData());
+    if (paths.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    Q_EMIT filesDropped(paths);
+}
+
+void PatchList::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        Q_EMIT deleteRequested();
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+}  // namespace talvik::ui
