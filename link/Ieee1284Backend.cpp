@@ -5,7 +5,6 @@
 #include <ieee1284.h>
 
 #include <QFileInfo>
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -79,12 +78,11 @@ Ieee1284Backend::Port* Ieee1284Backend::portFor(std::uint16_t address, int* offs
             return &port;
         }
     }
-    const auto base = static_cast<std::uint16_t>(address & ~0x7);
-    if (std::find(m_missingBasesWarned.begin(), m_missingBasesWarned.end(), base) ==
-        m_missingBasesWarned.end()) {
-        m_missingBasesWarned.push_back(base);
-        m_log.append(QStringLiteral("WARNING: No parallel port at ") + hexBase(base) +
-                     QStringLiteral("."));
+    // Said once: the link probes a fixed port on every scan tick.
+    if (!m_missingPortWarned) {
+        m_missingPortWarned = true;
+        m_log.append(QStringLiteral("WARNING: No parallel port of this machine has the address ") +
+                     hexBase(address) + QStringLiteral("."));
     }
     return nullptr;
 }

@@ -50,7 +50,7 @@ private:
     Log& m_log;
     std::unique_ptr<parport_list> m_list;
     std::vector<Port> m_ports;
-    std::vector<std::uint16_t> m_missingBasesWarned;
+    bool m_missingPortWarned = false;
 };
 
 }  // namespace talvik::link

@@ -8,37 +8,53 @@
 
 namespace talvik::link {
 
-LinkSession::LinkSession(Log& log, AppState& app, Settings& settings, EventPump& pump)
+LinkSession::LinkSession(Log& log, AppState& app, const Settings& settings, EventPump& pump)
     : m_log(log), m_app(app), m_settings(settings), m_pump(pump) {}
 
 LinkSession::~LinkSession() = default;
 
+void LinkSession::createLink(PortBackend& backend) {
+    m_io = std::make_unique<PortIo>(backend, m_pump);
+    m_link = std::make_unique<XChangerLink>(*m_io, m_log, m_app, m_settings);
+}
+
+bool LinkSession::startTrace(const QString& traceFile, QString* error) {
+    if (traceFile.isEmpty()) return true;
+    m_trace = std::make_unique<PortTraceFile>(traceFile);
+    if (!m_trace->open(error)) return false;
+    m_io->setTrace(m_trace.get());
+    return true;
+}
+
+bool LinkSession::openConfigured(const QString& traceFile, QString* error) {
+    m_backend = std::make_unique<Ieee1284Backend>(m_log);
+    createLink(*m_backend);
+    return startTrace(traceFile, error);
+}
+
 bool LinkSession::open(const PortArguments& arguments, QString* error) {
     const PortOption& port = arguments.port;
-    PortBackend* backend = nullptr;
     Ieee1284Backend* real = nullptr;
     if (port.kind == PortOption::Kind::Simulator) {
         m_simulator = sim::VirtualXChanger::open(port.simulatorDir, error);
         if (!m_simulator) return false;
-        backend = &m_simulator->backend();
+        createLink(m_simulator->backend());
     } else {
         auto ieee = std::make_unique<Ieee1284Backend>(m_log);
         real = ieee.get();
         m_backend = std::move(ieee);
-        backend = m_backend.get();
+        createLink(*m_backend);
     }
-    m_io = std::make_unique<PortIo>(*backend, m_pump);
-    m_link = std::make_unique<XChangerLink>(*m_io, m_log, m_app, m_settings);
 
-    std::uint16_t base = 0;
+    // The port named here wins over the stored scan method, without changing the setting.
+    std::optional<std::uint16_t> base;
     switch (port.kind) {
         case PortOption::Kind::Simulator:
         case PortOption::Kind::Auto:
-            m_settings.ScanMethod = static_cast<std::uint8_t>(ScanMethod::Auto);
             break;
         case PortOption::Kind::Lpt:
             base = m_io->biosPortBase(port.lpt);
-            if (base == 0) {
+            if (*base == 0) {
                 if (error)
                     *error = QStringLiteral("there is no LPT%1 on this machine").arg(port.lpt);
                 return false;
@@ -47,28 +63,21 @@ bool LinkSession::open(const PortArguments& arguments, QString* error) {
         case PortOption::Kind::Address:
             base = port.address;
             break;
-        case PortOption::Kind::Device: {
-            const auto found = real->baseOfDevice(port.device);
-            if (!found) {
+        case PortOption::Kind::Device:
+            base = real->baseOfDevice(port.device);
+            if (!base) {
                 if (error) *error = QStringLiteral("no parallel port %1").arg(port.device);
                 return false;
             }
-            base = *found;
             break;
-        }
     }
-    if (base != 0) {
-        m_settings.ScanMethod = static_cast<std::uint8_t>(ScanMethod::UserPort);
-        m_settings.UserPort = QStringLiteral("$%1").arg(base, 0, 16);
-        m_link->choosePortAtStartup(ScanMethod::UserPort, m_settings.UserPort, 0);
+    if (base) {
+        m_io->setBase(*base);
+        m_link->setScanMethodOverride(ScanMethod::UserPort);
+    } else {
+        m_link->setScanMethodOverride(ScanMethod::Auto);
     }
-
-    if (!arguments.traceFile.isEmpty()) {
-        m_trace = std::make_unique<PortTraceFile>(arguments.traceFile);
-        if (!m_trace->open(error)) return false;
-        m_io->setTrace(m_trace.get());
-    }
-    return true;
+    return startTrace(arguments.traceFile, error);
 }
 
 void LinkSession::scan() {

@@ -27,10 +27,14 @@ namespace talvik::link {
 // The command line and the window's --simulate/--trace options both start the link through it.
 class LinkSession final {
 public:
-    LinkSession(Log& log, AppState& app, Settings& settings, EventPump& pump);
+    LinkSession(Log& log, AppState& app, const Settings& settings, EventPump& pump);
     ~LinkSession();
 
+    // The port the user named: it is searched for as named, whatever the stored scan method.
     bool open(const PortArguments& arguments, QString* error);
+    // Real ports, searched for as the settings say (the window's normal start; the caller then
+    // makes the start-up port choice).
+    bool openConfigured(const QString& traceFile, QString* error);
     // One scan tick: finds the X-Changer, enables the link and identifies the flash chip.
     void scan();
     // Completes the trace file and keeps the simulated cartridge's contents.
@@ -41,9 +45,12 @@ public:
     bool simulated() const { return m_simulator != nullptr; }
 
 private:
+    void createLink(PortBackend& backend);
+    bool startTrace(const QString& traceFile, QString* error);
+
     Log& m_log;
     AppState& m_app;
-    Settings& m_settings;
+    const Settings& m_settings;
     EventPump& m_pump;
     std::unique_ptr<PortBackend> m_backend;
     std::unique_ptr<sim::VirtualXChanger> m_simulator;

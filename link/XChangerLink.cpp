@@ -212,7 +212,7 @@ void XChangerLink::scanTick() {
     m_tickOnStack = true;
     m_app.abortRequested = false;
 
-    const auto method = static_cast<ScanMethod>(m_settings.ScanMethod);
+    const auto method = m_methodOverride.value_or(static_cast<ScanMethod>(m_settings.ScanMethod));
     if (m_app.pollingAllowed) {
         switch (method) {
             case ScanMethod::Auto:

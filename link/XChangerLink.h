@@ -33,6 +33,9 @@ public:
 
     XChangerLink(PortIo& io, Log& log, AppState& app, const Settings& settings);
 
+    // A port named on the command line (or --simulate) is searched for in this way instead of
+    // by the stored scan method.
+    void setScanMethodOverride(std::optional<ScanMethod> method) { m_methodOverride = method; }
     void setHooks(LinkHooks* hooks) { m_hooks = hooks ? hooks : &m_noHooks; }
     void setPanelObserver(CartPanelObserver* observer) { m_observer = observer; }
 
@@ -93,6 +96,7 @@ private:
     Log& m_log;
     AppState& m_app;
     const Settings& m_settings;
+    std::optional<ScanMethod> m_methodOverride;
     LinkHooks m_noHooks;
     LinkHooks* m_hooks = &m_noHooks;
     CartPanelObserver* m_observer = nullptr;
