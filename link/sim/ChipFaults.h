@@ -21,6 +21,8 @@ struct ChipFaults {
     bool toggleNeverSettles = false;
     // Operations that have started never end, and the write buffer never becomes available.
     bool neverReady = false;
+    // Bytes written into the cartridge's SRAM keep their old value, as with a worn-out chip.
+    bool sramWritesLost = false;
 
     bool takeBadProgram() { return take(badProgramUnits); }
     bool takeErrorOperation() {

@@ -154,7 +154,7 @@ void SimCartridge::busWrite(std::uint16_t address, std::uint8_t value) {
             return;
         }
         std::uint32_t offset = 0;
-        if (sramOffset(address, offset)) {
+        if (sramOffset(address, offset) && !m_faults.sramWritesLost) {
             m_sram[offset] = value;
             m_sramDirty = true;
         }
