@@ -1,0 +1,261 @@
+#include "sram/SramTransfer.h"
+
+#include "app/AtomicFile.h"
+#include "app/EventPump.h"
+#include "link/XChangerLink.h"
+#include "sram/CartContents.h"
+#include "sram/SramGrid.h"
+#include "sram/SramStatus.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace talvik::sram {
+
+namespace {
+
+// The number of the system's error report for the call that just failed; 0 when it left none.
+int lastErrorNumber() {
+    return errno;
+}
+
+QString ioError(int number) {
+    return QStringLiteral("IO-Error ") + QString::number(number);
+}
+
+QString quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString tooSmallMessage(std::uint8_t kind) {
+    switch (kind) {
+        case kind::k64kbit:
+            return QStringLiteral("File too small. 64kbit (8kbyte) required");
+        case kind::k256kbit:
+            return QStringLiteral("File too small. 256kbit (32kbyte) required");
+        default:
+            return QStringLiteral("File too small. 1024kbit (128kbyte) required");
+    }
+}
+
+// A game title made fit for a file name on every system.
+QString fileNameOf(const QString& title) {
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9 ._()!-]"));
+    QString name = title.trimmed();
+    name.replace(unsafe, QStringLiteral("_"));
+    return name.isEmpty() ? QStringLiteral("sram") : name;
+}
+
+}  // namespace
+
+QString SramTransfer::dialogFilter() {
+    return QStringLiteral("Gameboy SRAM-files (*.SAV)|*.sav|All files (*.*)|*.*");
+}
+
+FileDialogRequest SramTransfer::saveRequest(const QString& startDir) {
+    FileDialogRequest request;
+    request.caption = QStringLiteral("Save SRAM to file");
+    request.filter = dialogFilter();
+    request.defaultExtension = QStringLiteral("sav");
+    request.startDir = startDir;
+    request.promptOverwrite = true;
+    request.folderMustExist = true;
+    return request;
+}
+
+FileDialogRequest SramTransfer::openRequest(const QString& startDir) {
+    FileDialogRequest request;
+    request.caption = QStringLiteral("Load SRAM from file");
+    request.filter = dialogFilter();
+    request.defaultExtension = QStringLiteral("sav");
+    request.startDir = startDir;
+    request.folderMustExist = true;
+    request.fileMustExist = true;
+    return request;
+}
+
+QString SramTransfer::backupDir() const {
+    return m_env.app.programDir + QStringLiteral("backup/sram/");
+}
+
+TransferOutcome SramTransfer::saveSramToFile(int row) {
+    return transfer(row, true);
+}
+
+TransferOutcome SramTransfer::loadSramFromFile(int row) {
+    return transfer(row, false);
+}
+
+TransferOutcome SramTransfer::transfer(int row, bool toFile) {
+    if (!m_contents.valid) return TransferOutcome::NotValid;
+    // A click served during one of our own waits must not start a second transfer.
+    if (m_running) return TransferOutcome::Busy;
+    m_running = true;
+    const PollingHold hold(m_env.app);
+    TransferOutcome outcome = TransferOutcome::Refused;
+    if (!m_env.link.waitWhileScanning()) {
+        m_status.sramStatus(QStringLiteral("X-Changer busy. Try again."));
+        outcome = TransferOutcome::Busy;
+    } else if (const std::optional<SramArea> area = checkedArea(row)) {
+        const QString name = m_grid.row(row).name.trimmed();
+        const std::optional<QString> path = toFile ? m_dialogs.saveFile(saveRequest(m_sramDir))
+                                                   : m_dialogs.openFile(openRequest(m_sramDir));
+        if (!path) {
+            outcome = TransferOutcome::Cancelled;
+        } else {
+            outcome = toFile ? save(*area, name, *path) : load(*area, name, *path);
+            m_sramDir = QFileInfo(*path).absolutePath();
+        }
+    }
+    m_running = false;
+    return outcome;
+}
+
+std::optional<SramArea> SramTransfer::checkedArea(int row) {
+    if (row == 1 && m_contents.unsupportedRamSize()) {
+        m_status.sramStatus(QStringLiteral("SRAM size code %1 of selected game is not supported.")
+                                .arg(*m_contents.unsupportedRamSize()));
+        return std::nullopt;
+    }
+    // Rows an earlier analysis left behind carry no reliable size or bank.
+    if (row < 1 || row > m_contents.analysedRows()) {
+        m_status.sramStatus(QStringLiteral("No SRAM-Game selected."));
+        return std::nullopt;
+    }
+    const SramArea area = m_contents.area(row);
+    if (!fitsCartridge(area)) {
+        m_status.sramStatus(QStringLiteral("Not enough SRAM on cart for selected game."));
+        return std::nullopt;
+    }
+    return area;
+}
+
+void SramTransfer::refusedBank(int bank) {
+    m_status.sramStatus(QStringLiteral("ERROR: SRAM bank %1 is beyond what this cart serves. "
+                                       "Transfer stopped.")
+                            .arg(bank));
+}
+
+std::optional<QByteArray> SramTransfer::readArea(const SramArea& area) {
+    QByteArray bytes;
+    const int banks = banksOfKind(area.kind);
+    bytes.reserve(banks * kSramBankBytes);
+    for (int i = 0; i < banks; ++i) {
+        m_env.pump.pumpEvents();
+        const int bank = area.firstBank + i;
+        if (m_access.readSramBank(bank) != SramResult::Ok) {
+            refusedBank(bank);
+            return std::nullopt;
+        }
+        bytes.append(reinterpret_cast<const char*>(m_env.link.buffer().bytes.data()),
+                     kSramBankBytes);
+    }
+    return bytes;
+}
+
+TransferOutcome SramTransfer::save(const SramArea& area, const QString& name, const QString& path) {
+    // The file appears under its name only once every bank is in it, so neither a refused bank
+    // nor a failing disk leaves a truncated save there.
+    AtomicFileWriter writer(path);
+    errno = 0;
+    if (!writer.open(nullptr)) {
+        m_status.sramStatus(ioError(lastErrorNumber()));
+        return TransferOutcome::FileError;
+    }
+    const std::optional<QByteArray> bytes = readArea(area);
+    if (!bytes) return TransferOutcome::LinkRefused;
+    errno = 0;
+    if (!writer.write(*bytes) || !writer.commit(nullptr)) {
+        m_status.sramStatus(ioError(lastErrorNumber()));
+        return TransferOutcome::FileError;
+    }
+    m_status.sramStatus(transferSizeText(area.kind) + QStringLiteral(" SRAM transferred from ") +
+                        quoted(name) + QStringLiteral(" to ") + quoted(QFileInfo(path).fileName()) +
+                        QLatin1Char('.'));
+    return TransferOutcome::Transferred;
+}
+
+TransferOutcome SramTransfer::load(const SramArea& area, const QString& name, const QString& path) {
+    const qint64 needed = qint64{banksOfKind(area.kind)} * kSramBankBytes;
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_status.sramStatus(ioError(lastErrorNumber()));
+        return TransferOutcome::FileError;
+    }
+    if (file.size() < needed) {
+        m_status.sramStatus(tooSmallMessage(area.kind));
+        return TransferOutcome::FileTooSmall;
+    }
+    // The whole area is read before the cartridge is touched, so a read error writes nothing.
+    errno = 0;
+    const QByteArray bytes = file.read(needed);
+    if (bytes.size() != needed) {
+        m_status.sramStatus(ioError(lastErrorNumber()));
+        return TransferOutcome::FileError;
+    }
+    file.close();
+
+    const std::optional<QByteArray> previous = readArea(area);
+    if (!previous) return TransferOutcome::LinkRefused;
+    if (const TransferOutcome kept = keepBackup(*previous, name);
+        kept != TransferOutcome::Transferred)
+        return kept;
+
+    link::BankBuffer& buffer = m_env.link.buffer();
+    const int banks = banksOfKind(area.kind);
+    for (int i = 0; i < banks; ++i) {
+        m_env.pump.pumpEvents();
+        std::memcpy(buffer.bytes.data(), bytes.constData() + i * kSramBankBytes, kSramBankBytes);
+        if (m_access.writeSramBank(area.firstBank + i) != SramResult::Ok) {
+            refusedBank(area.firstBank + i);
+            return TransferOutcome::LinkRefused;
+        }
+    }
+
+    const std::optional<QByteArray> written = readArea(area);
+    if (!written) return TransferOutcome::LinkRefused;
+    if (*written != bytes) {
+        const auto differs = std::mismatch(bytes.begin(), bytes.end(), written->begin()).first;
+        const int bank =
+            area.firstBank + static_cast<int>((differs - bytes.begin()) / kSramBankBytes);
+        m_status.sramStatus(QStringLiteral("ERROR: SRAM of ") + quoted(name) +
+                            QStringLiteral(" differs from ") + quoted(QFileInfo(path).fileName()) +
+                            QStringLiteral(" after writing (bank %1).").arg(bank));
+        return TransferOutcome::VerifyFailed;
+    }
+    m_status.sramStatus(transferSizeText(area.kind) + QStringLiteral(" SRAM transferred from ") +
+                        quoted(QFileInfo(path).fileName()) + QStringLiteral(" to ") + quoted(name) +
+                        QLatin1Char('.'));
+    return TransferOutcome::Transferred;
+}
+
+QString SramTransfer::backupPath(const QString& name) const {
+    const QString stem = backupDir() + fileNameOf(name) + QLatin1Char('_') +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString path = stem + QStringLiteral(".sav");
+    for (int n = 2; QFileInfo::exists(path); ++n) path = stem + QStringLiteral("-%1.sav").arg(n);
+    return path;
+}
+
+TransferOutcome SramTransfer::keepBackup(const QByteArray& contents, const QString& name) {
+    const QString path = backupPath(name);
+    QString error;
+    if (!QDir().mkpath(backupDir()) || !writeFileAtomically(path, contents, &error)) {
+        m_status.sramStatus(QStringLiteral("ERROR: Could not keep a backup of ") + quoted(name) +
+                            QStringLiteral(" in ") + quoted(QDir::toNativeSeparators(backupDir())) +
+                            QStringLiteral(". Nothing loaded."));
+        return TransferOutcome::BackupFailed;
+    }
+    m_status.sramStatus(QStringLiteral("Backup of ") + quoted(name) + QStringLiteral(" saved as ") +
+                        quoted(QDir::toNativeSeparators(path)) + QLatin1Char('.'));
+    return TransferOutcome::Transferred;
+}
+
+}  // namespace talvik::sram

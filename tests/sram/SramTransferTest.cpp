@@ -1,0 +1,262 @@
+#include "SramBench.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+using namespace talvik;
+using namespace talvik::sram;
+using namespace talvik::sram::test;
+using sim::CartKind;
+using talvik::test::readFile;
+using talvik::test::writeFile;
+
+namespace {
+
+constexpr int kAll = 16 * kSramBankBytes;
+
+QByteArray table(const std::vector<QByteArray>& entries) {
+    QByteArray bytes(1, static_cast<char>(entries.size()));
+    for (const QByteArray& e : entries) bytes += e;
+    return bytes;
+}
+
+// A 16 MBit MultiROM whose games keep their saves at the given SRAM bank bytes.
+struct Transfers : ::testing::Test {
+    SramBench bench;
+    QByteArray original = sramPattern(kAll);
+
+    void insertMenu(CartKind kind = CartKind::Flash16M) {
+        bench.insert(
+            kind,
+            menuImage(
+                table({menuEntry("SHARED AT 12", 0x80, 0x3C), menuEntry("SHARED AT 13", 0x80, 0x3D),
+                       menuEntry("OWN AT 15", 0x80, 0x0F), menuEntry("OWN AT 2", 0x80, 0x02)})),
+            original);
+        bench.analyse();
+    }
+    bool successLogged() const {
+        for (const QString& line : bench.logged())
+            if (line.contains(" SRAM transferred from ")) return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_F(Transfers, SaveWritesTheAreaBanksInOrder) {
+    insertMenu();
+    struct Case {
+        int row;
+        int firstBank;
+        int banks;
+        QString message;
+    };
+    for (const Case& c :
+         {Case{1, 12, 4, "256kbit SRAM transferred from \"SHARED AT 12\" to \"shared.sav\"."},
+          Case{3, 15, 1, "64kbit SRAM transferred from \"OWN AT 15\" to \"own15.sav\"."}}) {
+        const QString file = bench.path(c.message.section('"', 3, 3));
+        EXPECT_EQ(bench.save(c.row, file), TransferOutcome::Transferred) << c.row;
+        EXPECT_TRUE(readFile(file) ==
+                    original.mid(c.firstBank * kSramBankBytes, c.banks * kSramBankBytes))
+            << c.row;
+        EXPECT_EQ(bench.status().last(), c.message);
+        EXPECT_EQ(bench.logged().last(), c.message);
+    }
+    EXPECT_EQ(bench.pollingAllowedWhileWorking, 0) << "the scan tick stays off the port";
+    EXPECT_TRUE(bench.app.pollingAllowed);
+}
+
+TEST_F(Transfers, AreasBeyondTheCartAreRefusedBeforeTheDialog) {
+    insertMenu();
+    const int bank13 = 2;
+    EXPECT_EQ(bench.save(bank13, bench.path("x.sav")), TransferOutcome::Refused);
+    EXPECT_EQ(bench.load(bank13, bench.path("x.sav")), TransferOutcome::Refused);
+
+    SramBench pack;
+    pack.insert(CartKind::Flash64M,
+                packImage({game("ONE", 3), game("TWO", 3), game("THREE", 3), game("FOUR", 3),
+                           game("FIFTH", 2)}),
+                original);
+    pack.analyse();
+    EXPECT_EQ(pack.save(5, pack.path("x.sav")), TransferOutcome::Refused) << "bank 16";
+    EXPECT_EQ(pack.save(4, pack.path("four.sav")), TransferOutcome::Transferred) << "12 to 15";
+
+    for (SramBench* b : {&bench, &pack}) {
+        EXPECT_EQ(b->status().filter("Not enough SRAM on cart for selected game.").size(),
+                  b == &bench ? 2 : 1);
+        EXPECT_FALSE(QFile::exists(b->path("x.sav")));
+        EXPECT_TRUE(b->app.pollingAllowed);
+    }
+    EXPECT_EQ(bench.dialogs.requests.size(), 0u);
+    EXPECT_EQ(pack.dialogs.requests.size(), 1u);
+}
+
+TEST_F(Transfers, LoadChecksTheFileLengthAndUsesItsStart) {
+    insertMenu();
+    const QString small = bench.path("small.sav");
+    writeFile(small, QByteArray(16384, 'S'));
+    EXPECT_EQ(bench.load(1, small), TransferOutcome::FileTooSmall);
+    EXPECT_EQ(bench.status().last(), "File too small. 256kbit (32kbyte) required");
+    EXPECT_TRUE(bench.sram(0, kAll) == original) << "nothing written";
+    EXPECT_TRUE(bench.backups().isEmpty());
+
+    const QString large = bench.path("large.sav");
+    const QByteArray file40 = QByteArray(32768, 'L') + QByteArray(8192, 'X');
+    writeFile(large, file40);
+    EXPECT_EQ(bench.load(1, large), TransferOutcome::Transferred);
+    QByteArray expected = original;
+    expected.replace(12 * kSramBankBytes, 32768, file40.left(32768));
+    EXPECT_TRUE(bench.sram(0, kAll) == expected) << "its first 32 KB into banks 12 to 15";
+    EXPECT_EQ(bench.status().last(),
+              "256kbit SRAM transferred from \"large.sav\" to \"SHARED AT 12\".");
+
+    const QString one = bench.path("one.sav");
+    writeFile(one, QByteArray(8191, 'x'));
+    EXPECT_EQ(bench.load(4, one), TransferOutcome::FileTooSmall);
+    EXPECT_EQ(bench.status().last(), "File too small. 64kbit (8kbyte) required");
+    EXPECT_EQ(bench.pollingAllowedWhileWorking, 0);
+}
+
+TEST_F(Transfers, LoadKeepsABackupNamedAfterTheGame) {
+    insertMenu();
+    const QString file = bench.path("new.sav");
+    writeFile(file, QByteArray(8192, 'N'));
+    ASSERT_EQ(bench.load(4, file), TransferOutcome::Transferred);
+
+    const QStringList backups = bench.backups();
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^OWN AT 2_\\d{8}-\\d{6}\\.sav$").match(backups[0]).hasMatch())
+        << backups[0].toStdString();
+    EXPECT_TRUE(readFile(bench.home.filePath("backup/sram/" + backups[0])) ==
+                original.mid(2 * kSramBankBytes, kSramBankBytes));
+    EXPECT_TRUE(bench.status().filter("Backup of \"OWN AT 2\" saved as").size() == 1);
+    EXPECT_TRUE(bench.sram(2 * kSramBankBytes, kSramBankBytes) == QByteArray(8192, 'N'));
+
+    ASSERT_EQ(bench.load(4, file), TransferOutcome::Transferred);
+    EXPECT_EQ(bench.backups().size(), 2) << "a second load in the same second keeps both";
+}
+
+TEST_F(Transfers, WriteThatDoesNotStickIsAnErrorAndTheBackupRemains) {
+    insertMenu();
+    bench.cart().faults().sramWritesLost = true;
+    const QString file = bench.path("lost.sav");
+    writeFile(file, QByteArray(32768, 'W'));
+    EXPECT_EQ(bench.load(1, file), TransferOutcome::VerifyFailed);
+
+    const QString error =
+        "ERROR: SRAM of \"SHARED AT 12\" differs from \"lost.sav\" after "
+        "writing (bank 12).";
+    EXPECT_EQ(bench.status().last(), error);
+    EXPECT_EQ(bench.logged().last(), error);
+    EXPECT_FALSE(successLogged());
+    ASSERT_EQ(bench.backups().size(), 1);
+    EXPECT_TRUE(readFile(bench.home.filePath("backup/sram/" + bench.backups()[0])) ==
+                original.mid(12 * kSramBankBytes, 32768));
+    EXPECT_TRUE(bench.app.pollingAllowed);
+}
+
+TEST_F(Transfers, BankBeyondTheFourMbitLimitEndsTheTransferCleanly) {
+    bench.insert(CartKind::Flash4M, game("BIG SAVE", 4), original);
+    bench.analyse();
+    ASSERT_EQ(bench.manager.contents().area(1), (SramArea{3, 0}));
+    const QString file = bench.path("big.sav");
+    writeFile(file, QByteArray(kAll, 'B'));
+    EXPECT_EQ(bench.save(1, bench.path("saved.sav")), TransferOutcome::LinkRefused);
+    EXPECT_EQ(bench.load(1, file), TransferOutcome::LinkRefused);
+
+    EXPECT_FALSE(QFile::exists(bench.path("saved.sav"))) << "no file of stale buffer contents";
+    EXPECT_TRUE(bench.sram(0, kAll) == original) << "the backup read stopped the load";
+    EXPECT_TRUE(bench.backups().isEmpty());
+    EXPECT_FALSE(successLogged());
+    EXPECT_EQ(bench.status().filter("ERROR: SRAM bank 4 is beyond").size(), 2);
+    EXPECT_TRUE(bench.app.pollingAllowed);
+    EXPECT_TRUE(QDir(bench.home.path()).entryList({"*.sav*"}, QDir::Files).contains("big.sav"));
+    EXPECT_EQ(QDir(bench.home.path()).entryList(QDir::Files).size(), 1) << "no temporary left";
+}
+
+TEST_F(Transfers, CameraIsSavedWhole) {
+    bench.insert(CartKind::Camera, {}, original);
+    bench.analyse();
+    const QString file = bench.path("camera.sav");
+    ASSERT_EQ(bench.save(1, file), TransferOutcome::Transferred);
+    EXPECT_EQ(readFile(file).size(), 131072);
+    EXPECT_TRUE(readFile(file) == original);
+    EXPECT_EQ(bench.status().last(),
+              "1024kbit SRAM transferred from \"Gameboy Camera\" to \"camera.sav\".");
+}
+
+TEST_F(Transfers, RoundTripGivesTheSameFile) {
+    insertMenu(CartKind::Flash64M);
+    const QString first = bench.path("first.sav");
+    const QString second = bench.path("second.sav");
+    ASSERT_EQ(bench.save(1, first), TransferOutcome::Transferred);
+    bench.cart().sramBytes().assign(kAll, 0x00);
+    ASSERT_EQ(bench.load(1, first), TransferOutcome::Transferred);
+    ASSERT_EQ(bench.save(1, second), TransferOutcome::Transferred);
+    EXPECT_TRUE(readFile(first) == readFile(second));
+    EXPECT_TRUE(readFile(second) == original.mid(12 * kSramBankBytes, 32768));
+}
+
+TEST_F(Transfers, DialogsFollowTheLastDirectory) {
+    insertMenu();
+    bench.manager.transfer().setSramDir(bench.path("start"));
+    QDir().mkpath(bench.path("a"));
+    QDir().mkpath(bench.path("b"));
+    writeFile(bench.path("b/in.sav"), QByteArray(8192, 'i'));
+
+    EXPECT_EQ(bench.save(4, std::nullopt), TransferOutcome::Cancelled);
+    EXPECT_EQ(bench.save(4, bench.path("a/out.sav")), TransferOutcome::Transferred);
+    EXPECT_EQ(bench.load(4, bench.path("b/in.sav")), TransferOutcome::Transferred);
+    EXPECT_EQ(bench.save(4, std::nullopt), TransferOutcome::Cancelled);
+
+    const auto& requests = bench.dialogs.requests;
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(bench.dialogs.kinds, (QStringList{"save", "save", "open", "save"}));
+    EXPECT_EQ(requests[0].startDir, bench.path("start"));
+    EXPECT_EQ(requests[1].startDir, bench.path("start")) << "a cancel changes nothing";
+    EXPECT_EQ(requests[2].startDir, bench.path("a"));
+    EXPECT_EQ(requests[3].startDir, bench.path("b"));
+    EXPECT_EQ(bench.manager.transfer().sramDir(), bench.path("b"));
+    for (const FileDialogRequest& r : requests) {
+        EXPECT_EQ(r.filter, "Gameboy SRAM-files (*.SAV)|*.sav|All files (*.*)|*.*");
+        EXPECT_EQ(r.defaultExtension, "sav");
+        EXPECT_TRUE(r.folderMustExist);
+    }
+    EXPECT_TRUE(requests[0].promptOverwrite);
+    EXPECT_TRUE(requests[2].fileMustExist);
+}
+
+TEST_F(Transfers, RowsWithoutAnAreaOfThisAnalysisTransferNothing) {
+    EXPECT_EQ(bench.save(1, bench.path("x.sav")), TransferOutcome::NotValid);
+    EXPECT_EQ(bench.status(), QStringList{}) << "nothing at all before an analysis";
+
+    insertMenu();
+    bench.device.takeCartridge();
+    bench.insert(CartKind::PlainRom, game("NO SAVE", 0));
+    bench.analyse();
+    ASSERT_TRUE(bench.manager.contents().valid);
+    ASSERT_EQ(bench.manager.contents().area(1), (SramArea{2, 12})) << "left from the menu";
+    EXPECT_EQ(bench.load(1, bench.path("x.sav")), TransferOutcome::Refused);
+    EXPECT_EQ(bench.status().last(), "No SRAM-Game selected.");
+
+    bench.device.takeCartridge();
+    bench.insert(CartKind::PlainRom, game("ODD SIZE", 5));
+    bench.analyse();
+    EXPECT_EQ(bench.save(1, bench.path("x.sav")), TransferOutcome::Refused);
+    EXPECT_EQ(bench.status().last(), "SRAM size code 5 of selected game is not supported.");
+    EXPECT_EQ(bench.dialogs.requests.size(), 0u);
+}
+
+TEST_F(Transfers, UnwritableFileIsAnIoErrorWithoutSuccess) {
+    insertMenu();
+    const QString file = bench.path("missing/dir/out.sav");
+    EXPECT_EQ(bench.save(4, file), TransferOutcome::FileError);
+    EXPECT_TRUE(QRegularExpression("^IO-Error [1-9]\\d*$").match(bench.status().last()).hasMatch())
+        << bench.status().last().toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(successLogged());
+    EXPECT_TRUE(bench.app.pollingAllowed);
+}
