@@ -1,3 +1,4 @@
+#include "link/ConsoleLink.h"
 #include "link/PortOption.h"
 
 #include <gtest/gtest.h>
@@ -53,4 +54,20 @@ TEST(PortArguments, AreTakenOutOfTheCommandLine) {
     QString error;
     EXPECT_FALSE(takePortArguments(dangling, &error));
     EXPECT_TRUE(error.contains("--port"));
+}
+
+TEST(ConsoleProgress, BarShowsGaugeRateAndTimeLeft) {
+    talvik::link::CartPanel panel;
+    panel.gaugeMaximum = 33;
+    panel.gaugePosition = 17;
+    panel.gaugeCaption = "50 %";
+    panel.bytesPerSecond = 16384.0;
+    panel.secondsLeft = 75;
+    EXPECT_EQ(talvik::link::ConsoleProgress::barText(panel),
+              "[###############...............] 50 %  16.0 KB/s  1:15 left");
+    panel.bytesPerSecond = -1;
+    panel.gaugePosition = 1;
+    panel.gaugeCaption = "0 %";
+    EXPECT_EQ(talvik::link::ConsoleProgress::barText(panel),
+              "[..............................] 0 %");
 }

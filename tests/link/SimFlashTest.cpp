@@ -215,3 +215,31 @@ TEST_F(SimJob, FileGoneBeforeTheJobOpensItEndsTheJobCleanly) {
     EXPECT_FALSE(sim.link.panel().gaugeHintShown);
     EXPECT_EQ(sim.link.panel().windowTitle, "TALVIK");
 }
+
+TEST_F(SimJob, ThroughputAndTimeLeftFollowTheDevicesClock) {
+    sim.insert(CartKind::Flash4M);
+    sim.link.scanTick();
+    struct Halfway final : CartPanelObserver {
+        explicit Halfway(sim::SimulatedXChanger& device) : device(device) {}
+        void cartPanelChanged(const CartPanel& panel) override {
+            if (!panel.gaugeHintShown) return;
+            if (panel.gaugePosition == 1 && startUs == 0) startUs = device.nowUs();
+            if (panel.gaugePosition == 17 && secondsLeft < 0) {
+                elapsedSeconds = double(device.nowUs() - startUs) / 1e6;
+                secondsLeft = panel.secondsLeft;
+                bytesPerSecond = panel.bytesPerSecond;
+            }
+        }
+        sim::SimulatedXChanger& device;
+        std::uint64_t startUs = 0;
+        double elapsedSeconds = 0;
+        int secondsLeft = -1;
+        double bytesPerSecond = 0;
+    } halfway(sim.device);
+    sim.link.setPanelObserver(&halfway);
+    ASSERT_EQ(sim.job.flashRomFile(rom("game.gb", 524288)), FlashOutcome::Flashed);
+    // Half of a uniform job done: as much time left as has passed, at 16 banks per that time.
+    EXPECT_NEAR(halfway.secondsLeft, halfway.elapsedSeconds, 1.0);
+    EXPECT_NEAR(halfway.bytesPerSecond, 16 * 16384 / halfway.elapsedSeconds,
+                0.05 * halfway.bytesPerSecond);
+}
