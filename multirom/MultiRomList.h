@@ -51,7 +51,6 @@ public:
     void setDecimalSeparator(QChar separator) { m_separator = separator; }
     // The database that files added directly take their titles and palettes from.
     void setPaletteDatabase(const palette::PaletteDatabase* database);
-    QChar decimalSeparator() const { return m_separator; }
 
     library::RomTable& entries() { return *m_entries; }
     const library::RomTable& entries() const { return *m_entries; }
@@ -75,7 +74,6 @@ public:
 
     // The link's entry point: the flash size of the cartridge it sees (0 for none, 4, 16, 64).
     void setDetectedCartSize(int mbit);
-    CartSize detectedCartSize() const { return m_detected; }
 
     bool RomFits() const { return m_display.romFits; }
     const SpaceDisplay& spaceDisplay() const { return m_display; }
