@@ -1,7 +1,15 @@
 #include "link/ConsoleLink.h"
 
-#include <unistd.h>
 #include <cstdio>
+
+// The progress bar is drawn only on a terminal.
+#ifdef Q_OS_WIN
+#include <io.h>
+static bool errorStreamIsTerminal() { return _isatty(_fileno(stderr)); }
+#else
+#include <unistd.h>
+static bool errorStreamIsTerminal() { return isatty(fileno(stderr)); }
+#endif
 
 namespace talvik::link {
 
@@ -70,7 +78,7 @@ bool ConsoleLink::open(QStringList& args) {
 }
 
 void ConsoleLink::showProgressOnTerminal() {
-    if (isatty(fileno(stderr))) m_session.link().setPanelObserver(&m_progress);
+    if (errorStreamIsTerminal()) m_session.link().setPanelObserver(&m_progress);
 }
 
 bool ConsoleLink::finish() {
