@@ -372,7 +372,8 @@ void PatchesPanelTest::deleteKeyWithoutModifiersDeletesTheSelectedPatch() {
     const QStringList ids = f.offeredIds();
     f.list->setFocus();
 
-    QTest::keyClick(f.list, Qt::Key_Delete, Qt::ShiftModifier);
+    for (const Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::ControlModifier})
+        QTest::keyClick(f.list, Qt::Key_Delete, modifier);
     QCOMPARE(f.list->count(), 2);
 
     QTest::keyClick(f.list, Qt::Key_Delete);
@@ -386,8 +387,9 @@ void PatchesPanelTest::deleteKeyWithoutModifiersDeletesTheSelectedPatch() {
     QCOMPARE(f.code->text(), QStringLiteral("3E8-4AF"));
     QVERIFY(!f.browse->isVisible());
 
-    // Deleting the first line leaves nothing shown and no kind chosen.
-    QTest::keyClick(f.list, Qt::Key_Delete);
+    // Deleting the first line, here with the number block's key, leaves nothing shown and no
+    // kind chosen.
+    QTest::keyClick(f.list, Qt::Key_Delete, Qt::KeypadModifier);
     QCOMPARE(f.list->count(), 0);
     QCOMPARE(f.kind->currentIndex(), -1);
     QVERIFY(f.description->text().isEmpty());

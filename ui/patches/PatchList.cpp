@@ -100,7 +100,9 @@ void PatchList::dropEvent(QDropEvent* event) {
 }
 
 void PatchList::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+    // The Delete key of the number block counts as the same key, not as a modified one.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Delete && modifiers == Qt::NoModifier) {
         Q_EMIT deleteRequested();
         event->accept();
         return;
