@@ -260,6 +260,15 @@ TEST_F(ListCommands, SaveAndLoadThroughTheDialogs) {
     LoadListCommand(list, timer, dialogs, dirs);
     EXPECT_EQ(entries.count(), 3);
     EXPECT_TRUE(dialogs.requests[1].fileMustExist);
+
+    // Any case of ".gls" is a Gangaboy list, whatever it holds.
+    const QString gls = dir.filePath(QStringLiteral("sub/OLD.GLS"));
+    writeFile(gls, "1\r\na\r\nb\r\nc\r\nd\r\n" + entries.cell(2, Column::File).toUtf8() + "\r\n");
+    dialogs.answer = gls;
+    LoadListCommand(list, timer, dialogs, dirs);
+    EXPECT_EQ(titles(), QStringList{"GAME2"});
+    EXPECT_EQ(dirs.romListDir, dir.filePath(QStringLiteral("sub")));
+    EXPECT_EQ(timer.stops, 1);  // the import leaves the scan timer running
 }
 
 }  // namespace
