@@ -1,6 +1,7 @@
 // Shows the patches panel for one game with a few patches, to look at it.
-// "--select N" shows line N, "--type TEXT" types TEXT into the code field, "--quit-after MS"
-// ends the preview by itself for screenshots taken by a script.
+// "--empty-list" shows the tab for an empty MultiROM list, "--select N" shows line N, "--type TEXT"
+// types TEXT into the code field, "--quit-after MS" ends the preview by itself for screenshots
+// taken by a script.
 #include "app/FileDialogPort.h"
 #include "app/MessageBoxPort.h"
 #include "patching/PatchStore.h"
@@ -82,9 +83,12 @@ int main(int argc, char** argv) {
     layout->addWidget(panel, 1);
     QObject::connect(add, &QToolButton::clicked, panel, &ui::PatchesPanel::addPatch);
     QObject::connect(remove, &QToolButton::clicked, panel, &ui::PatchesPanel::deletePatch);
-    panel->showRomPatches(patching::EditorRom{key, QStringLiteral("TETRIS")});
-
     const QStringList args = app.arguments();
+    if (args.contains(QStringLiteral("--empty-list")))
+        panel->showRomPatches(std::nullopt);
+    else
+        panel->showRomPatches(patching::EditorRom{key, QStringLiteral("TETRIS")});
+
     page.resize(760, 240);
     page.show();
     if (const QString line = argument(args, QStringLiteral("--select")); !line.isEmpty())

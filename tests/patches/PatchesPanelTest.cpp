@@ -97,7 +97,9 @@ struct Fixture {
         description->setFocus();
         description->selectAll();
         QTest::keyClicks(description, text);
-        if (kind->currentText() != patchKind) QTest::keyClick(kind, Qt::Key_Down);
+        // "IPS" is the lower of the two items.
+        if (kind->currentText() != patchKind)
+            QTest::keyClick(kind, patchKind == kKindIps ? Qt::Key_Down : Qt::Key_Up);
         code->setFocus();
         code->selectAll();
         QTest::keyClicks(code, patchCode);

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,6 +53,8 @@ void PatchesPanel::createWidgets() {
     QFont bold = m_caption->font();
     bold.setBold(true);
     m_caption->setFont(bold);
+    // Keeps its height while empty, so the panel does not jump when a ROM comes into the list.
+    m_caption->setMinimumHeight(QFontMetrics(bold).height() + 4);
     layout->addWidget(m_caption);
 
     auto* body = new QHBoxLayout;
