@@ -12,10 +12,12 @@ enum class Column { Title = 0, File, Crc, Cc, Cgb, Sgb, MBit, Sram, Share };
 inline constexpr int kColumnCount = 9;
 
 inline constexpr std::array<Column, kColumnCount> kAllColumns{
-    Column::Title, Column::File, Column::Crc, Column::Cc,   Column::Cgb,
+    Column::Title, Column::File, Column::Crc,  Column::Cc,   Column::Cgb,
     Column::Sgb,   Column::MBit, Column::Sram, Column::Share};
 
-inline constexpr int columnIndex(Column column) { return static_cast<int>(column); }
+inline constexpr int columnIndex(Column column) {
+    return static_cast<int>(column);
+}
 
 // Header text of a logical column: "Title", "File", "CRC", ...
 QString columnTitle(Column column);

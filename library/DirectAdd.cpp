@@ -43,8 +43,8 @@ bool appendAnalysedFile(QFile& file, const QString& path, bool strip, DirectAddT
     set(Column::Cgb, yesNo(isCgb(header)));
     set(Column::Sgb, yesNo(isSgb(header)));
     set(Column::MBit, SizeToMbit(size, target.decimalSeparator));
-    set(Column::Sram, sramText == QLatin1String("0") ? QStringLiteral("-")
-                                                     : sramText + QStringLiteral(" kbit"));
+    set(Column::Sram,
+        sramText == QLatin1String("0") ? QStringLiteral("-") : sramText + QStringLiteral(" kbit"));
 
     RowListEntry entry;
     entry.sizeBytes = QString::number(size);

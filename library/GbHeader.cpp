@@ -18,11 +18,10 @@ std::uint8_t byteAt(const QByteArray& window, int offset) {
 }
 
 QString latin1Run(const QByteArray& window, int offset, int length, bool zeroAsBlank) {
-    QString text;
-    text.reserve(length);
+    QString text(length, Qt::Uninitialized);
     for (int i = 0; i < length; ++i) {
         const std::uint8_t b = byteAt(window, offset + i);
-        text += (zeroAsBlank && b == 0) ? QLatin1Char(' ') : QChar(b);
+        text[i] = (zeroAsBlank && b == 0) ? QLatin1Char(' ') : QChar(b);
     }
     return text;
 }
@@ -38,7 +37,9 @@ QStringView fileNamePart(const QString& path) {
 
 }  // namespace
 
-const std::array<std::uint8_t, 48>& prescribedLogo() { return kLogo; }
+const std::array<std::uint8_t, 48>& prescribedLogo() {
+    return kLogo;
+}
 
 TGbHeader DecodeHeader(const QByteArray& window) {
     TGbHeader h;
@@ -58,7 +59,9 @@ TGbHeader DecodeHeader(const QByteArray& window) {
     return h;
 }
 
-bool LogoMatches(const TGbHeader& header) { return header.Logo == kLogo; }
+bool LogoMatches(const TGbHeader& header) {
+    return header.Logo == kLogo;
+}
 
 RomFileCheck CheckRomFile(const QString& path) {
     RomFileCheck result;
@@ -78,24 +81,35 @@ RomFileCheck CheckRomFile(const QString& path) {
 
 std::int32_t librarySramKbit(const TGbHeader& header) {
     switch (header.RamSize) {
-    case 1:
-    case 2: return 64;
-    case 3: return 256;
-    case 4: return 1024;
-    default: return header.CartType == 6 ? 64 : 0;
+        case 1:
+        case 2:
+            return 64;
+        case 3:
+            return 256;
+        case 4:
+            return 1024;
+        default:
+            return header.CartType == 6 ? 64 : 0;
     }
 }
 
 QString directAddSramText(const TGbHeader& header) {
     switch (header.RamSize) {
-    case 1:
-    case 2: return QStringLiteral("64");
-    case 3: return QStringLiteral("256");
-    default: return QStringLiteral("0");
+        case 1:
+        case 2:
+            return QStringLiteral("64");
+        case 3:
+            return QStringLiteral("256");
+        default:
+            return QStringLiteral("0");
     }
 }
 
-bool isCgb(const TGbHeader& header) { return header.CgbFlag == 0x80 || header.CgbFlag == 0xC0; }
-bool isSgb(const TGbHeader& header) { return header.SgbFlag == 0x03; }
+bool isCgb(const TGbHeader& header) {
+    return header.CgbFlag == 0x80 || header.CgbFlag == 0xC0;
+}
+bool isSgb(const TGbHeader& header) {
+    return header.SgbFlag == 0x03;
+}
 
 }  // namespace talvik::library

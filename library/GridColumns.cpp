@@ -10,10 +10,14 @@ namespace {
 constexpr std::array<int, kColumnCount> kWidthPercent{20, 30, 7, 4, 6, 6, 6, 9, 9};
 constexpr int kUnclaimedWidth = 50;
 
-bool validPosition(int position) { return position >= 0 && position < kColumnCount; }
+bool validPosition(int position) {
+    return position >= 0 && position < kColumnCount;
+}
 }  // namespace
 
-RowOrderTable builtInRowOrder() { return {0, 1, 2, 3, 4, 5, 6, 7, 8}; }
+RowOrderTable builtInRowOrder() {
+    return {0, 1, 2, 3, 4, 5, 6, 7, 8};
+}
 
 std::array<QString, kColumnCount> headerTitles(const RowOrderTable& order) {
     std::array<QString, kColumnCount> header;
@@ -67,8 +71,8 @@ int defaultColumnWidth(int gridWidthPx, int position, const RowOrderTable& order
     if (!column) return kUnclaimedWidth;
     const double unit = gridWidthPx * 0.01;
     // nearbyint rounds halves to the even neighbour in the default rounding mode.
-    return static_cast<int>(std::nearbyint(
-        unit * kWidthPercent[static_cast<std::size_t>(columnIndex(*column))]));
+    return static_cast<int>(
+        std::nearbyint(unit * kWidthPercent[static_cast<std::size_t>(columnIndex(*column))]));
 }
 
 void setDefaultWidth(RomGridWidths& widths, int position, int gridWidthPx,

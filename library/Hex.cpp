@@ -14,8 +14,11 @@ QString HexByte(std::uint8_t value) {
 }
 
 QString HexWord(std::uint16_t value) {
-    return HexByte(static_cast<std::uint8_t>(value >> 8)) +
-           HexByte(static_cast<std::uint8_t>(value & 0xFF));
+    // HexByte of the high byte followed by HexByte of the low byte.
+    const QChar digits[4] = {
+        QLatin1Char(kDigits[value >> 12]), QLatin1Char(kDigits[(value >> 8) & 0xF]),
+        QLatin1Char(kDigits[(value >> 4) & 0xF]), QLatin1Char(kDigits[value & 0xF])};
+    return QString(digits, 4);
 }
 
 float sizeToMbitValue(std::int64_t bytes) {

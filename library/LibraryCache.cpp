@@ -18,17 +18,43 @@ constexpr int kComparisonsPerPump = 512;
 
 }  // namespace
 
-size_t qHash(const LibraryCache::CaselessPath& key, size_t seed) {
-    size_t hash = seed;
-    for (QChar c : key.path) {
-        const char16_t u = c.unicode();
-        // ASCII folds by a table-free rule; everything else asks Unicode.
-        const char16_t folded = u < 128 ? (u >= 'A' && u <= 'Z' ? u + 32 : u)
-                                        : c.toCaseFolded().unicode();
-        hash = hash * 31 + folded;
-    }
+namespace {
+
+char16_t foldedUnit(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 128) return u >= 'A' && u <= 'Z' ? static_cast<char16_t>(u + 32) : u;
+    return c.toCaseFolded().unicode();
+}
+
+std::size_t caselessHash(QStringView text) {
+    std::size_t hash = 1469598103934665603ull;
+    for (QChar c : text) hash = (hash ^ foldedUnit(c)) * 1099511628211ull;
     return hash;
 }
+
+qsizetype nameStart(QStringView path) {
+    qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+#ifdef Q_OS_WIN
+    slash = std::max(slash, path.lastIndexOf(QLatin1Char('\\')));
+#endif
+    return slash + 1;
+}
+
+bool caselessEqual(QStringView a, QStringView b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Whether `path` is `dir` followed by `name`: nearly every hit has the very spelling it was
+// stored with, so the exact test comes first.
+bool isPath(const QString& path, QStringView dir, QStringView name) {
+    if (path.size() != dir.size() + name.size()) return false;
+    const QStringView head = QStringView(path).left(dir.size());
+    const QStringView tail = QStringView(path).mid(dir.size());
+    if (head == dir && tail == name) return true;
+    return caselessEqual(head, dir) && caselessEqual(tail, name);
+}
+
+}  // namespace
 
 CacheEntry LibraryCache::entryFromRow(const RomTable& library, int row) {
     CacheEntry entry;
@@ -47,14 +73,13 @@ CacheEntry LibraryCache::entryFromRow(const RomTable& library, int row) {
 
 void appendCachedRow(RomTable& library, const CacheEntry& entry) {
     static_assert(kCellFields == 9);
-    library.appendRow(RowCells{entry[0], entry[1], entry[2], entry[3], entry[4], entry[5],
-                               entry[6], entry[7], entry[8]},
-                      RowListEntry{field(entry, CacheField::BgPalette),
-                                   field(entry, CacheField::ObjPalette),
-                                   field(entry, CacheField::WinPalette), QString(),
-                                   field(entry, CacheField::SizeBytes),
-                                   field(entry, CacheField::SramKbit),
-                                   field(entry, CacheField::Settled)});
+    library.appendRow(
+        RowCells{entry[0], entry[1], entry[2], entry[3], entry[4], entry[5], entry[6], entry[7],
+                 entry[8]},
+        RowListEntry{field(entry, CacheField::BgPalette), field(entry, CacheField::ObjPalette),
+                     field(entry, CacheField::WinPalette), QString(),
+                     field(entry, CacheField::SizeBytes), field(entry, CacheField::SramKbit),
+                     field(entry, CacheField::Settled)});
 }
 
 QByteArray LibraryCache::serialize(const std::vector<CacheEntry>& entries) {
@@ -95,19 +120,32 @@ void LibraryCache::read(const QString& path) {
     m_entries = parse(data);
 }
 
-std::optional<int> LibraryCache::lookup(const QString& path) const {
-    if (!m_indexValid) {
-        m_index.clear();
-        m_index.reserve(size());
-        for (int i = 0; i < size(); ++i) {
-            const CaselessPath key{field(m_entries[static_cast<std::size_t>(i)], CacheField::Path)};
-            if (!m_index.contains(key)) m_index.insert(key, i);
-        }
-        m_indexValid = true;
+void LibraryCache::buildIndex() const {
+    m_index.clear();
+    m_index.reserve(m_entries.size());
+    for (int i = 0; i < size(); ++i) {
+        const QStringView path = field(m_entries[static_cast<std::size_t>(i)], CacheField::Path);
+        m_index.emplace(caselessHash(path.mid(nameStart(path))), i);
     }
-    const auto it = m_index.constFind(CaselessPath{path});
-    if (it == m_index.constEnd()) return std::nullopt;
-    return *it;
+    m_indexValid = true;
+}
+
+std::optional<int> LibraryCache::lookup(const QString& path) const {
+    const qsizetype start = nameStart(path);
+    return lookup(QStringView(path).left(start), QStringView(path).mid(start));
+}
+
+std::optional<int> LibraryCache::lookup(QStringView dir, QStringView name) const {
+    if (!m_indexValid) buildIndex();
+    std::optional<int> first;
+    const auto [begin, end] = m_index.equal_range(caselessHash(name));
+    for (auto it = begin; it != end; ++it) {
+        if (first && *first < it->second) continue;
+        if (isPath(field(m_entries[static_cast<std::size_t>(it->second)], CacheField::Path), dir,
+                   name))
+            first = it->second;
+    }
+    return first;
 }
 
 void LibraryCache::merge(const RomTable& library, EventPump& pump) {

@@ -2,10 +2,10 @@
 
 #include "library/RomTable.h"
 
-#include <QHash>
 #include <QString>
 #include <array>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace talvik {
@@ -18,8 +18,21 @@ inline constexpr const char* kCacheFileName = "cache.dat";
 
 // The fifteen texts of a cache entry, in file order.
 enum class CacheField {
-    Title, Path, Crc, Cc, Cgb, Sgb, MBit, Sram, Share,
-    Settled, SizeBytes, SramKbit, BgPalette, ObjPalette, WinPalette
+    Title,
+    Path,
+    Crc,
+    Cc,
+    Cgb,
+    Sgb,
+    MBit,
+    Sram,
+    Share,
+    Settled,
+    SizeBytes,
+    SramKbit,
+    BgPalette,
+    ObjPalette,
+    WinPalette
 };
 inline constexpr int kCacheFieldCount = 15;
 using CacheEntry = std::array<QString, kCacheFieldCount>;
@@ -41,6 +54,9 @@ public:
     void read(const QString& path);
     // LookupCache: the first entry with this path, letter case ignored.
     std::optional<int> lookup(const QString& path) const;
+    // The same for the path `dir` + `name`, where `dir` ends with a separator: the scan asks
+    // for every directory entry, and this way no path needs to be put together for a hit.
+    std::optional<int> lookup(QStringView dir, QStringView name) const;
     // MergeLibraryIntoCache: every library row replaces the entries of its path; entries of
     // files no longer listed stay. Events are pumped at every row and while sorting.
     void merge(const RomTable& library, EventPump& pump);
@@ -53,18 +69,12 @@ public:
     static std::vector<CacheEntry> parse(const QByteArray& data);
 
 private:
-    std::vector<CacheEntry> m_entries;
-    // Paths compared without regard to case, hashed the same way, so lookups need no copy.
-    struct CaselessPath {
-        QString path;
-        bool operator==(const CaselessPath& other) const {
-            // Nearly every hit has the very spelling it was stored with.
-            return path == other.path || path.compare(other.path, Qt::CaseInsensitive) == 0;
-        }
-    };
-    friend size_t qHash(const CaselessPath& key, size_t seed);
+    void buildIndex() const;
 
-    mutable QHash<CaselessPath, int> m_index;  // path -> first entry
+    std::vector<CacheEntry> m_entries;
+    // Entries by a caseless hash of their file name part; names repeat rarely enough that the
+    // few entries sharing one are compared in full.
+    mutable std::unordered_multimap<std::size_t, int> m_index;
     mutable bool m_indexValid = false;
 };
 

@@ -5,7 +5,8 @@
 namespace talvik::library {
 
 QString librarySramCell(std::int32_t sramKbit) {
-    return sramKbit == 0 ? QStringLiteral("-") : QString::number(sramKbit) + QStringLiteral(" kBit");
+    return sramKbit == 0 ? QStringLiteral("-")
+                         : QString::number(sramKbit) + QStringLiteral(" kBit");
 }
 
 RowCells libraryCells(const TRowInfo& info, QChar decimalSeparator) {

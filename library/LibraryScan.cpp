@@ -18,9 +18,10 @@ namespace talvik::library {
 
 namespace {
 
-QString entryPath(const QString& dir, const QString& name) {
-    if (dir.endsWith(QLatin1Char('/')) || dir.endsWith(QLatin1Char('\\'))) return dir + name;
-    return dir + QLatin1Char('/') + name;
+// The directory as the start of its entries' paths.
+QString withSeparator(const QString& dir) {
+    if (dir.endsWith(QLatin1Char('/')) || dir.endsWith(QLatin1Char('\\'))) return dir;
+    return dir + QLatin1Char('/');
 }
 
 // Only for the progress display: the entries that look like ROM files by name ("*.gb*").
@@ -59,15 +60,16 @@ int scanDirectory(LibraryState& library, const QString& dir, const QStringList& 
                   bool useCache, int addedBefore, ScanProgress& progress,
                   LibraryServices& services) {
     int added = 0;
+    const QString prefix = withSeparator(dir);
     for (const QString& name : names) {
-        const QString path = entryPath(dir, name);
-        const std::optional<int> hit = useCache ? library.cache.lookup(path) : std::nullopt;
-        const CacheEntry* cached = hit ? &library.cache.entries()[static_cast<std::size_t>(*hit)]
-                                       : nullptr;
+        const std::optional<int> hit = useCache ? library.cache.lookup(prefix, name) : std::nullopt;
+        const CacheEntry* cached =
+            hit ? &library.cache.entries()[static_cast<std::size_t>(*hit)] : nullptr;
         if (cached && !field(*cached, CacheField::Path).isEmpty()) {
             appendCachedRow(library.rows, *cached);
             ++added;
         } else {
+            const QString path = prefix + name;
             const RomFileCheck check = CheckRomFile(path);
             if (check.isRom &&
                 AddLibraryRow(library.rows, makeRowInfo(check.header, path, check.length),
@@ -82,7 +84,9 @@ int scanDirectory(LibraryState& library, const QString& dir, const QStringList& 
 
 }  // namespace
 
-void ClearLibrary(LibraryState& library) { library.rows.clear(); }
+void ClearLibrary(LibraryState& library) {
+    library.rows.clear();
+}
 
 int ScanSearchDirs(LibraryState& library, bool useCache, LibraryServices& services) {
     LibraryScanHooks& hooks = hooksOf(services);
@@ -136,8 +140,8 @@ bool RescanSearchDirs(LibraryState& library, const RomTable& multiRom, AppState&
 
     QStringList shared;
     for (int row = 1; row <= library.rows.count(); ++row)
-        if (library.rows.cell(row, Column::Share).compare(QLatin1String("YES"),
-                                                          Qt::CaseInsensitive) == 0)
+        if (library.rows.cell(row, Column::Share)
+                .compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0)
             shared.append(library.rows.cell(row, Column::File));
 
     palette::ReloadPaletteDatabase(services.palettes, paths);

@@ -7,7 +7,9 @@ namespace talvik::library {
 
 namespace {
 
-bool isNumericColumn(Column column) { return column == Column::MBit || column == Column::Sram; }
+bool isNumericColumn(Column column) {
+    return column == Column::MBit || column == Column::Sram;
+}
 
 const QStringList& numberList(const RomTable& library, Column column) {
     return column == Column::MBit ? library.lists().SizeBytes : library.lists().SramKbit;
@@ -19,7 +21,9 @@ int threeWay(const T& a, const T& b) {
 }
 
 // A to z fold to upper case; every other code unit stays as it is.
-constexpr char16_t foldUnit(char16_t u) { return u >= u'a' && u <= u'z' ? u - 32 : u; }
+constexpr char16_t foldUnit(char16_t u) {
+    return u >= u'a' && u <= u'z' ? u - 32 : u;
+}
 
 // A text's sort key: its first eight folded code units packed into two integers, so that most
 // comparisons never reach the characters, and the text itself for the rest. Orders exactly as

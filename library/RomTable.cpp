@@ -9,9 +9,9 @@ namespace {
 
 template <typename Fn>
 void forEachList(TRowLists& lists, Fn&& fn) {
-    for (QStringList* list : {&lists.BgPalette, &lists.ObjPalette, &lists.WinPalette,
-                              &lists.InMultiRom, &lists.SizeBytes, &lists.SramKbit,
-                              &lists.SizeSettled})
+    for (QStringList* list :
+         {&lists.BgPalette, &lists.ObjPalette, &lists.WinPalette, &lists.InMultiRom,
+          &lists.SizeBytes, &lists.SramKbit, &lists.SizeSettled})
         fn(*list);
 }
 
@@ -38,8 +38,7 @@ const RowCells& RomTable::cells(int row) const {
 
 void RomTable::setCell(int row, Column column, const QString& text) {
     assert(isRomRow(row));
-    m_rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(columnIndex(column))] =
-        text;
+    m_rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(columnIndex(column))] = text;
     if (m_observer) m_observer->rowsChanged(row, row);
 }
 

@@ -17,7 +17,9 @@ const QString& defaultWinPalette() {
     return palette;
 }
 
-TRowLists::TRowLists() { ResetRowLists(*this); }
+TRowLists::TRowLists() {
+    ResetRowLists(*this);
+}
 
 RowListEntry TRowLists::entry(int index) const {
     return RowListEntry{BgPalette.at(index),  ObjPalette.at(index), WinPalette.at(index),
@@ -46,9 +48,9 @@ void AppendRowLists(TRowLists& lists, const RowListEntry& e) {
 }
 
 void ResetRowLists(TRowLists& lists) {
-    for (QStringList* list : {&lists.BgPalette, &lists.ObjPalette, &lists.WinPalette,
-                              &lists.InMultiRom, &lists.SizeBytes, &lists.SramKbit,
-                              &lists.SizeSettled}) {
+    for (QStringList* list :
+         {&lists.BgPalette, &lists.ObjPalette, &lists.WinPalette, &lists.InMultiRom,
+          &lists.SizeBytes, &lists.SramKbit, &lists.SizeSettled}) {
         list->clear();
         list->append(QString());
     }

@@ -9,10 +9,10 @@
 #include "library/LibraryScan.h"
 #include "multirom/palette/PaletteDatabase.h"
 
+#include <benchmark/benchmark.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <memory>
 
 using namespace talvik;
@@ -22,7 +22,9 @@ namespace {
 
 constexpr int kRomCount = 10000;
 
-const std::array<std::uint8_t, 48>& logo() { return prescribedLogo(); }
+const std::array<std::uint8_t, 48>& logo() {
+    return prescribedLogo();
+}
 
 // 10,000 files of one bank each, only the header written: the rest is a hole in the file.
 class RomFolder {
@@ -31,13 +33,15 @@ public:
         for (int i = 0; i < kRomCount; ++i) {
             QByteArray head(0x150, '\0');
             for (int b = 0; b < 48; ++b) head[0x104 + b] = static_cast<char>(logo()[b]);
-            const QByteArray title = QByteArray::number(i * 7919 % kRomCount).rightJustified(8, 'T');
+            const QByteArray title =
+                QByteArray::number(i * 7919 % kRomCount).rightJustified(8, 'T');
             head.replace(0x134, title.size(), title);
             head[0x149] = static_cast<char>(i % 5);
             head[0x14D] = static_cast<char>(i & 0xFF);
             head[0x14E] = static_cast<char>((i >> 8) & 0xFF);
             head[0x14F] = static_cast<char>(i & 0xFF);
-            const QString path = m_dir.filePath(QStringLiteral("rom%1.gb").arg(i, 5, 10, QLatin1Char('0')));
+            const QString path =
+                m_dir.filePath(QStringLiteral("rom%1.gb").arg(i, 5, 10, QLatin1Char('0')));
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly)) std::abort();
             file.write(head);

@@ -61,12 +61,18 @@ QJsonObject toJson(const RomReport& r) {
 QStringList tableCells(const RomReport& r) {
     const TGbHeader& h = r.check.header;
     auto yes = [](bool b) { return b ? QStringLiteral("Yes") : QStringLiteral("No"); };
-    return {yes(r.check.isRom),          QLatin1Char('"') + h.Title + QLatin1Char('"'),
-            RomKey(r.crc, r.cc),         yes(isCgb(h)),
-            yes(isSgb(h)),               HexByte(h.CartType),
-            QString::number(h.RomSize),  QString::number(h.RamSize),
-            QString::number(librarySramKbit(h)), QString::number(r.length),
-            QString::number(r.strippedBanks), r.mbit,
+    return {yes(r.check.isRom),
+            QLatin1Char('"') + h.Title + QLatin1Char('"'),
+            RomKey(r.crc, r.cc),
+            yes(isCgb(h)),
+            yes(isSgb(h)),
+            HexByte(h.CartType),
+            QString::number(h.RomSize),
+            QString::number(h.RamSize),
+            QString::number(librarySramKbit(h)),
+            QString::number(r.length),
+            QString::number(r.strippedBanks),
+            r.mbit,
             r.path};
 }
 

@@ -34,7 +34,9 @@ std::uint16_t colourAt(const QString& palette, int index) {
 
 }  // namespace
 
-std::uint16_t ColourWord(const QString& colourText) { return wordOfDigits(colourText.mid(1, 6)); }
+std::uint16_t ColourWord(const QString& colourText) {
+    return wordOfDigits(colourText.mid(1, 6));
+}
 
 std::array<std::uint16_t, 12> PaletteWords(const QString& bgPalette, const QString& objPalette,
                                            const QString& winPalette) {

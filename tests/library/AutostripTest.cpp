@@ -1,7 +1,7 @@
+#include "LibraryFixture.h"
 #include "library/Autostrip.h"
 #include "library/IdleRunner.h"
 #include "library/LibraryRows.h"
-#include "LibraryFixture.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -90,7 +90,8 @@ TEST(IdleRunner, StepsOnlyWhileTheLoopIsIdle) {
     });
     // Events already queued are handled before any idle step.
     for (int i = 0; i < 3; ++i)
-        QMetaObject::invokeMethod(&app, [&] { order.push_back(-1); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &app, [&] { order.push_back(-1); }, Qt::QueuedConnection);
     runner.setEnabled(true);
     // After a step with nothing more to do, the next one waits for some other event.
     QTimer::singleShot(20, &app, [&] { order.push_back(-2); });

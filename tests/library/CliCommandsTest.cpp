@@ -3,13 +3,13 @@
 #include "library/LibraryRows.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace talvik;
 using namespace talvik::test;
@@ -30,7 +30,9 @@ CliRun runCli(const QStringList& args) {
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-QJsonArray jsonArray(const CliRun& run) { return QJsonDocument::fromJson(run.out).array(); }
+QJsonArray jsonArray(const CliRun& run) {
+    return QJsonDocument::fromJson(run.out).array();
+}
 
 class CliCommandsTest : public ::testing::Test {
 protected:

@@ -3,8 +3,8 @@
 #include "library/LibraryRows.h"
 #include "support/TestSupport.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 using namespace talvik::library;
 using talvik::test::makeRom;

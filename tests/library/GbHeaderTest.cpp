@@ -3,8 +3,8 @@
 #include "library/RowInfo.h"
 #include "support/TestSupport.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 using namespace talvik::library;
 using talvik::test::makeRom;
@@ -97,7 +97,7 @@ TEST(DecodeHeader, SramRulesOfBothPaths) {
         int libraryKbit;
         const char* directText;
     };
-    const Case cases[] = {{0x1B, 0, 0, "0"},     {0x1B, 1, 64, "64"}, {0x1B, 2, 64, "64"},
+    const Case cases[] = {{0x1B, 0, 0, "0"},     {0x1B, 1, 64, "64"},  {0x1B, 2, 64, "64"},
                           {0x1B, 3, 256, "256"}, {0x1B, 4, 1024, "0"}, {0x1B, 5, 0, "0"},
                           {0x06, 0, 64, "0"},    {0x06, 3, 256, "256"}};
     for (const Case& c : cases) {

@@ -1,6 +1,6 @@
+#include "LibraryFixture.h"
 #include "library/LibraryCache.h"
 #include "library/LibraryRows.h"
-#include "LibraryFixture.h"
 
 #include <QFile>
 #include <QProcess>
@@ -27,8 +27,8 @@ public:
     bool locked() const { return m_mode != Mode::None; }
     void release() {
         if (m_mode == Mode::Immutable) QProcess::execute("chattr", {"-i", m_dir});
-        QFile::setPermissions(m_dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                         QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            m_dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         m_mode = Mode::None;
     }
 
@@ -76,7 +76,8 @@ TEST_F(LibraryCacheTest, ThreeRomsGiveFortyFiveSortedLines) {
     library.rows.setPalettes(2, "bg", "obj", "win");
     library.rows.setInMultiRom(2, true);
     QString error;
-    ASSERT_TRUE(library.cache.write(cachePath(), library.rows, pump, &error)) << error.toStdString();
+    ASSERT_TRUE(library.cache.write(cachePath(), library.rows, pump, &error))
+        << error.toStdString();
 
     const QByteArray data = readFile(cachePath());
     EXPECT_EQ(data.count("\r\n"), 45);
@@ -87,8 +88,9 @@ TEST_F(LibraryCacheTest, ThreeRomsGiveFortyFiveSortedLines) {
     EXPECT_EQ(lines[16], "/r/b.gb\r");
     EXPECT_EQ(lines[31], "/r/c.gb\r");
     // The first entry, field by field; the MultiROM marker is not kept.
-    const QByteArray first = "A\r\n/r/a.gb\r\nABCD\r\n12\r\nNo\r\nNo\r\n0.5\r\n-\r\n\r\n\r\n65536\r\n"
-                             "0\r\nbg\r\nobj\r\nwin\r\n";
+    const QByteArray first =
+        "A\r\n/r/a.gb\r\nABCD\r\n12\r\nNo\r\nNo\r\n0.5\r\n-\r\n\r\n\r\n65536\r\n"
+        "0\r\nbg\r\nobj\r\nwin\r\n";
     EXPECT_TRUE(data.startsWith(first)) << data.left(120).toStdString();
 }
 
@@ -124,12 +126,17 @@ TEST_F(LibraryCacheTest, PathsDifferingInCaseAreTwoEntriesAndLookupFindsTheFirst
     ASSERT_TRUE(hit);
     EXPECT_EQ(*hit, 0);
     EXPECT_EQ(field(library.cache.entries()[0], CacheField::Path), "/r/Game.gb");
+    // The exact spelling stands second: the first caseless match still wins.
+    EXPECT_EQ(library.cache.lookup("/r/game.gb"), 0);
+    EXPECT_EQ(library.cache.lookup(u"/r/", u"GAME.gb"), 0);
     EXPECT_FALSE(library.cache.lookup("/r/other.gb"));
+    EXPECT_FALSE(library.cache.lookup("/x/game.gb"));
 }
 
 TEST_F(LibraryCacheTest, CutOffFileGivesEmptyTextsForTheMissingLines) {
-    writeFile(cachePath(), QByteArray("T\r\n/r/a.gb\r\nABCD\r\n12\r\nYes\r\nNo\r\n1\r\n-\r\n\r\n1\r\n"
-                                      "32768\r\n0\r\n#1\r\n#2\r\n#3\r\nCut\r\n/r/b.gb\r\nAB"));
+    writeFile(cachePath(),
+              QByteArray("T\r\n/r/a.gb\r\nABCD\r\n12\r\nYes\r\nNo\r\n1\r\n-\r\n\r\n1\r\n"
+                         "32768\r\n0\r\n#1\r\n#2\r\n#3\r\nCut\r\n/r/b.gb\r\nAB"));
     library.cache.read(cachePath());
     ASSERT_EQ(library.cache.size(), 2);
     const CacheEntry& cut = library.cache.entries()[1];

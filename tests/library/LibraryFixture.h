@@ -8,9 +8,9 @@
 #include "multirom/palette/PaletteDatabase.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <vector>
 
 namespace talvik::test {

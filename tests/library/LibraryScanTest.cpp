@@ -1,7 +1,7 @@
+#include "LibraryFixture.h"
 #include "app/AppState.h"
 #include "app/ProgramPaths.h"
 #include "library/LibraryRows.h"
-#include "LibraryFixture.h"
 
 #include <QFile>
 

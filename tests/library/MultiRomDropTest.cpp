@@ -1,5 +1,5 @@
-#include "library/MultiRomDrop.h"
 #include "LibraryFixture.h"
+#include "library/MultiRomDrop.h"
 
 using namespace talvik::library;
 using namespace talvik::test;

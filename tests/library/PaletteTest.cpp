@@ -3,9 +3,9 @@
 #include "multirom/palette/PaletteDatabase.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace talvik::palette;
 
@@ -90,8 +90,7 @@ TEST_F(PaletteFileTest, RecordsTitlesAndDefaults) {
 }
 
 TEST_F(PaletteFileTest, UserRecordsComeFirstInReverseOrder) {
-    write("TALVIK.INI",
-                                  "Program A\nCRC:0x0001/0x01\n-\nProgram B\nCRC:0x0002/0x02\n-\n");
+    write("TALVIK.INI", "Program A\nCRC:0x0001/0x01\n-\nProgram B\nCRC:0x0002/0x02\n-\n");
     write("USER.INI", "User A\nCRC:0x0001/0x01\n-\nUser B\nCRC:0x0001/0x01\n-\n");
     const auto paths = talvik::ProgramPaths::resolve(m_dir.path(), m_dir.path());
     db.loadFile(write("junk.ini", "Old\nCRC:0x9999\n-\n"), false);

@@ -1,6 +1,6 @@
+#include "LibraryFixture.h"
 #include "app/FileDialogPort.h"
 #include "library/SearchDirs.h"
-#include "LibraryFixture.h"
 
 using namespace talvik;
 using namespace talvik::library;

@@ -1,14 +1,16 @@
 #include "library/Strip.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace talvik::library;
 
 namespace {
-std::uint16_t strip(const QByteArray& data) { return StripBanks(data.constData(), data.size()); }
+std::uint16_t strip(const QByteArray& data) {
+    return StripBanks(data.constData(), data.size());
+}
 }  // namespace
 
 TEST(BankCount, RoundsUpToWholeBanks) {
