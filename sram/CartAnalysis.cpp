@@ -37,16 +37,16 @@ void CartAnalysis::analyseCart(AnalysisTrigger trigger) {
         m_env.settings.ScanMethod == static_cast<std::uint8_t>(link::ScanMethod::None))
         return;
 
-    m_status.clear();
-    m_grid.reset();
-    m_contents.beginAnalysis();
     const PollingHold hold(m_env.app);
     // From inside a tick the port is ours already; from the menu a tick paused in one of its
-    // waits still holds it, and its sequence must not be cut into.
+    // waits still holds it, and its sequence must not be cut into. The rows shown stay.
     if (!xchanger.waitWhileScanning() && trigger == AnalysisTrigger::Menu) {
         m_status.sramStatus(QStringLiteral("X-Changer busy. Try again."));
         return;
     }
+    m_status.clear();
+    m_grid.reset();
+    m_contents.beginAnalysis();
 
     if (!library::LogoMatches(xchanger.readBankHeader(0))) {
         m_status.sramStatus(QStringLiteral("No Cart found"));

@@ -250,3 +250,21 @@ TEST(MenuEntryName, EndsAtTheFirstZeroByteAndKeepsItsWidth) {
                                    '0', '1', '2', '3', '4', '5', '6', '7', '8'};
     EXPECT_EQ(menuEntryName(full), "123456789012345678");
 }
+
+TEST_F(Analysis, ReanalyseClickedDuringATicksWaitLeavesThePortToTheTick) {
+    bench.insert(CartKind::Camera, {});
+    bench.analyse();
+    std::uint64_t accessesInside = 0;
+    bench.pump.onPump = [&] {
+        if (!bench.link.scanRunning()) return;
+        bench.pump.onPump = nullptr;
+        const std::uint64_t before = bench.device.accessCount();
+        bench.manager.reanalyseCart();
+        accessesInside = bench.device.accessCount() - before;
+    };
+    bench.link.scanTick();
+    EXPECT_EQ(accessesInside, 0u);
+    EXPECT_EQ(bench.status().last(), "X-Changer busy. Try again.");
+    EXPECT_EQ(bench.manager.grid().row(1).name, "Gameboy Camera") << "the rows shown stay";
+    EXPECT_TRUE(bench.app.pollingAllowed);
+}

@@ -260,3 +260,26 @@ TEST_F(Transfers, UnwritableFileIsAnIoErrorWithoutSuccess) {
     EXPECT_FALSE(successLogged());
     EXPECT_TRUE(bench.app.pollingAllowed);
 }
+
+TEST_F(Transfers, NoBackupNoLoad) {
+    insertMenu();
+    writeFile(bench.home.filePath("backup"), "a file where the backup folder should be");
+    const QString file = bench.path("new.sav");
+    writeFile(file, QByteArray(8192, 'N'));
+    EXPECT_EQ(bench.load(4, file), TransferOutcome::BackupFailed);
+    EXPECT_TRUE(bench.status().last().startsWith("ERROR: Could not keep a backup of \"OWN AT 2\""));
+    EXPECT_TRUE(bench.sram(0, kAll) == original) << "the save stays as it was";
+    EXPECT_FALSE(successLogged());
+}
+
+TEST_F(Transfers, SecondCommandDuringATransferIsTurnedAway) {
+    insertMenu();
+    std::optional<TransferOutcome> inner;
+    bench.pump.onPump = [&] {
+        if (!inner) inner = bench.manager.loadMarked(4);
+    };
+    EXPECT_EQ(bench.save(1, bench.path("outer.sav")), TransferOutcome::Transferred);
+    EXPECT_EQ(inner, TransferOutcome::Busy);
+    EXPECT_TRUE(readFile(bench.path("outer.sav")) == original.mid(12 * kSramBankBytes, 32768));
+    EXPECT_TRUE(bench.sram(0, kAll) == original);
+}
