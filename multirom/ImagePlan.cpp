@@ -82,8 +82,10 @@ ImagePlan PlanImage(const library::RomTable& list) {
             std::move(plan), BuildResult::TooManyGames,
             CantBuild() + QString::number(games) +
                 QStringLiteral(" games are more than the %1 the menu can count.").arg(kMaxGames));
-    // 256 units fill the largest cartridge, and the start-unit byte cannot reach further.
-    if (unit > kMaxUnits)
+    // 256 units fill the largest cartridge, and the start-unit byte cannot reach further; an empty
+    // game right at the end would start at unit 256.
+    const bool startBeyondByte = !plan.games.empty() && plan.games.back().entry.startUnit > 255;
+    if (unit > kMaxUnits || startBeyondByte)
         return Refused(std::move(plan), BuildResult::TooManyUnits,
                        CantBuild() + QStringLiteral("The image would take %1 units of 32 KB, more "
                                                     "than the %2 the menu's table can address.")

@@ -236,6 +236,13 @@ TEST_F(ImageBuilding, ListsTheTableCannotDescribe) {
             << outcome.message.toStdString();
         EXPECT_FALSE(QFile::exists(imagePath));
     }
+
+    // 255 units of games fill the image; an empty game after them would start at unit 256.
+    grow(1, QStringLiteral("8355840"));
+    library::RowListEntry empty;
+    empty.sizeBytes = QStringLiteral("0");
+    entries.appendRow(cells, empty);
+    EXPECT_EQ(build().result, BuildResult::TooManyUnits);
 }
 
 TEST_F(ImageBuilding, SaveToDiskAsksLogsAndRemembersTheFolder) {
