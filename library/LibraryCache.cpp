@@ -71,9 +71,9 @@ CacheEntry LibraryCache::entryFromRow(const RomTable& library, int row) {
     return entry;
 }
 
-void appendCachedRow(RomTable& library, const CacheEntry& entry) {
+bool appendCachedRow(RomTable& library, const CacheEntry& entry) {
     static_assert(kCellFields == 9);
-    library.appendRow(
+    return library.appendRow(
         RowCells{entry[0], entry[1], entry[2], entry[3], entry[4], entry[5], entry[6], entry[7],
                  entry[8]},
         RowListEntry{field(entry, CacheField::BgPalette), field(entry, CacheField::ObjPalette),

@@ -79,6 +79,7 @@ private:
 };
 
 // The library row the scan appends for a cache hit: the cached cells and lists, no marker.
-void appendCachedRow(RomTable& library, const CacheEntry& entry);
+// False when the library is full.
+bool appendCachedRow(RomTable& library, const CacheEntry& entry);
 
 }  // namespace talvik::library

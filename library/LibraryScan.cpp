@@ -20,7 +20,10 @@ namespace {
 
 // The directory as the start of its entries' paths.
 QString withSeparator(const QString& dir) {
-    if (dir.endsWith(QLatin1Char('/')) || dir.endsWith(QLatin1Char('\\'))) return dir;
+    if (dir.endsWith(QLatin1Char('/'))) return dir;
+#ifdef Q_OS_WIN
+    if (dir.endsWith(QLatin1Char('\\'))) return dir;
+#endif
     return dir + QLatin1Char('/');
 }
 
@@ -66,8 +69,7 @@ int scanDirectory(LibraryState& library, const QString& dir, const QStringList& 
         const CacheEntry* cached =
             hit ? &library.cache.entries()[static_cast<std::size_t>(*hit)] : nullptr;
         if (cached && !field(*cached, CacheField::Path).isEmpty()) {
-            appendCachedRow(library.rows, *cached);
-            ++added;
+            if (appendCachedRow(library.rows, *cached)) ++added;
         } else {
             const QString path = prefix + name;
             const RomFileCheck check = CheckRomFile(path);
