@@ -9,22 +9,22 @@ namespace talvik::multirom::test {
 using talvik::test::RomSpec;
 
 RomSpec Game(const char* title, int units, quint8 ramSize, quint8 seed) {
-    RomSpec spec;
-    spec.title = title;
-    spec.sizeBytes = units * 32768;
-    spec.ramSize = ramSize;
-    spec.cartType = ramSize ? 0x1B : 0x00;
-    spec.seed = seed;
-    return spec;
+    RomSpec game;
+    game.title = title;
+    game.sizeBytes = units * 32768;
+    game.ramSize = ramSize;
+    game.cartType = ramSize ? 0x1B : 0x00;
+    game.seed = seed;
+    return game;
 }
 
 ComposerFixture::ComposerFixture() {
     list.setHooks(&hooks);
 }
 
-QString ComposerFixture::writeRom(const QString& name, const RomSpec& spec, bool markEnd) {
+QString ComposerFixture::writeRom(const QString& name, const RomSpec& game, bool markEnd) {
     const QString path = dir.filePath(name);
-    QByteArray rom = talvik::test::makeRom(spec);
+    QByteArray rom = talvik::test::makeRom(game);
     if (markEnd) {
         // Stripping looks at the run of fill before the last four bytes.
         for (int i = 1; i <= 8; ++i) rom[rom.size() - i] = 'E';
@@ -34,8 +34,8 @@ QString ComposerFixture::writeRom(const QString& name, const RomSpec& spec, bool
     return path;
 }
 
-int ComposerFixture::addLibraryRom(const QString& name, const RomSpec& spec, bool markEnd) {
-    return addLibraryPath(writeRom(name, spec, markEnd));
+int ComposerFixture::addLibraryRom(const QString& name, const RomSpec& game, bool markEnd) {
+    return addLibraryPath(writeRom(name, game, markEnd));
 }
 
 char MenuPattern(int offset) {

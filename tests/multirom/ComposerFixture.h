@@ -46,9 +46,9 @@ protected:
 
     // Writes a ROM file and returns its path. With `markEnd` its last byte is not fill, so
     // stripping keeps every unit; without, stripping leaves the first unit only.
-    QString writeRom(const QString& name, const talvik::test::RomSpec& spec, bool markEnd = true);
+    QString writeRom(const QString& name, const talvik::test::RomSpec& game, bool markEnd = true);
     // Writes a ROM file and adds it to the library as the scan would; returns its row.
-    int addLibraryRom(const QString& name, const talvik::test::RomSpec& spec, bool markEnd = true);
+    int addLibraryRom(const QString& name, const talvik::test::RomSpec& game, bool markEnd = true);
     // Adds an existing file to the library as the scan would; returns its row.
     int addLibraryPath(const QString& path);
     // A 32 KB menu ROM: a counting pattern with "TALVIK" at 0x30.

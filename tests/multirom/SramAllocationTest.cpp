@@ -9,18 +9,18 @@ namespace talvik::multirom {
 namespace {
 
 // "64/No" is a 64-kbit game marked "No"; "256/" has an empty "Share" cell.
-std::vector<SramNeed> Needs(const std::vector<std::string>& specs) {
+std::vector<SramNeed> Needs(const std::vector<std::string>& entries) {
     std::vector<SramNeed> needs;
-    for (const std::string& spec : specs) {
-        const auto slash = spec.find('/');
-        needs.push_back({QString::fromStdString(spec.substr(0, slash)),
-                         QString::fromStdString(spec.substr(slash + 1))});
+    for (const std::string& entry : entries) {
+        const auto slash = entry.find('/');
+        needs.push_back({QString::fromStdString(entry.substr(0, slash)),
+                         QString::fromStdString(entry.substr(slash + 1))});
     }
     return needs;
 }
 
-std::vector<std::string> Repeat(const std::string& spec, int times) {
-    return std::vector<std::string>(static_cast<std::size_t>(times), spec);
+std::vector<std::string> Repeat(const std::string& entry, int times) {
+    return std::vector<std::string>(static_cast<std::size_t>(times), entry);
 }
 
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
