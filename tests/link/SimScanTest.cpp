@@ -116,8 +116,9 @@ TEST_F(ScanTick, SppOnlyDeviceIsFoundInSppAfterOneEppProbe) {
 }
 
 TEST_F(ScanTick, NoXChangerMethodDisablesOnceAndLeavesThePortAlone) {
-    sim.insert(CartKind::Flash4M);
+    sim.insert(CartKind::PlainRom, plainRom());
     tick();
+    ASSERT_TRUE(sim.link.panel().plainCartShown);
     newLines();
     sim.settings.ScanMethod = static_cast<std::uint8_t>(ScanMethod::None);
     tick();
@@ -127,6 +128,7 @@ TEST_F(ScanTick, NoXChangerMethodDisablesOnceAndLeavesThePortAlone) {
     EXPECT_EQ(newLines(), QStringList{"X-Changer disabled."});
     EXPECT_EQ(sim.device.accessCount(), accesses);
     EXPECT_FALSE(sim.link.found());
+    EXPECT_TRUE(sim.link.panel().plainCartShown) << "the picture is neither shown nor hidden";
 }
 
 TEST_F(ScanTick, FixedPortWithoutDeviceStaysSilent) {
