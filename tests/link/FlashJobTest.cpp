@@ -63,9 +63,9 @@ struct FlashJobRules : ::testing::Test {
     }
     // A ROM whose every byte carries data, so stripping keeps all of it.
     QString rom(const QString& name, int bytes) {
-        talvik::test::RomSpec spec;
-        spec.sizeBytes = bytes;
-        QByteArray data = talvik::test::makeRom(spec);
+        talvik::test::RomSpec shape;
+        shape.sizeBytes = bytes;
+        QByteArray data = talvik::test::makeRom(shape);
         for (int i = 0x150; i < data.size(); ++i) data[i] = char(i * 13 + (i >> 8));
         talvik::test::fixChecksums(data);
         const QString path = dir.filePath(name);

@@ -29,10 +29,10 @@ struct ScanTick : ::testing::Test {
 };
 
 QByteArray plainRom() {
-    talvik::test::RomSpec spec;
-    spec.title = "PLAIN";
-    spec.sizeBytes = 65536;
-    return talvik::test::makeRom(spec);
+    talvik::test::RomSpec shape;
+    shape.title = "PLAIN";
+    shape.sizeBytes = 65536;
+    return talvik::test::makeRom(shape);
 }
 
 }  // namespace
