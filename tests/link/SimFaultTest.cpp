@@ -73,6 +73,31 @@ TEST_F(FlashFaults, FourMbitToggleBitThatNeverSettles) {
     EXPECT_EQ(write(0), BankResult::BankDiffers);
 }
 
+TEST_F(FlashFaults, FourMbitToggleTimeOutOnAPageThatVerifiesEndsTheBank) {
+    insert(CartKind::Flash4M);
+    faults().toggleNeverSettles = true;
+    sim.job.writer().setToggleReadLimit(500);
+    // The chip settles the moment the writer, its patience spent, turns to verifying the page.
+    struct SettleOnVerify final : PortTrace {
+        void access(bool write, int offset, std::uint8_t value) override {
+            if (write && offset == 3) selected = value;
+            if (write && offset == 4 && selected == 2 && value == 0x81)
+                faults->toggleNeverSettles = false;
+        }
+        void wait(std::uint32_t, bool) override {}
+        sim::ChipFaults* faults = nullptr;
+        int selected = -1;
+    } trace;
+    trace.faults = &faults();
+    sim.io.setTrace(&trace);
+    EXPECT_EQ(write(0), BankResult::BankDiffers) << "only page 0 was written";
+    sim.io.setTrace(nullptr);
+    QByteArray page0(256, '\0');
+    for (int i = 0; i < 256; ++i) page0[i] = char(i * 5);
+    EXPECT_TRUE(sim.flash(0, 256) == page0);
+    EXPECT_TRUE(sim.flash(256, 256) == QByteArray(256, '\xFF')) << "no page after the time-out";
+}
+
 TEST_F(FlashFaults, SixteenMbitStatusErrors) {
     struct Case {
         std::uint8_t busyBits;
