@@ -185,6 +185,34 @@ TEST_F(FlashFaults, SixtyFourMbitBufferThatNeverVerifies) {
     EXPECT_EQ(write(0), BankResult::BankDiffers);
 }
 
+TEST_F(FlashFaults, SixtyFourMbitBufferThatNeverComesDoesNotStopTheOtherChunks) {
+    insert(CartKind::Flash64M);
+    ASSERT_EQ(write(0), BankResult::Ok);
+    // Chunk 5's buffer never becomes available; the chip recovers as chunk 6 begins. Every
+    // chunk sets mode 0x82 twice (command strobe, then the availability wait).
+    struct StallChunkFive final : PortTrace {
+        void access(bool write, int offset, std::uint8_t value) override {
+            if (write && offset == 3) selected = value;
+            if (!write || offset != 4 || selected != 2) return;
+            if (value == 0x82 && ++strobes == 2 * 5 + 2) faults->neverReady = true;
+            if (value == 0x80 && faults->neverReady) faults->neverReady = false;
+        }
+        void wait(std::uint32_t, bool) override {}
+        sim::ChipFaults* faults = nullptr;
+        int selected = -1;
+        int strobes = 0;
+    } trace;
+    trace.faults = &faults();
+    sim.io.setTrace(&trace);
+    EXPECT_EQ(write(1), BankResult::BankDiffers) << "the last chunk decides, then the verification";
+    sim.io.setTrace(nullptr);
+    const int bank1 = 16384;
+    EXPECT_TRUE(sim.flash(bank1 + 5 * 32, 32) == QByteArray(32, '\xFF')) << "chunk 5 never written";
+    QByteArray chunk6(32, '\0');
+    for (int i = 0; i < 32; ++i) chunk6[i] = char((6 * 32 + i) * 5 + 1);
+    EXPECT_TRUE(sim.flash(bank1 + 6 * 32, 32) == chunk6) << "chunk 6 still written";
+}
+
 TEST_F(FlashFaults, SixtyFourMbitErasesOnlyAtBlockStarts) {
     insert(CartKind::Flash64M);
     ASSERT_EQ(write(8), BankResult::Ok);
