@@ -1,5 +1,6 @@
 #include "library/Hex.h"
 
+#include <array>
 #include <cmath>
 
 namespace talvik::library {
@@ -26,8 +27,20 @@ float sizeToMbitValue(std::int64_t bytes) {
 }
 
 QString SizeToMbit(std::int64_t bytes, QChar decimalSeparator) {
+    // A library holds few distinct sizes, and a scan asks for each thousands of times; the
+    // exact 15-digit formatting is slow enough to be worth remembering.
+    struct Remembered {
+        std::int64_t bytes = -1;
+        QChar separator;
+        QString text;
+    };
+    thread_local std::array<Remembered, 64> remembered;
+    Remembered& slot = remembered[static_cast<std::uint64_t>((bytes >> 15) ^ bytes) % 64];
+    if (slot.bytes == bytes && slot.separator == decimalSeparator) return slot.text;
+
     QString text = QString::number(static_cast<double>(sizeToMbitValue(bytes)), 'g', 15);
     if (decimalSeparator != QLatin1Char('.')) text.replace(QLatin1Char('.'), decimalSeparator);
+    slot = Remembered{bytes, decimalSeparator, text};
     return text;
 }
 

@@ -5,8 +5,18 @@
 namespace talvik::library {
 
 QString librarySramCell(std::int32_t sramKbit) {
-    return sramKbit == 0 ? QStringLiteral("-")
-                         : QString::number(sramKbit) + QStringLiteral(" kBit");
+    switch (sramKbit) {
+        case 0:
+            return QStringLiteral("-");
+        case 64:
+            return QStringLiteral("64 kBit");
+        case 256:
+            return QStringLiteral("256 kBit");
+        case 1024:
+            return QStringLiteral("1024 kBit");
+        default:
+            return QString::number(sramKbit) + QStringLiteral(" kBit");
+    }
 }
 
 RowCells libraryCells(const TRowInfo& info, QChar decimalSeparator) {

@@ -120,17 +120,31 @@ void RomTable::removeRow(int row) {
 void RomTable::reorderRows(const std::vector<int>& newOrder) {
     assert(static_cast<int>(newOrder.size()) == m_counter);
     if (m_observer) m_observer->layoutAboutToChange();
-    std::vector<RowCells> rows;
-    rows.reserve(m_rows.size());
-    for (int old : newOrder) rows.push_back(std::move(m_rows[static_cast<std::size_t>(old - 1)]));
-    m_rows = std::move(rows);
-    forEachList(m_lists, [&newOrder](QStringList& list) {
-        QStringList reordered;
-        reordered.reserve(list.size());
-        reordered.append(list.first());
-        for (int old : newOrder) reordered.append(std::move(list[old]));
-        list = std::move(reordered);
-    });
+    // Element i takes the one at `newOrder[i]`; each cycle of the permutation is walked once,
+    // moving every element a single time and allocating nothing.
+    std::vector<bool> placed(newOrder.size(), false);
+    QString* lists[] = {m_lists.BgPalette.data(),  m_lists.ObjPalette.data(),
+                        m_lists.WinPalette.data(), m_lists.InMultiRom.data(),
+                        m_lists.SizeBytes.data(),  m_lists.SramKbit.data(),
+                        m_lists.SizeSettled.data()};
+    for (std::size_t start = 0; start < newOrder.size(); ++start) {
+        if (placed[start]) continue;
+        RowCells cells = std::move(m_rows[start]);
+        QString entries[std::size(lists)];
+        for (std::size_t l = 0; l < std::size(lists); ++l)
+            entries[l] = std::move(lists[l][start + 1]);
+        std::size_t at = start;
+        while (true) {
+            placed[at] = true;
+            const std::size_t from = static_cast<std::size_t>(newOrder[at] - 1);
+            if (from == start) break;
+            m_rows[at] = std::move(m_rows[from]);
+            for (QString* list : lists) list[at + 1] = std::move(list[from + 1]);
+            at = from;
+        }
+        m_rows[at] = std::move(cells);
+        for (std::size_t l = 0; l < std::size(lists); ++l) lists[l][at + 1] = std::move(entries[l]);
+    }
     if (m_observer) m_observer->layoutChanged();
 }
 

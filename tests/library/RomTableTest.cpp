@@ -67,8 +67,10 @@ TEST_F(RomTableTest, OperationsKeepTheListsParallel) {
     EXPECT_EQ(titlesInOrder(table), (Titles{"x", "d", "c", "a", "b"}));
     table.removeRow(3);
     EXPECT_EQ(titlesInOrder(table), (Titles{"x", "d", "a", "b"}));
+    table.reorderRows({2, 3, 1, 4});  // a three-row cycle and a row that stays
+    EXPECT_EQ(titlesInOrder(table), (Titles{"d", "a", "x", "b"}));
     table.reorderRows({4, 3, 2, 1});
-    EXPECT_EQ(titlesInOrder(table), (Titles{"b", "a", "d", "x"}));
+    EXPECT_EQ(titlesInOrder(table), (Titles{"b", "x", "a", "d"}));
     EXPECT_EQ(table.rowCount(), 5);
     table.clear();
     EXPECT_EQ(table.count(), 0);
