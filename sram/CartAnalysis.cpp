@@ -78,7 +78,7 @@ void CartAnalysis::analyseMenu() {
         if (entry[kEntrySramFlag] != kSramFlagSet) continue;
         const std::uint8_t sramByte = entry[kEntrySramByte];
         const bool shared256 = (sramByte >> 4) == 3;
-        const SramArea area{shared256 ? kind::k256kbit : kind::k64kbit,
+        const SramArea area{shared256 ? kKind256kbit : kKind64kbit,
                             static_cast<std::uint8_t>(sramByte & 0x0F)};
         m_grid.setRow(row, menuEntryName(entry), gridSizeTextOfKind(area.kind));
         m_contents.setArea(row, area);
@@ -104,13 +104,13 @@ void CartAnalysis::walkPack() {
         if (header.RamSize == 1 || header.RamSize == 2) {
             const QString mark = sramBank >= kSramBanks ? QStringLiteral("! ") : QString();
             m_grid.setRow(row, mark + header.Title, gridSizeTextOfRamSize(header.RamSize));
-            m_contents.setArea(row, SramArea{kind::k64kbit, first});
+            m_contents.setArea(row, SramArea{kKind64kbit, first});
             sramBank += 1;
             ++row;
         } else if (header.RamSize == 3) {
             const QString mark = sramBank + 3 >= kSramBanks ? QStringLiteral("! ") : QString();
             m_grid.setRow(row, mark + header.Title, QStringLiteral("256 k"));
-            m_contents.setArea(row, SramArea{kind::k256kbit, first});
+            m_contents.setArea(row, SramArea{kKind256kbit, first});
             sramBank += 4;
             ++row;
         }
@@ -125,7 +125,7 @@ void CartAnalysis::analyseSingleGame(const library::TGbHeader& header) {
     if (header.Title.left(13) == QLatin1String("GAMEBOYCAMERA")) {
         m_status.sramStatus(QStringLiteral("Gameboy Pocket Camera found."));
         m_grid.setRow(1, QStringLiteral("Gameboy Camera"), QStringLiteral("1024 k"));
-        m_contents.setArea(1, SramArea{kind::k1024kbit, 0});
+        m_contents.setArea(1, SramArea{kKind1024kbit, 0});
         m_contents.valid = true;
         return;
     }
@@ -142,14 +142,14 @@ void CartAnalysis::analyseSingleGame(const library::TGbHeader& header) {
             break;
         case 1:
         case 2:
-            m_contents.setArea(1, SramArea{kind::k64kbit, 0});
+            m_contents.setArea(1, SramArea{kKind64kbit, 0});
             break;
         case 3:
-            m_contents.setArea(1, SramArea{kind::k256kbit, 0});
+            m_contents.setArea(1, SramArea{kKind256kbit, 0});
             break;
         // The grid calls it 1024 k, and sixteen banks are what such a cartridge has.
         case 4:
-            m_contents.setArea(1, SramArea{kind::k1024kbit, 0});
+            m_contents.setArea(1, SramArea{kKind1024kbit, 0});
             break;
         default:
             m_contents.setUnsupportedRamSize(header.RamSize);

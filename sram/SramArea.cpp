@@ -4,11 +4,11 @@ namespace talvik::sram {
 
 int banksOfKind(std::uint8_t kind) {
     switch (kind) {
-        case kind::k64kbit:
+        case kKind64kbit:
             return 1;
-        case kind::k256kbit:
+        case kKind256kbit:
             return 4;
-        case kind::k1024kbit:
+        case kKind1024kbit:
             return 16;
         default:
             return 0;
@@ -17,13 +17,13 @@ int banksOfKind(std::uint8_t kind) {
 
 QString gridSizeTextOfKind(std::uint8_t kind) {
     switch (kind) {
-        case kind::kNone:
+        case kKindNone:
             return QStringLiteral("0 k");
-        case kind::k64kbit:
+        case kKind64kbit:
             return QStringLiteral("64 k");
-        case kind::k256kbit:
+        case kKind256kbit:
             return QStringLiteral("256 k");
-        case kind::k1024kbit:
+        case kKind1024kbit:
             return QStringLiteral("1024 k");
         default:
             return QStringLiteral("?");
@@ -48,9 +48,9 @@ QString gridSizeTextOfRamSize(std::uint8_t ramSize) {
 
 QString transferSizeText(std::uint8_t kind) {
     switch (kind) {
-        case kind::k64kbit:
+        case kKind64kbit:
             return QStringLiteral("64kbit");
-        case kind::k256kbit:
+        case kKind256kbit:
             return QStringLiteral("256kbit");
         default:
             return QStringLiteral("1024kbit");

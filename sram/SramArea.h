@@ -18,12 +18,10 @@ struct SramArea {
     bool operator==(const SramArea&) const = default;
 };
 
-namespace kind {
-inline constexpr std::uint8_t kNone = 0;
-inline constexpr std::uint8_t k64kbit = 1;
-inline constexpr std::uint8_t k256kbit = 2;
-inline constexpr std::uint8_t k1024kbit = 3;
-}  // namespace kind
+inline constexpr std::uint8_t kKindNone = 0;
+inline constexpr std::uint8_t kKind64kbit = 1;
+inline constexpr std::uint8_t kKind256kbit = 2;
+inline constexpr std::uint8_t kKind1024kbit = 3;
 
 // 1, 4 or 16; 0 for anything else.
 int banksOfKind(std::uint8_t kind);

@@ -35,9 +35,9 @@ QString quoted(const QString& text) {
 
 QString tooSmallMessage(std::uint8_t kind) {
     switch (kind) {
-        case kind::k64kbit:
+        case kKind64kbit:
             return QStringLiteral("File too small. 64kbit (8kbyte) required");
-        case kind::k256kbit:
+        case kKind256kbit:
             return QStringLiteral("File too small. 256kbit (32kbyte) required");
         default:
             return QStringLiteral("File too small. 1024kbit (128kbyte) required");
