@@ -95,8 +95,12 @@ bool SavePatchStore(const PatchStore& store, const QString& path, QString* error
     if (store.entries().empty()) return true;
 
     QStringList lines{kTitleLine, kWarningLine};
-    for (const PatchLink& link : store.offeredLinks())
-        lines << singleLine(link.romKey) + QLatin1Char(' ') + singleLine(link.patchId);
+    for (const PatchLink& link : store.offeredLinks()) {
+        const QString line = singleLine(link.romKey) + QLatin1Char(' ') + singleLine(link.patchId);
+        // Read from a damaged file, "END OF" with the ID "ASSIGN DATA" would end the links early
+        // and turn every later line into patches; no ROM has such a key, so the link goes.
+        if (line != kEndOfAssignLine) lines << line;
+    }
     lines << kEndOfAssignLine;
     for (const PatchEntry& entry : store.entries())
         lines << singleLine(entry.id) << singleLine(entry.description) << singleLine(entry.kind)

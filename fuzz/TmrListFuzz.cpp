@@ -1,0 +1,27 @@
+// LoadTmrList on any list file; the ROMs it may name are beside it ("a.gb", "b.gbc", "c.gb").
+#include "fuzz/ComposerRig.h"
+#include "fuzz/FuzzSupport.h"
+
+#include "multirom/ListFileHooks.h"
+#include "multirom/SramAllocation.h"
+#include "multirom/TmrList.h"
+
+using namespace talvik;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::writeListedRoms();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QString path = fuzz::scratchFile(QStringLiteral("list.tmr"), fuzz::bytesOf(data, size));
+    fuzz::ComposerRig rig;
+    multirom::ListFileHooks hooks;
+    multirom::LoadTmrList(path, rig.list, hooks);
+    fuzz::require(rig.list.count() <= multirom::MultiRomList::kMaxEntries,
+                  "a loaded list holds at most the list's entries");
+    multirom::AllocateSram(rig.list.sramNeeds());
+    rig.list.totalBytes();
+    multirom::TmrListText(rig.entries, rig.patches);
+    return 0;
+}
