@@ -1,0 +1,313 @@
+// The two ROM grids over one library state: column moves, hiding, width sync, header-click sort
+// and the highlight of rows whose game is in the MultiROM list.
+#include "app/DisplayColours.h"
+#include "library/LibraryState.h"
+#include "ui/library/HighlightDelegate.h"
+#include "ui/library/RomGridColumns.h"
+#include "ui/library/RomGridModel.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QTableView>
+#include <QtTest>
+#include <memory>
+
+using namespace talvik;
+using namespace talvik::library;
+using talvik::libui::RomGridColumns;
+using talvik::libui::RomGridModel;
+
+namespace {
+
+struct RowSpec {
+    const char* title;
+    const char* mbit;
+    const char* sizeBytes;
+    const char* sram;
+};
+
+// The sizes are chosen so that text order and number order disagree.
+constexpr RowSpec kRows[] = {
+    {"Zelda", "16", "2097152", "64"},
+    {"alpha", "2", "262144", "0"},
+    {"Beta", "4", "524288", "1024"},
+    {"gamma", "8", "1048576", "256"},
+};
+
+void fill(RomTable& table, const char* filePrefix) {
+    for (const RowSpec& spec : kRows) {
+        RowCells cells;
+        cells[columnIndex(Column::Title)] = QString::fromLatin1(spec.title);
+        cells[columnIndex(Column::File)] =
+            QString::fromLatin1(filePrefix) + QString::fromLatin1(spec.title) + ".gb";
+        cells[columnIndex(Column::Crc)] = QStringLiteral("CRC_") + QString::fromLatin1(spec.title);
+        cells[columnIndex(Column::MBit)] = QString::fromLatin1(spec.mbit);
+        cells[columnIndex(Column::Sram)] = QString::fromLatin1(spec.sram);
+        RowListEntry entry;
+        entry.sizeBytes = QString::fromLatin1(spec.sizeBytes);
+        entry.sramKbit = QString::fromLatin1(spec.sram);
+        QVERIFY(table.appendRow(cells, entry));
+    }
+}
+
+QStringList headerTexts(const QTableView& view) {
+    QStringList texts;
+    for (int section = 0; section < view.model()->columnCount(); ++section)
+        texts.append(view.model()->headerData(section, Qt::Horizontal).toString());
+    return texts;
+}
+
+QStringList columnTexts(const QTableView& view, int column) {
+    QStringList texts;
+    for (int row = 0; row < view.model()->rowCount(); ++row)
+        texts.append(view.model()->index(row, column).data().toString());
+    return texts;
+}
+
+QList<int> sectionWidths(const QTableView& view) {
+    QList<int> widths;
+    const QHeaderView* header = view.horizontalHeader();
+    for (int section = 0; section < header->count(); ++section)
+        widths.append(header->isSectionHidden(section) ? 0 : header->sectionSize(section));
+    return widths;
+}
+
+QPoint sectionCentre(const QHeaderView& header, int section) {
+    return {header.sectionViewportPosition(section) + header.sectionSize(section) / 2,
+            header.height() / 2};
+}
+
+// Sent straight to the widget: QTest's own move goes through the cursor, to whichever window is
+// on top.
+void moveMouse(QWidget* widget, QPoint pos) {
+    QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &move);
+}
+
+QAction* action(const RomGridColumns& columns, RomGrid grid, const QString& text) {
+    for (QAction* candidate : columns.columnActions(grid))
+        if (candidate->text() == text) return candidate;
+    return nullptr;
+}
+
+const QList<int> kDefaultsAt611{122, 183, 43, 24, 37, 37, 37, 55, 55};
+
+}  // namespace
+
+class RomGridsTest final : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<LibraryState> m_state;
+    std::unique_ptr<RomTable> m_multiRom;
+    std::unique_ptr<QTableView> m_libraryView;
+    std::unique_ptr<QTableView> m_multiRomView;
+    std::unique_ptr<RomGridModel> m_libraryModel;
+    std::unique_ptr<RomGridModel> m_multiRomModel;
+    std::unique_ptr<RomGridColumns> m_columns;
+
+private Q_SLOTS:
+    void init() {
+        m_state = std::make_unique<LibraryState>();
+        m_multiRom = std::make_unique<RomTable>();
+        fill(m_state->rows, "/lib/");
+        fill(*m_multiRom, "/multi/");
+        m_libraryModel = std::make_unique<RomGridModel>(m_state->rows, m_state->rowOrder);
+        m_multiRomModel = std::make_unique<RomGridModel>(*m_multiRom, m_state->rowOrder);
+        m_libraryView = std::make_unique<QTableView>();
+        m_multiRomView = std::make_unique<QTableView>();
+        m_libraryView->setModel(m_libraryModel.get());
+        m_multiRomView->setModel(m_multiRomModel.get());
+        m_libraryView->resize(611, 300);
+        m_multiRomView->resize(611, 300);
+        m_columns = std::make_unique<RomGridColumns>(*m_state, *m_libraryView, *m_libraryModel,
+                                                     *m_multiRomView, *m_multiRomModel);
+        m_columns->restoreDefaultWidths();
+        m_libraryView->show();
+        m_multiRomView->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_libraryView.get()));
+    }
+
+    void cleanup() {
+        m_columns.reset();
+        m_libraryView.reset();
+        m_multiRomView.reset();
+        m_libraryModel.reset();
+        m_multiRomModel.reset();
+        m_multiRom.reset();
+        m_state.reset();
+    }
+
+    void defaultWidthsComeFromTheLibraryGridsWidth() {
+        QCOMPARE(sectionWidths(*m_libraryView), kDefaultsAt611);
+        QCOMPARE(sectionWidths(*m_multiRomView), kDefaultsAt611);
+    }
+
+    void movingAColumnInEitherGridMovesItInBoth_data() {
+        QTest::addColumn<bool>("dragInLibrary");
+        QTest::newRow("library grid") << true;
+        QTest::newRow("MultiROM grid") << false;
+    }
+
+    void movingAColumnInEitherGridMovesItInBoth() {
+        QFETCH(bool, dragInLibrary);
+        QTableView& dragged = dragInLibrary ? *m_libraryView : *m_multiRomView;
+        QTableView& other = dragInLibrary ? *m_multiRomView : *m_libraryView;
+        const QStringList rowsBefore = columnTexts(*m_libraryView, 0);
+        m_state->sort.position = 0;
+
+        // What a header drag does: the view moves the section and says so.
+        dragged.horizontalHeader()->moveSection(2, 0);
+
+        const QStringList expectedHeader{"CRC", "Title", "File", "CC",   "CGB",
+                                         "SGB", "MBit",  "SRAM", "Share"};
+        QCOMPARE(headerTexts(*m_libraryView), expectedHeader);
+        QCOMPARE(headerTexts(*m_multiRomView), expectedHeader);
+        // The cells travel with their titles, and the rows keep their order.
+        QCOMPARE(columnTexts(*m_libraryView, 0).first(), QStringLiteral("CRC_Zelda"));
+        QCOMPARE(columnTexts(*m_multiRomView, 0).first(), QStringLiteral("CRC_Zelda"));
+        QCOMPARE(columnTexts(*m_libraryView, 1), rowsBefore);
+        // The sort column followed "Title" without sorting again.
+        QCOMPARE(m_state->sort.position, 1);
+        // The view's sections stay in model order: position n is section n.
+        for (int section = 0; section < kColumnCount; ++section)
+            QCOMPARE(dragged.horizontalHeader()->visualIndex(section), section);
+        // The width moved with the column in the dragged grid; the other follows at the release.
+        QCOMPARE(sectionWidths(dragged).mid(0, 3), (QList<int>{43, 122, 183}));
+        QCOMPARE(sectionWidths(other).mid(0, 3), (QList<int>{122, 183, 43}));
+        QTest::mouseRelease(dragged.viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(sectionWidths(other), sectionWidths(dragged));
+    }
+
+    void resizedWidthReachesTheOtherGridOnMouseRelease() {
+        m_multiRomView->horizontalHeader()->resizeSection(4, 90);
+        QCOMPARE(sectionWidths(*m_libraryView).at(4), 37);
+        QTest::mouseRelease(m_multiRomView->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                            QPoint(5, 5));
+        QCOMPARE(sectionWidths(*m_libraryView).at(4), 90);
+        QCOMPARE(m_state->widths.library[4], 90);
+    }
+
+    void hideShowAllAndRestoreDefaults() {
+        // The mouse last went over the "File" column of the MultiROM grid.
+        const QHeaderView* header = m_multiRomView->horizontalHeader();
+        moveMouse(m_multiRomView->viewport(),
+                         QPoint(header->sectionViewportPosition(1) + 10, 5));
+        action(*m_columns, RomGrid::MultiRom, "Hide this column")->trigger();
+        QVERIFY(m_libraryView->horizontalHeader()->isSectionHidden(1));
+        QVERIFY(m_multiRomView->horizontalHeader()->isSectionHidden(1));
+        QCOMPARE(m_state->widths.library[1], 0);
+
+        // A widened column stays as it is; only hidden ones come back.
+        m_libraryView->horizontalHeader()->resizeSection(0, 250);
+        action(*m_columns, RomGrid::Library, "Show all columns")->trigger();
+        QCOMPARE(sectionWidths(*m_libraryView).mid(0, 2), (QList<int>{250, 183}));
+        QCOMPARE(sectionWidths(*m_multiRomView).at(1), 183);
+
+        action(*m_columns, RomGrid::Library, "Restore default widths")->trigger();
+        QCOMPARE(sectionWidths(*m_libraryView), kDefaultsAt611);
+        QCOMPARE(sectionWidths(*m_multiRomView), kDefaultsAt611);
+    }
+
+    void hideWithTheMouseBeyondTheLastColumnDoesNothing() {
+        m_libraryView->horizontalHeader()->resizeSection(8, 20);
+        // Over a column first: the later position must replace this one.
+        moveMouse(m_libraryView->viewport(), QPoint(5, 5));
+        moveMouse(m_libraryView->viewport(), QPoint(m_libraryView->viewport()->width() - 2, 5));
+        action(*m_columns, RomGrid::Library, "Hide this column")->trigger();
+        for (int width : sectionWidths(*m_libraryView)) QVERIFY(width > 0);
+    }
+
+    void headerClicksSortTheLibrary_data() {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("MBit by bytes") << 6 << 1 << QStringList{"alpha", "Beta", "gamma", "Zelda"};
+        QTest::newRow("MBit again, descending")
+            << 6 << 2 << QStringList{"Zelda", "gamma", "Beta", "alpha"};
+        QTest::newRow("SRAM by kbit") << 7 << 1 << QStringList{"alpha", "Zelda", "gamma", "Beta"};
+        QTest::newRow("Title without case") << 0 << 1
+                                            << QStringList{"alpha", "Beta", "gamma", "Zelda"};
+        QTest::newRow("third click ascending again")
+            << 0 << 3 << QStringList{"alpha", "Beta", "gamma", "Zelda"};
+    }
+
+    void headerClicksSortTheLibrary() {
+        QFETCH(int, position);
+        QFETCH(int, clicks);
+        QFETCH(QStringList, titles);
+        m_state->sort.position = 5;
+        QHeaderView* header = m_libraryView->horizontalHeader();
+        for (int click = 0; click < clicks; ++click) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              sectionCentre(*header, position));
+            // Keeps the next click from being taken for a double click.
+            QTest::qWait(QApplication::doubleClickInterval() + 20);
+        }
+        QCOMPARE(columnTexts(*m_libraryView, 0), titles);
+        QCOMPARE(m_state->sort.position, position);
+        // Sorting leaves the widths alone and the MultiROM list untouched.
+        QCOMPARE(sectionWidths(*m_libraryView), kDefaultsAt611);
+        QCOMPARE(columnTexts(*m_multiRomView, 0).first(), QStringLiteral("Zelda"));
+    }
+
+    void multiRomHeaderClicksDoNotSort() {
+        QHeaderView* header = m_multiRomView->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sectionCentre(*header, 6));
+        QCOMPARE(columnTexts(*m_libraryView, 0).first(), QStringLiteral("Zelda"));
+        QCOMPARE(columnTexts(*m_multiRomView, 0).first(), QStringLiteral("Zelda"));
+    }
+
+    void rowsOfListedGamesAreHighlighted_data() {
+        QTest::addColumn<bool>("ready");
+        QTest::addColumn<bool>("option");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<QRgb>("expected");
+        QTest::newRow("listed row") << true << true << false << qRgb(0xBF, 0xFF, 0xBF);
+        QTest::newRow("listed row selected") << true << true << true << qRgb(0x00, 0x80, 0x00);
+        QTest::newRow("option off") << true << false << false << qRgb(0xFF, 0xFF, 0xFF);
+        QTest::newRow("start-up not done") << false << true << false << qRgb(0xFF, 0xFF, 0xFF);
+    }
+
+    void rowsOfListedGamesAreHighlighted() {
+        QFETCH(bool, ready);
+        QFETCH(bool, option);
+        QFETCH(bool, selected);
+        QFETCH(QRgb, expected);
+        QPalette palette = m_libraryView->palette();
+        palette.setColor(QPalette::Base, Qt::white);
+        palette.setColor(QPalette::AlternateBase, Qt::white);
+        m_libraryView->setPalette(palette);
+        const LibraryState& state = *m_state;
+        auto* delegate = new libui::HighlightDelegate(
+            [&state, ready, option](int row) { return isHighlighted(state, row, ready, option); },
+            coloursForDepth(24), m_libraryView.get());
+        m_libraryView->setItemDelegate(delegate);
+        m_state->rows.setInMultiRom(2, true);
+        if (selected) m_libraryView->selectRow(1);
+
+        const QImage image = m_libraryView->viewport()->grab().toImage();
+        auto colourAt = [&](int row) {
+            const QRect cell = m_libraryView->visualRect(m_libraryModel->index(row, 0));
+            return image.pixelColor(cell.right() - 3, cell.center().y()).rgb();
+        };
+        QCOMPARE(colourAt(1), expected);
+        QCOMPARE(colourAt(2), qRgb(0xFF, 0xFF, 0xFF));
+    }
+
+    void rowsAddedAndClearedShowAtOnce() {
+        RowCells cells;
+        cells[columnIndex(Column::Title)] = QStringLiteral("Added");
+        QVERIFY(m_state->rows.appendRow(cells, RowListEntry{}));
+        QCOMPARE(m_libraryModel->rowCount(), 5);
+        QCOMPARE(columnTexts(*m_libraryView, 0).last(), QStringLiteral("Added"));
+        m_state->rows.clear();
+        QCOMPARE(m_libraryModel->rowCount(), 0);
+        // Clearing rebuilds the sections; the widths stay.
+        QCOMPARE(sectionWidths(*m_libraryView), kDefaultsAt611);
+    }
+};
+
+QTEST_MAIN(RomGridsTest)
+#include "RomGridsTest.moc"

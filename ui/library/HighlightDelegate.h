@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/DisplayColours.h"
+
+#include <QStyledItemDelegate>
+#include <functional>
+
+namespace talvik::libui {
+
+// Paints library rows whose game is in the MultiROM list: after the normal paint, the cell is
+// filled with the listed-row colour (the selected one for selected cells) and its text drawn again
+// 2 pixels in from the top-left corner. Which rows qualify is the core's rule, handed in as
+// `isHighlighted` taking the grid row (1 = first ROM row).
+class HighlightDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    HighlightDelegate(std::function<bool(int gridRow)> isHighlighted, DisplayColours colours,
+                      QObject* parent = nullptr);
+
+    void setColours(const DisplayColours& colours) { m_colours = colours; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+private:
+    std::function<bool(int)> m_isHighlighted;
+    DisplayColours m_colours;
+};
+
+// A colour written as 0xBBGGRR.
+QColor colourFromBgr(std::uint32_t bgr);
+
+}  // namespace talvik::libui

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "library/GridColumns.h"
+#include "library/RomTable.h"
+
+#include <QAbstractTableModel>
+
+namespace talvik::libui {
+
+// One ROM grid (the library or the MultiROM list) as a table model. Model column n is grid
+// position n: every cell goes through the row-order table, so a column move is a change of the
+// table followed by columnOrderChanged(), and the rows themselves never move. Model row r is the
+// table's ROM row r + 1; the header row is the view's header.
+class RomGridModel final : public QAbstractTableModel, private library::RomTableObserver {
+    Q_OBJECT
+
+public:
+    // Both references outlive the model; the model becomes the table's observer.
+    RomGridModel(library::RomTable& table, const library::RowOrderTable& rowOrder,
+                 QObject* parent = nullptr);
+    ~RomGridModel() override;
+
+    const library::RomTable& table() const { return m_table; }
+    // The table's row number of a model index's row.
+    static int gridRow(const QModelIndex& index) { return index.row() + 1; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // The row-order table changed: titles and every cell move to their new positions.
+    void columnOrderChanged();
+
+private:
+    void rowsAboutToBeInserted(int first, int last) override;
+    void rowsInserted() override;
+    void rowsAboutToBeRemoved(int first, int last) override;
+    void rowsRemoved() override;
+    void layoutAboutToChange() override;
+    void layoutChanged() override;
+    void rowsChanged(int first, int last) override;
+
+    library::RomTable& m_table;
+    const library::RowOrderTable& m_rowOrder;
+};
+
+}  // namespace talvik::libui
