@@ -84,8 +84,10 @@ void IniSettingsStore::parse(const QByteArray& text) {
                 continue;
             }
             current = normalisedKey(line.mid(1, line.size() - 2));
-            ensureKey(current);
-            inKey = true;
+            // "[\\]" names no key once its separators are gone; written back as "[]" it would
+            // not read again, so its values are skipped like those of any damaged section.
+            inKey = !current.isEmpty();
+            if (inKey) ensureKey(current);
             continue;
         }
         if (!inKey) continue;
