@@ -178,6 +178,7 @@ void MainWindow::applyStoredState(const StoredState& state) {
     applyWidths(m_upper.libraryGrid, state.libraryWidths);
     applyWidths(m_lower.multiRomGrid, state.multiRomWidths);
     applyWidths(m_upper.sramGrid, state.sramWidths);
+    setHorizontalScrollBars(state.settings.HorzBars);
 }
 
 void MainWindow::prepareLayout() {
@@ -259,6 +260,16 @@ void MainWindow::unlockControls() {
     }
     m_splitter->handle(1)->setCursor(Qt::SplitVCursor);
     for (QWidget* target : m_dropTargets) target->setEnabled(true);
+}
+
+void MainWindow::repaintLibraryGrid() {
+    m_upper.libraryGrid->viewport()->update();
+}
+
+void MainWindow::setHorizontalScrollBars(bool allowed) {
+    const Qt::ScrollBarPolicy policy = allowed ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    for (QTableView* grid : {m_upper.libraryGrid, m_upper.sramGrid, m_lower.multiRomGrid})
+        grid->setHorizontalScrollBarPolicy(policy);
 }
 
 void MainWindow::bringToFront() {

@@ -62,6 +62,10 @@ public:
 
     void lockControls();
     void unlockControls();
+    // The highlighting of listed ROMs changed: the library grid paints its rows again.
+    void repaintLibraryGrid();
+    // The three grids get a horizontal scroll bar when their columns do not fit, or never.
+    void setHorizontalScrollBars(bool allowed);
     // A later start asked this one to come forward.
     void bringToFront();
 

@@ -2,7 +2,16 @@
 
 #include "app/LogSaving.h"
 #include "app/SettingsStoreFactory.h"
+#include "link/Ieee1284Backend.h"
+#include "link/LinkOptionsPort.h"
+#include "link/PortIo.h"
+#include "link/XChangerLink.h"
+#include "patching/PatchStoreFile.h"
 #include "ui/MainWindow.h"
+#include "ui/OptionsWiring.h"
+
+#include <QCoreApplication>
+#include <algorithm>
 
 namespace talvik::ui {
 
@@ -25,9 +34,40 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     };
     m_startup = std::make_unique<ShellStartup>(std::move(services), paths.programDir(),
                                                std::move(arguments));
+
+    m_portBackend = std::make_unique<link::Ieee1284Backend>(m_log);
+    m_portIo = std::make_unique<link::PortIo>(*m_portBackend, m_pump);
+    m_link = std::make_unique<link::XChangerLink>(*m_portIo, m_log, m_state, m_startup->settings());
+    m_optionsPort = std::make_unique<link::LinkOptionsPort>(*m_link);
+
+    LongOperationProbes probes;
+    probes.flashRunning = [this] { return m_link->flashRunning(); };
+    probes.xChangerAccessRunning = [this] { return m_link->scanRunning(); };
+    m_options = std::make_unique<OptionsWiring>(OptionsWiring::Services{
+        *m_window,
+        m_state,
+        m_log,
+        m_startup->settings(),
+        *m_optionsPort,
+        m_startup->hooks(),
+        paths,
+        std::move(probes),
+        [] { QCoreApplication::quit(); },
+    });
+    m_startup->hooks().registerFileType = [this] { m_options->registerFileType(); };
+    wirePatchStore();
+
     m_window->onFirstShow = [this] { m_startup->firstShow(); };
-    m_window->onDeferredStart = [this] { m_startup->deferredStart(); };
-    m_window->onClose = [this] { m_startup->close(); };
+    m_window->onDeferredStart = [this] {
+        m_startup->deferredStart();
+        // The shell has raised the stored counter above the loaded IDs; from here on the store
+        // hands them out, and never one below what it has handed out already.
+        m_patches.setPatchId(std::max(m_patches.patchId(), m_startup->patchId()));
+    };
+    m_window->onClose = [this] {
+        m_startup->patchId() = m_patches.patchId();
+        m_startup->close();
+    };
     m_window->onSaveLog = [this] {
         saveLogAs(m_log, m_dialogs, m_messages, m_startup->folders().log);
     };
@@ -37,9 +77,29 @@ ShellSession::~ShellSession() {
     end();
 }
 
+void ShellSession::wirePatchStore() {
+    StartupHooks& hooks = m_startup->hooks();
+    hooks.readPatchStore = [this] {
+        return patching::loadPatchStoreAtStart(m_patches, m_state.programDir, m_log);
+    };
+    hooks.writePatchStore = [this] { savePatchStore(); };
+}
+
+void ShellSession::savePatchStore() {
+    QString error;
+    if (patching::SavePatchStore(m_patches, patching::patchStorePath(m_state.programDir), &error))
+        return;
+    m_messages.show(QStringLiteral("TALVIK"),
+                    QStringLiteral("WARNING: the patches could not be saved: ") + error,
+                    MessageIcon::Warning, MessageButtons::Ok);
+}
+
 ShellStartup::Outcome ShellSession::start() {
     const auto outcome = m_startup->create();
-    if (outcome == ShellStartup::Outcome::Started) m_window->show();
+    if (outcome == ShellStartup::Outcome::Started) {
+        m_patches.setPatchId(m_startup->patchId());
+        m_window->show();
+    }
     return outcome;
 }
 

@@ -5,6 +5,7 @@
 #include "app/Log.h"
 #include "app/ProgramPaths.h"
 #include "app/ShellStartup.h"
+#include "patching/PatchStore.h"
 #include "ui/QtPorts.h"
 
 #include <QStringList>
@@ -15,9 +16,17 @@ class InstanceGuard;
 class TickSource;
 }  // namespace talvik
 
+namespace talvik::link {
+class LinkOptionsPort;
+class PortBackend;
+class PortIo;
+class XChangerLink;
+}  // namespace talvik::link
+
 namespace talvik::ui {
 
 class MainWindow;
+class OptionsWiring;
 
 // One run of the GUI: the program-wide state, the log, the main window and the start-up, wired
 // together. main() makes one; the tests make theirs over a throwaway home.
@@ -36,15 +45,27 @@ public:
     Log& log() { return m_log; }
     MainWindow& window() { return *m_window; }
     ShellStartup& startup() { return *m_startup; }
+    OptionsWiring& options() { return *m_options; }
+    link::XChangerLink& xChanger() { return *m_link; }
+    patching::PatchStore& patches() { return m_patches; }
 
 private:
+    void wirePatchStore();
+    void savePatchStore();
+
     AppState m_state;
     QtEventPump m_pump;
     Log m_log;
     QtMessageBoxPort m_messages;
     QtFileDialogPort m_dialogs;
+    patching::PatchStore m_patches;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<ShellStartup> m_startup;
+    std::unique_ptr<link::PortBackend> m_portBackend;
+    std::unique_ptr<link::PortIo> m_portIo;
+    std::unique_ptr<link::XChangerLink> m_link;
+    std::unique_ptr<link::LinkOptionsPort> m_optionsPort;
+    std::unique_ptr<OptionsWiring> m_options;
 };
 
 }  // namespace talvik::ui

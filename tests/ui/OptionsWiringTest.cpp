@@ -1,0 +1,331 @@
+#include "app/AppState.h"
+#include "app/DesktopListFileType.h"
+#include "app/EventPump.h"
+#include "app/IniSettingsStore.h"
+#include "app/ListFileType.h"
+#include "app/Log.h"
+#include "app/OptionsPortLink.h"
+#include "app/ProgramPaths.h"
+#include "app/Settings.h"
+#include "app/SettingsFile.h"
+#include "app/SingleInstance.h"
+#include "app/StartupHooks.h"
+#include "app/TickSource.h"
+#include "link/PortIo.h"
+#include "link/XChangerLink.h"
+#include "ui/MainWindow.h"
+#include "ui/OptionsWiring.h"
+#include "ui/ShellSession.h"
+#include "ui/options/OptionsDialog.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace talvik;
+
+namespace {
+
+class RecordingPortLink final : public OptionsPortLink {
+public:
+    void setPortBase(std::uint16_t base) override { bases.push_back(base); }
+    void forgetXChanger() override { ++forgets; }
+    std::vector<std::uint16_t> bases;
+    int forgets = 0;
+};
+
+void writeSettings(const QString& path, const QByteArray& iniText) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(IniSettingsStore::fromText(iniText).toText());
+}
+
+bool logHasLine(const Log& log, const QString& text) {
+    for (const QString& line : log.lines())
+        if (line.endsWith(text)) return true;
+    return false;
+}
+
+// Clicks `button` of the next message box as soon as it is up, and remembers its text.
+class MessageBoxAnswerer final {
+public:
+    explicit MessageBoxAnswerer(QMessageBox::StandardButton button) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            m_timer.stop();
+            text = box->text();
+            box->button(button)->click();
+        });
+        m_timer.start(10);
+    }
+    QString text;
+
+private:
+    QTimer m_timer;
+};
+
+// A main window with its options dialog around recording fakes and switchable long operations.
+struct Harness {
+    SteadyTickSource ticks;
+    NullEventPump pump;
+    Log log{ticks, pump};
+    AppState state;
+    Settings settings;
+    RecordingPortLink port;
+    StartupHooks hooks;
+    std::vector<std::uint16_t> intervals;
+    bool libraryScan = false, flash = false, access = false;
+    ui::MainWindow window{state, log};
+    std::unique_ptr<ui::OptionsWiring> options;
+
+    Harness() {
+        state.pollingAllowed = true;
+        hooks.setScanInterval = [this](std::uint16_t ms) { intervals.push_back(ms); };
+        ui::LongOperationProbes probes;
+        probes.libraryScanRunning = [this] { return libraryScan; };
+        probes.flashRunning = [this] { return flash; };
+        probes.xChangerAccessRunning = [this] { return access; };
+        options = std::make_unique<ui::OptionsWiring>(ui::OptionsWiring::Services{
+            window, state, log, settings, port, hooks, ProgramPaths{}, std::move(probes), {}});
+        window.show();
+        window.unlockControls();
+    }
+    QToolButton* optionsButton() { return window.rightColumn().options; }
+    ui::OptionsDialog& dialog() { return options->dialog(); }
+    template <typename T>
+    T* inDialog(const char* name) {
+        return dialog().findChild<T*>(QLatin1String(name));
+    }
+};
+
+}  // namespace
+
+class OptionsWiringTest final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    ProgramPaths m_paths;
+    SteadyTickSource m_ticks;
+    std::unique_ptr<SingleInstance> m_guard;
+
+    std::unique_ptr<ui::ShellSession> startedSession() {
+        auto session =
+            std::make_unique<ui::ShellSession>(m_paths, QStringList{}, *m_guard, m_ticks);
+        session->start();
+        return session;
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_home = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_home->isValid());
+        m_paths = ProgramPaths::resolve(m_home->path(), QCoreApplication::applicationDirPath());
+        m_guard = std::make_unique<SingleInstance>(
+            SingleInstance::keyFor(QStringLiteral("TALVIK"), m_home->path()));
+    }
+
+    void optionsButtonRefusesWhileALongOperationRuns_data() {
+        QTest::addColumn<bool>("libraryScan");
+        QTest::addColumn<bool>("flash");
+        QTest::addColumn<bool>("access");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("idle") << false << false << false << true;
+        QTest::newRow("library scan") << true << false << false << false;
+        QTest::newRow("flash job") << false << true << false << false;
+        QTest::newRow("X-Changer access") << false << false << true << false;
+        QTest::newRow("all three") << true << true << true << false;
+    }
+    void optionsButtonRefusesWhileALongOperationRuns() {
+        QFETCH(bool, libraryScan);
+        QFETCH(bool, flash);
+        QFETCH(bool, access);
+        QFETCH(bool, opens);
+        Harness h;
+        h.libraryScan = libraryScan;
+        h.flash = flash;
+        h.access = access;
+        QTest::mouseClick(h.optionsButton(), Qt::LeftButton);
+        QCOMPARE(h.dialog().isVisible(), opens);
+        // A refused click leaves the window as it was: unlocked, the scan still allowed.
+        QCOMPARE(h.state.pollingAllowed, !opens);
+        QCOMPARE(h.optionsButton()->isEnabled(), !opens);
+        QCOMPARE(h.port.forgets, opens ? 1 : 0);
+    }
+
+    void openDialogLocksAndOkUnlocksAndSetsTheScanTimer() {
+        Harness h;
+        h.settings.ScanInterval = 700;
+        QTest::mouseClick(h.optionsButton(), Qt::LeftButton);
+        QVERIFY(h.dialog().isVisible());
+        QVERIFY(!h.state.pollingAllowed);
+        for (QToolButton* locked : {h.optionsButton(), h.window.lowerTabs().addPatch,
+                                    h.window.rightColumn().rescanSearchDirs})
+            QVERIFY(!locked->isEnabled());
+
+        h.inDialog<QLineEdit>("intervalEdit")->setText(QStringLiteral("$3E8"));
+        QTest::mouseClick(h.inDialog<QPushButton>("okButton"), Qt::LeftButton);
+        QVERIFY(!h.dialog().isVisible());
+        QVERIFY(h.state.pollingAllowed);
+        QVERIFY(h.optionsButton()->isEnabled());
+        QCOMPARE(h.settings.ScanInterval, std::uint16_t(1000));
+        QCOMPARE(h.intervals, std::vector<std::uint16_t>{1000});
+    }
+
+    void horizontalScrollBarsFollowTheCheckBoxAtOnce() {
+        Harness h;
+        QTest::mouseClick(h.optionsButton(), Qt::LeftButton);
+        auto* check = h.inDialog<QCheckBox>("horzBarsCheck");
+        QVERIFY(check->isChecked());
+        const QList<QTableView*> grids{h.window.upperTabs().libraryGrid,
+                                       h.window.upperTabs().sramGrid,
+                                       h.window.lowerTabs().multiRomGrid};
+        for (QTableView* grid : grids)
+            QCOMPARE(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        check->click();
+        for (QTableView* grid : grids) {
+            QCOMPARE(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            QCOMPARE(grid->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        }
+        QVERIFY(!h.settings.HorzBars);
+    }
+
+    void storedScrollBarSettingIsAppliedAtStart() {
+        writeSettings(m_paths.settingsFile(), "[TALVIK]\n\"HorzBars\"=dword:00000000\n");
+        const auto session = startedSession();
+        QCOMPARE(session->window().upperTabs().libraryGrid->horizontalScrollBarPolicy(),
+                 Qt::ScrollBarAlwaysOff);
+    }
+
+    void sessionButtonAsksTheLinkWhetherItIsBusy_data() {
+        QTest::addColumn<bool>("flash");
+        QTest::addColumn<bool>("scan");
+        QTest::newRow("flash job") << true << false;
+        QTest::newRow("scan tick") << false << true;
+    }
+    void sessionButtonAsksTheLinkWhetherItIsBusy() {
+        QFETCH(bool, flash);
+        QFETCH(bool, scan);
+        const auto session = startedSession();
+        QTRY_VERIFY(session->state().ready);
+        session->xChanger().setFlashRunning(flash);
+        session->xChanger().setScanRunning(scan);
+        QTest::mouseClick(session->window().rightColumn().options, Qt::LeftButton);
+        QVERIFY(!session->options().dialog().isVisible());
+        session->xChanger().setFlashRunning(false);
+        session->xChanger().setScanRunning(false);
+        QTest::mouseClick(session->window().rightColumn().options, Qt::LeftButton);
+        QVERIFY(session->options().dialog().isVisible());
+    }
+
+    void firstOpeningRunsTheStoredPortActionOnTheLink_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<int>("base");
+        QTest::newRow("auto keeps the base") << QByteArray("\"ScanMethod\"=dword:00000001\n") << 0;
+        QTest::newRow("port 2") << QByteArray("\"ScanMethod\"=dword:00000003\n") << 0x278;
+        QTest::newRow("user port")
+            << QByteArray("\"ScanMethod\"=dword:00000004\n\"UserPort\"=\"$2f8\"\n") << 0x2F8;
+    }
+    void firstOpeningRunsTheStoredPortActionOnTheLink() {
+        QFETCH(QByteArray, settings);
+        QFETCH(int, base);
+        writeSettings(m_paths.settingsFile(), "[TALVIK]\n" + settings);
+        const auto session = startedSession();
+        QTRY_VERIFY(session->state().ready);
+        QVERIFY(!logHasLine(session->log(), QStringLiteral("X-Changer disabled.")));
+        QTest::mouseClick(session->window().rightColumn().options, Qt::LeftButton);
+        ui::OptionsDialog& dialog = session->options().dialog();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("TALVIK Options"));
+        QCOMPARE(dialog.parentWidget(), &session->window());
+        QCOMPARE(session->xChanger().io().base(), std::uint16_t(base));
+        QVERIFY(logHasLine(session->log(), QStringLiteral("X-Changer disabled.")));
+        QVERIFY(!session->xChanger().found());
+    }
+
+    void listFileTypeIsRegisteredAtStartWhenSwitchedOn_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<bool>("registered");
+        QTest::newRow("default on") << QByteArray() << true;
+        QTest::newRow("off") << QByteArray("[TALVIK]\n\"registerTMR\"=dword:00000000\n") << false;
+    }
+    void listFileTypeIsRegisteredAtStartWhenSwitchedOn() {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, registered);
+        if (!settings.isEmpty()) writeSettings(m_paths.settingsFile(), settings);
+        const auto session = startedSession();
+        const DesktopListFileType type(
+            listFileTypePlaces(m_paths, QCoreApplication::applicationFilePath()).dataHome);
+        QCOMPARE(QFile::exists(type.desktopEntryPath()), registered);
+        QCOMPARE(QFile::exists(type.mimePackagePath()), registered);
+        if (!registered) return;
+        // Opening a list starts the program that is running now.
+        QFile entry(type.desktopEntryPath());
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        QCOMPARE(entry.readAll(),
+                 DesktopListFileType::desktopEntry(QCoreApplication::applicationFilePath()));
+    }
+
+    void clearRegistryAndExitLeavesNoSettingsAndEndsTheProgram() {
+        {
+            const auto first = startedSession();
+            QTRY_VERIFY(first->state().ready);
+            first->window().close();
+        }
+        const QString key = mainKey();
+        QVERIFY(IniSettingsStore(m_paths.settingsFile()).integerValue(key, "width").has_value());
+        const DesktopListFileType type(
+            listFileTypePlaces(m_paths, QCoreApplication::applicationFilePath()).dataHome);
+        QVERIFY(QFile::exists(type.desktopEntryPath()));
+
+        {
+            const auto session = startedSession();
+            QTRY_VERIFY(session->state().ready);
+            QTest::mouseClick(session->window().rightColumn().options, Qt::LeftButton);
+            auto* clear = session->options().dialog().findChild<QPushButton*>(
+                QStringLiteral("clearRegistryButton"));
+            MessageBoxAnswerer yes(QMessageBox::Yes);
+            QTimer::singleShot(0, clear, &QPushButton::click);
+            // The program is asked to end: the event loop below returns on its own.
+            QTimer failsafe;
+            failsafe.setSingleShot(true);
+            QObject::connect(&failsafe, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+            failsafe.start(10000);
+            QCOMPARE(QCoreApplication::exec(), 0);
+            failsafe.stop();
+            QCOMPARE(yes.text, QStringLiteral("Are you sure ?"));
+            QVERIFY(session->state().skipSettingsSave);
+        }
+        IniSettingsStore after(m_paths.settingsFile());
+        for (const char* name : {"width", "ScanMethod", "PatchID", "registerTMR"})
+            QVERIFY2(!after.integerValue(key, name).has_value(), name);
+        QVERIFY(!QFile::exists(type.desktopEntryPath()));
+        QVERIFY(!QFile::exists(type.mimePackagePath()));
+    }
+
+    void answeringNoKeepsEverything() {
+        const auto session = startedSession();
+        QTRY_VERIFY(session->state().ready);
+        QTest::mouseClick(session->window().rightColumn().options, Qt::LeftButton);
+        auto* clear = session->options().dialog().findChild<QPushButton*>(
+            QStringLiteral("clearRegistryButton"));
+        MessageBoxAnswerer no(QMessageBox::No);
+        clear->click();
+        QCOMPARE(no.text, QStringLiteral("Are you sure ?"));
+        QVERIFY(!session->state().skipSettingsSave);
+        QVERIFY(session->options().dialog().isVisible());
+        const DesktopListFileType type(
+            listFileTypePlaces(m_paths, QCoreApplication::applicationFilePath()).dataHome);
+        QVERIFY(QFile::exists(type.desktopEntryPath()));
+    }
+};
+
+QTEST_MAIN(OptionsWiringTest)
+#include "OptionsWiringTest.moc"

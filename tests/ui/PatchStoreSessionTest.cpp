@@ -1,0 +1,111 @@
+#include "app/IniSettingsStore.h"
+#include "app/ProgramPaths.h"
+#include "app/SettingsFile.h"
+#include "app/SingleInstance.h"
+#include "app/TickSource.h"
+#include "patching/PatchStore.h"
+#include "patching/PatchStoreFile.h"
+#include "ui/MainWindow.h"
+#include "ui/ShellSession.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace talvik;
+using patching::kFirstPatchId;
+
+// The patch store over whole runs of the shell: read at the deferred start, written at the end,
+// and one counter for new patch IDs shared with the stored "PatchID".
+class PatchStoreSessionTest final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    ProgramPaths m_paths;
+    SteadyTickSource m_ticks;
+    std::unique_ptr<SingleInstance> m_guard;
+
+    std::unique_ptr<ui::ShellSession> readySession() {
+        auto session =
+            std::make_unique<ui::ShellSession>(m_paths, QStringList{}, *m_guard, m_ticks);
+        session->start();
+        if (!QTest::qWaitFor([&] { return session->state().ready; })) return nullptr;
+        return session;
+    }
+
+    std::optional<std::int32_t> storedCounter() const {
+        return IniSettingsStore(m_paths.settingsFile()).integerValue(mainKey(), "PatchID");
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_home = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_home->isValid());
+        m_paths = ProgramPaths::resolve(m_home->path(), QCoreApplication::applicationDirPath());
+        m_guard = std::make_unique<SingleInstance>(
+            SingleInstance::keyFor(QStringLiteral("TALVIK"), m_home->path()));
+    }
+
+    void patchesAndTheirCounterSurviveTheRun() {
+        {
+            const auto first = readySession();
+            QVERIFY(first);
+            QCOMPARE(first->patches().patchId(), kFirstPatchId);
+            QCOMPARE(first->patches().createPatch("0A1B2C", patching::kKindGameGenie),
+                     QString::number(kFirstPatchId));
+            QCOMPARE(first->patches().createPatch("0A1B2C", patching::kKindIps),
+                     QString::number(kFirstPatchId + 1));
+            first->window().close();
+        }
+        QCOMPARE(storedCounter(), std::optional<std::int32_t>(kFirstPatchId + 2));
+        QVERIFY(QFile::exists(patching::patchStorePath(m_paths.programDir())));
+
+        const auto second = readySession();
+        QVERIFY(second);
+        QCOMPARE(second->patches().entries().size(), std::size_t(2));
+        QCOMPARE(second->patches().offeredLinks().size(), std::size_t(2));
+        // A new patch never takes the ID of one made in an earlier run.
+        QCOMPARE(second->patches().createPatch("0A1B2C", patching::kKindGameGenie),
+                 QString::number(kFirstPatchId + 2));
+        second->window().close();
+        QCOMPARE(storedCounter(), std::optional<std::int32_t>(kFirstPatchId + 3));
+    }
+
+    void storedCounterIsRaisedAboveTheLoadedIds_data() {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("counter behind the file") << 7 << QStringList{"12", "41"} << 42;
+        QTest::newRow("counter ahead of the file") << 100 << QStringList{"41"} << 100;
+        QTest::newRow("no numeric ID") << 7 << QStringList{"abc"} << 7;
+    }
+    void storedCounterIsRaisedAboveTheLoadedIds() {
+        QFETCH(int, stored);
+        QFETCH(QStringList, ids);
+        QFETCH(int, expected);
+        {
+            QFile settings(m_paths.settingsFile());
+            QVERIFY(settings.open(QIODevice::WriteOnly));
+            settings.write(
+                IniSettingsStore::fromText(QStringLiteral("[TALVIK]\n\"PatchID\"=dword:%1\n")
+                                               .arg(stored, 8, 16, QLatin1Char('0'))
+                                               .toLatin1())
+                    .toText());
+        }
+        patching::PatchStore file;
+        for (const QString& id : ids)
+            file.appendEntry({id, QStringLiteral("Infinite lives"), patching::kKindGameGenie,
+                              QStringLiteral("00A-17B-C49")});
+        QVERIFY(patching::SavePatchStore(file, patching::patchStorePath(m_paths.programDir())));
+
+        const auto session = readySession();
+        QVERIFY(session);
+        QCOMPARE(session->patches().entries().size(), std::size_t(ids.size()));
+        QCOMPARE(session->patches().patchId(), expected);
+        session->window().close();
+        QCOMPARE(storedCounter(), std::optional<std::int32_t>(expected));
+    }
+};
+
+QTEST_MAIN(PatchStoreSessionTest)
+#include "PatchStoreSessionTest.moc"

@@ -1,0 +1,83 @@
+#include "ui/OptionsWiring.h"
+
+#include "app/AppState.h"
+#include "app/ListFileType.h"
+#include "app/Log.h"
+#include "app/Settings.h"
+#include "app/SettingsStoreFactory.h"
+#include "app/StartupHooks.h"
+#include "ui/MainWindow.h"
+#include "ui/options/OptionsDialog.h"
+
+#include <QCoreApplication>
+#include <QToolButton>
+
+namespace talvik::ui {
+
+namespace {
+
+bool asks(const std::function<bool()>& probe) {
+    return probe && probe();
+}
+
+}  // namespace
+
+bool optionsRefused(bool libraryScanRunning, bool flashRunning, bool xChangerAccessRunning) {
+    return libraryScanRunning || flashRunning || xChangerAccessRunning;
+}
+
+OptionsWiring::OptionsWiring(Services services) : m_services(std::move(services)) {
+    MainWindow& window = m_services.window;
+    OptionsDialogHooks hooks;
+    hooks.lockControls = [&window] { window.lockControls(); };
+    hooks.unlockControls = [&window] { window.unlockControls(); };
+    hooks.repaintLibraryGrid = [&window] { window.repaintLibraryGrid(); };
+    hooks.setHorizontalScrollBars = [&window](bool on) { window.setHorizontalScrollBars(on); };
+    hooks.setScanInterval = [this](std::uint16_t intervalMs) {
+        if (m_services.hooks.setScanInterval) m_services.hooks.setScanInterval(intervalMs);
+    };
+    hooks.clearRegistry = [this] { clearRegistry(); };
+    hooks.quitApplication = [this] {
+        if (m_services.quitApplication) m_services.quitApplication();
+    };
+    m_dialog = new OptionsDialog(
+        OptionsDialogServices{m_services.settings, m_services.state, m_services.port, m_messages,
+                              m_files, std::move(hooks)},
+        &window);
+    m_messages.setParent(m_dialog);
+    m_files.setParent(m_dialog);
+    QObject::connect(window.rightColumn().options, &QToolButton::clicked, m_dialog,
+                     [this] { optionsClicked(); });
+}
+
+OptionsWiring::~OptionsWiring() {
+    delete m_dialog;
+}
+
+void OptionsWiring::optionsClicked() {
+    const LongOperationProbes& probes = m_services.probes;
+    if (optionsRefused(asks(probes.libraryScanRunning), asks(probes.flashRunning),
+                       asks(probes.xChangerAccessRunning)))
+        return;
+    m_dialog->showOptions();
+}
+
+OptionsDialog& OptionsWiring::dialog() {
+    return *m_dialog;
+}
+
+ListFileTypePlaces OptionsWiring::places() const {
+    return listFileTypePlaces(m_services.paths, QCoreApplication::applicationFilePath());
+}
+
+void OptionsWiring::registerFileType() {
+    if (!registerListFileType(places()))
+        m_services.log.append(QStringLiteral("WARNING: TMR-files could not be registered."));
+}
+
+void OptionsWiring::clearRegistry() {
+    const std::unique_ptr<SettingsStore> store = openProgramSettings(m_services.paths);
+    removeProgramEntries(*store, places());
+}
+
+}  // namespace talvik::ui
