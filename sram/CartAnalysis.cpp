@@ -33,11 +33,18 @@ QString menuEntryName(const std::uint8_t* title) {
 
 void CartAnalysis::analyseCart(AnalysisTrigger trigger) {
     link::XChangerLink& xchanger = m_env.link;
-    if (xchanger.flashRunning() ||
+    if (m_running || xchanger.flashRunning() ||
         m_env.settings.ScanMethod == static_cast<std::uint8_t>(link::ScanMethod::None))
         return;
 
     const PollingHold hold(m_env.app);
+    m_running = true;
+    analyse(trigger);
+    m_running = false;
+}
+
+void CartAnalysis::analyse(AnalysisTrigger trigger) {
+    link::XChangerLink& xchanger = m_env.link;
     // From inside a tick the port is ours already; from the menu a tick paused in one of its
     // waits still holds it, and its sequence must not be cut into. The rows shown stay.
     if (!xchanger.waitWhileScanning() && trigger == AnalysisTrigger::Menu) {

@@ -22,8 +22,10 @@ public:
         : m_env(environment), m_contents(contents), m_grid(grid), m_status(status) {}
 
     void analyseCart(AnalysisTrigger trigger);
+    bool running() const { return m_running; }
 
 private:
+    void analyse(AnalysisTrigger trigger);
     void analyseMenu();
     void walkPack();
     void analyseSingleGame(const library::TGbHeader& header);
@@ -33,6 +35,7 @@ private:
     CartContents& m_contents;
     SramGrid& m_grid;
     SramStatus& m_status;
+    bool m_running = false;
 };
 
 // The 18 title bytes of a menu-table entry: the title ends at its first zero byte (what follows

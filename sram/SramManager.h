@@ -31,8 +31,11 @@ public:
     const SramStatus& status() const { return m_status; }
     SramTransfer& transfer() { return m_transfer; }
 
-    // The context menu's "Reanalyse Cart", whether the link is enabled or not.
-    void reanalyseCart() { m_analysis.analyseCart(AnalysisTrigger::Menu); }
+    // The context menu's "Reanalyse Cart", whether the link is enabled or not; not while a
+    // transfer works on the rows.
+    void reanalyseCart() {
+        if (!m_transfer.running()) m_analysis.analyseCart(AnalysisTrigger::Menu);
+    }
     // The scan tick's part while the SRAM tab is shown.
     void analyseFromScanTick() { m_analysis.analyseCart(AnalysisTrigger::ScanTick); }
     // The scan tick found the link down while the SRAM tab is shown.
@@ -40,9 +43,14 @@ public:
     // Every flash job ends with this: the cartridge has changed under the grid.
     void invalidate() { m_contents.valid = false; }
 
-    // "Save marked (SRAM --> PC)" and "Load marked (PC --> SRAM)" on grid row `row`.
-    TransferOutcome saveMarked(int row) { return m_transfer.saveSramToFile(row); }
-    TransferOutcome loadMarked(int row) { return m_transfer.loadSramFromFile(row); }
+    // "Save marked (SRAM --> PC)" and "Load marked (PC --> SRAM)" on grid row `row`; not while
+    // an analysis is filling the rows.
+    TransferOutcome saveMarked(int row) {
+        return m_analysis.running() ? TransferOutcome::Busy : m_transfer.saveSramToFile(row);
+    }
+    TransferOutcome loadMarked(int row) {
+        return m_analysis.running() ? TransferOutcome::Busy : m_transfer.loadSramFromFile(row);
+    }
 
 private:
     CartContents m_contents;

@@ -51,6 +51,8 @@ public:
     const QString& sramDir() const { return m_sramDir; }
     void setSramDir(const QString& dir) { m_sramDir = dir; }
 
+    bool running() const { return m_running; }
+
     TransferOutcome saveSramToFile(int row);
     TransferOutcome loadSramFromFile(int row);
 

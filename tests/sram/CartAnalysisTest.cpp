@@ -268,3 +268,21 @@ TEST_F(Analysis, ReanalyseClickedDuringATicksWaitLeavesThePortToTheTick) {
     EXPECT_EQ(bench.manager.grid().row(1).name, "Gameboy Camera") << "the rows shown stay";
     EXPECT_TRUE(bench.app.pollingAllowed);
 }
+
+TEST_F(Analysis, CommandsClickedDuringAnAnalysisAreTurnedAway) {
+    bench.insert(CartKind::Flash64M, packImage({game("ONE", 2), game("TWO", 2)}));
+    bench.analyse();
+    std::optional<TransferOutcome> save;
+    int pumps = 0;
+    bench.pump.onPump = [&] {
+        if (++pumps != 2) return;
+        save = bench.manager.saveMarked(1);
+        bench.manager.reanalyseCart();
+    };
+    bench.log.clear();
+    bench.analyse();
+    EXPECT_EQ(save, TransferOutcome::Busy);
+    EXPECT_EQ(bench.logged(), QStringList{"GBPACK - cart found."}) << "one analysis only";
+    EXPECT_EQ(bench.manager.grid().rowCount(), 2);
+    EXPECT_EQ(bench.dialogs.requests.size(), 0u);
+}

@@ -283,3 +283,18 @@ TEST_F(Transfers, SecondCommandDuringATransferIsTurnedAway) {
     EXPECT_TRUE(readFile(bench.path("outer.sav")) == original.mid(12 * kSramBankBytes, 32768));
     EXPECT_TRUE(bench.sram(0, kAll) == original);
 }
+
+TEST_F(Transfers, ReanalyseDuringATransferWaitsForIt) {
+    insertMenu();
+    bench.log.clear();
+    bench.pump.onPump = [&] {
+        bench.pump.onPump = nullptr;
+        bench.manager.reanalyseCart();
+    };
+    EXPECT_EQ(bench.save(1, bench.path("outer.sav")), TransferOutcome::Transferred);
+    EXPECT_EQ(bench.logged(),
+              QStringList{"256kbit SRAM transferred from \"SHARED AT 12\" to \"outer.sav\"."})
+        << "no analysis in between";
+    EXPECT_EQ(bench.pollingAllowedWhileWorking, 0);
+    EXPECT_TRUE(bench.app.pollingAllowed);
+}
