@@ -1,5 +1,10 @@
 #include "SramBench.h"
+#include "app/MessageBoxPort.h"
+#include "link/FlashJob.h"
 #include "multirom/GameTable.h"
+#include "support/TestSupport.h"
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -285,4 +290,24 @@ TEST_F(Analysis, CommandsClickedDuringAnAnalysisAreTurnedAway) {
     EXPECT_EQ(bench.logged(), QStringList{"GBPACK - cart found."}) << "one analysis only";
     EXPECT_EQ(bench.manager.grid().rowCount(), 2);
     EXPECT_EQ(bench.dialogs.requests.size(), 0u);
+}
+
+TEST_F(Analysis, FlashingAnotherImageBringsItsGamesToTheShownTab) {
+    struct NoMessages final : MessageBoxPort {
+        MessageResult show(const QString&, const QString&, MessageIcon, MessageButtons) override {
+            return MessageResult::Ok;
+        }
+    } messages;
+    SramScanHooks hooks(bench.manager, [] { return true; });
+    bench.link.setHooks(&hooks);
+    bench.insert(CartKind::Flash4M, menuImage(table({menuEntry("OLD GAME", 0x80, 0x01)})));
+    ASSERT_EQ(bench.manager.grid().row(1).name.trimmed(), "OLD GAME");
+
+    const QString rom = bench.path("new.gb");
+    talvik::test::writeFile(rom, game("NEW GAME", 3));
+    link::FlashJob job(bench.link, messages);
+    ASSERT_EQ(job.flashRomFile(rom), link::FlashOutcome::Flashed);
+    EXPECT_FALSE(bench.manager.contents().valid);
+    bench.link.scanTick();
+    EXPECT_EQ(bench.manager.grid().row(1), (SramGrid::Row{"NEW GAME      ", "256 k"}));
 }
