@@ -9,8 +9,11 @@
 #include "patching/PatchStoreFile.h"
 #include "ui/MainWindow.h"
 #include "ui/OptionsWiring.h"
+#include "ui/patches/PatchesPanel.h"
 
 #include <QCoreApplication>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace talvik::ui {
@@ -56,6 +59,7 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     });
     m_startup->hooks().registerFileType = [this] { m_options->registerFileType(); };
     wirePatchStore();
+    wirePatchesTab();
 
     m_window->onFirstShow = [this] { m_startup->firstShow(); };
     m_window->onDeferredStart = [this] {
@@ -66,6 +70,7 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     };
     m_window->onClose = [this] {
         m_startup->patchId() = m_patches.patchId();
+        m_startup->folders().ips = m_patchesPanel->ipsStartDir();
         m_startup->close();
     };
     m_window->onSaveLog = [this] {
@@ -85,6 +90,18 @@ void ShellSession::wirePatchStore() {
     hooks.writePatchStore = [this] { savePatchStore(); };
 }
 
+void ShellSession::wirePatchesTab() {
+    const LowerTabs& lower = m_window->lowerTabs();
+    auto* layout = new QVBoxLayout(lower.patchEditorArea);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_patchesPanel = new PatchesPanel(m_patches, m_messages, m_dialogs, lower.patchEditorArea);
+    layout->addWidget(m_patchesPanel);
+    QObject::connect(lower.addPatch, &QToolButton::clicked, m_patchesPanel,
+                     &PatchesPanel::addPatch);
+    QObject::connect(lower.deletePatch, &QToolButton::clicked, m_patchesPanel,
+                     &PatchesPanel::deletePatch);
+}
+
 void ShellSession::savePatchStore() {
     QString error;
     if (patching::SavePatchStore(m_patches, patching::patchStorePath(m_state.programDir), &error))
@@ -98,6 +115,7 @@ ShellStartup::Outcome ShellSession::start() {
     const auto outcome = m_startup->create();
     if (outcome == ShellStartup::Outcome::Started) {
         m_patches.setPatchId(m_startup->patchId());
+        m_patchesPanel->setIpsStartDir(m_startup->folders().ips);
         m_window->show();
     }
     return outcome;

@@ -27,6 +27,7 @@ namespace talvik::ui {
 
 class MainWindow;
 class OptionsWiring;
+class PatchesPanel;
 
 // One run of the GUI: the program-wide state, the log, the main window and the start-up, wired
 // together. main() makes one; the tests make theirs over a throwaway home.
@@ -48,9 +49,11 @@ public:
     OptionsWiring& options() { return *m_options; }
     link::XChangerLink& xChanger() { return *m_link; }
     patching::PatchStore& patches() { return m_patches; }
+    PatchesPanel& patchesPanel() { return *m_patchesPanel; }
 
 private:
     void wirePatchStore();
+    void wirePatchesTab();
     void savePatchStore();
 
     AppState m_state;
@@ -66,6 +69,7 @@ private:
     std::unique_ptr<link::XChangerLink> m_link;
     std::unique_ptr<link::LinkOptionsPort> m_optionsPort;
     std::unique_ptr<OptionsWiring> m_options;
+    PatchesPanel* m_patchesPanel = nullptr;  // in the "Patches" tab
 };
 
 }  // namespace talvik::ui

@@ -1,11 +1,12 @@
 // Runs the main window over the given --home, for looking at it: "--options" opens the options
 // dialog through the "Options" button once the start is through, "--patches" shows the "Patches"
-// tab of the lower tab set.
+// tab of the lower tab set for one game, with two patches made through its toolbar.
 #include "app/ProgramPaths.h"
 #include "app/SingleInstance.h"
 #include "app/TickSource.h"
 #include "ui/MainWindow.h"
 #include "ui/ShellSession.h"
+#include "ui/patches/PatchesPanel.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -31,9 +32,14 @@ int main(int argc, char** argv) {
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!session.state().ready) return;
         poll.stop();
-        if (showPatches)
-            session.window().lowerTabs().tabs->setCurrentIndex(
-                static_cast<int>(talvik::ui::LowerTab::Patches));
+        if (showPatches) {
+            const talvik::ui::LowerTabs& lower = session.window().lowerTabs();
+            lower.tabs->setCurrentIndex(static_cast<int>(talvik::ui::LowerTab::Patches));
+            session.patchesPanel().showRomPatches(
+                talvik::patching::EditorRom{QStringLiteral("0A1B2C"), QStringLiteral("TETRIS")});
+            lower.addPatch->click();
+            lower.addPatch->click();
+        }
         if (openOptions) session.window().rightColumn().options->click();
     });
     poll.start(20);

@@ -7,9 +7,11 @@
 #include "patching/PatchStoreFile.h"
 #include "ui/MainWindow.h"
 #include "ui/ShellSession.h"
+#include "ui/patches/PatchesPanel.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace talvik;
@@ -31,6 +33,21 @@ class PatchStoreSessionTest final : public QObject {
         session->start();
         if (!QTest::qWaitFor([&] { return session->state().ready; })) return nullptr;
         return session;
+    }
+
+    void writeSettings(const QString& values) {
+        QFile settings(m_paths.settingsFile());
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write(
+            IniSettingsStore::fromText((QStringLiteral("[TALVIK]\n") + values).toUtf8()).toText());
+    }
+
+    void writePatchFile(const QStringList& ids) {
+        patching::PatchStore file;
+        for (const QString& id : ids)
+            file.appendEntry({id, QStringLiteral("Infinite lives"), patching::kKindGameGenie,
+                              QStringLiteral("00A-17B-C49")});
+        QVERIFY(patching::SavePatchStore(file, patching::patchStorePath(m_paths.programDir())));
     }
 
     std::optional<std::int32_t> storedCounter() const {
@@ -83,20 +100,9 @@ private Q_SLOTS:
         QFETCH(int, stored);
         QFETCH(QStringList, ids);
         QFETCH(int, expected);
-        {
-            QFile settings(m_paths.settingsFile());
-            QVERIFY(settings.open(QIODevice::WriteOnly));
-            settings.write(
-                IniSettingsStore::fromText(QStringLiteral("[TALVIK]\n\"PatchID\"=dword:%1\n")
-                                               .arg(stored, 8, 16, QLatin1Char('0'))
-                                               .toLatin1())
-                    .toText());
-        }
-        patching::PatchStore file;
-        for (const QString& id : ids)
-            file.appendEntry({id, QStringLiteral("Infinite lives"), patching::kKindGameGenie,
-                              QStringLiteral("00A-17B-C49")});
-        QVERIFY(patching::SavePatchStore(file, patching::patchStorePath(m_paths.programDir())));
+        writeSettings(
+            QStringLiteral("\"PatchID\"=dword:%1\n").arg(stored, 8, 16, QLatin1Char('0')));
+        writePatchFile(ids);
 
         const auto session = readySession();
         QVERIFY(session);
@@ -104,6 +110,32 @@ private Q_SLOTS:
         QCOMPARE(session->patches().patchId(), expected);
         session->window().close();
         QCOMPARE(storedCounter(), std::optional<std::int32_t>(expected));
+    }
+
+    void patchesTabMakesPatchesWithTheSharedCounter() {
+        writeSettings(QStringLiteral("\"PatchID\"=dword:00000007\n\"IPS_dir\"=\"/roms/ips\"\n"));
+        writePatchFile({QStringLiteral("41")});
+        const auto session = readySession();
+        QVERIFY(session);
+        ui::PatchesPanel& panel = session->patchesPanel();
+        const ui::LowerTabs& tab = session->window().lowerTabs();
+        QVERIFY(tab.patchEditorArea->isAncestorOf(&panel));
+        QCOMPARE(panel.ipsStartDir(), QStringLiteral("/roms/ips"));
+
+        panel.showRomPatches(patching::EditorRom{QStringLiteral("0A1B2C"), QStringLiteral("GAME")});
+        tab.addPatch->click();
+        QCOMPARE(panel.editor().lines().size(), std::size_t(1));
+        QCOMPARE(panel.editor().lines().front().id, QStringLiteral("42"));
+        tab.addPatch->click();
+        tab.deletePatch->click();
+        QCOMPARE(panel.editor().lines().size(), std::size_t(1));
+        QCOMPARE(session->patches().offeredLinks().size(), std::size_t(1));
+
+        panel.setIpsStartDir(QStringLiteral("/roms/more"));
+        session->window().close();
+        QCOMPARE(storedCounter(), std::optional<std::int32_t>(44));
+        QCOMPARE(IniSettingsStore(m_paths.settingsFile()).stringValue(mainKey(), "IPS_dir"),
+                 std::optional<QString>(QStringLiteral("/roms/more")));
     }
 };
 
