@@ -5,12 +5,12 @@
 #include "support/TestSupport.h"
 #include "ui/library/AutostripIdleDriver.h"
 
-#include <QLocale>
 #include <QEventLoop>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <functional>
 #include <QtTest>
+#include <functional>
 
 using namespace talvik;
 using namespace talvik::library;

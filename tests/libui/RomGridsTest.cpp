@@ -1,7 +1,15 @@
 // The two ROM grids over one library state: column moves, hiding, width sync, header-click sort
 // and the highlight of rows whose game is in the MultiROM list.
 #include "app/DisplayColours.h"
+#include "app/EventPump.h"
+#include "app/Log.h"
+#include "app/TickSource.h"
+#include "library/LibraryScan.h"
 #include "library/LibraryState.h"
+#include "multirom/palette/PaletteDatabase.h"
+#include "support/TestSupport.h"
+#include "ui/library/AutostripIdleDriver.h"
+#include "ui/library/GridScanHooks.h"
 #include "ui/library/HighlightDelegate.h"
 #include "ui/library/RomGridColumns.h"
 #include "ui/library/RomGridModel.h"
@@ -9,6 +17,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -90,6 +99,23 @@ QAction* action(const RomGridColumns& columns, RomGrid grid, const QString& text
         if (candidate->text() == text) return candidate;
     return nullptr;
 }
+
+// Notes how the grids stand whenever the scan lets events run, that is in the middle of it.
+class GridWatchingPump final : public EventPump {
+public:
+    explicit GridWatchingPump(const QTableView& library, const QTableView& multiRom)
+        : m_library(library), m_multiRom(multiRom) {}
+    void pumpEvents() override {
+        libraryEnabled.append(m_library.isEnabled());
+        multiRomMovable.append(m_multiRom.horizontalHeader()->sectionsMovable());
+        horizontalBars.append(m_library.horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff);
+    }
+    QList<bool> libraryEnabled, multiRomMovable, horizontalBars;
+
+private:
+    const QTableView& m_library;
+    const QTableView& m_multiRom;
+};
 
 const QList<int> kDefaultsAt611{122, 183, 43, 24, 37, 37, 37, 55, 55};
 
@@ -192,8 +218,7 @@ private Q_SLOTS:
     void hideShowAllAndRestoreDefaults() {
         // The mouse last went over the "File" column of the MultiROM grid.
         const QHeaderView* header = m_multiRomView->horizontalHeader();
-        moveMouse(m_multiRomView->viewport(),
-                         QPoint(header->sectionViewportPosition(1) + 10, 5));
+        moveMouse(m_multiRomView->viewport(), QPoint(header->sectionViewportPosition(1) + 10, 5));
         action(*m_columns, RomGrid::MultiRom, "Hide this column")->trigger();
         QVERIFY(m_libraryView->horizontalHeader()->isSectionHidden(1));
         QVERIFY(m_multiRomView->horizontalHeader()->isSectionHidden(1));
@@ -227,8 +252,8 @@ private Q_SLOTS:
         QTest::newRow("MBit again, descending")
             << 6 << 2 << QStringList{"Zelda", "gamma", "Beta", "alpha"};
         QTest::newRow("SRAM by kbit") << 7 << 1 << QStringList{"alpha", "Zelda", "gamma", "Beta"};
-        QTest::newRow("Title without case") << 0 << 1
-                                            << QStringList{"alpha", "Beta", "gamma", "Zelda"};
+        QTest::newRow("Title without case")
+            << 0 << 1 << QStringList{"alpha", "Beta", "gamma", "Zelda"};
         QTest::newRow("third click ascending again")
             << 0 << 3 << QStringList{"alpha", "Beta", "gamma", "Zelda"};
     }
@@ -294,6 +319,44 @@ private Q_SLOTS:
         };
         QCOMPARE(colourAt(1), expected);
         QCOMPARE(colourAt(2), qRgb(0xFF, 0xFF, 0xFF));
+    }
+
+    void scanFreezesTheGridsAndEndsWithTheScrollBarOption_data() {
+        QTest::addColumn<bool>("horizontalBars");
+        QTest::newRow("horizontal bars allowed") << true;
+        QTest::newRow("vertical only") << false;
+    }
+
+    void scanFreezesTheGridsAndEndsWithTheScrollBarOption() {
+        QFETCH(bool, horizontalBars);
+        QTemporaryDir roms;
+        test::writeFile(roms.filePath("one.gb"), test::makeRom({}));
+        m_state->searchDirs.setDirs({roms.path()});
+        QTableView sramGrid;
+        libui::AutostripIdleDriver autostrip(*m_state, [] { return AutostripConditions{}; });
+        libui::GridScanHooks hooks(*m_columns, sramGrid, autostrip,
+                                   [horizontalBars] { return horizontalBars; });
+        GridWatchingPump pump(*m_libraryView, *m_multiRomView);
+        ManualTickSource ticks;
+        Log log(ticks, pump);
+        palette::PaletteDatabase palettes;
+        LibraryServices services{log, pump, palettes, nullptr, &hooks, QLatin1Char('.')};
+
+        QCOMPARE(ScanSearchDirs(*m_state, false, services), 1);
+
+        QVERIFY(!pump.libraryEnabled.isEmpty());
+        QVERIFY(!pump.libraryEnabled.contains(true));
+        QVERIFY(!pump.multiRomMovable.contains(true));
+        QVERIFY(!pump.horizontalBars.contains(true));
+        QVERIFY(m_libraryView->isEnabled());
+        QVERIFY(m_libraryView->updatesEnabled());
+        QVERIFY(m_multiRomView->horizontalHeader()->sectionsMovable());
+        const Qt::ScrollBarPolicy expected =
+            horizontalBars ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+        for (const QTableView* grid : {m_libraryView.get(), m_multiRomView.get(), &sramGrid})
+            QCOMPARE(grid->horizontalScrollBarPolicy(), expected);
+        QCOMPARE(m_libraryModel->rowCount(), 1);
+        QCOMPARE(sectionWidths(*m_libraryView), kDefaultsAt611);
     }
 
     void rowsAddedAndClearedShowAtOnce() {

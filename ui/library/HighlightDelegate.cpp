@@ -24,8 +24,8 @@ void HighlightDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     painter->save();
     painter->setClipRect(option.rect);
-    painter->fillRect(option.rect, colourFromBgr(selected ? m_colours.listedRowSelected
-                                                          : m_colours.listedRow));
+    painter->fillRect(option.rect,
+                      colourFromBgr(selected ? m_colours.listedRowSelected : m_colours.listedRow));
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setFont(option.font);
     const QRect textRect = option.rect.adjusted(kTextInset, kTextInset, 0, 0);

@@ -71,7 +71,8 @@ void RomGridColumns::connectGrid(RomGrid which) {
     s.actions[0] = new QAction(tr("Hide this column"), this);
     s.actions[1] = new QAction(tr("Show all columns"), this);
     s.actions[2] = new QAction(tr("Restore default widths"), this);
-    connect(s.actions[0], &QAction::triggered, this, [this, which] { hideColumnUnderMouse(which); });
+    connect(s.actions[0], &QAction::triggered, this,
+            [this, which] { hideColumnUnderMouse(which); });
     connect(s.actions[1], &QAction::triggered, this, [this, which] { showAllColumns(which); });
     connect(s.actions[2], &QAction::triggered, this, &RomGridColumns::restoreDefaultWidths);
 }

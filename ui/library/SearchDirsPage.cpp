@@ -57,9 +57,8 @@ SearchDirsPage::SearchDirsPage(library::SearchDirList& dirs, FileDialogPort& dia
     m_menu->addAction(tr("Remove Searchdir"), this, &SearchDirsPage::removeSelectedDirs);
     m_menu->addSeparator();
     m_menu->addAction(tr("Clear List"), this, &SearchDirsPage::clearList);
-    connect(m_list, &QListWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        m_menu->popup(m_list->viewport()->mapToGlobal(pos));
-    });
+    connect(m_list, &QListWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { m_menu->popup(m_list->viewport()->mapToGlobal(pos)); });
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);

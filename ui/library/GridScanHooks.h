@@ -1,0 +1,37 @@
+#pragma once
+
+#include "library/LibraryScan.h"
+
+#include <functional>
+
+class QTableView;
+
+namespace talvik::libui {
+
+class AutostripIdleDriver;
+class RomGridColumns;
+
+// What the grids do around a library scan: vertical scroll bars only, the MultiROM list's
+// columns fixed and the library frozen and disabled while it runs; afterwards the scroll bars by
+// the option and everything back on.
+class GridScanHooks final : public library::LibraryScanHooks {
+public:
+    // `horizontalBars` reads "Allow horizontal scrollbars" at the end of each scan.
+    GridScanHooks(RomGridColumns& columns, QTableView& sramGrid, AutostripIdleDriver& autostrip,
+                  std::function<bool()> horizontalBars);
+
+    void scanStarting() override;
+    void scanFinished() override;
+    void setAutostripEnabled(bool enabled) override;
+    void repaintLibrary() override;
+
+private:
+    void setScrollBars(bool horizontal);
+
+    RomGridColumns& m_columns;
+    QTableView& m_sramGrid;
+    AutostripIdleDriver& m_autostrip;
+    std::function<bool()> m_horizontalBars;
+};
+
+}  // namespace talvik::libui
