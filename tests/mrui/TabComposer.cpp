@@ -1,0 +1,117 @@
+#include "TabComposer.h"
+
+#include "library/GbHeader.h"
+#include "library/LibraryRows.h"
+#include "library/RowInfo.h"
+#include "support/TestSupport.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace talvik::multiromui::test {
+
+namespace {
+
+QLabel* accountingLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setMinimumWidth(260);
+    return label;
+}
+
+QLCDNumber* counter(QWidget* parent) {
+    auto* lcd = new QLCDNumber(3, parent);
+    lcd->setSegmentStyle(QLCDNumber::Filled);
+    lcd->setFixedSize(54, 26);
+    return lcd;
+}
+
+}  // namespace
+
+TabComposer::TabComposer() {
+    window.resize(900, 520);
+    auto* layout = new QVBoxLayout(&window);
+
+    auto* bar = new QHBoxLayout;
+    tabCounter = counter(&window);
+    tabRom = accountingLabel(&window);
+    tabRam = accountingLabel(&window);
+    auto* labels = new QVBoxLayout;
+    labels->addWidget(tabRom);
+    labels->addWidget(tabRam);
+    bar->addLayout(labels);
+    bar->addWidget(tabCounter);
+    bar->addStretch(1);
+    layout->addLayout(bar);
+
+    grid = new QTableView(&window);
+    model = std::make_unique<libui::RomGridModel>(entries, rowOrder);
+    grid->setModel(model.get());
+    layout->addWidget(grid, 1);
+
+    strip = new QWidget(&window);
+    auto* stripRow = new QHBoxLayout(strip);
+    gauge = new GradientGauge(strip);
+    stripCounter = counter(strip);
+    stripRom = accountingLabel(strip);
+    stripRam = accountingLabel(strip);
+    stripRow->addWidget(gauge, 1);
+    stripRow->addWidget(stripCounter);
+    stripRow->addWidget(stripRom);
+    stripRow->addWidget(stripRam);
+    layout->addWidget(strip);
+
+    controller = new ListGridController(list, grid, rowOrder);
+    presenter = std::make_unique<SpaceDisplayPresenter>(
+        std::vector<AccountingPlace>{
+            {tabRom, tabRam, [this](int n) { tabCounter->display(n); }},
+            {stripRom, stripRam, [this](int n) { stripCounter->display(n); }}},
+        gauge);
+    shareWarning = new ShareWarningWindow(
+        settings, &window, [this] { ++locks; }, [this] { ++unlocks; });
+    stripTarget =
+        new SummaryStripDropTarget(list, {strip, gauge, stripCounter, stripRom, stripRam}, strip);
+    hooks = std::make_unique<TabListHooks>(presenter.get(), controller, shareWarning);
+    list.setHooks(hooks.get());
+    presenter->show(list.spaceDisplay());
+}
+
+TabComposer::~TabComposer() {
+    list.setHooks(nullptr);
+}
+
+QString TabComposer::writeGame(const QString& title, int units, quint8 ramSize) {
+    talvik::test::RomSpec spec;
+    spec.title = title.toLatin1();
+    spec.sizeBytes = units * 32768;
+    spec.ramSize = ramSize;
+    spec.cartType = ramSize ? 0x1B : 0x00;
+    spec.seed = static_cast<quint8>(m_seed++);
+    QByteArray rom = talvik::test::makeRom(spec);
+    // Stripping looks at the fill before the last bytes; a marked end keeps every unit.
+    for (int i = 1; i <= 8; ++i) rom[rom.size() - i] = 'E';
+    talvik::test::fixChecksums(rom);
+    const QString path = dir.filePath(title + QStringLiteral(".gb"));
+    talvik::test::writeFile(path, rom);
+    return path;
+}
+
+int TabComposer::addLibraryGame(const QString& title, int units, quint8 ramSize) {
+    const QString path = writeGame(title, units, ramSize);
+    const library::RomFileCheck check = library::CheckRomFile(path);
+    library::AddLibraryRow(libraryRows, library::makeRowInfo(check.header, path, check.length),
+                           QLatin1Char('.'));
+    return libraryRows.count();
+}
+
+QStringList TabComposer::titles() const {
+    QStringList result;
+    for (int row = 1; row <= entries.count(); ++row)
+        result << entries.cell(row, library::Column::Title).trimmed();
+    return result;
+}
+
+void TabComposer::fillList(int n) {
+    for (int row = 1; row <= n; ++row) list.AddFromLibrary(row, true);
+}
+
+}  // namespace talvik::multiromui::test

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "app/AppState.h"
+#include "app/EventPump.h"
+#include "app/Log.h"
+#include "app/Settings.h"
+#include "app/TickSource.h"
+#include "library/GridColumns.h"
+#include "library/RomTable.h"
+#include "multirom/MultiRomList.h"
+#include "patching/PatchStore.h"
+#include "ui/library/RomGridModel.h"
+#include "ui/multirom/GradientGauge.h"
+#include "ui/multirom/ListGridController.h"
+#include "ui/multirom/ShareWarningWindow.h"
+#include "ui/multirom/SpaceDisplayPresenter.h"
+#include "ui/multirom/SummaryStripDropTarget.h"
+#include "ui/multirom/TabListHooks.h"
+
+#include <QLCDNumber>
+#include <QLabel>
+#include <QStringList>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <memory>
+
+namespace talvik::multiromui::test {
+
+// The MultiROM tab put together the way the main window does: the core list over a library,
+// the grid with its model and controller, both accounting places, the strip's drop target and
+// the share warning window, all joined by TabListHooks.
+class TabComposer {
+public:
+    TabComposer();
+    ~TabComposer();
+
+    // Writes a ROM of `units` 32 KB units (its end marked, so stripping keeps them all) and adds
+    // it to the library as the scan would; returns its library row.
+    int addLibraryGame(const QString& title, int units, quint8 ramSize = 0);
+    // Writes a ROM file without adding it anywhere; returns its path.
+    QString writeGame(const QString& title, int units, quint8 ramSize = 0);
+    // The list's "Title" cells in list order.
+    QStringList titles() const;
+    // Library rows 1..n appended to the list in order.
+    void fillList(int n);
+
+    QTemporaryDir dir;
+    ManualTickSource ticks;
+    NullEventPump pump;
+    Log log{ticks, pump};
+    Settings settings;
+    AppState app;
+    patching::PatchStore patches;
+    library::RomTable libraryRows;
+    library::RomTable entries;
+    library::RowOrderTable rowOrder = library::builtInRowOrder();
+    multirom::MultiRomList list{entries, libraryRows, settings, app, patches, pump, log};
+
+    QWidget window;
+    QTableView* grid = nullptr;
+    QLabel* tabRom = nullptr;
+    QLabel* tabRam = nullptr;
+    QLabel* stripRom = nullptr;
+    QLabel* stripRam = nullptr;
+    QWidget* strip = nullptr;
+    GradientGauge* gauge = nullptr;
+    QLCDNumber* tabCounter = nullptr;
+    QLCDNumber* stripCounter = nullptr;
+    int locks = 0;
+    int unlocks = 0;
+
+    std::unique_ptr<libui::RomGridModel> model;
+    ListGridController* controller = nullptr;
+    std::unique_ptr<SpaceDisplayPresenter> presenter;
+    ShareWarningWindow* shareWarning = nullptr;
+    SummaryStripDropTarget* stripTarget = nullptr;
+    std::unique_ptr<TabListHooks> hooks;
+
+private:
+    int m_seed = 1;
+};
+
+}  // namespace talvik::multiromui::test

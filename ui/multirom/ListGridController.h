@@ -1,0 +1,54 @@
+#pragma once
+
+#include "library/GridColumns.h"
+
+#include <QObject>
+#include <QPoint>
+
+class QMenu;
+class QTableView;
+class QDropEvent;
+
+namespace talvik::multirom {
+class MultiRomList;
+}
+
+namespace talvik::multiromui {
+
+// The MultiROM grid's mouse, key and drop rules over a QTableView whose model row r shows list
+// row r + 1 and whose model column n is grid position n. The view's current row is the list's
+// selected entry in both directions. The view must have its model when this is made.
+class ListGridController final : public QObject {
+    Q_OBJECT
+public:
+    ListGridController(multirom::MultiRomList& list, QTableView* view,
+                       const library::RowOrderTable& rowOrder);
+
+    // The list's context menu, shown on a right click in the grid. Its actions named
+    // "RemoveRomAction" and "ClearListAction" are connected to the list here; the others belong
+    // to the window.
+    void setContextMenu(QMenu* menu);
+    // The list chose another selected entry (0 for none).
+    void showSelection(int row);
+
+    // The list row a drop at `viewportPos` of the grid lands on: -1 below the last row.
+    int targetRowAt(const QPoint& viewportPos) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool acceptsDrag(const QDropEvent& event) const;
+    void drop(const QDropEvent& event, int targetRow);
+    void currentRowChanged(int modelRow);
+    void openContextMenu(const QPoint& viewportPos);
+
+    multirom::MultiRomList* m_list;
+    QTableView* m_view;
+    const library::RowOrderTable* m_rowOrder;
+    QMenu* m_menu = nullptr;
+    QPoint m_lastMouse;
+    bool m_showingSelection = false;
+};
+
+}  // namespace talvik::multiromui

@@ -1,0 +1,44 @@
+#include "ui/multirom/SpaceDisplayPresenter.h"
+
+#include "ui/multirom/GradientGauge.h"
+
+#include <QApplication>
+#include <QLabel>
+
+namespace talvik::multiromui {
+
+QColor ToQColor(multirom::Rgb colour) {
+    return QColor(colour.r, colour.g, colour.b);
+}
+
+namespace {
+
+void showLabel(QLabel* label, const QString& text, multirom::LabelColour colour) {
+    if (!label) return;
+    label->setText(text);
+    QPalette palette = label->palette();
+    const QColor normal = QApplication::palette(label).color(QPalette::WindowText);
+    palette.setColor(QPalette::WindowText,
+                     colour == multirom::LabelColour::Red ? QColor(255, 0, 0) : normal);
+    label->setPalette(palette);
+}
+
+}  // namespace
+
+SpaceDisplayPresenter::SpaceDisplayPresenter(std::vector<AccountingPlace> places,
+                                             GradientGauge* gauge)
+    : m_places(std::move(places)), m_gauge(gauge) {}
+
+void SpaceDisplayPresenter::show(const multirom::SpaceDisplay& display) {
+    for (const AccountingPlace& place : m_places) {
+        showLabel(place.romLabel, display.romText, display.romColour);
+        showLabel(place.ramLabel, display.ramText, display.ramColour);
+        if (place.showCount) place.showCount(display.ledCount);
+    }
+    if (m_gauge) {
+        m_gauge->setValue(display.gauge);
+        m_gauge->setColours(ToQColor(display.gaugeFrom), ToQColor(display.gaugeTo));
+    }
+}
+
+}  // namespace talvik::multiromui
