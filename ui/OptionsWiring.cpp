@@ -38,6 +38,9 @@ OptionsWiring::OptionsWiring(Services services) : m_services(std::move(services)
     };
     hooks.clearRegistry = [this] { clearRegistry(); };
     hooks.quitApplication = [this] {
+        // The end closes every window; the dialog's own close check (an invalid interval) must
+        // not hold the program back, and nothing of it is taken over any more.
+        m_dialog->hide();
         if (m_services.quitApplication) m_services.quitApplication();
     };
     m_dialog = new OptionsDialog(
@@ -60,6 +63,10 @@ void OptionsWiring::optionsClicked() {
                        asks(probes.xChangerAccessRunning)))
         return;
     m_dialog->showOptions();
+}
+
+void OptionsWiring::leaveBeforeClose() {
+    if (m_dialog && m_dialog->isVisible()) m_dialog->hide();
 }
 
 OptionsDialog& OptionsWiring::dialog() {

@@ -54,6 +54,8 @@ public:
 
     // The "Options" button.
     void optionsClicked();
+    // The main window closes: an open dialog is left first, so what it shows is what gets saved.
+    void leaveBeforeClose();
     // Creation step 9: the list-file type, refreshed at every start while registerTMR is on.
     void registerFileType();
 

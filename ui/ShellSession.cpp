@@ -69,6 +69,7 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
         m_patches.setPatchId(std::max(m_patches.patchId(), m_startup->patchId()));
     };
     m_window->onClose = [this] {
+        m_options->leaveBeforeClose();
         m_startup->patchId() = m_patches.patchId();
         m_startup->folders().ips = m_patchesPanel->ipsStartDir();
         m_startup->close();

@@ -250,6 +250,20 @@ private Q_SLOTS:
         QVERIFY(!session->xChanger().found());
     }
 
+    void closingTheWindowWithTheDialogOpenSavesWhatItShows() {
+        const auto session = startedSession();
+        QTRY_VERIFY(session->state().ready);
+        QTest::mouseClick(session->window().rightColumn().options, Qt::LeftButton);
+        ui::OptionsDialog& dialog = session->options().dialog();
+        dialog.findChild<QCheckBox*>(QStringLiteral("stripOnAddCheck"))->setChecked(false);
+        dialog.findChild<QLineEdit*>(QStringLiteral("intervalEdit"))->setText("2500");
+        session->window().close();
+        QVERIFY(!dialog.isVisible());
+        IniSettingsStore stored(m_paths.settingsFile());
+        QCOMPARE(stored.integerValue(mainKey(), "StripOnAdd"), std::optional<std::int32_t>(0));
+        QCOMPARE(stored.integerValue(mainKey(), "ScanInterval"), std::optional<std::int32_t>(2500));
+    }
+
     void listFileTypeIsRegisteredAtStartWhenSwitchedOn_data() {
         QTest::addColumn<QByteArray>("settings");
         QTest::addColumn<bool>("registered");
@@ -291,6 +305,11 @@ private Q_SLOTS:
             QTest::mouseClick(session->window().rightColumn().options, Qt::LeftButton);
             auto* clear = session->options().dialog().findChild<QPushButton*>(
                 QStringLiteral("clearRegistryButton"));
+            // Even a field that would keep the dialog open does not hold the program back.
+            session->options()
+                .dialog()
+                .findChild<QLineEdit*>(QStringLiteral("intervalEdit"))
+                ->setText(QStringLiteral("abc"));
             MessageBoxAnswerer yes(QMessageBox::Yes);
             QTimer::singleShot(0, clear, &QPushButton::click);
             // The program is asked to end: the event loop below returns on its own.
