@@ -277,6 +277,18 @@ private Q_SLOTS:
         QCOMPARE(columnTexts(*m_multiRomView, 0).first(), QStringLiteral("Zelda"));
     }
 
+    void aDoubleClickOnTheHeaderSortsOnlyOnce() {
+        QHeaderView* header = m_libraryView->horizontalHeader();
+        const QPoint mbit = sectionCentre(*header, 6);
+        // What the system delivers for a double click: a click, then the double click's press
+        // and its release.
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, mbit);
+        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, mbit);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, mbit);
+        QCOMPARE(columnTexts(*m_libraryView, 0), (QStringList{"alpha", "Beta", "gamma", "Zelda"}));
+        QVERIFY(!m_state->sort.descending);
+    }
+
     void multiRomHeaderClicksDoNotSort() {
         QHeaderView* header = m_multiRomView->horizontalHeader();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sectionCentre(*header, 6));

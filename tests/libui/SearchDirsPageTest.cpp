@@ -181,6 +181,15 @@ private Q_SLOTS:
         QVERIFY(m_log->lines().isEmpty());
     }
 
+    void rightButtonOpensTheMenu() {
+        QWidget* viewport = m_page->list().viewport();
+        QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(20, 20),
+                                viewport->mapToGlobal(QPoint(20, 20)));
+        QCoreApplication::sendEvent(viewport, &press);
+        QVERIFY(QTest::qWaitFor([this] { return m_page->menu().isVisible(); }, 1000));
+        m_page->menu().hide();
+    }
+
     void menuAndHints() {
         QCOMPARE(menuTexts(m_page->menu()),
                  (QStringList{"Add Searchdir", "Remove Searchdir", "-", "Clear List"}));
