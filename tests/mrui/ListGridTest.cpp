@@ -2,14 +2,18 @@
 // files from the desktop, the Delete key, double clicks and the context menu.
 #include "TabComposer.h"
 #include "ui/multirom/RowDragMime.h"
+#include "ui/multirom/RowDragStarter.h"
 
 #include <QAction>
+#include <QDrag>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 using namespace talvik;
 using namespace talvik::multiromui;
@@ -65,6 +69,33 @@ void doubleClickAt(QWidget* viewport, const QPoint& pos) {
                       viewport->mapToGlobal(QPointF(pos)), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &click);
+}
+
+// Runs one drag gesture on `view`: press at `from`, move down by `distance`, release. Returns
+// the mime formats and the list row or library rows of the drag that started, if one did; the
+// drag is cancelled with Escape.
+struct StartedDrag {
+    std::optional<int> listRow;
+    std::optional<LibraryRowsDrag> libraryRows;
+};
+std::optional<StartedDrag> dragOut(QTableView* view, const QPoint& from, int distance) {
+    std::optional<StartedDrag> started;
+    QTimer::singleShot(0, view, [view, &started] {
+        auto* drag = view->findChild<QDrag*>();
+        if (!drag || !drag->mimeData()) return;
+        started =
+            StartedDrag{ReadListRowMime(*drag->mimeData()), ReadLibraryRowsMime(*drag->mimeData())};
+        QTest::keyClick(view, Qt::Key_Escape);
+    });
+    QWidget* viewport = view->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    const QPoint to = from + QPoint(0, distance);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), viewport->mapToGlobal(QPointF(to)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+    QCoreApplication::processEvents();
+    return started;
 }
 
 }  // namespace
@@ -247,6 +278,51 @@ private Q_SLOTS:
         c.list.ClearMultiRomList();
         QVERIFY(!c.grid->currentIndex().isValid());
         QCOMPARE(c.list.selectedRow(), 0);
+    }
+
+    void draggingStartsPastTheDragDistanceFromARow() {
+        FiveGames f;
+        TabComposer& c = f.composer;
+        const QPoint row3 = centreOfRow(*c.grid, 3);
+        QVERIFY(!dragOut(c.grid, row3, 1));
+        const std::optional<StartedDrag> fromList =
+            dragOut(c.grid, row3, QApplication::startDragDistance() + 4);
+        QVERIFY(fromList);
+        QCOMPARE(fromList->listRow, std::optional<int>(3));
+        QVERIFY(!fromList->libraryRows);
+        QVERIFY(!dragOut(c.grid, QPoint(10, c.grid->viewport()->height() - 3), 30));
+        QCOMPARE(c.entries.count(), 5);
+    }
+
+    void aLibraryDragCarriesItsSelectedRowsAndCurrentRow() {
+        FiveGames f;
+        TabComposer& c = f.composer;
+        QTableView library;
+        libui::RomGridModel model(c.libraryRows, c.rowOrder);
+        library.setModel(&model);
+        library.setSelectionBehavior(QAbstractItemView::SelectRows);
+        library.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        library.resize(600, 400);
+        library.show();
+        new RowDragStarter(&library,
+                           [&library] { return RowDragStarter::LibrarySelection(library); });
+        library.selectionModel()->select(model.index(4, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        library.selectionModel()->select(model.index(1, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        library.selectionModel()->setCurrentIndex(model.index(1, 0), QItemSelectionModel::NoUpdate);
+        const std::optional<LibraryRowsDrag> rows = ReadLibraryRowsMime(
+            *std::unique_ptr<QMimeData>(RowDragStarter::LibrarySelection(library)));
+        QVERIFY(rows);
+        QCOMPARE(rows->selected, (std::vector<int>{2, 5}));
+        QCOMPARE(rows->current, 2);
+
+        // Grabbing one of the selected rows drags them all.
+        const std::optional<StartedDrag> started =
+            dragOut(&library, library.visualRect(model.index(4, 0)).center(), 30);
+        QVERIFY(started && started->libraryRows);
+        QCOMPARE(started->libraryRows->selected, (std::vector<int>{2, 5}));
+        QCOMPARE(started->libraryRows->current, 5);
     }
 
     void theContextMenuRemovesAndClearsThroughTheList() {
