@@ -1,6 +1,7 @@
 // Shows the library widgets filled by a real scan of the shared ROM folder, for a look at them:
 // the library grid, the MultiROM grid with three of its games and the "Search Dirs" page.
-// Usage: talvik_libui_preview [--tab N] [ROM folder]
+// Usage: talvik_libui_preview [--tab N] [--arranged] [ROM folder]
+// --arranged moves "CRC" to the front in the MultiROM grid and hides "CC", as a user might.
 #include "app/DisplayColours.h"
 #include "app/EventPump.h"
 #include "app/FileDialogPort.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
         tab = args.at(1).toInt();
         args = args.mid(2);
     }
+    const bool arranged = args.removeAll(QStringLiteral("--arranged")) > 0;
     const QString romFolder = args.isEmpty() ? QStringLiteral(TALVIK_SHARED_ROMS) : args.first();
 
     SteadyTickSource ticks;
@@ -129,6 +131,11 @@ int main(int argc, char** argv) {
     // The default widths come from the library grid's width, so it has to be laid out first.
     window.show();
     columns.restoreDefaultWidths();
+    if (arranged) {
+        columns.moveColumn(RomGrid::MultiRom, positionOf(library.rowOrder, Column::Crc), 0);
+        hideColumn(library.widths, positionOf(library.rowOrder, Column::Cc));
+        columns.applyWidths();
+    }
     window.setCurrentIndex(tab);
 
     ScanSearchDirs(library, false, services);

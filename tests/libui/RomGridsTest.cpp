@@ -94,6 +94,12 @@ void moveMouse(QWidget* widget, QPoint pos) {
     QCoreApplication::sendEvent(widget, &move);
 }
 
+void dragMouse(QWidget* widget, QPoint pos) {
+    QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &move);
+}
+
 QAction* action(const RomGridColumns& columns, RomGrid grid, const QString& text) {
     for (QAction* candidate : columns.columnActions(grid))
         if (candidate->text() == text) return candidate;
@@ -183,8 +189,13 @@ private Q_SLOTS:
         const QStringList rowsBefore = columnTexts(*m_libraryView, 0);
         m_state->sort.position = 0;
 
-        // What a header drag does: the view moves the section and says so.
-        dragged.horizontalHeader()->moveSection(2, 0);
+        // "CRC" dragged by its header onto "Title".
+        QHeaderView* header = dragged.horizontalHeader();
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, sectionCentre(*header, 2));
+        for (int x : {sectionCentre(*header, 2).x() - 20, 30, 10})
+            dragMouse(header->viewport(), QPoint(x, header->height() / 2));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {},
+                            QPoint(10, header->height() / 2));
 
         const QStringList expectedHeader{"CRC", "Title", "File", "CC",   "CGB",
                                          "SGB", "MBit",  "SRAM", "Share"};
