@@ -79,7 +79,7 @@ TabComposer::~TabComposer() {
     list.setHooks(nullptr);
 }
 
-QString TabComposer::writeGame(const QString& title, int units, quint8 ramSize) {
+QString TabComposer::writeGame(const QString& title, int units, quint8 ramSize, bool markEnd) {
     talvik::test::RomSpec spec;
     spec.title = title.toLatin1();
     spec.sizeBytes = units * 32768;
@@ -87,16 +87,18 @@ QString TabComposer::writeGame(const QString& title, int units, quint8 ramSize) 
     spec.cartType = ramSize ? 0x1B : 0x00;
     spec.seed = static_cast<quint8>(m_seed++);
     QByteArray rom = talvik::test::makeRom(spec);
-    // Stripping looks at the fill before the last bytes; a marked end keeps every unit.
-    for (int i = 1; i <= 8; ++i) rom[rom.size() - i] = 'E';
-    talvik::test::fixChecksums(rom);
+    if (markEnd) {
+        // Stripping looks at the fill before the last bytes.
+        for (int i = 1; i <= 8; ++i) rom[rom.size() - i] = 'E';
+        talvik::test::fixChecksums(rom);
+    }
     const QString path = dir.filePath(title + QStringLiteral(".gb"));
     talvik::test::writeFile(path, rom);
     return path;
 }
 
-int TabComposer::addLibraryGame(const QString& title, int units, quint8 ramSize) {
-    const QString path = writeGame(title, units, ramSize);
+int TabComposer::addLibraryGame(const QString& title, int units, quint8 ramSize, bool markEnd) {
+    const QString path = writeGame(title, units, ramSize, markEnd);
     const library::RomFileCheck check = library::CheckRomFile(path);
     library::AddLibraryRow(libraryRows, library::makeRowInfo(check.header, path, check.length),
                            QLatin1Char('.'));

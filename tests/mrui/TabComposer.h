@@ -35,11 +35,12 @@ public:
     TabComposer();
     ~TabComposer();
 
-    // Writes a ROM of `units` 32 KB units (its end marked, so stripping keeps them all) and adds
-    // it to the library as the scan would; returns its library row.
-    int addLibraryGame(const QString& title, int units, quint8 ramSize = 0);
+    // Writes a ROM of `units` 32 KB units and adds it to the library as the scan would; returns
+    // its library row. A marked end keeps every unit when stripped; without it only the first
+    // unit is left.
+    int addLibraryGame(const QString& title, int units, quint8 ramSize = 0, bool markEnd = true);
     // Writes a ROM file without adding it anywhere; returns its path.
-    QString writeGame(const QString& title, int units, quint8 ramSize = 0);
+    QString writeGame(const QString& title, int units, quint8 ramSize = 0, bool markEnd = true);
     // The list's "Title" cells in list order.
     QStringList titles() const;
     // Library rows 1..n appended to the list in order.

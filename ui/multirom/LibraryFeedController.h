@@ -1,0 +1,46 @@
+#pragma once
+
+#include "library/GridColumns.h"
+
+#include <QObject>
+#include <QPoint>
+
+class QMenu;
+class QTableView;
+
+namespace talvik::multirom {
+class MultiRomList;
+}
+
+namespace talvik::multiromui {
+
+// What the library grid does for the MultiROM list: double clicks (located at the last mouse
+// position, ignored while Shift or Ctrl was held at the last movement), the two "Add file to
+// MultiROM" menu items and dragging rows towards the list. The view's model row r shows library
+// row r + 1 and model column n is grid position n.
+class LibraryFeedController final : public QObject {
+    Q_OBJECT
+public:
+    LibraryFeedController(multirom::MultiRomList& list, QTableView* view,
+                          const library::RowOrderTable& rowOrder);
+
+    // Connects the library menu's actions "AddToMultiRomAction" and
+    // "AddToMultiRomUnstrippedAction".
+    void connectMenu(QMenu* menu);
+    // The first selected library row in grid order; 0 when none is selected.
+    int firstSelectedRow() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void addFirstSelected(bool strip);
+
+    multirom::MultiRomList* m_list;
+    QTableView* m_view;
+    const library::RowOrderTable* m_rowOrder;
+    QPoint m_lastMouse;
+    bool m_shiftOrCtrlAtLastMove = false;
+};
+
+}  // namespace talvik::multiromui
