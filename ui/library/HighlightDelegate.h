@@ -18,8 +18,6 @@ public:
     HighlightDelegate(std::function<bool(int gridRow)> isHighlighted, DisplayColours colours,
                       QObject* parent = nullptr);
 
-    void setColours(const DisplayColours& colours) { m_colours = colours; }
-
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 

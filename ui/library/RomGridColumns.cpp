@@ -177,7 +177,6 @@ void RomGridColumns::scrollToLeftEdge(RomGrid which) {
 
 void RomGridColumns::sortByHeaderClick(int position) {
     library::sortLibraryByClick(m_state, position);
-    Q_EMIT librarySorted();
 }
 
 void RomGridColumns::setMultiRomColumnsMovable(bool movable) {

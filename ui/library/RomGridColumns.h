@@ -49,10 +49,6 @@ public:
     // "Hide this column", "Show all columns", "Restore default widths" for the menu of `which`.
     QList<QAction*> columnActions(library::RomGrid which) const;
 
-Q_SIGNALS:
-    // The library was sorted by a header click.
-    void librarySorted();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -20,7 +20,6 @@ public:
                  QObject* parent = nullptr);
     ~RomGridModel() override;
 
-    const library::RomTable& table() const { return m_table; }
     // The table's row number of a model index's row.
     static int gridRow(const QModelIndex& index) { return index.row() + 1; }
 
