@@ -68,6 +68,10 @@ private Q_SLOTS:
         c.window.show();
         c.shareWarning->showWarning();
         c.shareWarning->showAgain()->setChecked(keepShowing);
+        // Another game switched to "Share" meanwhile: still one lock, the box as the user left it.
+        c.shareWarning->showWarning();
+        QCOMPARE(c.locks, 1);
+        QCOMPARE(c.shareWarning->showAgain()->isChecked(), keepShowing);
         QTest::mouseClick(c.shareWarning->okButton(), Qt::LeftButton);
         QVERIFY(!c.shareWarning->isVisible());
         QCOMPARE(c.unlocks, 1);

@@ -62,7 +62,10 @@ ShareWarningWindow::ShareWarningWindow(Settings& settings, QWidget* mainWindow,
 }
 
 void ShareWarningWindow::showWarning() {
-    m_showAgain->setChecked(m_controller.shown());
+    // A second "Yes" while the window is up keeps what the user did to the check box.
+    const bool wasVisible = m_controller.visible();
+    const bool showAgain = m_controller.shown();
+    if (!wasVisible) m_showAgain->setChecked(showAgain);
     const QRect main = m_mainWindow ? m_mainWindow->geometry() : QRect();
     setGeometry(multirom::ShareWarningPlacement(main, size()));
     show();
