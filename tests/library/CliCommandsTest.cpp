@@ -8,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace talvik;
@@ -16,19 +15,9 @@ using namespace talvik::test;
 
 namespace {
 
-struct CliRun {
-    int exitCode;
-    QByteArray out;
-    QString err;
-};
+using talvik::test::CliRun;
 
-CliRun runCli(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(TALVIK_BIN_DIR "/talvik-cli"), args);
-    process.waitForFinished(30000);
-    return {process.exitCode(), process.readAllStandardOutput(),
-            QString::fromUtf8(process.readAllStandardError())};
-}
+CliRun runCli(const QStringList& args) { return talvik::test::runTalvikCli(args); }
 
 QJsonArray jsonArray(const CliRun& run) {
     return QJsonDocument::fromJson(run.out).array();

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -10,19 +9,9 @@
 
 namespace {
 
-struct CliRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
+using talvik::test::CliRun;
 
-CliRun runCli(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(TALVIK_BIN_DIR "/talvik-cli"), args);
-    process.waitForFinished(60000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
+CliRun runCli(const QStringList& args) { return talvik::test::runTalvikCli(args); }
 
 struct LinkCommands : ::testing::Test {
     QTemporaryDir dir;
@@ -34,7 +23,7 @@ struct LinkCommands : ::testing::Test {
 TEST_F(LinkCommands, CartReportsTheVirtualCartridge) {
     const CliRun r = runCli({"cart", "--port", port(), "--json"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    const QJsonObject json = QJsonDocument::fromJson(r.out).object();
     EXPECT_EQ(json["found"].toBool(), true);
     EXPECT_EQ(json["mode"].toString(), "EPP");
     EXPECT_EQ(json["flashType"].toInt(), 64) << "a new folder holds a 64 MBit card";
@@ -57,7 +46,7 @@ TEST_F(LinkCommands, FlashedRomReadsBackAndTheCartridgeKnowsIt) {
     EXPECT_TRUE(talvik::test::readFile(out) == talvik::test::readFile(rom));
 
     const CliRun cart = runCli({"cart", "--json", "--port", port()});
-    const QJsonObject json = QJsonDocument::fromJson(cart.out.toUtf8()).object();
+    const QJsonObject json = QJsonDocument::fromJson(cart.out).object();
     EXPECT_EQ(json["title"].toString().trimmed(), "POG");
     EXPECT_EQ(json["logoOk"].toBool(), true);
     EXPECT_EQ(json["cgb"].toBool(), true);

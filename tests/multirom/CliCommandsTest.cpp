@@ -10,18 +10,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 namespace talvik::multirom::test {
 namespace {
 
 using talvik::test::readFile;
 
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using talvik::test::CliRun;
 
 class CliCommands : public ComposerFixture {
 protected:
@@ -33,13 +28,8 @@ protected:
         ASSERT_TRUE(SaveTmrListTo(listPath, entries, patches, log));
     }
     CliRun run(const QStringList& args) {
-        QProcess process;
-        process.start(
-            QStringLiteral(TALVIK_BIN_DIR "/talvik-cli"),
+        return talvik::test::runTalvikCli(
             QStringList{QStringLiteral("--home"), dir.filePath(QStringLiteral("home"))} + args);
-        process.waitForFinished(30000);
-        return {process.exitCode(), process.readAllStandardOutput(),
-                QString::fromUtf8(process.readAllStandardError())};
     }
 
     QString menuPath;
@@ -59,7 +49,7 @@ TEST_F(CliCommands, BuildMatchesTheCoreByteForByte) {
              listPath, QStringLiteral("-o"), imagePath});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(readFile(imagePath), readFile(corePath));
-    EXPECT_TRUE(r.err.contains(QStringLiteral("MultiROM saved to ")));
+    EXPECT_TRUE(r.errText().contains(QStringLiteral("MultiROM saved to ")));
 }
 
 TEST_F(CliCommands, BuildTakesTheStoredMenuSettings) {
@@ -80,14 +70,14 @@ TEST_F(CliCommands, BuildFailuresWriteNothingAndSaySo) {
         run({QStringLiteral("build"), QStringLiteral("--menu"),
              dir.filePath(QStringLiteral("none.gbc")), listPath, QStringLiteral("-o"), imagePath});
     EXPECT_EQ(noMenu.exitCode, 1);
-    EXPECT_TRUE(noMenu.err.contains(QStringLiteral("ERROR: ")));
+    EXPECT_TRUE(noMenu.errText().contains(QStringLiteral("ERROR: ")));
     EXPECT_FALSE(QFile::exists(imagePath));
 
     const CliRun badColour =
         run({QStringLiteral("build"), QStringLiteral("--fore"), QStringLiteral("red"), listPath,
              QStringLiteral("-o"), imagePath});
     EXPECT_EQ(badColour.exitCode, 2);
-    EXPECT_TRUE(badColour.err.contains(QStringLiteral("'red' is not a colour")));
+    EXPECT_TRUE(badColour.errText().contains(QStringLiteral("'red' is not a colour")));
 
     const CliRun noList = run({QStringLiteral("build"), dir.filePath(QStringLiteral("x.tmr")),
                                QStringLiteral("-o"), imagePath});

@@ -7,26 +7,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace talvik::test;
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using talvik::test::CliRun;
 
-CliRun runCli(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(TALVIK_BIN_DIR "/talvik-cli"), args);
-    process.waitForFinished(30000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
-}
+CliRun runCli(const QStringList& args) { return talvik::test::runTalvikCli(args); }
 
 class PatchingCli : public ::testing::Test {
 protected:

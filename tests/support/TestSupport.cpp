@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <stdexcept>
 
 namespace talvik::test {
@@ -64,6 +65,17 @@ QByteArray makeRom(const RomSpec& spec) {
     rom[0x150] = static_cast<char>(spec.seed);
     fixChecksums(rom);
     return rom;
+}
+
+CliRun runTalvikCli(const QStringList& args, int timeoutMs) {
+    QProcess process;
+    process.start(QStringLiteral(TALVIK_BIN_DIR "/talvik-cli"), args);
+    CliRun run;
+    if (process.waitForFinished(timeoutMs) && process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
 }
 
 }  // namespace talvik::test

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace talvik::test {
@@ -27,6 +28,16 @@ struct RomSpec {
     quint8 seed = 1;  // varies the contents, and so the checksums
 };
 QByteArray makeRom(const RomSpec& spec);
+
+// One run of the built talvik-cli; exitCode is -1 when it crashed or did not finish in time.
+struct CliRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+    QString outText() const { return QString::fromUtf8(out); }
+    QString errText() const { return QString::fromUtf8(err); }
+};
+CliRun runTalvikCli(const QStringList& args, int timeoutMs = 60000);
 // Recomputes the header checksum (0x14D) and the global checksum (0x14E-0x14F).
 void fixChecksums(QByteArray& rom);
 
