@@ -382,12 +382,20 @@ private Q_SLOTS:
         QCOMPARE(sectionWidths(*m_libraryView), kDefaultsAt611);
     }
 
-    void rowsAddedAndClearedShowAtOnce() {
+    void tableChangesReachTheView() {
+        QSignalSpy changed(m_libraryModel.get(), &QAbstractItemModel::dataChanged);
+        m_state->rows.setCell(3, Column::MBit, QStringLiteral("0,25"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 2);
+        QCOMPARE(m_libraryModel->index(2, 6).data().toString(), QStringLiteral("0,25"));
+
         RowCells cells;
         cells[columnIndex(Column::Title)] = QStringLiteral("Added");
         QVERIFY(m_state->rows.appendRow(cells, RowListEntry{}));
-        QCOMPARE(m_libraryModel->rowCount(), 5);
-        QCOMPARE(columnTexts(*m_libraryView, 0).last(), QStringLiteral("Added"));
+        QCOMPARE(columnTexts(*m_libraryView, 0),
+                 (QStringList{"Zelda", "alpha", "Beta", "gamma", "Added"}));
+        m_state->rows.removeRow(2);
+        QCOMPARE(columnTexts(*m_libraryView, 0), (QStringList{"Zelda", "Beta", "gamma", "Added"}));
         m_state->rows.clear();
         QCOMPARE(m_libraryModel->rowCount(), 0);
         // Clearing rebuilds the sections; the widths stay.
