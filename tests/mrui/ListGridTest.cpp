@@ -5,6 +5,7 @@
 #include "ui/multirom/RowDragStarter.h"
 
 #include <QAction>
+#include <QDataStream>
 #include <QDrag>
 #include <QHeaderView>
 #include <QMenu>
@@ -159,23 +160,31 @@ private Q_SLOTS:
         QCOMPARE(c.list.selectedRow(), 4);
     }
 
-    void listDragsThatCannotMoveAnythingChangeNothing_data() {
+    void dropsThatCannotAddOrMoveAnythingChangeNothing_data() {
+        QTest::addColumn<QString>("mimeType");
         QTest::addColumn<QByteArray>("payload");
         QTest::addColumn<int>("target");
         const QByteArray ownPid = QByteArray::number(QCoreApplication::applicationPid());
-        QTest::newRow("onto itself") << ownPid + " 2" << 2;
-        QTest::newRow("below the last row") << ownPid + " 2" << -1;
-        QTest::newRow("another program's list")
-            << QByteArray::number(QCoreApplication::applicationPid() + 1) + " 2" << 4;
-        QTest::newRow("garbage") << QByteArray("two") << 4;
+        const QString list = kListRowMimeType;
+        QTest::newRow("entry onto itself") << list << ownPid + " 2" << 2;
+        QTest::newRow("entry below the last row") << list << ownPid + " 2" << -1;
+        QTest::newRow("another program's entry")
+            << list << QByteArray::number(QCoreApplication::applicationPid() + 1) + " 2" << 4;
+        QTest::newRow("garbled entry") << list << QByteArray("two") << 4;
+        // Claims three rows but carries one.
+        QByteArray truncated;
+        QDataStream(&truncated, QIODevice::WriteOnly) << qint32(6) << qint32(3) << qint32(6);
+        QTest::newRow("truncated library rows") << kLibraryRowsMimeType << truncated << 3;
+        QTest::newRow("plain text") << QStringLiteral("text/plain") << QByteArray("G1") << 3;
     }
-    void listDragsThatCannotMoveAnythingChangeNothing() {
+    void dropsThatCannotAddOrMoveAnythingChangeNothing() {
+        QFETCH(QString, mimeType);
         QFETCH(QByteArray, payload);
         QFETCH(int, target);
         FiveGames f;
         TabComposer& c = f.composer;
         auto* mime = new QMimeData;
-        mime->setData(kListRowMimeType, payload);
+        mime->setData(mimeType, payload);
         const QPoint pos = target > 0 ? centreOfRow(*c.grid, target)
                                       : QPoint(10, c.grid->viewport()->height() - 3);
         dropOn(c.grid->viewport(), pos, mime);
