@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "support/TestSupport.h"
@@ -14,11 +13,7 @@ using talvik::test::writeFile;
 
 namespace {
 
-struct CliRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
+using talvik::test::CliRun;
 
 struct SramCommands : ::testing::Test {
     QTemporaryDir dir;
@@ -26,11 +21,7 @@ struct SramCommands : ::testing::Test {
     CliRun run(QStringList args) {
         args.prepend(dir.filePath("home"));
         args.prepend("--home");
-        QProcess process;
-        process.start(QStringLiteral(TALVIK_BIN_DIR "/talvik-cli"), args);
-        process.waitForFinished(60000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return talvik::test::runTalvikCli(args);
     }
     QString port() const { return "sim:" + dir.filePath("cart"); }
 
@@ -53,7 +44,7 @@ TEST_F(SramCommands, ListShowsTheRowsOfTheAnalysis) {
     insertGame();
     const CliRun list = run({"sram", "list", "--port", port(), "--json"});
     ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
-    const QJsonArray rows = QJsonDocument::fromJson(list.out.toUtf8())["rows"].toArray();
+    const QJsonArray rows = QJsonDocument::fromJson(list.out)["rows"].toArray();
     ASSERT_EQ(rows.size(), 1);
     const QJsonObject row = rows[0].toObject();
     EXPECT_EQ(row["row"].toInt(), 1);
