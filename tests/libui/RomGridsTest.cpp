@@ -274,6 +274,11 @@ private Q_SLOTS:
         QFETCH(int, clicks);
         QFETCH(QStringList, titles);
         m_state->sort.position = 5;
+        m_libraryView->setSelectionBehavior(QAbstractItemView::SelectRows);
+        m_libraryView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        m_libraryView->selectRow(3);
+        m_libraryView->selectionModel()->select(
+            m_libraryModel->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QHeaderView* header = m_libraryView->horizontalHeader();
         for (int click = 0; click < clicks; ++click) {
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
@@ -286,6 +291,13 @@ private Q_SLOTS:
         // Sorting leaves the widths alone and the MultiROM list untouched.
         QCOMPARE(sectionWidths(*m_libraryView), kDefaultsAt611);
         QCOMPARE(columnTexts(*m_multiRomView, 0).first(), QStringLiteral("Zelda"));
+        // The selection keeps its row numbers, as the rows change under it.
+        QList<int> selected;
+        for (const QModelIndex& index : m_libraryView->selectionModel()->selectedRows())
+            selected.append(index.row());
+        std::sort(selected.begin(), selected.end());
+        QCOMPARE(selected, (QList<int>{1, 3}));
+        QCOMPARE(m_libraryView->currentIndex().row(), 3);
     }
 
     void aDoubleClickOnTheHeaderSortsOnlyOnce() {

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -176,7 +177,26 @@ void RomGridColumns::scrollToLeftEdge(RomGrid which) {
 }
 
 void RomGridColumns::sortByHeaderClick(int position) {
+    // The rows are exchanged in place, so the selection stays on the same row numbers, as it
+    // does while the rows change under it in any other way.
+    QTableView* view = side(RomGrid::Library).view;
+    const QModelIndexList selected = view->selectionModel()->selectedRows();
+    QList<int> rows;
+    for (const QModelIndex& index : selected) rows.append(index.row());
+    const QModelIndex current = view->currentIndex();
+    const int currentRow = current.row();
+    const int currentColumn = current.column();
+
     library::sortLibraryByClick(m_state, position);
+
+    const QAbstractItemModel* model = view->model();
+    if (currentRow >= 0)
+        view->selectionModel()->setCurrentIndex(model->index(currentRow, currentColumn),
+                                                QItemSelectionModel::NoUpdate);
+    QItemSelection restored;
+    for (int row : rows) restored.select(model->index(row, 0), model->index(row, 0));
+    view->selectionModel()->select(restored,
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void RomGridColumns::setMultiRomColumnsMovable(bool movable) {
