@@ -1,8 +1,20 @@
 #include "app/AtomicFile.h"
 
 #include <QSaveFile>
+#include <atomic>
+#include <cerrno>
 
 namespace talvik {
+
+namespace {
+std::atomic<int> g_filesToSpare{-1};
+std::atomic<qint64> g_bytesAccepted{0};
+}  // namespace
+
+void injectAtomicWriteFailure(int filesToSpare, qint64 bytesAccepted) {
+    g_bytesAccepted.store(bytesAccepted);
+    g_filesToSpare.store(filesToSpare);
+}
 
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error) {
     AtomicFileWriter writer(path);
@@ -21,7 +33,11 @@ AtomicFileWriter::~AtomicFileWriter() {
 }
 
 bool AtomicFileWriter::open(QString* error) {
-    if (m_file->open(QIODevice::WriteOnly)) return true;
+    if (m_file->open(QIODevice::WriteOnly)) {
+        if (g_filesToSpare.load(std::memory_order_relaxed) >= 0 && g_filesToSpare.fetch_sub(1) == 0)
+            m_byteLimit = g_bytesAccepted.load();
+        return true;
+    }
     if (error) *error = m_file->errorString();
     return false;
 }
@@ -30,13 +46,21 @@ bool AtomicFileWriter::write(const QByteArray& data) { return write(data.constDa
 
 bool AtomicFileWriter::write(const char* data, qint64 size) {
     if (m_failed) return false;
+    if (m_byteLimit >= 0 && m_written + size > m_byteLimit) {
+        m_file->write(data, m_byteLimit - m_written);
+        m_failed = true;
+        m_injectedError = QStringLiteral("No space left on device");
+        errno = ENOSPC;
+        return false;
+    }
     if (m_file->write(data, size) != size) m_failed = true;
+    m_written += size;
     return !m_failed;
 }
 
 bool AtomicFileWriter::commit(QString* error) {
     if (m_failed) {
-        if (error) *error = m_file->errorString();
+        if (error) *error = errorString();
         m_file->cancelWriting();
         m_file->commit();
         return false;
@@ -46,6 +70,8 @@ bool AtomicFileWriter::commit(QString* error) {
     return false;
 }
 
-QString AtomicFileWriter::errorString() const { return m_file->errorString(); }
+QString AtomicFileWriter::errorString() const {
+    return m_injectedError.isEmpty() ? m_file->errorString() : m_injectedError;
+}
 
 }  // namespace talvik

@@ -13,6 +13,10 @@ namespace talvik {
 // leaves the previous file as it was.
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error);
 
+// Test seam, off unless armed: the file opened after `filesToSpare` more takes `bytesAccepted`
+// bytes, then its writes fail as on a full disk (ENOSPC); the seam disarms itself after that one.
+void injectAtomicWriteFailure(int filesToSpare, qint64 bytesAccepted);
+
 // The streaming form, for files written piece by piece.
 class AtomicFileWriter {
 public:
@@ -29,6 +33,9 @@ public:
 private:
     std::unique_ptr<QSaveFile> m_file;
     bool m_failed = false;
+    qint64 m_written = 0;
+    qint64 m_byteLimit = -1;  // set only by the test seam
+    QString m_injectedError;
 };
 
 }  // namespace talvik
