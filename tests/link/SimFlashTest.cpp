@@ -34,6 +34,10 @@ struct RoundTrip {
     int bytes;
 };
 
+void PrintTo(const RoundTrip& c, std::ostream* os) {
+    *os << sim::kindName(c.kind).toStdString() << (c.sppOnly ? " SPP " : " EPP ") << c.bytes;
+}
+
 class FlashRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
 }  // namespace

@@ -214,6 +214,9 @@ struct CorpusCase {
     qsizetype newLength;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CorpusCase& c, std::ostream* os) { *os << c.patch; }
+
 class BeatFixtures : public ::testing::TestWithParam<CorpusCase> {};
 
 // Every fixture is applied to the same 48-byte input.
