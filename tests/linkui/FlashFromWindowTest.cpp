@@ -1,0 +1,261 @@
+#include "LinkFixture.h"
+
+#include "link/CartPanel.h"
+#include "support/TestSupport.h"
+#include "ui/AbortKeyFilter.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QUrl>
+#include <QtTest>
+#include <bit>
+
+using namespace talvik;
+using namespace talvik::linkui;
+using namespace talvik::linkui::test;
+
+namespace {
+
+const QString kLibraryMime = QStringLiteral("application/x-test-library-row");
+
+// Drags `mime` over `target` and drops it there, as the mouse would; true when it was accepted.
+bool dropOn(QWidget* target, QMimeData& mime) {
+    const QPointF centre(target->width() / 2.0, target->height() / 2.0);
+    QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+// A ROM whose every byte past the header varies, so no trailing fill shortens the job.
+QByteArray romOf(int bytes, quint8 seed) {
+    talvik::test::RomSpec spec;
+    spec.sizeBytes = bytes;
+    spec.romSize = quint8(std::countr_zero(unsigned(bytes / 32768)));
+    spec.seed = seed;
+    QByteArray rom = talvik::test::makeRom(spec);
+    std::uint32_t state = seed;
+    for (int i = 0x150; i < rom.size(); ++i) {
+        state = state * 1103515245u + 12345u;
+        rom[i] = char(state >> 16);
+    }
+    talvik::test::fixChecksums(rom);
+    return rom;
+}
+
+}  // namespace
+
+// Flash jobs started from the window: drops, the "Flash MultiROM" triggers, refusals, Ctrl+C and
+// the progress shown while the banks go out.
+class FlashFromWindowTest final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void droppedRomIsFlashedAndReadsBackEqual_data();
+    void droppedRomIsFlashedAndReadsBackEqual();
+    void foreignDragIsNotTaken();
+    void refusedJobShowsItsDialog_data();
+    void refusedJobShowsItsDialog();
+    void ctrlCStopsBetweenBanks();
+    void progressShowsInTitleGaugeAndRate();
+};
+
+void FlashFromWindowTest::droppedRomIsFlashedAndReadsBackEqual_data() {
+    QTest::addColumn<bool>("fromLibrary");
+    QTest::newRow("file from the desktop on the group") << false;
+    QTest::newRow("library row on the picture") << true;
+}
+
+void FlashFromWindowTest::droppedRomIsFlashedAndReadsBackEqual() {
+    QFETCH(bool, fromLibrary);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("game.gb"));
+    const QByteArray rom = romOf(65536, 7);
+    talvik::test::writeFile(path, rom);
+
+    LinkWindow w;
+    w.window.show();
+    w.insert(sim::CartKind::Flash4M);
+    w.link.scanTick();
+    QCOMPARE(w.link.flashType(), std::uint8_t(4));
+
+    QMimeData mime;
+    QWidget* target = w.column.doctorGb;
+    if (fromLibrary) {
+        mime.setData(kLibraryMime, QByteArray("row 3"));
+        w.controller->setLibraryDragFile(
+            [&](const QMimeData& m) { return m.hasFormat(kLibraryMime) ? path : QString(); });
+        target = w.column.cartPictures;
+    } else {
+        mime.setUrls({QUrl::fromLocalFile(path), QUrl::fromLocalFile(dir.filePath("other.gb"))});
+    }
+    QVERIFY(dropOn(target, mime));
+    QTRY_VERIFY(w.messagesLogged().contains(QStringLiteral("MultiROM flashed OK")));
+
+    QCOMPARE(w.flash(0, rom.size()), rom);
+    QVERIFY(w.messagesLogged().contains(
+        QStringLiteral("Flashing \"game.gb\" : 65536 bytes (4 banks)")));
+    QCOMPARE(w.column.progressLabel->text(), QStringLiteral("MultiROM flashed OK"));
+    QVERIFY(w.column.progressLabel->isVisible());
+    QVERIFY(w.messages.shown.isEmpty());
+}
+
+void FlashFromWindowTest::foreignDragIsNotTaken() {
+    LinkWindow w;
+    w.window.show();
+    w.insert(sim::CartKind::Flash4M);
+    w.link.scanTick();
+    w.controller->setLibraryDragFile([](const QMimeData& m) {
+        return m.hasFormat(kLibraryMime) ? QStringLiteral("/tmp/x.gb") : QString();
+    });
+
+    // A library row is taken only on the pictures; plain text nowhere.
+    QMimeData row;
+    row.setData(kLibraryMime, QByteArray("row 1"));
+    QVERIFY(!dropOn(w.column.doctorGb, row));
+    QMimeData text;
+    text.setText(QStringLiteral("/tmp/x.gb"));
+    QVERIFY(!dropOn(w.column.cartPictures, text));
+    QVERIFY(!dropOn(w.column.doctorGb, text));
+    QTest::qWait(20);
+    QVERIFY(!w.messagesLogged().join('\n').contains(QStringLiteral("Flashing")));
+}
+
+void FlashFromWindowTest::refusedJobShowsItsDialog_data() {
+    QTest::addColumn<int>("cart");  // sim::CartKind
+    QTest::addColumn<bool>("plugged");
+    QTest::addColumn<QByteArray>("file");  // empty: flash MultiROM with an empty list instead
+    QTest::addColumn<QStringList>("dialogs");
+
+    const QByteArray rom = romOf(32768, 3);
+    QTest::newRow("no X-Changer") << int(sim::CartKind::Flash4M) << false << rom
+                                  << QStringList{"ERROR: X-Changet not enabled."};
+    QTest::newRow("no flash card")
+        << int(sim::CartKind::None) << true << rom << QStringList{"ERROR: No Flashcart inserted."};
+    QTest::newRow("not a ROM") << int(sim::CartKind::Flash4M) << true << QByteArray(40000, 'x')
+                               << QStringList{"ERROR: This is not a valid GB-File."};
+    QTest::newRow("too big for 4 MBit") << int(sim::CartKind::Flash4M) << true << romOf(1 << 20, 5)
+                                        << QStringList{"ERROR: ROM doesn't fit."};
+    QTest::newRow("empty MultiROM list") << int(sim::CartKind::Flash16M) << true << QByteArray()
+                                         << QStringList{"ERROR: No ROMs selected."};
+}
+
+void FlashFromWindowTest::refusedJobShowsItsDialog() {
+    QFETCH(int, cart);
+    QFETCH(bool, plugged);
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, dialogs);
+
+    QTemporaryDir dir;
+    LinkWindow w;
+    w.window.show();
+    w.insert(static_cast<sim::CartKind>(cart));
+    if (!plugged) w.device.unplug();
+    w.link.scanTick();
+    const QByteArray before = w.flash(0, 32768);
+
+    if (file.isEmpty()) {
+        QToolButton flashButton;
+        w.controller->addFlashMultiRomTrigger(&flashButton);
+        flashButton.click();
+    } else {
+        const QString path = dir.filePath(QStringLiteral("drop.gb"));
+        talvik::test::writeFile(path, file);
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path)});
+        QVERIFY(dropOn(w.column.doctorGb, mime));
+    }
+    QTRY_COMPARE(w.messages.shown, dialogs);
+    QCOMPARE(w.flash(0, 32768), before);
+    QVERIFY(!w.link.flashRunning());
+    QCOMPARE(w.window.windowTitle(), QStringLiteral("TALVIK - test bench"));
+}
+
+void FlashFromWindowTest::ctrlCStopsBetweenBanks() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.gb"));
+    const QByteArray rom = romOf(524288, 9);
+    talvik::test::writeFile(path, rom);
+
+    LinkWindow w;
+    ui::AbortKeyFilter keys(w.app.abortRequested);
+    qApp->installEventFilter(&keys);
+    w.window.show();
+    w.insert(sim::CartKind::Flash4M);
+    w.link.scanTick();
+
+    // The key goes in while bank 3 (gauge position 4) is being written.
+    QObject::connect(w.column.gauge, &QProgressBar::valueChanged, &w.window, [&](int value) {
+        if (value == 4)
+            QCoreApplication::postEvent(
+                &w.window, new QKeyEvent(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier));
+    });
+    QCOMPARE(w.controller->flashRomFile(path), link::FlashOutcome::Aborted);
+
+    constexpr int kBank = 16384;
+    QCOMPARE(w.flash(0, 4 * kBank), rom.left(4 * kBank));
+    QCOMPARE(w.flash(4 * kBank, kBank), QByteArray(kBank, '\xFF'));
+    QVERIFY(w.messagesLogged().contains(QStringLiteral("Flash-process aborted by user.")));
+    QCOMPARE(w.column.progressLabel->text(), QStringLiteral("Abort by user"));
+    QVERIFY(!w.app.abortRequested);
+}
+
+void FlashFromWindowTest::progressShowsInTitleGaugeAndRate() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("four.gb"));
+    talvik::test::writeFile(path, romOf(65536, 11));
+
+    LinkWindow w;
+    w.window.show();
+    w.insert(sim::CartKind::Flash64M);
+    w.link.scanTick();
+    w.controller->startScanning();
+
+    struct Seen {
+        QString title, caption, tip, rate;
+        bool timerRunning;
+    };
+    QList<Seen> seen;
+    QObject::connect(w.column.gauge, &QProgressBar::valueChanged, &w.window, [&] {
+        seen << Seen{w.window.windowTitle(), w.column.gauge->text(), w.column.gauge->toolTip(),
+                     w.controller->painter().rateLabel()->isVisible()
+                         ? w.controller->painter().rateLabel()->text()
+                         : QString(),
+                     w.controller->scanTimer().isActive()};
+    });
+    QCOMPARE(w.controller->flashRomFile(path), link::FlashOutcome::Flashed);
+
+    QStringList titles;
+    for (const Seen& s : seen) titles << s.title;
+    QVERIFY2(titles.contains(QStringLiteral("Flashing ... 0 % - TALVIK")),
+             qPrintable(titles.join('|')));
+    QVERIFY2(titles.contains(QStringLiteral("Flashing ... 75 % - TALVIK")),
+             qPrintable(titles.join('|')));
+    for (const Seen& s : seen) {
+        QVERIFY(!s.timerRunning);
+        if (s.title.startsWith(QLatin1String("Flashing"))) {
+            QVERIFY(s.tip.startsWith(QLatin1String(link::kGaugeHint)));
+            QCOMPARE(s.caption, s.title.section(QStringLiteral("... "), 1).section(' ', 0, 1));
+        }
+    }
+    // After the first bank there is a rate to show, in the label and in the gauge's hint.
+    const Seen& late = seen.at(seen.size() - 2);
+    QVERIFY2(late.rate.contains(QLatin1String("KB/s")) && late.rate.endsWith(QLatin1String("left")),
+             qPrintable(late.rate));
+    QVERIFY(late.tip.endsWith(late.rate));
+
+    QCOMPARE(w.window.windowTitle(), QStringLiteral("TALVIK - test bench"));
+    QCOMPARE(w.column.gauge->text(), QStringLiteral("100 %"));
+    QVERIFY(w.column.gauge->toolTip().isEmpty());
+    QVERIFY(!w.controller->painter().rateLabel()->isVisible());
+    QVERIFY(w.controller->scanTimer().isActive());
+}
+
+QTEST_MAIN(FlashFromWindowTest)
+#include "FlashFromWindowTest.moc"

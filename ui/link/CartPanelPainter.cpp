@@ -1,0 +1,92 @@
+#include "ui/link/CartPanelPainter.h"
+
+#include "ui/link/JobRateText.h"
+
+#include <QBoxLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <algorithm>
+
+namespace talvik::linkui {
+
+namespace {
+
+const QString kIdleTitle = QStringLiteral("TALVIK");
+
+}  // namespace
+
+CartPanelPainter::CartPanelPainter(const CartPanelWidgets& widgets) : m_widgets(widgets) {
+    m_rateLabel = new QLabel(m_widgets.group);
+    m_rateLabel->setObjectName(QStringLiteral("JobRateLabel"));
+    m_rateLabel->setAlignment(Qt::AlignCenter);
+    QFont small = m_rateLabel->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    m_rateLabel->setFont(small);
+    m_rateLabel->hide();
+    if (auto* box = qobject_cast<QBoxLayout*>(m_widgets.group->layout())) {
+        const int below = box->indexOf(m_widgets.statusLabel);
+        box->insertWidget(below < 0 ? box->count() : below + 1, m_rateLabel);
+    }
+
+    // Hidden pictures keep their room, so the group does not jump when a cartridge is pulled.
+    QSizePolicy policy = m_widgets.cartPictures->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    m_widgets.cartPictures->setSizePolicy(policy);
+}
+
+void CartPanelPainter::cartPanelChanged(const link::CartPanel& panel) {
+    m_widgets.linkIcon->setPixmap(panel.linkLit ? m_widgets.linkLit : m_widgets.linkDark);
+    m_widgets.portLabel->setText(panel.portLabel);
+    paintPictures(panel);
+    paintGauge(panel);
+    m_widgets.statusLabel->setText(panel.statusLabel);
+    m_widgets.statusLabel->setVisible(panel.statusLabelShown);
+    paintTitle(panel);
+}
+
+void CartPanelPainter::paintPictures(const link::CartPanel& panel) {
+    // At most one picture is meant to be shown; should the link ever report two, the larger
+    // flash card wins, as it is the one identified last.
+    int page = -1;
+    if (panel.plainCartShown) page = static_cast<int>(CartPage::Plain);
+    if (panel.flash4Shown) page = static_cast<int>(CartPage::Flash4);
+    if (panel.flash16Shown) page = static_cast<int>(CartPage::Flash16);
+    if (panel.flash64Shown) page = static_cast<int>(CartPage::Flash64);
+    if (page >= 0) m_widgets.cartPictures->setCurrentIndex(page);
+    m_widgets.cartPictures->setVisible(page >= 0);
+}
+
+void CartPanelPainter::paintGauge(const link::CartPanel& panel) {
+    QProgressBar* gauge = m_widgets.gauge;
+    const int maximum = std::max(panel.gaugeMinimum, panel.gaugeMaximum);
+    gauge->setRange(panel.gaugeMinimum, maximum);
+    gauge->setValue(std::clamp(panel.gaugePosition, panel.gaugeMinimum, maximum));
+    gauge->setFormat(panel.gaugeCaption);
+    gauge->setTextVisible(!panel.gaugeCaption.isEmpty());
+
+    const QString rate =
+        panel.gaugeHintShown ? jobRateText(panel.bytesPerSecond, panel.secondsLeft) : QString();
+    QString hint;
+    if (panel.gaugeHintShown) hint = QLatin1String(link::kGaugeHint);
+    if (!rate.isEmpty()) hint += QLatin1Char('\n') + rate;
+    gauge->setToolTip(hint);
+    m_rateLabel->setText(rate);
+    m_rateLabel->setVisible(!rate.isEmpty());
+}
+
+void CartPanelPainter::paintTitle(const link::CartPanel& panel) {
+    QWidget* window = m_widgets.window;
+    if (!window) return;
+    if (panel.windowTitle != kIdleTitle) {
+        if (!m_titleShowsJob) m_restingTitle = window->windowTitle();
+        m_titleShowsJob = true;
+        window->setWindowTitle(panel.windowTitle);
+    } else if (m_titleShowsJob) {
+        m_titleShowsJob = false;
+        window->setWindowTitle(m_restingTitle);
+    }
+}
+
+}  // namespace talvik::linkui

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "link/CartPanel.h"
+#include "ui/link/CartPanelWidgets.h"
+
+#include <QString>
+
+class QLabel;
+
+namespace talvik::linkui {
+
+// Paints what the link and the flash job say of the cartridge panel onto the "Doctor GB" group
+// and the window title. It adds one small label of its own below the status label, for the
+// throughput and time left of a running job.
+class CartPanelPainter final : public link::CartPanelObserver {
+public:
+    explicit CartPanelPainter(const CartPanelWidgets& widgets);
+
+    void cartPanelChanged(const link::CartPanel& panel) override;
+
+    QLabel* rateLabel() const { return m_rateLabel; }
+
+private:
+    void paintPictures(const link::CartPanel& panel);
+    void paintGauge(const link::CartPanel& panel);
+    void paintTitle(const link::CartPanel& panel);
+
+    CartPanelWidgets m_widgets;
+    QLabel* m_rateLabel = nullptr;
+    // The window's own title, given back when a job's progress leaves the title bar.
+    QString m_restingTitle;
+    bool m_titleShowsJob = false;
+};
+
+}  // namespace talvik::linkui

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "link/FlashJob.h"
+#include "link/LinkHooks.h"
+#include "ui/link/CartDropFilter.h"
+#include "ui/link/CartPanelPainter.h"
+#include "ui/link/CartPanelWidgets.h"
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+class QAbstractButton;
+class QAction;
+
+namespace talvik {
+class MessageBoxPort;
+struct Settings;
+}  // namespace talvik
+
+namespace talvik::link {
+class XChangerLink;
+}
+
+namespace talvik::linkui {
+
+// The window's side of the cartridge link: the scan timer, the "Flash MultiROM" commands, the
+// drops that flash a single ROM, and the "Doctor GB" panel kept in step with the link. It puts
+// itself between the link and the window's own hooks, so a flash job stops and restarts the
+// scan timer it owns.
+class LinkController final : public QObject, private link::LinkHooks {
+    Q_OBJECT
+public:
+    LinkController(link::XChangerLink& link, MessageBoxPort& messages, const Settings& settings,
+                   const CartPanelWidgets& widgets, QObject* parent = nullptr);
+    ~LinkController() override;
+
+    // The SRAM tab, the space accounting and idle-time stripping, which stay the window's.
+    void setWindowHooks(link::LinkHooks* hooks) { m_windowHooks = hooks ? hooks : &m_noHooks; }
+    // The MultiROM list as it stands when "Flash MultiROM" is chosen, with its image builder.
+    void setMultiRomSource(std::function<link::MultiRomJobInput()> source) {
+        m_multiRomSource = std::move(source);
+    }
+    void setLibraryDragFile(CartDropFilter::LibraryDragFile resolve) {
+        m_drops.setLibraryDragFile(std::move(resolve));
+    }
+    // Every "Flash MultiROM" button and menu item.
+    void addFlashMultiRomTrigger(QAbstractButton* button);
+    void addFlashMultiRomTrigger(QAction* action);
+
+    // The scan timer runs from the end of start-up on, at the ScanInterval of the settings.
+    void startScanning();
+    void stopScanning();
+    // A new interval from the options dialog, taken at once by a running timer.
+    void applyScanInterval();
+    const QTimer& scanTimer() const { return m_scanTimer; }
+
+    link::FlashOutcome flashRomFile(const QString& path);
+    link::FlashOutcome flashMultiRom();
+
+    link::FlashJob& job() { return m_job; }
+    CartPanelPainter& painter() { return m_painter; }
+    CartDropFilter& drops() { return m_drops; }
+
+private:
+    void onScanTimer();
+
+    bool sramTabActive() override { return m_windowHooks->sramTabActive(); }
+    bool cartContentsValid() override { return m_windowHooks->cartContentsValid(); }
+    void analyseCartContents() override { m_windowHooks->analyseCartContents(); }
+    void invalidateCartContents() override { m_windowHooks->invalidateCartContents(); }
+    void showSramLinkDown() override { m_windowHooks->showSramLinkDown(); }
+    void refreshSpaceDisplay() override { m_windowHooks->refreshSpaceDisplay(); }
+    void stopBackgroundWork() override;
+    void startBackgroundWork() override;
+
+    link::XChangerLink& m_link;
+    const Settings& m_settings;
+    link::FlashJob m_job;
+    CartPanelPainter m_painter;
+    CartDropFilter m_drops;
+    link::LinkHooks m_noHooks;
+    link::LinkHooks* m_windowHooks = &m_noHooks;
+    std::function<link::MultiRomJobInput()> m_multiRomSource;
+    QTimer m_scanTimer;
+    bool m_scanning = false;
+};
+
+}  // namespace talvik::linkui
