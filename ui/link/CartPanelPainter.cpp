@@ -30,10 +30,20 @@ CartPanelPainter::CartPanelPainter(const CartPanelWidgets& widgets) : m_widgets(
         box->insertWidget(below < 0 ? box->count() : below + 1, m_rateLabel);
     }
 
-    // Hidden pictures keep their room, so the group does not jump when a cartridge is pulled.
-    QSizePolicy policy = m_widgets.cartPictures->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    m_widgets.cartPictures->setSizePolicy(policy);
+    // Hidden pictures and labels keep their room, so the group and the buttons below it do not
+    // jump when a cartridge is pulled or a job starts.
+    for (QWidget* keepsRoom :
+         {static_cast<QWidget*>(m_widgets.cartPictures),
+          static_cast<QWidget*>(m_widgets.statusLabel), static_cast<QWidget*>(m_rateLabel)}) {
+        QSizePolicy policy = keepsRoom->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        keepsRoom->setSizePolicy(policy);
+    }
+
+    // The percentage sits in the middle of the bar, light on the dark track and green chunk.
+    m_widgets.gauge->setAlignment(Qt::AlignCenter);
+    m_widgets.gauge->setStyleSheet(m_widgets.gauge->styleSheet() +
+                                   QStringLiteral("QProgressBar { color: #f4f4f4; }"));
 }
 
 void CartPanelPainter::cartPanelChanged(const link::CartPanel& panel) {
