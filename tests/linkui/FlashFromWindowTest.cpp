@@ -4,6 +4,8 @@
 #include "support/TestSupport.h"
 #include "ui/AbortKeyFilter.h"
 
+#include <QAction>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMimeData>
@@ -60,6 +62,9 @@ private Q_SLOTS:
     void droppedRomIsFlashedAndReadsBackEqual_data();
     void droppedRomIsFlashedAndReadsBackEqual();
     void foreignDragIsNotTaken();
+    void lockedPanelTakesNoDrop();
+    void flashMultiRomFlashesTheListImageAndRemovesIt();
+    void secondJobWhileOneRunsIsRefusedAsBusy();
     void refusedJobShowsItsDialog_data();
     void refusedJobShowsItsDialog();
     void ctrlCStopsBetweenBanks();
@@ -125,6 +130,97 @@ void FlashFromWindowTest::foreignDragIsNotTaken() {
     QVERIFY(!dropOn(w.column.doctorGb, text));
     QTest::qWait(20);
     QVERIFY(!w.messagesLogged().join('\n').contains(QStringLiteral("Flashing")));
+}
+
+void FlashFromWindowTest::lockedPanelTakesNoDrop() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("game.gb"));
+    talvik::test::writeFile(path, romOf(32768, 2));
+    LinkWindow w;
+    w.window.show();
+    w.insert(sim::CartKind::Flash4M);
+    w.link.scanTick();
+    w.controller->setLibraryDragFile([&](const QMimeData&) { return path; });
+
+    // Until the deferred start is through, the window keeps the group disabled.
+    w.column.doctorGb->setEnabled(false);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    QVERIFY(!dropOn(w.column.doctorGb, mime));
+    QVERIFY(!dropOn(w.column.cartPictures, mime));
+    w.column.doctorGb->setEnabled(true);
+    QVERIFY(dropOn(w.column.cartPictures, mime));
+    QTRY_VERIFY(w.messagesLogged().contains(QStringLiteral("MultiROM flashed OK")));
+}
+
+void FlashFromWindowTest::flashMultiRomFlashesTheListImageAndRemovesIt() {
+    QTemporaryDir dir;
+    const QByteArray image = romOf(131072, 4);
+    LinkWindow w;
+    w.settings.TempDir = dir.path();
+    w.window.show();
+    w.insert(sim::CartKind::Flash16M);
+    w.link.scanTick();
+    QString builtAt;
+    w.controller->setMultiRomSource([&] {
+        link::MultiRomJobInput input;
+        input.listEmpty = false;
+        input.romFits = true;
+        input.sramBanksUsed = 2;
+        input.buildImage = [&](const QString& path) {
+            builtAt = path;
+            talvik::test::writeFile(path, image);
+            return true;
+        };
+        return input;
+    });
+    QAction menuItem(QStringLiteral("Flash MultiROM"));
+    w.controller->addFlashMultiRomTrigger(&menuItem);
+    menuItem.trigger();
+
+    QCOMPARE(builtAt, dir.filePath(QStringLiteral("talvik.gbc")));
+    QCOMPARE(w.flash(0, image.size()), image);
+    QVERIFY(!QFileInfo::exists(builtAt));
+    QVERIFY(w.messagesLogged().contains(QStringLiteral("MultiROM flashed OK")));
+    QVERIFY(w.messages.shown.isEmpty());
+}
+
+void FlashFromWindowTest::secondJobWhileOneRunsIsRefusedAsBusy() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("first.gb"));
+    const QByteArray rom = romOf(131072, 6);
+    talvik::test::writeFile(path, rom);
+    LinkWindow w;
+    w.window.show();
+    w.insert(sim::CartKind::Flash4M);
+    w.link.scanTick();
+    w.settings.TempDir = dir.path();
+    bool built = false;
+    w.controller->setMultiRomSource([&] {
+        link::MultiRomJobInput input;
+        input.listEmpty = false;
+        input.romFits = true;
+        input.buildImage = [&](const QString& imagePath) {
+            built = true;
+            talvik::test::writeFile(imagePath, romOf(32768, 1));
+            return true;
+        };
+        return input;
+    });
+    QToolButton flashButton;
+    w.controller->addFlashMultiRomTrigger(&flashButton);
+
+    // The user clicks "Flash MultiROM" while the banks of a dropped ROM go out: no image is
+    // built over the running job's file.
+    QObject::connect(w.column.gauge, &QProgressBar::valueChanged, &w.window, [&](int value) {
+        if (value == 3) QTimer::singleShot(0, &flashButton, &QToolButton::click);
+    });
+    QCOMPARE(w.controller->flashRomFile(path), link::FlashOutcome::Flashed);
+
+    QCOMPARE(w.messages.shown, QStringList{QStringLiteral("ERROR: X-Changer busy.")});
+    QVERIFY(w.messagesLogged().contains(QStringLiteral("FLASH ERROR: X-Changer busy.")));
+    QVERIFY(!built);
+    QCOMPARE(w.flash(0, rom.size()), rom);
 }
 
 void FlashFromWindowTest::refusedJobShowsItsDialog_data() {
