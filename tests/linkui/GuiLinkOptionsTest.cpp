@@ -87,7 +87,8 @@ void GuiLinkOptionsTest::takesThePortOptions() {
 
 void GuiLinkOptionsTest::simulateOpensTheVirtualCartridge() {
     QTemporaryDir dir;
-    QStringList args{QStringLiteral("--simulate")};
+    const QString traceFile = dir.filePath(QStringLiteral("port.txt"));
+    QStringList args{QStringLiteral("--simulate"), QStringLiteral("--trace=") + traceFile};
     QString error;
     const auto options = takeGuiLinkOptions(args, dir.filePath(QStringLiteral("cart")), &error);
     QVERIFY(options);
@@ -106,6 +107,12 @@ void GuiLinkOptionsTest::simulateOpensTheVirtualCartridge() {
     QCOMPARE(session.link().flashType(), std::uint8_t(64));
     QVERIFY2(session.finish(&error), qPrintable(error));
     QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("cart/cartridge.txt"))));
+    QFile trace(traceFile);
+    QVERIFY(trace.open(QIODevice::ReadOnly));
+    const QByteArray accesses = trace.readAll();
+    // The probe's reset goes out first: status 0x01, then register 2 = 0x00 in EPP cycles.
+    QVERIFY2(accesses.startsWith("W 1 01\nW 2 01\nW 3 02\nW 2 01\nW 4 00\n"),
+             accesses.left(200).constData());
 }
 
 QTEST_MAIN(GuiLinkOptionsTest)
