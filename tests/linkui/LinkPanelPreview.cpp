@@ -1,6 +1,6 @@
 // A window to look at: the right column beside the log, over a simulated 16 MBit card, stopped
-// before, during or after a flash job so that a screenshot can be taken. Prints READY when the
-// picture stands, keeps it for --hold-ms and ends.
+// before, during or after a flash job, or with the X-Changer unplugged, so that a screenshot can
+// be taken. Prints READY when the picture stands, keeps it for --hold-ms and ends.
 #include "LinkFixture.h"
 
 #include "support/TestSupport.h"
@@ -78,7 +78,11 @@ int main(int argc, char** argv) {
 
     w.insert(sim::CartKind::Flash16M);
     w.link.scanTick();
-    if (phase == QLatin1String("idle")) {
+    if (phase == QLatin1String("unplugged")) {
+        w.device.unplug();
+        w.link.scanTick();
+    }
+    if (phase == QLatin1String("idle") || phase == QLatin1String("unplugged")) {
         announceAndHold(w.window, holdMs);
         return 0;
     }
