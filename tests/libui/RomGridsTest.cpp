@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -188,6 +189,12 @@ private Q_SLOTS:
         QTableView& other = dragInLibrary ? *m_multiRomView : *m_libraryView;
         const QStringList rowsBefore = columnTexts(*m_libraryView, 0);
         m_state->sort.position = 0;
+        dragged.setSelectionBehavior(QAbstractItemView::SelectRows);
+        dragged.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        dragged.selectionModel()->setCurrentIndex(
+            dragged.model()->index(2, 5), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        dragged.selectionModel()->select(dragged.model()->index(0, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
 
         // "CRC" dragged by its header onto "Title".
         QHeaderView* header = dragged.horizontalHeader();
@@ -205,6 +212,9 @@ private Q_SLOTS:
         QCOMPARE(columnTexts(*m_libraryView, 0).first(), QStringLiteral("CRC_Zelda"));
         QCOMPARE(columnTexts(*m_multiRomView, 0).first(), QStringLiteral("CRC_Zelda"));
         QCOMPARE(columnTexts(*m_libraryView, 1), rowsBefore);
+        // The current cell went to the first column; the selection is still the user's.
+        QCOMPARE(dragged.currentIndex(), dragged.model()->index(2, 0));
+        QCOMPARE(dragged.selectionModel()->selectedRows().size(), 2);
         // The sort column followed "Title" without sorting again.
         QCOMPARE(m_state->sort.position, 1);
         // The view's sections stay in model order: position n is section n.
@@ -215,6 +225,17 @@ private Q_SLOTS:
         QCOMPARE(sectionWidths(other).mid(0, 3), (QList<int>{122, 183, 43}));
         QTest::mouseRelease(dragged.viewport(), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(sectionWidths(other), sectionWidths(dragged));
+    }
+
+    void aMovedColumnScrollsTheGridBackToItsLeftEdge() {
+        m_libraryView->horizontalHeader()->resizeSection(8, 400);
+        QCoreApplication::processEvents();
+        QScrollBar* bar = m_libraryView->horizontalScrollBar();
+        bar->setValue(bar->maximum());
+        QVERIFY(bar->value() > 0);
+        m_libraryView->horizontalHeader()->moveSection(4, 6);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(headerTexts(*m_multiRomView).at(6), QStringLiteral("CGB"));
     }
 
     void resizedWidthReachesTheOtherGridOnMouseRelease() {

@@ -168,11 +168,10 @@ void RomGridColumns::onSectionResized(RomGrid which, int position, int newSize) 
 void RomGridColumns::scrollToLeftEdge(RomGrid which) {
     QTableView* view = side(which).view;
     const QModelIndex current = view->currentIndex();
-    if (current.isValid()) {
-        const QAbstractItemModel* model = view->model();
-        view->setCurrentIndex(model->index(current.row(), model->columnCount() - 1));
-        view->setCurrentIndex(model->index(current.row(), 0));
-    }
+    // The current cell goes to the first column without touching a multiple selection.
+    if (current.isValid())
+        view->selectionModel()->setCurrentIndex(view->model()->index(current.row(), 0),
+                                                QItemSelectionModel::NoUpdate);
     view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->minimum());
 }
 
