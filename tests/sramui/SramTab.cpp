@@ -1,0 +1,93 @@
+#include "SramTab.h"
+
+#include "app/MessageBoxPort.h"
+#include "link/FlashJob.h"
+#include "multirom/GameTable.h"
+#include "support/TestSupport.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+namespace talvik::sramui::test {
+
+namespace {
+
+struct OkMessages final : MessageBoxPort {
+    MessageResult show(const QString&, const QString&, MessageIcon, MessageButtons) override {
+        return MessageResult::Ok;
+    }
+};
+
+QToolButton* button(QWidget* parent, const char* name, const QString& hint) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(hint.left(12));
+    b->setToolTip(hint);
+    return b;
+}
+
+}  // namespace
+
+QByteArray multiRomImage(const std::vector<SavedGame>& games) {
+    QByteArray block(multirom::kMenuBlockBytes, '\0');
+    int index = 0;
+    for (const SavedGame& g : games) {
+        multirom::GameEntry entry;
+        entry.title = QString::fromLatin1(g.title);
+        entry.sizeBytes = 65536;
+        if (g.banks == 1) entry.slot = {multirom::SramKind::OneBank, g.firstBank};
+        if (g.banks == 4) entry.slot = {multirom::SramKind::FourBanks, g.firstBank};
+        multirom::WriteGameEntry(block, index++, entry);
+    }
+    multirom::WriteGameCount(block, index);
+    return sram::test::menuImage(block.mid(multirom::kGameCountOffset));
+}
+
+SramTab::SramTab() {
+    page.resize(800, 320);
+    auto* layout = new QVBoxLayout(&page);
+    grid = new QTableView(&page);
+    grid->setObjectName(QStringLiteral("StringGrid2"));
+    grid->verticalHeader()->hide();
+    grid->setToolTip(QStringLiteral("Select game for loading/saving SRAM."));
+    layout->addWidget(grid, 1);
+    auto* row = new QHBoxLayout;
+    sramToPc = button(&page, "SramToPcButton", "Transfer SRAM from selected game to PC");
+    pcToSram = button(&page, "PcToSramButton", "Transfer SRAM-file from PC to selected game.");
+    status = new QLabel(&page);
+    status->setFrameShape(QFrame::StyledPanel);
+    status->setMinimumHeight(48);
+    row->addWidget(sramToPc);
+    row->addWidget(pcToSram);
+    row->addWidget(status, 1);
+    layout->addLayout(row);
+
+    menu = new QMenu(&page);
+    for (const auto& [name, text] : {std::pair{"LoadMarkedSramAction", "Load marked (PC --> SRAM)"},
+                                     std::pair{"SaveMarkedSramAction", "Save marked (SRAM --> PC)"},
+                                     std::pair{"ReanalyseCartAction", "Reanalyse Cart"}}) {
+        if (QLatin1String(name) == QLatin1String("ReanalyseCartAction")) menu->addSeparator();
+        menu->addAction(QString::fromLatin1(text))->setObjectName(QLatin1String(name));
+    }
+    controller = std::make_unique<SramTabController>(
+        SramTabWidgets{*grid, *sramToPc, *pcToSram, *status, *menu}, bench.manager);
+    page.show();
+}
+
+bool flashInto(sram::test::SramBench& bench, const QByteArray& image, const QByteArray& sram) {
+    bench.insert(sim::CartKind::Flash16M, QByteArray(), sram);
+    const QString file = bench.path(QStringLiteral("multirom.gbc"));
+    talvik::test::writeFile(file, image);
+    OkMessages messages;
+    link::FlashJob job(bench.link, messages);
+    const bool flashed = job.flashRomFile(file) == link::FlashOutcome::Flashed;
+    bench.log.clear();
+    return flashed;
+}
+
+QAction* SramTab::action(const char* name) const {
+    return menu->findChild<QAction*>(QLatin1String(name));
+}
+
+}  // namespace talvik::sramui::test

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "sram/SramStatus.h"
+
+#include <QObject>
+#include <QStringList>
+
+class QLabel;
+
+namespace talvik::sramui {
+
+// The status pane beside the SRAM grid. The label shows the end of the manager's lines: as many of
+// the last lines as its height holds, each cut to its width, so the newest line is always seen.
+class SramStatusPane final : public QObject, public sram::SramStatusSink {
+    Q_OBJECT
+public:
+    SramStatusPane(QLabel& label, sram::SramStatus& status);
+    ~SramStatusPane() override;
+
+    void statusLineAppended(const QString& line) override;
+    void statusCleared() override;
+
+    // The lines the label shows now, oldest first.
+    QStringList shownLines() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refresh();
+
+    QLabel& m_label;
+    sram::SramStatus& m_status;
+};
+
+}  // namespace talvik::sramui

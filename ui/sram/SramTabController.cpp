@@ -1,0 +1,95 @@
+#include "ui/sram/SramTabController.h"
+
+#include "sram/SramManager.h"
+#include "ui/sram/SramGridModel.h"
+#include "ui/sram/SramStatusPane.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTableView>
+#include <algorithm>
+
+namespace talvik::sramui {
+
+namespace {
+
+QAction* menuAction(QMenu& menu, const char* name) {
+    return menu.findChild<QAction*>(QLatin1String(name));
+}
+
+}  // namespace
+
+SramTabController::SramTabController(SramTabWidgets widgets, sram::SramManager& manager)
+    : QObject(&widgets.grid),
+      m_widgets(widgets),
+      m_manager(manager),
+      m_model(new SramGridModel(manager.grid(), this)),
+      m_statusPane(new SramStatusPane(widgets.status, manager.status())) {
+    QTableView& grid = m_widgets.grid;
+    QItemSelectionModel* placeholder = grid.selectionModel();
+    grid.setModel(m_model);
+    delete placeholder;
+    grid.setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid.setSelectionMode(QAbstractItemView::SingleSelection);
+    grid.setContextMenuPolicy(Qt::CustomContextMenu);
+    grid.viewport()->installEventFilter(this);
+
+    connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) m_row = current.row() + 1;
+            });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &SramTabController::keepSelection);
+    connect(&grid, &QWidget::customContextMenuRequested, this, &SramTabController::showMenu);
+
+    const auto save = [this] { m_manager.saveMarked(selectedRow()); };
+    const auto load = [this] { m_manager.loadMarked(selectedRow()); };
+    connect(&m_widgets.sramToPc, &QAbstractButton::clicked, this, save);
+    connect(&m_widgets.pcToSram, &QAbstractButton::clicked, this, load);
+    connect(menuAction(m_widgets.menu, "SaveMarkedSramAction"), &QAction::triggered, this, save);
+    connect(menuAction(m_widgets.menu, "LoadMarkedSramAction"), &QAction::triggered, this, load);
+    connect(menuAction(m_widgets.menu, "ReanalyseCartAction"), &QAction::triggered, this,
+            [this] { m_manager.reanalyseCart(); });
+    selectRow(1);
+}
+
+SramTabController::~SramTabController() { m_widgets.grid.viewport()->removeEventFilter(this); }
+
+int SramTabController::selectedRow() const { return m_row; }
+
+// A right click opens the menu on the row the user chose before; it never moves the selection.
+bool SramTabController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_widgets.grid.viewport()) {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+                if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) return true;
+                break;
+            default:
+                break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SramTabController::keepSelection() {
+    selectRow(m_row <= m_model->rowCount() ? m_row : 1);
+}
+
+void SramTabController::selectRow(int row) {
+    m_row = std::clamp(row, 1, std::max(1, m_model->rowCount()));
+    m_widgets.grid.selectionModel()->setCurrentIndex(
+        m_model->index(m_row - 1, SramGridModel::NameColumn),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void SramTabController::showMenu(const QPoint& at) {
+    m_widgets.menu.popup(m_widgets.grid.viewport()->mapToGlobal(at));
+}
+
+}  // namespace talvik::sramui

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+
+class QAbstractButton;
+class QLabel;
+class QMenu;
+class QTableView;
+
+namespace talvik::sram {
+class SramManager;
+}
+
+namespace talvik::sramui {
+
+class SramGridModel;
+class SramStatusPane;
+
+// The plain widgets of the "SRAM" tab, made by the main window.
+struct SramTabWidgets {
+    QTableView& grid;           // StringGrid2
+    QAbstractButton& sramToPc;  // "Transfer SRAM from selected game to PC"
+    QAbstractButton& pcToSram;  // "Transfer SRAM-file from PC to selected game."
+    QLabel& status;             // the status pane
+    QMenu& menu;                // the SRAM menu with its three actions (found by objectName)
+};
+
+// Drives the SRAM tab's widgets from the SRAM manager: the grid shows its rows, the pane its
+// status lines, and the buttons and the grid's menu call its commands with the selected row.
+// Like the grid it stands for, the tab always has one selected row, row 1 unless the user chose
+// another that still exists.
+class SramTabController final : public QObject {
+    Q_OBJECT
+public:
+    SramTabController(SramTabWidgets widgets, sram::SramManager& manager);
+    ~SramTabController() override;
+
+    // The selected grid row, 1 upward.
+    int selectedRow() const;
+
+    SramStatusPane& statusPane() { return *m_statusPane; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void keepSelection();
+    void selectRow(int row);
+    void showMenu(const QPoint& at);
+
+    SramTabWidgets m_widgets;
+    sram::SramManager& m_manager;
+    SramGridModel* m_model;
+    SramStatusPane* m_statusPane;
+    int m_row = 1;
+};
+
+}  // namespace talvik::sramui
