@@ -20,7 +20,8 @@ struct SavedGame {
 
 // A menu image whose game table lists `games` as the image builder writes it.
 QByteArray multiRomImage(const std::vector<SavedGame>& games);
-// A blank 16 MBit card with `sram` in the bench's X-Changer, `image` flashed into it by a flash job.
+// A blank 16 MBit card with `sram` in the bench's X-Changer, `image` flashed into it by a flash
+// job.
 bool flashInto(sram::test::SramBench& bench, const QByteArray& image, const QByteArray& sram);
 
 // The SRAM tab's widgets as the main window lays them out, driven by a controller over the

@@ -35,10 +35,10 @@ int main(int argc, char** argv) {
     ui::UpperTabs tabs = ui::buildUpperTabs(&window);
     tabs.tabs->setGeometry(window.rect());
     ui::PopupMenus menus = ui::buildPopupMenus(&window);
-    new sramui::SramTabController(sramui::SramTabWidgets{*tabs.sramGrid, *tabs.sramToPc,
-                                                         *tabs.pcToSram, *tabs.sramStatus,
-                                                         *menus.sram},
-                                  bench.manager);
+    new sramui::SramTabController(
+        sramui::SramTabWidgets{*tabs.sramGrid, *tabs.sramToPc, *tabs.pcToSram, *tabs.sramStatus,
+                               *menus.sram},
+        bench.manager);
     tabs.tabs->setCurrentIndex(static_cast<int>(ui::UpperTab::Sram));
     window.move(0, 0);
     window.show();

@@ -37,10 +37,8 @@ QPoint rowCentre(QTableView& grid, int row) {
     return grid.visualRect(grid.model()->index(row - 1, 0)).center();
 }
 
-const std::vector<SavedGame> kGames = {{"POCKET QUEST", 4, 12},
-                                       {"NO SAVE HERE", 0, 0},
-                                       {"RACER", 1, 3},
-                                       {"PUZZLE BOX", 1, 5}};
+const std::vector<SavedGame> kGames = {
+    {"POCKET QUEST", 4, 12}, {"NO SAVE HERE", 0, 0}, {"RACER", 1, 3}, {"PUZZLE BOX", 1, 5}};
 
 }  // namespace
 

@@ -10,13 +10,17 @@ SramGridModel::SramGridModel(sram::SramGrid& grid, QObject* parent)
     m_grid.setObserver(this);
 }
 
-SramGridModel::~SramGridModel() { m_grid.setObserver(nullptr); }
+SramGridModel::~SramGridModel() {
+    m_grid.setObserver(nullptr);
+}
 
 int SramGridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
 
-int SramGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
+int SramGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2;
+}
 
 QVariant SramGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || role != Qt::DisplayRole || index.row() >= rowCount()) return {};

@@ -13,23 +13,33 @@ SramStatusPane::SramStatusPane(QLabel& label, sram::SramStatus& status)
     m_label.setWordWrap(false);
     m_label.setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     m_label.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Room for the analysis line and a transfer's line below it.
+    const int frame = m_label.height() - m_label.contentsRect().height();
+    m_label.setMinimumHeight(3 * QFontMetrics(m_label.font()).lineSpacing() + frame);
     m_label.installEventFilter(this);
     m_status.setSink(this);
     refresh();
 }
 
-SramStatusPane::~SramStatusPane() { m_status.setSink(nullptr); }
+SramStatusPane::~SramStatusPane() {
+    m_status.setSink(nullptr);
+}
 
-void SramStatusPane::statusLineAppended(const QString&) { refresh(); }
+void SramStatusPane::statusLineAppended(const QString&) {
+    refresh();
+}
 
-void SramStatusPane::statusCleared() { refresh(); }
+void SramStatusPane::statusCleared() {
+    refresh();
+}
 
 QStringList SramStatusPane::shownLines() const {
     return m_label.text().isEmpty() ? QStringList{} : m_label.text().split(QLatin1Char('\n'));
 }
 
 bool SramStatusPane::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &m_label && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+    if (watched == &m_label &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
         refresh();
     return QObject::eventFilter(watched, event);
 }

@@ -10,7 +10,8 @@ class QLabel;
 namespace talvik::sramui {
 
 // The status pane beside the SRAM grid. The label shows the end of the manager's lines: as many of
-// the last lines as its height holds, each cut to its width, so the newest line is always seen.
+// the last lines as its height holds (three at least), each cut to its width, so the newest line is
+// always seen.
 class SramStatusPane final : public QObject, public sram::SramStatusSink {
     Q_OBJECT
 public:

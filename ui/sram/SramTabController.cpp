@@ -57,9 +57,13 @@ SramTabController::SramTabController(SramTabWidgets widgets, sram::SramManager& 
     selectRow(1);
 }
 
-SramTabController::~SramTabController() { m_widgets.grid.viewport()->removeEventFilter(this); }
+SramTabController::~SramTabController() {
+    m_widgets.grid.viewport()->removeEventFilter(this);
+}
 
-int SramTabController::selectedRow() const { return m_row; }
+int SramTabController::selectedRow() const {
+    return m_row;
+}
 
 // A right click opens the menu on the row the user chose before; it never moves the selection.
 bool SramTabController::eventFilter(QObject* watched, QEvent* event) {
