@@ -24,7 +24,7 @@ struct ComposerRig {
     multirom::MultiRomList list{entries, libraryRows, settings, app, patches, pump, log};
 };
 
-// ROM files in the working folder that list inputs can name: "a.gb" (one bank, no SRAM),
+// ROM files in the scratch folder that list inputs can name: "a.gb" (one bank, no SRAM),
 // "b.gbc" (two banks, 32 KB SRAM) and "c.gb" (four banks of which the last three are fill).
 void writeListedRoms();
 

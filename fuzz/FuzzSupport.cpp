@@ -31,8 +31,12 @@ QString scratchFile(const QString& name, const QByteArray& bytes) {
     return path;
 }
 
-void enterScratchDir() {
+InScratchDir::InScratchDir() : m_previous(QDir::currentPath()) {
     QDir::setCurrent(scratchDir());
+}
+
+InScratchDir::~InScratchDir() {
+    QDir::setCurrent(m_previous);
 }
 
 QByteArray makeRomImage(const QByteArray& title, std::uint8_t cartType, std::uint8_t ramSize,

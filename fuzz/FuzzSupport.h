@@ -14,9 +14,18 @@ QByteArray bytesOf(const std::uint8_t* data, std::size_t size);
 const QString& scratchDir();
 // Writes `bytes` as the file `name` in the scratch folder and returns its full path.
 QString scratchFile(const QString& name, const QByteArray& bytes);
-// Makes the scratch folder the working folder, so that inputs can name files in it by their
-// bare names.
-void enterScratchDir();
+// Makes the scratch folder the working folder for as long as it lives, so that inputs can name
+// files in it by their bare names; libFuzzer's own relative paths keep working outside.
+class InScratchDir final {
+public:
+    InScratchDir();
+    ~InScratchDir();
+    InScratchDir(const InScratchDir&) = delete;
+    InScratchDir& operator=(const InScratchDir&) = delete;
+
+private:
+    QString m_previous;
+};
 
 // A ROM image the library accepts: logo, title, cartridge type, size codes and checksums.
 QByteArray makeRomImage(const QByteArray& title, std::uint8_t cartType, std::uint8_t ramSize,

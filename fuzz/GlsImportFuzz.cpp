@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString path = fuzz::scratchFile(QStringLiteral("list.gls"), fuzz::bytesOf(data, size));
+    const fuzz::InScratchDir here;
     fuzz::ComposerRig rig;
     const int before = rig.list.count();
     const multirom::GlsImport result = multirom::ImportGlsList(path, rig.list);

@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString path = fuzz::scratchFile(QStringLiteral("list.tmr"), fuzz::bytesOf(data, size));
+    const fuzz::InScratchDir here;
     fuzz::ComposerRig rig;
     multirom::ListFileHooks hooks;
     multirom::LoadTmrList(path, rig.list, hooks);
