@@ -70,8 +70,8 @@ SramTab::SramTab() {
         if (QLatin1String(name) == QLatin1String("ReanalyseCartAction")) menu->addSeparator();
         menu->addAction(QString::fromLatin1(text))->setObjectName(QLatin1String(name));
     }
-    controller = std::make_unique<SramTabController>(
-        SramTabWidgets{*grid, *sramToPc, *pcToSram, *status, *menu}, bench.manager);
+    controller = new SramTabController(SramTabWidgets{*grid, *sramToPc, *pcToSram, *status, *menu},
+                                       bench.manager);
     page.show();
 }
 

@@ -8,7 +8,6 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QWidget>
-#include <memory>
 
 namespace talvik::sramui::test {
 
@@ -34,7 +33,7 @@ struct SramTab {
     QToolButton* pcToSram;
     QLabel* status;
     QMenu* menu;
-    std::unique_ptr<SramTabController> controller;
+    SramTabController* controller;  // owned by the grid, as in the window
 
     SramTab();
 

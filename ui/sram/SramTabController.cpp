@@ -57,10 +57,6 @@ SramTabController::SramTabController(SramTabWidgets widgets, sram::SramManager& 
     selectRow(1);
 }
 
-SramTabController::~SramTabController() {
-    m_widgets.grid.viewport()->removeEventFilter(this);
-}
-
 int SramTabController::selectedRow() const {
     return m_row;
 }

@@ -28,12 +28,11 @@ struct SramTabWidgets {
 // Drives the SRAM tab's widgets from the SRAM manager: the grid shows its rows, the pane its
 // status lines, and the buttons and the grid's menu call its commands with the selected row.
 // Like the grid it stands for, the tab always has one selected row, row 1 unless the user chose
-// another that still exists.
+// another that still exists. The grid owns the controller; the manager outlives the widgets.
 class SramTabController final : public QObject {
     Q_OBJECT
 public:
     SramTabController(SramTabWidgets widgets, sram::SramManager& manager);
-    ~SramTabController() override;
 
     // The selected grid row, 1 upward.
     int selectedRow() const;
