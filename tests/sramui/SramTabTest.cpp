@@ -1,6 +1,5 @@
 #include "SramTab.h"
 #include "support/TestSupport.h"
-#include "ui/sram/SramStatusPane.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -26,10 +25,15 @@ QStringList column(const QAbstractItemModel& model, int column) {
     return texts;
 }
 
-// The pane's lines without their bullets.
-QStringList paneMessages(const sramui::SramStatusPane& pane) {
+// The lines the status pane shows, oldest first.
+QStringList shownLines(const QLabel& pane) {
+    return pane.text().isEmpty() ? QStringList{} : pane.text().split(QLatin1Char('\n'));
+}
+
+// The same without their bullets.
+QStringList paneMessages(const QLabel& pane) {
     QStringList messages;
-    for (const QString& line : pane.shownLines()) messages << line.mid(2);
+    for (const QString& line : shownLines(pane)) messages << line.mid(2);
     return messages;
 }
 
@@ -80,7 +84,7 @@ void SramTabTest::flashedMultiRomListsItsSramGames() {
     const QAbstractItemModel& model = *tab.grid->model();
     QCOMPARE(column(model, 0), (QStringList{"POCKET QUEST", "RACER", "PUZZLE BOX"}));
     QCOMPARE(column(model, 1), (QStringList{"256 k", "64 k", "64 k"}));
-    QCOMPARE(paneMessages(tab.controller->statusPane()), QStringList{"TALVIK - cart found."});
+    QCOMPARE(paneMessages(*tab.status), QStringList{"TALVIK - cart found."});
     QCOMPARE(tab.grid->selectionModel()->selectedRows().size(), 1);
     QCOMPARE(tab.grid->selectionModel()->selectedRows().front().row(), 0);
 
@@ -106,7 +110,7 @@ void SramTabTest::buttonsSaveAndLoadTheSelectedGame() {
     tab.sramToPc->click();
     QCOMPARE(tab.bench.dialogs.kinds, QStringList{"save"});
     QVERIFY(readFile(racer) == saves.mid(3 * kBank, kBank));
-    QCOMPARE(paneMessages(tab.controller->statusPane()).last(),
+    QCOMPARE(paneMessages(*tab.status).last(),
              QStringLiteral("64kbit SRAM transferred from \"RACER\" to \"racer.sav\"."));
 
     const QString edited = tab.bench.path("edited.sav");
@@ -118,7 +122,7 @@ void SramTabTest::buttonsSaveAndLoadTheSelectedGame() {
              QFileInfo(racer).absolutePath());
     QVERIFY(tab.bench.sram(3 * kBank, kBank) == QByteArray(kBank, 'E'));
     QVERIFY(tab.bench.sram(5 * kBank, kBank) == saves.mid(5 * kBank, kBank));
-    QCOMPARE(paneMessages(tab.controller->statusPane()).last(),
+    QCOMPARE(paneMessages(*tab.status).last(),
              QStringLiteral("64kbit SRAM transferred from \"edited.sav\" to \"RACER\"."));
     QCOMPARE(tab.bench.backups().size(), 1);
 
@@ -166,13 +170,13 @@ void SramTabTest::reanalyseFromTheMenuShowsTheNewCartridge() {
     tab.action("ReanalyseCartAction")->trigger();
     QCOMPARE(column(*tab.grid->model(), 0), (QStringList{"ONLY ONE", "SECOND"}));
     QCOMPARE(tab.controller->selectedRow(), 1);
-    QCOMPARE(paneMessages(tab.controller->statusPane()), QStringList{"TALVIK - cart found."});
+    QCOMPARE(paneMessages(*tab.status), QStringList{"TALVIK - cart found."});
 
     tab.bench.insert(sim::CartKind::None, {});
     tab.action("ReanalyseCartAction")->trigger();
     QCOMPARE(tab.grid->model()->rowCount(), 1);
     QCOMPARE(cell(*tab.grid->model(), 1, 0), QString());
-    QCOMPARE(paneMessages(tab.controller->statusPane()), QStringList{"No Cart found"});
+    QCOMPARE(paneMessages(*tab.status), QStringList{"No Cart found"});
 }
 
 void SramTabTest::gameWithoutSaveLeavesRowOneBlankAndTransfersNothing() {
@@ -181,7 +185,7 @@ void SramTabTest::gameWithoutSaveLeavesRowOneBlankAndTransfersNothing() {
     tab.action("ReanalyseCartAction")->trigger();
     QCOMPARE(tab.grid->model()->rowCount(), 1);
     QCOMPARE(cell(*tab.grid->model(), 1, 0), QString());
-    QCOMPARE(paneMessages(tab.controller->statusPane()),
+    QCOMPARE(paneMessages(*tab.status),
              (QStringList{"Cart \"PLAIN GAME\" found.", "Cart has no SRAM."}));
 
     tab.bench.dialogs.answers.assign(1, tab.bench.path("x.sav"));
@@ -189,8 +193,7 @@ void SramTabTest::gameWithoutSaveLeavesRowOneBlankAndTransfersNothing() {
     QVERIFY(tab.bench.dialogs.requests.empty());
     QVERIFY(!QFileInfo::exists(tab.bench.path("x.sav")));
     QCOMPARE(tab.bench.manager.status().lines().size(), 3);
-    QCOMPARE(paneMessages(tab.controller->statusPane()).last(),
-             tab.bench.manager.status().lines().last().mid(2));
+    QCOMPARE(paneMessages(*tab.status).last(), tab.bench.manager.status().lines().last().mid(2));
 }
 
 void SramTabTest::statusPaneShowsItsEnd() {
@@ -202,7 +205,7 @@ void SramTabTest::statusPaneShowsItsEnd() {
                                       QStringLiteral("so it is cut at the pane's edge")};
     for (const QString& m : messages) status.sramStatus(m);
 
-    const QStringList shown = tab.controller->statusPane().shownLines();
+    const QStringList shown = shownLines(*tab.status);
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[0], sram::SramStatus::bulleted("third"));
     QVERIFY(shown[1].startsWith(sram::SramStatus::bulleted("a line far")));
@@ -210,7 +213,7 @@ void SramTabTest::statusPaneShowsItsEnd() {
     QCOMPARE(tab.bench.logged().last(), messages.last());
 
     tab.status->setFixedSize(220, 5 * tab.status->fontMetrics().lineSpacing() + 4);
-    QCOMPARE(tab.controller->statusPane().shownLines().size(), 4);
+    QCOMPARE(shownLines(*tab.status).size(), 4);
 
     status.clear();
     QCOMPARE(tab.status->text(), QString());

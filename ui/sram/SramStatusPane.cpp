@@ -33,10 +33,6 @@ void SramStatusPane::statusCleared() {
     refresh();
 }
 
-QStringList SramStatusPane::shownLines() const {
-    return m_label.text().isEmpty() ? QStringList{} : m_label.text().split(QLatin1Char('\n'));
-}
-
 bool SramStatusPane::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &m_label &&
         (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))

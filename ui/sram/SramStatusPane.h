@@ -3,7 +3,6 @@
 #include "sram/SramStatus.h"
 
 #include <QObject>
-#include <QStringList>
 
 class QLabel;
 
@@ -20,9 +19,6 @@ public:
 
     void statusLineAppended(const QString& line) override;
     void statusCleared() override;
-
-    // The lines the label shows now, oldest first.
-    QStringList shownLines() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

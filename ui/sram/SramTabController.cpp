@@ -28,8 +28,9 @@ SramTabController::SramTabController(SramTabWidgets widgets, sram::SramManager& 
     : QObject(&widgets.grid),
       m_widgets(widgets),
       m_manager(manager),
-      m_model(new SramGridModel(manager.grid(), this)),
-      m_statusPane(new SramStatusPane(widgets.status, manager.status())) {
+      m_model(new SramGridModel(manager.grid(), this)) {
+    // The pane lives with its label.
+    new SramStatusPane(m_widgets.status, m_manager.status());
     QTableView& grid = m_widgets.grid;
     QItemSelectionModel* placeholder = grid.selectionModel();
     grid.setModel(m_model);

@@ -14,7 +14,6 @@ class SramManager;
 namespace talvik::sramui {
 
 class SramGridModel;
-class SramStatusPane;
 
 // The plain widgets of the "SRAM" tab, made by the main window.
 struct SramTabWidgets {
@@ -37,8 +36,6 @@ public:
     // The selected grid row, 1 upward.
     int selectedRow() const;
 
-    SramStatusPane& statusPane() { return *m_statusPane; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -50,7 +47,6 @@ private:
     SramTabWidgets m_widgets;
     sram::SramManager& m_manager;
     SramGridModel* m_model;
-    SramStatusPane* m_statusPane;
     int m_row = 1;
 };
 
