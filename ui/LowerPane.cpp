@@ -4,11 +4,11 @@
 #include "ui/HeaderOnlyModel.h"
 #include "ui/LedCounter.h"
 #include "ui/Pictures.h"
+#include "ui/multirom/GradientGauge.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -139,11 +139,8 @@ CompactStrip buildCompactStrip(QWidget* parent) {
     s.root = frame;
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(3, 1, 3, 1);
-    s.spaceGauge = new QProgressBar(frame);
+    s.spaceGauge = new multiromui::GradientGauge(frame);
     s.spaceGauge->setObjectName(QStringLiteral("CompactSpaceGauge"));
-    s.spaceGauge->setRange(0, 100);
-    s.spaceGauge->setValue(0);
-    s.spaceGauge->setTextVisible(false);
     s.spaceGauge->setFixedHeight(14);
     s.spaceGauge->setMaximumWidth(140);
     s.flashMultiRom =

@@ -1,11 +1,14 @@
 #pragma once
 
 class QLabel;
-class QProgressBar;
 class QTabWidget;
 class QTableView;
 class QToolButton;
 class QWidget;
+
+namespace talvik::multiromui {
+class GradientGauge;
+}
 
 namespace talvik::ui {
 
@@ -35,7 +38,7 @@ struct LowerTabs {
 // What takes the lower tab set's place when too little height is left for it.
 struct CompactStrip {
     QWidget* root = nullptr;  // drop target
-    QProgressBar* spaceGauge = nullptr;
+    multiromui::GradientGauge* spaceGauge = nullptr;
     QToolButton* flashMultiRom = nullptr;
     LedCounter* gameCounter = nullptr;
     QLabel* spaceLabel = nullptr;

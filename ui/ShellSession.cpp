@@ -6,8 +6,10 @@
 #include "link/LinkOptionsPort.h"
 #include "link/PortIo.h"
 #include "link/XChangerLink.h"
+#include "multirom/ImageBuilder.h"
 #include "patching/PatchStoreFile.h"
 #include "ui/MainWindow.h"
+#include "ui/MultiRomTab.h"
 #include "ui/OptionsWiring.h"
 #include "ui/patches/PatchesPanel.h"
 
@@ -60,6 +62,7 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     m_startup->hooks().registerFileType = [this] { m_options->registerFileType(); };
     wirePatchStore();
     wirePatchesTab();
+    wireMultiRomTab(paths);
 
     m_window->onFirstShow = [this] { m_startup->firstShow(); };
     m_window->onDeferredStart = [this] {
@@ -101,6 +104,25 @@ void ShellSession::wirePatchesTab() {
                      &PatchesPanel::addPatch);
     QObject::connect(lower.deletePatch, &QToolButton::clicked, m_patchesPanel,
                      &PatchesPanel::deletePatch);
+}
+
+void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {
+    m_multiRomTab = std::make_unique<MultiRomTab>(MultiRomTab::Services{
+        *m_window,
+        m_library,
+        m_startup->settings(),
+        m_state,
+        m_patches,
+        m_pump,
+        m_log,
+        m_dialogs,
+        m_startup->folders(),
+        *m_patchesPanel,
+        paths.findDataFile(QLatin1String(multirom::kMenuRomFileName)),
+    });
+    StartupHooks& hooks = m_startup->hooks();
+    hooks.loadListFile = [this](const QString& path) { m_multiRomTab->loadListFile(path); };
+    hooks.syncListWithLibrary = [this] { m_multiRomTab->list().SyncListWithLibrary(); };
 }
 
 void ShellSession::savePatchStore() {

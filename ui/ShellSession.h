@@ -5,6 +5,7 @@
 #include "app/Log.h"
 #include "app/ProgramPaths.h"
 #include "app/ShellStartup.h"
+#include "library/LibraryState.h"
 #include "patching/PatchStore.h"
 #include "ui/QtPorts.h"
 
@@ -26,6 +27,7 @@ class XChangerLink;
 namespace talvik::ui {
 
 class MainWindow;
+class MultiRomTab;
 class OptionsWiring;
 class PatchesPanel;
 
@@ -50,11 +52,14 @@ public:
     link::XChangerLink& xChanger() { return *m_link; }
     patching::PatchStore& patches() { return m_patches; }
     PatchesPanel& patchesPanel() { return *m_patchesPanel; }
+    library::LibraryState& library() { return m_library; }
+    MultiRomTab& multiRomTab() { return *m_multiRomTab; }
 
 private:
     void wirePatchStore();
     void wirePatchesTab();
     void savePatchStore();
+    void wireMultiRomTab(const ProgramPaths& paths);
 
     AppState m_state;
     QtEventPump m_pump;
@@ -70,6 +75,8 @@ private:
     std::unique_ptr<link::LinkOptionsPort> m_optionsPort;
     std::unique_ptr<OptionsWiring> m_options;
     PatchesPanel* m_patchesPanel = nullptr;  // in the "Patches" tab
+    library::LibraryState m_library;
+    std::unique_ptr<MultiRomTab> m_multiRomTab;
 };
 
 }  // namespace talvik::ui

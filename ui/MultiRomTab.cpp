@@ -1,0 +1,138 @@
+#include "ui/MultiRomTab.h"
+
+#include "app/ShellStartup.h"
+#include "library/RomKey.h"
+#include "multirom/ListFileCommands.h"
+#include "multirom/TmrList.h"
+#include "ui/FileDropFilter.h"
+#include "ui/LedCounter.h"
+#include "ui/MainWindow.h"
+#include "ui/multirom/GradientGauge.h"
+#include "ui/multirom/LibraryFeedController.h"
+#include "ui/multirom/ListGridController.h"
+#include "ui/multirom/ShareWarningWindow.h"
+#include "ui/multirom/SpaceDisplayPresenter.h"
+#include "ui/multirom/SummaryStripDropTarget.h"
+#include "ui/multirom/TabListHooks.h"
+#include "ui/patches/PatchesPanel.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QTableView>
+#include <QToolButton>
+
+namespace talvik::ui {
+
+namespace {
+
+QAction* menuAction(QMenu* menu, const char* name) {
+    return menu->findChild<QAction*>(QLatin1String(name));
+}
+
+}  // namespace
+
+MultiRomTab::MultiRomTab(Services services)
+    : m_s(std::move(services)),
+      m_list(m_entries, m_s.library.rows, m_s.settings, m_s.app, m_s.patches, m_s.pump, m_s.log),
+      m_listModel(m_entries, m_s.library.rowOrder),
+      m_libraryModel(m_s.library.rows, m_s.library.rowOrder) {
+    MainWindow& window = m_s.window;
+    const LowerTabs& lower = window.lowerTabs();
+    const CompactStrip& strip = window.compactStrip();
+    QTableView* listGrid = lower.multiRomGrid;
+    QTableView* libraryGrid = window.upperTabs().libraryGrid;
+    listGrid->setModel(&m_listModel);
+    libraryGrid->setModel(&m_libraryModel);
+
+    m_grid = new multiromui::ListGridController(m_list, listGrid, m_s.library.rowOrder);
+    m_grid->setContextMenu(window.menus().multiRom);
+    m_feed = new multiromui::LibraryFeedController(m_list, libraryGrid, m_s.library.rowOrder);
+    m_feed->connectMenu(window.menus().library);
+
+    m_presenter = std::make_unique<multiromui::SpaceDisplayPresenter>(
+        std::vector<multiromui::AccountingPlace>{
+            {lower.spaceLabel, lower.sramLabel, [&lower](int n) { lower.gameCounter->setValue(n); }},
+            {strip.spaceLabel, strip.sramLabel, [&strip](int n) { strip.gameCounter->setValue(n); }}},
+        strip.spaceGauge);
+    m_shareWarning = new multiromui::ShareWarningWindow(
+        m_s.settings, &window, [&window] { window.lockControls(); },
+        [&window] { window.unlockControls(); });
+    m_stripTarget = new multiromui::SummaryStripDropTarget(
+        m_list,
+        std::vector<QWidget*>{strip.root, strip.spaceGauge, strip.gameCounter, strip.spaceLabel, strip.sramLabel},
+        strip.root);
+    m_hooks = std::make_unique<multiromui::TabListHooks>(m_presenter.get(), m_grid, m_shareWarning,
+                                                         static_cast<multirom::ListHooks*>(this));
+    m_list.setHooks(m_hooks.get());
+    wireCommands();
+}
+
+MultiRomTab::~MultiRomTab() {
+    m_list.setHooks(nullptr);
+    // The views outlive the tab; they must not keep pointers to its models.
+    m_s.window.lowerTabs().multiRomGrid->setModel(nullptr);
+    m_s.window.upperTabs().libraryGrid->setModel(nullptr);
+}
+
+void MultiRomTab::wireCommands() {
+    const LowerTabs& lower = m_s.window.lowerTabs();
+    QMenu* menu = m_s.window.menus().multiRom;
+    QObject::connect(lower.loadList, &QToolButton::clicked, &m_receiver, [this] { loadList(); });
+    QObject::connect(menuAction(menu, "LoadListAction"), &QAction::triggered,
+                     [this] { loadList(); });
+    QObject::connect(lower.saveList, &QToolButton::clicked, &m_receiver, [this] { saveList(); });
+    QObject::connect(menuAction(menu, "SaveListAction"), &QAction::triggered,
+                     [this] { saveList(); });
+    QObject::connect(lower.deleteFromList, &QToolButton::clicked, &m_receiver, [this] { m_list.RemoveSelectedEntry(); });
+    QObject::connect(lower.clearList, &QToolButton::clicked, &m_receiver, [this] { m_list.ClearMultiRomList(); });
+    QObject::connect(lower.buildImage, &QToolButton::clicked, &m_receiver, [this] { saveImageToDisk(); });
+    QObject::connect(menuAction(menu, "SaveMultiRomAction"), &QAction::triggered,
+                     [this] { saveImageToDisk(); });
+    for (DropTarget target : {DropTarget::MultiRom, DropTarget::CompactStrip})
+        QObject::connect(m_s.window.dropFilter(target), &FileDropFilter::filesDropped, &m_receiver, [this](const QStringList& paths) { m_list.DropFiles(paths); });
+}
+
+void MultiRomTab::loadListFile(const QString& path) {
+    multirom::LoadTmrList(path, m_list, m_fileHooks);
+}
+
+void MultiRomTab::loadList() {
+    multirom::ListFileDirs dirs{m_s.folders.romList, m_s.folders.multiRom};
+    multirom::LoadListCommand(m_list, m_fileHooks, m_s.dialogs, dirs);
+    m_s.folders.romList = dirs.romListDir;
+}
+
+void MultiRomTab::saveList() {
+    multirom::ListFileDirs dirs{m_s.folders.romList, m_s.folders.multiRom};
+    multirom::SaveTmrList(m_list, m_s.dialogs, dirs);
+    m_s.folders.romList = dirs.romListDir;
+}
+
+void MultiRomTab::saveImageToDisk() {
+    multirom::ListFileDirs dirs{m_s.folders.romList, m_s.folders.multiRom};
+    multirom::SaveMultiRomToDisk(m_list, multirom::MenuSettingsOf(m_s.settings), m_s.menuRomPath,
+                                 m_s.dialogs, dirs);
+    m_s.folders.multiRom = dirs.multiRomDir;
+}
+
+void MultiRomTab::repaintLibrary() {
+    m_s.window.repaintLibraryGrid();
+}
+
+void MultiRomTab::rebuildPatchPanel(int row) {
+    if (row < 1 || row > m_entries.count()) {
+        clearPatchPanel();
+        return;
+    }
+    using library::Column;
+    m_s.patchesPanel.showRomPatches(patching::EditorRom{
+        library::RomKey(m_entries.cell(row, Column::Crc), m_entries.cell(row, Column::Cc)),
+        m_entries.cell(row, Column::Title)});
+}
+
+void MultiRomTab::clearPatchPanel() {
+    m_s.patchesPanel.showRomPatches(std::nullopt);
+}
+
+}  // namespace talvik::ui

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/DisplayColours.h"
+#include "library/LibraryState.h"
+#include "library/RomTable.h"
+#include "multirom/ListFileHooks.h"
+#include "multirom/MultiRomList.h"
+#include "ui/library/RomGridModel.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace talvik {
+class EventPump;
+class FileDialogPort;
+class Log;
+struct AppState;
+struct DialogFolders;
+struct Settings;
+namespace patching {
+class PatchStore;
+}
+namespace multiromui {
+class GradientGauge;
+class LibraryFeedController;
+class ListGridController;
+class ShareWarningWindow;
+class SpaceDisplayPresenter;
+class SummaryStripDropTarget;
+class TabListHooks;
+}  // namespace multiromui
+}  // namespace talvik
+
+namespace talvik::ui {
+
+class MainWindow;
+class PatchesPanel;
+
+// The MultiROM list in the main window: the list grid StringGrid1 over the list's entries, the
+// accounting on the tab and on the compact strip, the share warning, the toolbar and menu
+// commands, and the library grid's ways of feeding the list.
+class MultiRomTab final : private multirom::ListHooks {
+public:
+    struct Services {
+        MainWindow& window;
+        library::LibraryState& library;
+        Settings& settings;
+        AppState& app;
+        patching::PatchStore& patches;
+        EventPump& pump;
+        Log& log;
+        FileDialogPort& dialogs;
+        DialogFolders& folders;
+        PatchesPanel& patchesPanel;
+        QString menuRomPath;
+    };
+
+    explicit MultiRomTab(Services services);
+    ~MultiRomTab() override;
+
+    multirom::MultiRomList& list() { return m_list; }
+    const library::RomTable& entries() const { return m_entries; }
+
+    // A list file named on the command line.
+    void loadListFile(const QString& path);
+    void loadList();
+    void saveList();
+    void saveImageToDisk();
+
+private:
+    void wireCommands();
+
+    // multirom::ListHooks, after the tab's own widgets have taken theirs.
+    void repaintLibrary() override;
+    void rebuildPatchPanel(int row) override;
+    void clearPatchPanel() override;
+
+    Services m_s;
+    // The context of every connection to the window's widgets, so none outlives the tab.
+    QObject m_receiver;
+    library::RomTable m_entries;
+    multirom::MultiRomList m_list;
+    multirom::ListFileHooks m_fileHooks;
+    libui::RomGridModel m_listModel;
+    libui::RomGridModel m_libraryModel;
+    multiromui::ListGridController* m_grid = nullptr;
+    multiromui::LibraryFeedController* m_feed = nullptr;
+    multiromui::ShareWarningWindow* m_shareWarning = nullptr;
+    multiromui::SummaryStripDropTarget* m_stripTarget = nullptr;
+    std::unique_ptr<multiromui::SpaceDisplayPresenter> m_presenter;
+    std::unique_ptr<multiromui::TabListHooks> m_hooks;
+};
+
+}  // namespace talvik::ui
