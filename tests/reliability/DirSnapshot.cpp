@@ -8,8 +8,7 @@ namespace talvik::reliability {
 
 DirSnapshot snapshotDir(const QString& root) {
     DirSnapshot files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile file(path);

@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -7,7 +8,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
-#include <gtest/gtest.h>
 
 using talvik::test::readFile;
 
@@ -23,7 +23,8 @@ bool writingTo(qint64 pid, const QString& target) {
     for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System)) {
         const QString open = QFile::symLinkTarget(fds.filePath(fd));
         if (open.startsWith(target + QLatin1Char('.')) ||
-            (open.startsWith(folder + QLatin1Char('#')) && open.endsWith(QStringLiteral("(deleted)"))))
+            (open.startsWith(folder + QLatin1Char('#')) &&
+             open.endsWith(QStringLiteral("(deleted)"))))
             return true;
     }
     return false;
@@ -42,7 +43,8 @@ TEST_P(KillMidWrite, LeavesTheOldOrTheNewFileNeverAMixture) {
     for (int kill = 0; kill < kKillsPerWriter; ++kill) {
         const QDir dir(root.filePath(QString::number(kill)));
         QProcess child;
-        child.start(QStringLiteral(TALVIK_WRITER_CHILD), {QString::fromLatin1(GetParam()), dir.path()});
+        child.start(QStringLiteral(TALVIK_WRITER_CHILD),
+                    {QString::fromLatin1(GetParam()), dir.path()});
         ASSERT_TRUE(child.waitForStarted());
         ASSERT_TRUE(child.waitForReadyRead(60000)) << child.readAllStandardError().toStdString();
         const QString target =

@@ -26,7 +26,9 @@ struct SramWriterFaults : ::testing::Test {
         bench.analyse();
     }
     void TearDown() override { injectAtomicWriteFailure(-1, 0); }
-    QString lastStatus() const { return bench.status().isEmpty() ? QString() : bench.status().last(); }
+    QString lastStatus() const {
+        return bench.status().isEmpty() ? QString() : bench.status().last();
+    }
 };
 
 }  // namespace

@@ -52,7 +52,8 @@ struct Child {
     }
     // Library rows for `count` paths that share one real ROM file's header.
     void fillRows(int count) {
-        const library::RomFileCheck check = library::CheckRomFile(rom(QStringLiteral("row.gb"), 1, 7));
+        const library::RomFileCheck check =
+            library::CheckRomFile(rom(QStringLiteral("row.gb"), 1, 7));
         for (int i = 0; i < count; ++i)
             library::AddLibraryRow(
                 rows, library::makeRowInfo(check.header, path("in/") + QString::number(i), 32768),
@@ -107,11 +108,12 @@ const std::map<QString, std::pair<const char*, Write>>& modes() {
                   for (int i = 0; i < 3; ++i) {
                       const QString file = c.rom(QStringLiteral("game%1.gb").arg(i), 32, quint8(i));
                       const library::RomFileCheck check = library::CheckRomFile(file);
-                      library::AddLibraryRow(
-                          c.rows, library::makeRowInfo(check.header, file, check.length),
-                          QLatin1Char('.'));
+                      library::AddLibraryRow(c.rows,
+                                             library::makeRowInfo(check.header, file, check.length),
+                                             QLatin1Char('.'));
                   }
-              const QString menu = c.rom(QStringLiteral("menu%1.gbc").arg(gen), 1, quint8(40 + gen));
+              const QString menu =
+                  c.rom(QStringLiteral("menu%1.gbc").arg(gen), 1, quint8(40 + gen));
               return multirom::BuildMultiRomImage({c.rows, {}, menu, c.patches, c.log},
                                                   c.path("talvik.gbc"))
                   .written();
@@ -122,7 +124,8 @@ const std::map<QString, std::pair<const char*, Write>>& modes() {
               if (!QFile::exists(c.path("game.gb")))
                   QFile::copy(c.rom(QStringLiteral("source.gb"), 128, 3), c.path("game.gb"));
               const QString ips = c.path("in/fix.ips");
-              test::writeFile(ips, reliability::ipsPatch(0x4000, QByteArray(1000, char('A' + gen))));
+              test::writeFile(ips,
+                              reliability::ipsPatch(0x4000, QByteArray(1000, char('A' + gen))));
               return patching::patchRomFile(c.path("game.gb"), ips, QString(), c.log).status ==
                      patching::RomFilePatchStatus::Patched;
           }}},

@@ -9,9 +9,9 @@
 #include "patching/RomFilePatch.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <functional>
-#include <gtest/gtest.h>
 
 using namespace talvik;
 using namespace talvik::reliability;
@@ -30,7 +30,9 @@ struct Writer {
     std::function<bool(struct WriterBench&, int gen)> write;
 };
 
-void PrintTo(const Writer& writer, std::ostream* os) { *os << writer.name; }
+void PrintTo(const Writer& writer, std::ostream* os) {
+    *os << writer.name;
+}
 
 struct WriterBench : multirom::test::ComposerFixture {
     using ComposerFixture::addFiveLibraryGames, ComposerFixture::addLibraryPath,
@@ -69,16 +71,15 @@ const Writer kWriters[] = {
      }},
     {"LibraryCache", 0, nullptr,
      [](WriterBench& b, int gen) {
-         if (gen > 0)
-             b.addLibraryPath(b.writeRomAside(QStringLiteral("extra%1.gb").arg(gen), gen));
+         if (gen > 0) b.addLibraryPath(b.writeRomAside(QStringLiteral("extra%1.gb").arg(gen), gen));
          library::LibraryCache cache;
          return cache.write(b.path("cache.dat"), b.libraryRows, b.pump, nullptr);
      }},
     {"PatchStore", 0, nullptr,
      [](WriterBench& b, int gen) {
          const QString id = b.patches.takeNextId();
-         b.patches.appendEntry({id, QStringLiteral("Patch %1").arg(gen),
-                                patching::kKindGameGenie, QStringLiteral("00A-17B-C49")});
+         b.patches.appendEntry({id, QStringLiteral("Patch %1").arg(gen), patching::kKindGameGenie,
+                                QStringLiteral("00A-17B-C49")});
          b.patches.appendOffered(QStringLiteral("KEY%1").arg(gen), id);
          return patching::SavePatchStore(b.patches, b.path("patch.dat"), nullptr);
      }},
@@ -90,8 +91,8 @@ const Writer kWriters[] = {
     {"MultiRomImage", 0, nullptr,
      [](WriterBench& b, int gen) {
          b.list.AddFromLibrary(gen % b.libraryRows.count() + 1, true);
-         return multirom::BuildMultiRomImage(
-                    {b.entries, {}, b.writeMenu(), b.patches, b.log}, b.path("out.gbc"))
+         return multirom::BuildMultiRomImage({b.entries, {}, b.writeMenu(), b.patches, b.log},
+                                             b.path("out.gbc"))
              .written();
      }},
     {"PatchedRom", 1, "backup/",  // the backup of the unpatched ROM stays
@@ -106,7 +107,8 @@ const Writer kWriters[] = {
      }},
     {"SavedLog", 0, nullptr,
      [](WriterBench& b, int gen) {
-         for (int i = 0; i < 200; ++i) b.log.append(QStringLiteral("line %1 of %2").arg(i).arg(gen));
+         for (int i = 0; i < 200; ++i)
+             b.log.append(QStringLiteral("line %1 of %2").arg(i).arg(gen));
          return b.log.saveTo(b.path("talvik.log"), nullptr);
      }},
 };
@@ -123,7 +125,8 @@ TEST_P(WriterFaults, WriteCutShortKeepsEveryFileAndReportsIt) {
         DirSnapshot after = snapshotDir(bench.dir.path());
         if (writer.keepsNewFilesIn)
             after.removeIf([&](const auto& file) {
-                return !before.contains(file.key()) && file.key().startsWith(writer.keepsNewFilesIn);
+                return !before.contains(file.key()) &&
+                       file.key().startsWith(writer.keepsNewFilesIn);
             });
         EXPECT_EQ(snapshotChanges(before, after), QString()) << "after " << accepted << " bytes";
     }
