@@ -22,8 +22,9 @@ int g_survived = 0;
 class FaultTally final : public ::testing::Environment {
 public:
     void TearDown() override {
-        std::printf("[ FAULTS   ] %d device faults injected, %d survived\n", g_injected,
-                    g_survived);
+        if (g_injected > 0)
+            std::printf("[ FAULTS   ] %d device faults injected, %d survived\n", g_injected,
+                        g_survived);
     }
 };
 const auto* const g_tally = ::testing::AddGlobalTestEnvironment(new FaultTally);
