@@ -9,6 +9,7 @@
 #include "link/FlashJob.h"
 #include "link/XChangerLink.h"
 #include "link/sim/SimulatedXChanger.h"
+#include "support/TestSupport.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -56,9 +57,7 @@ struct SimLink {
     }
     // The log without its time stamps.
     QStringList messagesLogged() const {
-        QStringList result;
-        for (const QString& line : log.lines()) result << line.section(QStringLiteral(": "), 1);
-        return result;
+        return talvik::test::logMessages(log.lines());
     }
     QByteArray flash(int from, int length) {
         const auto& rom = device.cartridge().rom();

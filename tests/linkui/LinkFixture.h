@@ -10,6 +10,7 @@
 #include "link/XChangerLink.h"
 #include "link/sim/SimCartridge.h"
 #include "link/sim/SimulatedXChanger.h"
+#include "support/TestSupport.h"
 #include "ui/RightColumn.h"
 #include "ui/link/CartPanelWidgets.h"
 #include "ui/link/LinkController.h"
@@ -80,9 +81,7 @@ struct LinkWindow {
     }
     // The log without its time stamps.
     QStringList messagesLogged() const {
-        QStringList result;
-        for (const QString& line : log.lines()) result << line.section(QStringLiteral(": "), 1);
-        return result;
+        return talvik::test::logMessages(log.lines());
     }
 };
 

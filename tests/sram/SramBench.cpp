@@ -49,9 +49,7 @@ QStringList SramBench::status() const {
 }
 
 QStringList SramBench::logged() const {
-    QStringList result;
-    for (const QString& line : log.lines()) result << line.section(QStringLiteral(": "), 1);
-    return result;
+    return talvik::test::logMessages(log.lines());
 }
 
 QStringList SramBench::backups() const {

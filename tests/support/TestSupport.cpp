@@ -78,4 +78,10 @@ CliRun runTalvikCli(const QStringList& args, int timeoutMs) {
     return run;
 }
 
+QStringList logMessages(const QStringList& logLines) {
+    QStringList result;
+    for (const QString& line : logLines) result << line.section(QStringLiteral(": "), 1);
+    return result;
+}
+
 }  // namespace talvik::test

@@ -41,6 +41,9 @@ CliRun runTalvikCli(const QStringList& args, int timeoutMs = 60000);
 // Recomputes the header checksum (0x14D) and the global checksum (0x14E-0x14F).
 void fixChecksums(QByteArray& rom);
 
+// Log lines with the bullet and time stamp in front of each message cut off.
+QStringList logMessages(const QStringList& logLines);
+
 }  // namespace talvik::test
 
 #define TALVIK_REQUIRE_CORPUS()                                              \
