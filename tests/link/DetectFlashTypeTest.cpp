@@ -1,16 +1,12 @@
 #include "link/XChangerLink.h"
 
-#include "ScriptedPort.h"
-#include "app/AppState.h"
-#include "app/EventPump.h"
-#include "app/Log.h"
-#include "app/Settings.h"
-#include "app/TickSource.h"
+#include "ScriptedLink.h"
 
 #include <gtest/gtest.h>
 
 using namespace talvik;
 using namespace talvik::link;
+using talvik::link::test::ScriptedLink;
 using talvik::link::test::ScriptedPort;
 using talvik::link::test::TraceRecorder;
 
@@ -68,16 +64,11 @@ TEST(DetectFlashType, EachChipByItsIdentificationCodes) {
          k4MEntry + k16MQuery + QStringList{"98"}},
     };
     for (const Case& c : cases) {
-        ScriptedPort port;
-        NullEventPump pump;
-        ManualTickSource ticks;
-        Log log{ticks, pump};
-        AppState app;
-        Settings settings;
-        PortIo io{port, pump};
-        XChangerLink link{io, log, app, settings};
+        ScriptedLink bench;
+        ScriptedPort& port = bench.port;
+        XChangerLink& link = bench.link;
         TraceRecorder trace;
-        io.setTrace(&trace);
+        bench.io.setTrace(&trace);
         port.reads = c.reads;
         port.idle = 0x00;
         EXPECT_EQ(link.detectFlashType(), c.type) << c.what;

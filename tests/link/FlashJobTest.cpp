@@ -1,22 +1,15 @@
 #include "link/FlashJob.h"
 
-#include "ScriptedPort.h"
-#include "app/AppState.h"
-#include "app/EventPump.h"
-#include "app/Log.h"
+#include "DenseRom.h"
+#include "ScriptedLink.h"
 #include "app/MessageBoxPort.h"
-#include "app/Settings.h"
-#include "app/TickSource.h"
-#include "link/XChangerLink.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
 
-#include "support/TestSupport.h"
-
 using namespace talvik;
 using namespace talvik::link;
-using talvik::link::test::ScriptedPort;
+using talvik::link::test::ScriptedLink;
 
 namespace {
 
@@ -42,15 +35,7 @@ public:
 
 // A link whose port answers like an X-Changer holding a 4 MBit card that refuses every write:
 // the identification reads 0xDA, 0x46, and everything after reads as erased flash.
-struct FlashJobRules : ::testing::Test {
-    ScriptedPort port;
-    NullEventPump pump;
-    ManualTickSource ticks;
-    Log log{ticks, pump};
-    AppState app;
-    Settings settings;
-    PortIo io{port, pump};
-    XChangerLink link{io, log, app, settings};
+struct FlashJobRules : ::testing::Test, ScriptedLink {
     RecordingMessages messages;
     RecordingHooks hooks;
     FlashJob job{link, messages};
@@ -61,21 +46,8 @@ struct FlashJobRules : ::testing::Test {
         port.reads = {0xDA, 0x46};
         ASSERT_EQ(link.detectFlashType(), 4);
     }
-    // A ROM whose every byte carries data, so stripping keeps all of it.
     QString rom(const QString& name, int bytes) {
-        talvik::test::RomSpec shape;
-        shape.sizeBytes = bytes;
-        QByteArray data = talvik::test::makeRom(shape);
-        for (int i = 0x150; i < data.size(); ++i) data[i] = char(i * 13 + (i >> 8));
-        talvik::test::fixChecksums(data);
-        const QString path = dir.filePath(name);
-        talvik::test::writeFile(path, data);
-        return path;
-    }
-    QStringList messagesLogged() const {
-        QStringList result;
-        for (const QString& line : log.lines()) result << line.section(QStringLiteral(": "), 1);
-        return result;
+        return talvik::link::test::writeDenseRom(dir, name, bytes);
     }
 };
 

@@ -1,17 +1,12 @@
 #include "link/XChangerLink.h"
 
-#include "ScriptedPort.h"
-#include "app/AppState.h"
-#include "app/EventPump.h"
-#include "app/Log.h"
-#include "app/Settings.h"
-#include "app/TickSource.h"
+#include "ScriptedLink.h"
 
 #include <gtest/gtest.h>
 
 using namespace talvik;
 using namespace talvik::link;
-using talvik::link::test::ScriptedPort;
+using talvik::link::test::ScriptedLink;
 using talvik::link::test::TraceRecorder;
 
 namespace {
@@ -22,23 +17,10 @@ std::deque<std::uint8_t> sppNibbles(std::uint8_t value) {
             static_cast<std::uint8_t>(0x80 | ((value >> 4) << 3))};
 }
 
-struct LinkProbe : ::testing::Test {
-    ScriptedPort port;
-    NullEventPump pump;
-    ManualTickSource ticks;
-    Log log{ticks, pump};
-    AppState app;
-    Settings settings;
-    PortIo io{port, pump};
-    XChangerLink link{io, log, app, settings};
+struct LinkProbe : ::testing::Test, ScriptedLink {
     TraceRecorder trace;
 
     void SetUp() override { io.setTrace(&trace); }
-    QStringList messages() const {
-        QStringList result;
-        for (const QString& line : log.lines()) result << line.section(QStringLiteral(": "), 1);
-        return result;
-    }
 };
 
 }  // namespace
@@ -107,13 +89,13 @@ TEST_F(LinkProbe, EnableAndDisableLogOnlyChanges) {
     EXPECT_FALSE(link.panel().linkLit);
     EXPECT_EQ(link.panel().portLabel, "$0378/EPP") << "the label keeps its text";
     link.enableLink();
-    EXPECT_EQ(messages(),
+    EXPECT_EQ(messagesLogged(),
               (QStringList{"X-Changer enabled.", "X-Changer disabled.", "X-Changer enabled."}));
 }
 
 TEST_F(LinkProbe, FirstStateReachedIsLoggedEvenWhenDisabled) {
     link.disableLink();
-    EXPECT_EQ(messages(), QStringList{"X-Changer disabled."});
+    EXPECT_EQ(messagesLogged(), QStringList{"X-Changer disabled."});
 }
 
 TEST_F(LinkProbe, StartupPortChoice) {
@@ -127,13 +109,13 @@ TEST_F(LinkProbe, StartupPortChoice) {
     EXPECT_FALSE(link.choosePortAtStartup(ScanMethod::UserPort, "LPT9", 0));
     EXPECT_EQ(io.base(), 0x278) << "a bad user port changes nothing";
     ASSERT_EQ(log.lines().size(), 1);
-    EXPECT_TRUE(messages().first().startsWith("WARNING: "));
+    EXPECT_TRUE(messagesLogged().first().startsWith("WARNING: "));
 
     port.reads = {XChangerLink::kProbeValueA, XChangerLink::kProbeValueB};
     EXPECT_TRUE(link.choosePortAtStartup(ScanMethod::Auto, "", 0x3BC));
     EXPECT_TRUE(link.found());
     EXPECT_TRUE(link.enabled());
-    EXPECT_EQ(messages().last(), "X-Changer enabled.") << "no 'detected at' line at start-up";
+    EXPECT_EQ(messagesLogged().last(), "X-Changer enabled.") << "no 'detected at' line at start-up";
 }
 
 TEST(PortNumber, ParsesTheUsualForms) {

@@ -1,3 +1,4 @@
+#include "DenseRom.h"
 #include "ScriptedPort.h"
 #include "SimLink.h"
 
@@ -101,14 +102,7 @@ struct SimJob : ::testing::Test {
     SimLink sim;
     QTemporaryDir dir;
     QString rom(const QString& name, int bytes) {
-        talvik::test::RomSpec shape;
-        shape.sizeBytes = bytes;
-        QByteArray data = talvik::test::makeRom(shape);
-        for (int i = 0x150; i < data.size(); ++i) data[i] = char(i * 13 + (i >> 8));
-        talvik::test::fixChecksums(data);
-        const QString path = dir.filePath(name);
-        talvik::test::writeFile(path, data);
-        return path;
+        return talvik::link::test::writeDenseRom(dir, name, bytes);
     }
 };
 
