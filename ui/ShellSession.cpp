@@ -8,6 +8,7 @@
 #include "link/XChangerLink.h"
 #include "multirom/ImageBuilder.h"
 #include "patching/PatchStoreFile.h"
+#include "ui/LibraryWiring.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
 #include "ui/OptionsWiring.h"
@@ -46,6 +47,7 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     m_optionsPort = std::make_unique<link::LinkOptionsPort>(*m_link);
 
     LongOperationProbes probes;
+    probes.libraryScanRunning = [this] { return m_library.scanRunning; };
     probes.flashRunning = [this] { return m_link->flashRunning(); };
     probes.xChangerAccessRunning = [this] { return m_link->scanRunning(); };
     m_options = std::make_unique<OptionsWiring>(OptionsWiring::Services{
@@ -123,6 +125,9 @@ void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {
     StartupHooks& hooks = m_startup->hooks();
     hooks.loadListFile = [this](const QString& path) { m_multiRomTab->loadListFile(path); };
     hooks.syncListWithLibrary = [this] { m_multiRomTab->list().SyncListWithLibrary(); };
+    m_libraryWiring = std::make_unique<LibraryWiring>(m_library, m_multiRomTab->list(), *m_window,
+                                                      m_log, m_pump, paths);
+    m_libraryWiring->install(hooks);
 }
 
 void ShellSession::savePatchStore() {

@@ -26,6 +26,7 @@ class XChangerLink;
 
 namespace talvik::ui {
 
+class LibraryWiring;
 class MainWindow;
 class MultiRomTab;
 class OptionsWiring;
@@ -54,6 +55,7 @@ public:
     PatchesPanel& patchesPanel() { return *m_patchesPanel; }
     library::LibraryState& library() { return m_library; }
     MultiRomTab& multiRomTab() { return *m_multiRomTab; }
+    LibraryWiring& libraryWiring() { return *m_libraryWiring; }
 
 private:
     void wirePatchStore();
@@ -77,6 +79,7 @@ private:
     PatchesPanel* m_patchesPanel = nullptr;  // in the "Patches" tab
     library::LibraryState m_library;
     std::unique_ptr<MultiRomTab> m_multiRomTab;
+    std::unique_ptr<LibraryWiring> m_libraryWiring;
 };
 
 }  // namespace talvik::ui

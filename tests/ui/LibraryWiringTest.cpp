@@ -1,0 +1,94 @@
+#include "app/ProgramPaths.h"
+#include "app/SingleInstance.h"
+#include "app/TickSource.h"
+#include "library/Columns.h"
+#include "support/TestSupport.h"
+#include "ui/LibraryWiring.h"
+#include "ui/MainWindow.h"
+#include "ui/ShellSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using talvik::ui::ShellSession;
+
+namespace {
+
+QByteArray gameImage(const char* title, quint8 seed) {
+    talvik::test::RomSpec spec;
+    spec.title = title;
+    spec.sizeBytes = 2 * 32768;
+    spec.seed = seed;
+    QByteArray rom = talvik::test::makeRom(spec);
+    talvik::test::fixChecksums(rom);
+    return rom;
+}
+
+QStringList libraryTitles(const talvik::library::RomTable& rows) {
+    QStringList titles;
+    for (int row = 1; row <= rows.count(); ++row)
+        titles << rows.cell(row, talvik::library::Column::Title).trimmed();
+    return titles;
+}
+
+}  // namespace
+
+// The library inside the real window: the search directories scanned at start, cache.dat
+// written at the close and read by the next start.
+class LibraryWiringTest final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    talvik::ProgramPaths m_paths;
+    talvik::SteadyTickSource m_ticks;
+    std::unique_ptr<talvik::SingleInstance> m_guard;
+
+    void runOnce(const std::function<void(ShellSession&)>& look) {
+        ShellSession session(m_paths, {}, *m_guard, m_ticks);
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        look(session);
+        session.window().close();
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_home = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_home->isValid());
+        m_paths =
+            talvik::ProgramPaths::resolve(m_home->path(), QCoreApplication::applicationDirPath());
+        m_guard = std::make_unique<talvik::SingleInstance>(
+            talvik::SingleInstance::keyFor(QStringLiteral("TALVIK"), m_home->path()));
+    }
+
+    void aSearchDirIsScannedAndTheNextStartReadsTheCache() {
+        const QString games = m_home->filePath(QStringLiteral("rom folder"));
+        QVERIFY(QDir().mkpath(games));
+        talvik::test::writeFile(games + QStringLiteral("/b.gb"), gameImage("BRAVO", 1));
+        talvik::test::writeFile(games + QStringLiteral("/a.gb"), gameImage("ALPHA", 2));
+        const QStringList both{QStringLiteral("ALPHA"), QStringLiteral("BRAVO")};
+
+        runOnce([&](ShellSession& session) {
+            QCOMPARE(session.library().rows.count(), 0);
+            session.window().upperTabs().searchDirList->addItem(games);
+        });
+        runOnce([&](ShellSession& session) {
+            QCOMPARE(libraryTitles(session.library().rows), both);
+            QCOMPARE(session.window().upperTabs().libraryGrid->model()->rowCount(), 2);
+        });
+        QVERIFY(QFile::exists(m_home->filePath(QStringLiteral("cache.dat"))));
+
+        // Same size, another title: only a scan that opens the file again would see it.
+        talvik::test::writeFile(games + QStringLiteral("/a.gb"), gameImage("ZULU", 2));
+        runOnce([&](ShellSession& session) {
+            QCOMPARE(libraryTitles(session.library().rows), both);
+        });
+    }
+};
+
+QTEST_MAIN(LibraryWiringTest)
+#include "LibraryWiringTest.moc"
