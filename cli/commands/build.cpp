@@ -2,6 +2,7 @@
 #include "app/Log.h"
 #include "app/ProgramPaths.h"
 #include "cli/Command.h"
+#include "cli/ErrorStreamSink.h"
 #include "multirom/HeadlessComposer.h"
 #include "multirom/ImageBuilder.h"
 #include "multirom/ListFileCommands.h"
@@ -19,17 +20,6 @@ constexpr const char* kUsage =
     "usage: talvik-cli build [--home DIR] [--menu FILE] [--advanced-menu on|off]\n"
     "                        [--fore COLOUR] [--back COLOUR] LIST.tmr -o IMAGE\n"
     "COLOUR is '#' and three two-digit decimal components (red, green, blue) from 00 to 31.\n";
-
-// Log lines go to stderr; stdout stays empty.
-class ErrorStreamSink final : public LogSink {
-public:
-    explicit ErrorStreamSink(QTextStream& err) : m_err(err) {}
-    void lineAppended(const QString& line) override { m_err << line << "\n" << Qt::flush; }
-    void cleared() override {}
-
-private:
-    QTextStream& m_err;
-};
 
 struct BuildArgs {
     QString list;
@@ -85,7 +75,7 @@ int Run(cli::CommandContext& context) {
     }
     const ProgramPaths paths =
         ProgramPaths::resolve(context.home, QCoreApplication::applicationDirPath());
-    ErrorStreamSink sink(context.err);
+    cli::ErrorStreamSink sink(context.err);
     HeadlessComposer composer(&sink);
     composer.loadStoredState(paths);
 

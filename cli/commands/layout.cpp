@@ -1,6 +1,7 @@
 // talvik-cli layout: the plan the image builder would write for a TMR list.
 #include "app/Log.h"
 #include "cli/Command.h"
+#include "cli/ErrorStreamSink.h"
 #include "multirom/HeadlessComposer.h"
 #include "multirom/ImagePlan.h"
 #include "multirom/SpaceAccounting.h"
@@ -16,16 +17,6 @@ using namespace talvik::multirom;
 namespace {
 
 constexpr const char* kUsage = "usage: talvik-cli layout [--json] LIST.tmr\n";
-
-class ErrorStreamSink final : public LogSink {
-public:
-    explicit ErrorStreamSink(QTextStream& err) : m_err(err) {}
-    void lineAppended(const QString& line) override { m_err << line << "\n" << Qt::flush; }
-    void cleared() override {}
-
-private:
-    QTextStream& m_err;
-};
 
 struct Totals {
     qint64 romBytes = 0;
@@ -85,7 +76,7 @@ int Run(cli::CommandContext& context) {
         context.err << kUsage;
         return cli::kExitUsage;
     }
-    ErrorStreamSink sink(context.err);
+    cli::ErrorStreamSink sink(context.err);
     HeadlessComposer composer(&sink);
     const TmrLoad load = LoadTmrList(args.first(), composer.list(), composer.listFileHooks());
     if (load == TmrLoad::NoFile) {

@@ -4,6 +4,7 @@
 #include "app/ProgramPaths.h"
 #include "app/TickSource.h"
 #include "cli/Command.h"
+#include "cli/ErrorStreamSink.h"
 #include "library/LibraryScan.h"
 #include "multirom/palette/PaletteDatabase.h"
 
@@ -20,17 +21,6 @@ using namespace talvik::library;
 namespace {
 
 constexpr const char* kUsage = "usage: talvik-cli scan [--json] [--home DIR] DIR...\n";
-
-// The scan's log lines go to stderr, so stdout carries only the rows.
-class ErrorStreamSink final : public LogSink {
-public:
-    explicit ErrorStreamSink(QTextStream& err) : m_err(err) {}
-    void lineAppended(const QString& line) override { m_err << line << "\n"; }
-    void cleared() override {}
-
-private:
-    QTextStream& m_err;
-};
 
 QJsonObject rowJson(const RomTable& rows, int row) {
     auto cell = [&](Column c) { return rows.cell(row, c); };
@@ -87,7 +77,7 @@ int run(cli::CommandContext& context) {
     NullEventPump pump;
     Log log(ticks, pump);
     log.setStartTick(ticks.nowMs());
-    ErrorStreamSink sink(context.err);
+    cli::ErrorStreamSink sink(context.err);
     log.setSink(&sink);
 
     palette::PaletteDatabase palettes;
