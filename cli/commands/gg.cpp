@@ -1,10 +1,10 @@
 // talvik-cli gg: decodes Game Genie codes and applies them to a copy of a ROM.
 #include "app/AtomicFile.h"
 #include "cli/Command.h"
+#include "cli/SameFile.h"
 #include "patching/GameGenie.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -66,13 +66,6 @@ int decode(cli::CommandContext& context, QStringList args) {
     return allValid ? cli::kExitOk : cli::kExitFailure;
 }
 
-bool sameFile(const QString& a, const QString& b) {
-    const QFileInfo first(a), second(b);
-    if (first.exists() && second.exists())
-        return first.canonicalFilePath() == second.canonicalFilePath();
-    return first.absoluteFilePath() == second.absoluteFilePath();
-}
-
 int apply(cli::CommandContext& context, QStringList args) {
     const qsizetype outAt = args.indexOf(QStringLiteral("-o"));
     if (outAt < 0 || outAt + 1 >= args.size()) {
@@ -86,7 +79,7 @@ int apply(cli::CommandContext& context, QStringList args) {
         return cli::kExitUsage;
     }
     const QString romPath = args.takeFirst();
-    if (sameFile(romPath, outPath)) {
+    if (cli::sameFile(romPath, outPath)) {
         context.err << "talvik-cli gg: OUT must not be the ROM itself; the ROM is never changed\n";
         return cli::kExitUsage;
     }

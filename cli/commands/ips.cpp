@@ -2,9 +2,9 @@
 #include "patching/Ips.h"
 #include "app/AtomicFile.h"
 #include "cli/Command.h"
+#include "cli/SameFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,13 +14,6 @@ using namespace talvik;
 namespace {
 
 constexpr const char* kUsage = "usage: talvik-cli ips apply [--json] ROM PATCH -o OUT\n";
-
-bool sameFile(const QString& a, const QString& b) {
-    const QFileInfo first(a), second(b);
-    if (first.exists() && second.exists())
-        return first.canonicalFilePath() == second.canonicalFilePath();
-    return first.absoluteFilePath() == second.absoluteFilePath();
-}
 
 int apply(cli::CommandContext& context, QStringList args) {
     const bool json = args.removeAll(QStringLiteral("--json")) > 0;
@@ -37,7 +30,7 @@ int apply(cli::CommandContext& context, QStringList args) {
     }
     const QString romPath = args[0];
     const QString patchPath = args[1];
-    if (sameFile(romPath, outPath)) {
+    if (cli::sameFile(romPath, outPath)) {
         context.err << "talvik-cli ips: OUT must not be the ROM itself; the ROM is never changed\n";
         return cli::kExitUsage;
     }
