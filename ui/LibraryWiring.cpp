@@ -4,20 +4,73 @@
 #include "app/StartupHooks.h"
 #include "library/LibraryCache.h"
 #include "multirom/MultiRomList.h"
+#include "app/AppState.h"
+#include "app/Settings.h"
+#include "library/Palettes.h"
 #include "ui/MainWindow.h"
+#include "ui/MultiRomTab.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTableView>
+#include <QToolButton>
 
 namespace talvik::ui {
 
-LibraryWiring::LibraryWiring(library::LibraryState& library, multirom::MultiRomList& list,
-                             MainWindow& window, Log& log, EventPump& pump, ProgramPaths paths)
+LibraryWiring::LibraryWiring(library::LibraryState& library, MultiRomTab& tab, MainWindow& window,
+                             Settings& settings, AppState& app, Log& log, EventPump& pump,
+                             ProgramPaths paths)
     : m_library(library),
-      m_list(list),
+      m_list(tab.list()),
       m_window(window),
+      m_settings(settings),
+      m_app(app),
       m_log(log),
       m_pump(pump),
       m_paths(std::move(paths)),
-      m_services{log, pump, m_palettes, &window, nullptr} {
+      m_columns(std::make_unique<libui::RomGridColumns>(
+          library, *window.upperTabs().libraryGrid, tab.libraryModel(),
+          *window.lowerTabs().multiRomGrid, tab.listModel())),
+      m_autostrip(std::make_unique<libui::AutostripIdleDriver>(
+          library,
+          [this] {
+              return library::AutostripConditions{m_app.ready && !m_library.scanRunning,
+                                                  m_settings.Autostrip};
+          })),
+      m_scanHooks(std::make_unique<libui::GridScanHooks>(
+          *m_columns, *window.upperTabs().sramGrid, *m_autostrip,
+          [this] { return m_settings.HorzBars; })),
+      m_services{log, pump, m_palettes, &window, m_scanHooks.get()} {
     m_list.setPaletteDatabase(&m_palettes);
+    const RightColumn& right = window.rightColumn();
+    QObject::connect(right.rescanSearchDirs, &QToolButton::clicked, m_columns.get(),
+                     [this] { rescanSearchDirs(); });
+    QObject::connect(right.rescanIniFiles, &QToolButton::clicked, m_columns.get(),
+                     [this] { rescanIniFiles(); });
+    connectColumnActions();
+}
+
+void LibraryWiring::connectColumnActions() {
+    struct GridMenu {
+        library::RomGrid grid;
+        QMenu* menu;
+        const char* prefix;
+    };
+    for (const GridMenu& m : {GridMenu{library::RomGrid::Library, m_window.menus().library, "Library"},
+                              GridMenu{library::RomGrid::MultiRom, m_window.menus().multiRom,
+                                       "MultiRom"}}) {
+        auto action = [&m](const char* name) {
+            return m.menu->findChild<QAction*>(QLatin1String(m.prefix) + QLatin1String(name));
+        };
+        libui::RomGridColumns* columns = m_columns.get();
+        const library::RomGrid grid = m.grid;
+        QObject::connect(action("HideColumnAction"), &QAction::triggered, columns,
+                         [columns, grid] { columns->hideColumnUnderMouse(grid); });
+        QObject::connect(action("ShowColumnsAction"), &QAction::triggered, columns,
+                         [columns, grid] { columns->showAllColumns(grid); });
+        QObject::connect(action("DefaultWidthsAction"), &QAction::triggered, columns,
+                         [columns] { columns->restoreDefaultWidths(); });
+    }
 }
 
 void LibraryWiring::install(StartupHooks& hooks) {
@@ -27,6 +80,7 @@ void LibraryWiring::install(StartupHooks& hooks) {
     hooks.readCache = [this] { m_library.cache.read(cachePath()); };
     hooks.scanSearchDirs = [this](bool useCache) { scan(useCache); };
     hooks.writeCache = [this] { writeCache(); };
+    hooks.enableAutostrip = [this] { m_autostrip->setEnabled(true); };
 }
 
 QString LibraryWiring::cachePath() const {
@@ -44,6 +98,24 @@ void LibraryWiring::writeCache() {
     QString error;
     if (!m_library.cache.write(cachePath(), m_library.rows, m_pump, &error))
         m_log.append(QStringLiteral("ERROR: cache.dat could not be written: ") + error);
+}
+
+}  // namespace talvik::ui
+
+namespace talvik::ui {
+
+void LibraryWiring::rescanSearchDirs() {
+    m_library.searchDirs.setDirs(m_window.searchDirs());
+    library::RescanSearchDirs(m_library, m_list.entries(), m_app, m_settings.Autostrip, m_paths,
+                              m_services);
+    m_window.repaintLibraryGrid();
+}
+
+void LibraryWiring::rescanIniFiles() {
+    palette::ReloadPaletteDatabase(m_palettes, m_paths);
+    library::ApplyPaletteDatabase(m_library.rows, m_palettes);
+    m_list.ApplyPaletteDatabase();
+    m_window.repaintLibraryGrid();
 }
 
 }  // namespace talvik::ui

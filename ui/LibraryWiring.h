@@ -4,10 +4,17 @@
 #include "library/LibraryScan.h"
 #include "library/LibraryState.h"
 #include "multirom/palette/PaletteDatabase.h"
+#include "ui/library/AutostripIdleDriver.h"
+#include "ui/library/GridScanHooks.h"
+#include "ui/library/RomGridColumns.h"
+
+#include <memory>
 
 namespace talvik {
 class EventPump;
 class Log;
+struct AppState;
+struct Settings;
 struct StartupHooks;
 }  // namespace talvik
 
@@ -18,31 +25,43 @@ class MultiRomList;
 namespace talvik::ui {
 
 class MainWindow;
+class MultiRomTab;
 
 // The library's part of start and close: the palette database, cache.dat, the scan of the
-// search directories with the splash's progress, and the list's markers afterwards.
+// search directories with the splash's progress, and the list's markers afterwards; the grids'
+// column behaviour, the two rescan buttons and stripping when idle.
 class LibraryWiring final {
 public:
-    LibraryWiring(library::LibraryState& library, multirom::MultiRomList& list,
-                  MainWindow& window, Log& log, EventPump& pump, ProgramPaths paths);
+    LibraryWiring(library::LibraryState& library, MultiRomTab& tab, MainWindow& window,
+                  Settings& settings, AppState& app, Log& log, EventPump& pump, ProgramPaths paths);
 
     // Puts the library's steps into the start-up and close hooks.
     void install(StartupHooks& hooks);
 
     const palette::PaletteDatabase& palettes() const { return m_palettes; }
+    libui::RomGridColumns& columns() { return *m_columns; }
+    libui::AutostripIdleDriver& autostrip() { return *m_autostrip; }
     QString cachePath() const;
 
 private:
     void scan(bool useCache);
     void writeCache();
+    void rescanSearchDirs();
+    void rescanIniFiles();
+    void connectColumnActions();
 
     library::LibraryState& m_library;
     multirom::MultiRomList& m_list;
     MainWindow& m_window;
+    Settings& m_settings;
+    AppState& m_app;
     Log& m_log;
     EventPump& m_pump;
     ProgramPaths m_paths;
     palette::PaletteDatabase m_palettes;
+    std::unique_ptr<libui::RomGridColumns> m_columns;
+    std::unique_ptr<libui::AutostripIdleDriver> m_autostrip;
+    std::unique_ptr<libui::GridScanHooks> m_scanHooks;
     library::LibraryServices m_services;
 };
 

@@ -61,6 +61,8 @@ public:
 
     multirom::MultiRomList& list() { return m_list; }
     const library::RomTable& entries() const { return m_entries; }
+    libui::RomGridModel& listModel() { return m_listModel; }
+    libui::RomGridModel& libraryModel() { return m_libraryModel; }
 
     // A list file named on the command line.
     void loadListFile(const QString& path);

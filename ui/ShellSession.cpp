@@ -125,8 +125,9 @@ void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {
     StartupHooks& hooks = m_startup->hooks();
     hooks.loadListFile = [this](const QString& path) { m_multiRomTab->loadListFile(path); };
     hooks.syncListWithLibrary = [this] { m_multiRomTab->list().SyncListWithLibrary(); };
-    m_libraryWiring = std::make_unique<LibraryWiring>(m_library, m_multiRomTab->list(), *m_window,
-                                                      m_log, m_pump, paths);
+    m_libraryWiring = std::make_unique<LibraryWiring>(m_library, *m_multiRomTab, *m_window,
+                                                      m_startup->settings(), m_state, m_log,
+                                                      m_pump, paths);
     m_libraryWiring->install(hooks);
 }
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -86,6 +87,24 @@ private Q_SLOTS:
         talvik::test::writeFile(games + QStringLiteral("/a.gb"), gameImage("ZULU", 2));
         runOnce([&](ShellSession& session) {
             QCOMPARE(libraryTitles(session.library().rows), both);
+        });
+    }
+
+    void rescanSearchdirsTakesInNewFilesAndAnotherTitle() {
+        const QString games = m_home->filePath(QStringLiteral("roms"));
+        QVERIFY(QDir().mkpath(games));
+        talvik::test::writeFile(games + QStringLiteral("/a.gb"), gameImage("ALPHA", 2));
+        runOnce([&](ShellSession& session) {
+            session.window().upperTabs().searchDirList->addItem(games);
+        });
+        runOnce([&](ShellSession& session) {
+            QCOMPARE(libraryTitles(session.library().rows), QStringList{QStringLiteral("ALPHA")});
+            talvik::test::writeFile(games + QStringLiteral("/a.gb"), gameImage("ZULU", 2));
+            talvik::test::writeFile(games + QStringLiteral("/c.gb"), gameImage("CHARLIE", 3));
+            session.window().rightColumn().rescanSearchDirs->click();
+            QCOMPARE(libraryTitles(session.library().rows),
+                     QStringList({QStringLiteral("CHARLIE"), QStringLiteral("ZULU")}));
+            QCOMPARE(session.window().upperTabs().libraryGrid->model()->rowCount(), 2);
         });
     }
 };
