@@ -111,12 +111,7 @@ void XChangerBus::flashCommandPlain(std::uint16_t address, std::uint8_t value) {
 // the bank-register write is an ordinary cartridge write in both.
 void XChangerBus::flashCommand4M(std::uint32_t address, std::uint8_t value) {
     const std::uint8_t bank = (address >> 14) & 0x1F;
-    setAddress(0x2000);
-    m_io.controlWrite();
-    writeData(bank);
-    writeRegister(1, windowHigh(address >> 8, bank != 0));
-    writeRegister(0, address & 0xFF);
-    flashStrobe(value);
+    strobeInBank(address, bank, bank != 0, value);
 }
 
 // The 16 MBit chip runs in byte mode, where its command addresses are word addresses doubled.
@@ -124,12 +119,7 @@ void XChangerBus::flashCommand16M(std::uint32_t wordAddress, std::uint8_t value)
     const std::uint32_t address = wordAddress * 2;
     writeRegister(2, 0x80);
     const std::uint8_t bank = (address >> 14) & 0xFF;
-    setAddress(0x2000);
-    m_io.controlWrite();
-    writeData(bank);
-    writeRegister(1, windowHigh(address >> 8, bank != 0));
-    writeRegister(0, address & 0xFF);
-    flashStrobe(value);
+    strobeInBank(address, bank, bank != 0, value);
 }
 
 void XChangerBus::flashCommand64M(std::uint32_t address, std::uint8_t value) {
@@ -139,10 +129,15 @@ void XChangerBus::flashCommand64M(std::uint32_t address, std::uint8_t value) {
     setAddress(0x3000);
     m_io.controlWrite();
     writeData(high);
+    strobeInBank(address, bank, bank != 0 || high != 0, value);
+}
+
+void XChangerBus::strobeInBank(std::uint32_t address, std::uint8_t bank, bool banked,
+                               std::uint8_t value) {
     setAddress(0x2000);
     m_io.controlWrite();
     writeData(bank);
-    writeRegister(1, windowHigh(address >> 8, bank != 0 || high != 0));
+    writeRegister(1, windowHigh(address >> 8, banked));
     writeRegister(0, address & 0xFF);
     flashStrobe(value);
 }

@@ -51,6 +51,10 @@ public:
     }
 
 private:
+    // The chip commands' common end: `bank` into the bank register, then `value` strobed at the
+    // low bits of `address`, with the banked-window bit set when `banked`.
+    void strobeInBank(std::uint32_t address, std::uint8_t bank, bool banked, std::uint8_t value);
+
     PortIo& m_io;
     TransferMode m_mode = TransferMode::Epp;
 };
