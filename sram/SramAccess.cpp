@@ -57,16 +57,21 @@ bool SramAccess::prepare(int bank) {
     return true;
 }
 
+void SramAccess::openPage(int page, std::uint8_t control) {
+    link::XChangerBus& bus = m_link.bus();
+    bus.writeRegister(1, static_cast<std::uint8_t>(0xA0 + page));
+    bus.writeRegister(0, 0);
+    bus.writeRegister(2, 0x81);
+    bus.selectRegister(3);
+    bus.io().setControl(control);
+}
+
 SramResult SramAccess::readSramBank(int bank) {
     if (!prepare(bank)) return SramResult::Refused;
     link::XChangerBus& bus = m_link.bus();
     link::BankBuffer& buffer = m_link.buffer();
     for (int p = 0; p < kPages; ++p) {
-        bus.writeRegister(1, static_cast<std::uint8_t>(0xA0 + p));
-        bus.writeRegister(0, 0);
-        bus.writeRegister(2, 0x81);
-        bus.selectRegister(3);
-        bus.io().setControl(kControlRead);
+        openPage(p, kControlRead);
         for (int i = 0; i < link::BankBuffer::kPageBytes; ++i)
             buffer.bytes[buffer.offset++] = bus.readData();
         bus.writeRegister(2, 0x80);
@@ -80,11 +85,7 @@ SramResult SramAccess::writeSramBank(int bank) {
     link::XChangerBus& bus = m_link.bus();
     link::BankBuffer& buffer = m_link.buffer();
     for (int p = 0; p < kPages; ++p) {
-        bus.writeRegister(1, static_cast<std::uint8_t>(0xA0 + p));
-        bus.writeRegister(0, 0);
-        bus.writeRegister(2, 0x81);
-        bus.selectRegister(3);
-        bus.io().setControl(kControlWrite);
+        openPage(p, kControlWrite);
         for (int i = 0; i < link::BankBuffer::kPageBytes; ++i)
             bus.writeData(buffer.bytes[buffer.offset++]);
         bus.writeRegister(2, 0x80);

@@ -29,6 +29,8 @@ public:
 
 private:
     bool prepare(int bank);
+    // Points the data register at 256-byte page `page` of the SRAM window, read or write way.
+    void openPage(int page, std::uint8_t control);
 
     link::XChangerLink& m_link;
 };
