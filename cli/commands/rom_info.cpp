@@ -1,5 +1,6 @@
 // talvik-cli rom-info: what the library's analysis makes of ROM files.
 #include "cli/Command.h"
+#include "cli/TextTable.h"
 #include "library/GbHeader.h"
 #include "library/Hex.h"
 #include "library/RomKey.h"
@@ -80,15 +81,7 @@ void printTable(QTextStream& out, const std::vector<RomReport>& reports) {
     std::vector<QStringList> rows{{"ROM", "Title", "Key", "CGB", "SGB", "Type", "ROM", "RAM",
                                    "kBit", "Bytes", "Banks", "MBit", "File"}};
     for (const RomReport& r : reports) rows.push_back(tableCells(r));
-    std::vector<qsizetype> widths(rows.front().size(), 0);
-    for (const QStringList& row : rows)
-        for (qsizetype i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
-    for (const QStringList& row : rows) {
-        QString line;
-        for (qsizetype i = 0; i < row.size(); ++i)
-            line += i + 1 < row.size() ? row[i].leftJustified(widths[i] + 2) : row[i];
-        out << line << "\n";
-    }
+    for (const QString& line : cli::alignedColumns(rows)) out << line << "\n";
 }
 
 int run(cli::CommandContext& context) {

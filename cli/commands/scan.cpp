@@ -5,6 +5,7 @@
 #include "app/TickSource.h"
 #include "cli/Command.h"
 #include "cli/ErrorStreamSink.h"
+#include "cli/TextTable.h"
 #include "library/LibraryScan.h"
 #include "multirom/palette/PaletteDatabase.h"
 
@@ -52,15 +53,7 @@ void printTable(QTextStream& out, const RomTable& rows) {
         for (Column c : kAllColumns) cells.append(rows.cell(row, c));
         lines.push_back(cells);
     }
-    std::vector<qsizetype> widths(kColumnCount, 0);
-    for (const QStringList& line : lines)
-        for (int i = 0; i < kColumnCount; ++i) widths[i] = std::max(widths[i], line[i].size());
-    for (const QStringList& line : lines) {
-        QString text;
-        for (int i = 0; i < kColumnCount; ++i)
-            text += i + 1 < kColumnCount ? line[i].leftJustified(widths[i] + 2) : line[i];
-        out << text.trimmed() << "\n";
-    }
+    for (const QString& text : cli::alignedColumns(lines)) out << text.trimmed() << "\n";
 }
 
 int run(cli::CommandContext& context) {
