@@ -13,8 +13,7 @@ namespace talvik {
 // leaves the previous file as it was.
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error);
 
-// Test seam, off unless armed: the file opened after `filesToSpare` more takes `bytesAccepted`
-// bytes, then its writes fail as on a full disk (ENOSPC); the seam disarms itself after that one.
+// Test seam (once, then off): file number filesToSpare+1 fails as a full disk after bytesAccepted.
 void injectAtomicWriteFailure(int filesToSpare, qint64 bytesAccepted);
 
 // The streaming form, for files written piece by piece.
