@@ -107,6 +107,27 @@ private Q_SLOTS:
             QCOMPARE(session.window().upperTabs().libraryGrid->model()->rowCount(), 2);
         });
     }
+
+    void storedSearchDirIsScannedAndTheGridShowsIt() {
+        if (!QDir(QStringLiteral(TALVIK_SHARED_ROMS)).exists()) QSKIP("no shared ROM folder");
+        QFile ini(m_paths.settingsFile());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[TALVIK]\n\"top\"=dword:00000032\n\n[TALVIK\\SearchDirs]\n"
+                  "\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
+                  QByteArray(TALVIK_SHARED_ROMS) + "\"\n");
+        ini.close();
+        runOnce([&](ShellSession& session) {
+            QCOMPARE(session.window().searchDirs(),
+                     QStringList{QStringLiteral(TALVIK_SHARED_ROMS)});
+            const QTableView* grid = session.window().upperTabs().libraryGrid;
+            QVERIFY(session.library().rows.count() > 0);
+            QCOMPARE(grid->model()->rowCount(), session.library().rows.count());
+            // The scan froze the grid; it is back once the start is through.
+            QVERIFY(grid->updatesEnabled());
+            QVERIFY(grid->isEnabled());
+            QVERIFY(!session.library().scanRunning);
+        });
+    }
 };
 
 QTEST_MAIN(LibraryWiringTest)
