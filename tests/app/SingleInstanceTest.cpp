@@ -40,26 +40,26 @@ TEST(SingleInstance, KeysNameTitleUserAndHome) {
     for (QChar c : a) EXPECT_TRUE(c.isLetterOrNumber() || c == '-' || c == '_') << a.toStdString();
 }
 
-TEST(SingleInstance, ALaterStartGivesWayAndCallsTheFirstForward) {
-    application();
-    const QString key = uniqueKey();
-    SingleInstance first(key);
-    bool activated = false;
-    first.setActivationHandler([&activated] { activated = true; });
-    ASSERT_FALSE(first.checkSingleInstance(true));
+// A first start that owns the run and notes when a later one calls it forward.
+struct FirstInstanceRunning : ::testing::Test {
+    void SetUp() override {
+        first.setActivationHandler([this] { activated = true; });
+        ASSERT_FALSE(first.checkSingleInstance(true));
+    }
 
+    QCoreApplication& app = application();
+    const QString key = uniqueKey();
+    SingleInstance first{key};
+    bool activated = false;
+};
+
+TEST_F(FirstInstanceRunning, ALaterStartGivesWayAndCallsTheFirstForward) {
     SingleInstance second(key);
     EXPECT_TRUE(second.checkSingleInstance(true));
     EXPECT_TRUE(waitFor(activated, 3000));
 }
 
-TEST(SingleInstance, WithoutActivationTheFirstIsLeftAlone) {
-    application();
-    const QString key = uniqueKey();
-    SingleInstance first(key);
-    bool activated = false;
-    first.setActivationHandler([&activated] { activated = true; });
-    ASSERT_FALSE(first.checkSingleInstance(true));
+TEST_F(FirstInstanceRunning, WithoutActivationTheFirstIsLeftAlone) {
     SingleInstance second(key);
     EXPECT_TRUE(second.checkSingleInstance(false));
     EXPECT_FALSE(waitFor(activated, 300));
