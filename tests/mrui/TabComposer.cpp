@@ -86,14 +86,9 @@ QString TabComposer::writeGame(const QString& title, int units, quint8 ramSize, 
     spec.ramSize = ramSize;
     spec.cartType = ramSize ? 0x1B : 0x00;
     spec.seed = static_cast<quint8>(m_seed++);
-    QByteArray rom = talvik::test::makeRom(spec);
-    if (markEnd) {
-        // Stripping looks at the fill before the last bytes.
-        for (int i = 1; i <= 8; ++i) rom[rom.size() - i] = 'E';
-        talvik::test::fixChecksums(rom);
-    }
     const QString path = dir.filePath(title + QStringLiteral(".gb"));
-    talvik::test::writeFile(path, rom);
+    talvik::test::writeFile(path, markEnd ? talvik::test::makeRomWithMarkedEnd(spec)
+                                          : talvik::test::makeRom(spec));
     return path;
 }
 

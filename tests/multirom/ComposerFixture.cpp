@@ -24,13 +24,8 @@ ComposerFixture::ComposerFixture() {
 
 QString ComposerFixture::writeRom(const QString& name, const RomSpec& game, bool markEnd) {
     const QString path = dir.filePath(name);
-    QByteArray rom = talvik::test::makeRom(game);
-    if (markEnd) {
-        // Stripping looks at the run of fill before the last four bytes.
-        for (int i = 1; i <= 8; ++i) rom[rom.size() - i] = 'E';
-        talvik::test::fixChecksums(rom);
-    }
-    talvik::test::writeFile(path, rom);
+    talvik::test::writeFile(path, markEnd ? talvik::test::makeRomWithMarkedEnd(game)
+                                          : talvik::test::makeRom(game));
     return path;
 }
 

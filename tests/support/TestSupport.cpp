@@ -78,6 +78,13 @@ CliRun runTalvikCli(const QStringList& args, int timeoutMs) {
     return run;
 }
 
+QByteArray makeRomWithMarkedEnd(const RomSpec& spec) {
+    QByteArray rom = makeRom(spec);
+    for (int i = 1; i <= 8; ++i) rom[rom.size() - i] = 'E';
+    fixChecksums(rom);
+    return rom;
+}
+
 QStringList logMessages(const QStringList& logLines) {
     QStringList result;
     for (const QString& line : logLines) result << line.section(QStringLiteral(": "), 1);

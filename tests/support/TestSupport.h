@@ -28,6 +28,9 @@ struct RomSpec {
     quint8 seed = 1;  // varies the contents, and so the checksums
 };
 QByteArray makeRom(const RomSpec& spec);
+// makeRom with its last eight bytes set to 'E', so stripping finds no fill at the end and keeps
+// the image at its full size.
+QByteArray makeRomWithMarkedEnd(const RomSpec& spec);
 
 // One run of the built talvik-cli; exitCode is -1 when it crashed or did not finish in time.
 struct CliRun {
