@@ -1,8 +1,8 @@
 // The "Patches" panel as the user meets it: typing, switching, leaving the code field, dropping
 // files, dragging lines and the Delete key, each checked on the widgets and in the store.
-#include "app/FileDialogPort.h"
 #include "app/MessageBoxPort.h"
 #include "patching/PatchStore.h"
+#include "support/OpenFileAnswer.h"
 #include "ui/patches/PatchesPanel.h"
 
 #include <QApplication>
@@ -50,19 +50,6 @@ public:
     }
 };
 
-class ChosenFile final : public FileDialogPort {
-public:
-    std::optional<QString> answer;
-    FileDialogRequest asked;
-    std::optional<QString> openFile(const FileDialogRequest& request) override {
-        asked = request;
-        return answer;
-    }
-    std::optional<QStringList> openFiles(const FileDialogRequest&) override { return {}; }
-    std::optional<QString> saveFile(const FileDialogRequest&) override { return {}; }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
-};
-
 void writeFile(const QString& path, const QByteArray& data) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -73,7 +60,7 @@ void writeFile(const QString& path, const QByteArray& data) {
 struct Fixture {
     PatchStore store;
     RecordingMessages messages;
-    ChosenFile dialogs;
+    talvik::test::OpenFileAnswer dialogs;
     ui::PatchesPanel panel{store, messages, dialogs};
     QListWidget* list = panel.findChild<QListWidget*>(QStringLiteral("PatchList"));
     QLineEdit* description = panel.findChild<QLineEdit*>(QStringLiteral("PatchDescriptionEdit"));

@@ -1,9 +1,9 @@
 #include "patching/PatchEditor.h"
 
-#include "app/FileDialogPort.h"
 #include "app/MessageBoxPort.h"
 #include "patching/PatchStore.h"
 #include "patching/PatchStoreFile.h"
+#include "support/OpenFileAnswer.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,19 +27,6 @@ public:
         texts << text;
         return MessageResult::Ok;
     }
-};
-
-class OneAnswerDialogs final : public FileDialogPort {
-public:
-    std::optional<QString> answer;
-    FileDialogRequest asked;
-    std::optional<QString> openFile(const FileDialogRequest& request) override {
-        asked = request;
-        return answer;
-    }
-    std::optional<QStringList> openFiles(const FileDialogRequest&) override { return {}; }
-    std::optional<QString> saveFile(const FileDialogRequest&) override { return {}; }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
 };
 
 const EditorRom kGame{"A30F5B", "TETRIS        "};
@@ -282,7 +269,7 @@ TEST_F(PatchEditorTest, DroppingATextFileAndAnIpsFileAddsOnePatch) {
 TEST_F(PatchEditorTest, BrowsingPutsTheChosenPathIntoThePatch) {
     m_editor.showRomPatches(kGame);
     const QString id = makePatch("p", kKindIps, "");
-    OneAnswerDialogs dialogs;
+    talvik::test::OpenFileAnswer dialogs;
     QString startDir = "/somewhere";
     EXPECT_FALSE(m_editor.browseIpsFile(dialogs, startDir));
     EXPECT_EQ(dialogs.asked.filter, kIpsFileFilter);
