@@ -11,6 +11,7 @@
 #include "ui/MultiRomTab.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QMenu>
 #include <QTableView>
 #include <QToolButton>
@@ -81,6 +82,7 @@ void LibraryWiring::install(StartupHooks& hooks) {
     hooks.scanSearchDirs = [this](bool useCache) { scan(useCache); };
     hooks.writeCache = [this] { writeCache(); };
     hooks.enableAutostrip = [this] { m_autostrip->setEnabled(true); };
+    hooks.applyColumnLayout = [this] { applyColumnLayout(); };
 }
 
 QString LibraryWiring::cachePath() const {
@@ -103,6 +105,20 @@ void LibraryWiring::writeCache() {
 }  // namespace talvik::ui
 
 namespace talvik::ui {
+
+void LibraryWiring::applyColumnLayout() {
+    // The window has put the stored widths on the headers; a position with none stored keeps
+    // the header's own width rather than counting as hidden.
+    auto takeFrom = [](const QTableView* grid, library::ColumnWidths& widths) {
+        const QHeaderView* header = grid->horizontalHeader();
+        for (int position = 0; position < library::kColumnCount && position < header->count();
+             ++position)
+            widths[static_cast<std::size_t>(position)] = header->sectionSize(position);
+    };
+    takeFrom(m_window.upperTabs().libraryGrid, m_library.widths.library);
+    takeFrom(m_window.lowerTabs().multiRomGrid, m_library.widths.multiRom);
+    m_columns->applyWidths();
+}
 
 void LibraryWiring::rescanSearchDirs() {
     m_library.searchDirs.setDirs(m_window.searchDirs());

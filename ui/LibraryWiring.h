@@ -46,6 +46,7 @@ public:
 private:
     void scan(bool useCache);
     void writeCache();
+    void applyColumnLayout();
     void rescanSearchDirs();
     void rescanIniFiles();
     void connectColumnActions();

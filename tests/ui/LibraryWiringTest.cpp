@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -126,6 +127,7 @@ private Q_SLOTS:
             QVERIFY(grid->updatesEnabled());
             QVERIFY(grid->isEnabled());
             QVERIFY(!session.library().scanRunning);
+            QCOMPARE(grid->horizontalHeader()->hiddenSectionCount(), 0);
         });
     }
 };
