@@ -69,6 +69,8 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     m_window->onFirstShow = [this] { m_startup->firstShow(); };
     m_window->onDeferredStart = [this] {
         m_startup->deferredStart();
+        // The start cleared the accounting labels; they show the list as it now is.
+        m_multiRomTab->list().RefreshSpaceDisplay();
         // The shell has raised the stored counter above the loaded IDs; from here on the store
         // hands them out, and never one below what it has handed out already.
         m_patches.setPatchId(std::max(m_patches.patchId(), m_startup->patchId()));

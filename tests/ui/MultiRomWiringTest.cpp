@@ -122,6 +122,9 @@ private Q_SLOTS:
             addToLibrary(session.library().rows,
                          writeGame(dir, QString::fromLatin1(title), 2, quint8(title[0])));
         const auto& lower = session.window().lowerTabs();
+        // The empty list's accounting is shown from the start.
+        QVERIFY(!lower.spaceLabel->text().isEmpty());
+        QCOMPARE(lower.spaceLabel->text(), session.multiRomTab().list().spaceDisplay().romText);
 
         dropLibraryRows(lower.multiRomGrid, {1, 3}, 3);
         QCOMPARE(listTitles(session.multiRomTab().entries()),
