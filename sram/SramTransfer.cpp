@@ -2,6 +2,7 @@
 
 #include "app/AtomicFile.h"
 #include "app/EventPump.h"
+#include "library/GbHeader.h"
 #include "link/XChangerLink.h"
 #include "sram/CartContents.h"
 #include "sram/SramGrid.h"
@@ -142,7 +143,7 @@ void SramTransfer::refusedBank(int bank) {
                             .arg(bank));
 }
 
-std::optional<QByteArray> SramTransfer::readArea(const SramArea& area) {
+std::optional<QByteArray> SramTransfer::readArea(const SramArea& area, TransferOutcome& failure) {
     QByteArray bytes;
     const int banks = banksOfKind(area.kind);
     bytes.reserve(banks * kSramBankBytes);
@@ -151,10 +152,19 @@ std::optional<QByteArray> SramTransfer::readArea(const SramArea& area) {
         const int bank = area.firstBank + i;
         if (m_access.readSramBank(bank) != SramResult::Ok) {
             refusedBank(bank);
+            failure = TransferOutcome::LinkRefused;
             return std::nullopt;
         }
         bytes.append(reinterpret_cast<const char*>(m_env.link.buffer().bytes.data()),
                      kSramBankBytes);
+    }
+    // An unplugged X-Changer or a pulled cartridge reads as a floating bus, which looks like any
+    // other save; only asking the device and the cartridge again tells the two apart.
+    if (!m_env.link.recheck() || !library::LogoMatches(m_env.link.readBankHeader(0))) {
+        m_status.sramStatus(QStringLiteral(
+            "ERROR: The cart or the X-Changer stopped answering. Transfer stopped."));
+        failure = TransferOutcome::LinkLost;
+        return std::nullopt;
     }
     return bytes;
 }
@@ -168,8 +178,9 @@ TransferOutcome SramTransfer::save(const SramArea& area, const QString& name, co
         m_status.sramStatus(ioError(lastErrorNumber()));
         return TransferOutcome::FileError;
     }
-    const std::optional<QByteArray> bytes = readArea(area);
-    if (!bytes) return TransferOutcome::LinkRefused;
+    TransferOutcome failure = TransferOutcome::Transferred;
+    const std::optional<QByteArray> bytes = readArea(area, failure);
+    if (!bytes) return failure;
     errno = 0;
     if (!writer.write(*bytes) || !writer.commit(nullptr)) {
         m_status.sramStatus(ioError(lastErrorNumber()));
@@ -202,8 +213,9 @@ TransferOutcome SramTransfer::load(const SramArea& area, const QString& name, co
     }
     file.close();
 
-    const std::optional<QByteArray> previous = readArea(area);
-    if (!previous) return TransferOutcome::LinkRefused;
+    TransferOutcome failure = TransferOutcome::Transferred;
+    const std::optional<QByteArray> previous = readArea(area, failure);
+    if (!previous) return failure;
     if (const TransferOutcome kept = keepBackup(*previous, name);
         kept != TransferOutcome::Transferred)
         return kept;
@@ -219,8 +231,8 @@ TransferOutcome SramTransfer::load(const SramArea& area, const QString& name, co
         }
     }
 
-    const std::optional<QByteArray> written = readArea(area);
-    if (!written) return TransferOutcome::LinkRefused;
+    const std::optional<QByteArray> written = readArea(area, failure);
+    if (!written) return failure;
     if (*written != bytes) {
         const auto differs = std::mismatch(bytes.begin(), bytes.end(), written->begin()).first;
         const int bank =

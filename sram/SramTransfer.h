@@ -26,6 +26,7 @@ enum class TransferOutcome {
     FileTooSmall,
     FileError,     // "IO-Error " and the number
     LinkRefused,   // a bank beyond the cartridge's SRAM bank limit
+    LinkLost,      // the X-Changer or the cartridge stopped answering during the transfer
     BackupFailed,  // the save about to be overwritten could not be kept, so nothing was written
     VerifyFailed,  // the cartridge does not hold what was written
 };
@@ -64,8 +65,9 @@ private:
     std::optional<SramArea> checkedArea(int row);
     TransferOutcome save(const SramArea& area, const QString& name, const QString& path);
     TransferOutcome load(const SramArea& area, const QString& name, const QString& path);
-    // The area's bytes in bank order; nothing when the link refuses a bank (and says so).
-    std::optional<QByteArray> readArea(const SramArea& area);
+    // The area's bytes in bank order; nothing, with `failure` set and the reason shown, when the
+    // link refuses a bank or the device or cartridge no longer answers afterwards.
+    std::optional<QByteArray> readArea(const SramArea& area, TransferOutcome& failure);
     TransferOutcome keepBackup(const QByteArray& contents, const QString& name);
     QString backupPath(const QString& name) const;
     void refusedBank(int bank);

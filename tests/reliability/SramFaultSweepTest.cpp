@@ -43,9 +43,9 @@ bool anyLine(const QStringList& lines, const char* text) {
 
 }  // namespace
 
-// A save from an unplugged X-Changer or an empty slot reads the floating bus as SRAM contents,
-// reports them transferred and replaces the file with them; the load side is checked below.
-TEST_P(SramFaultSweep, DISABLED_SaveStruckByAFaultEndsIdleAndSaysWhatFailed) {
+// A save from an unplugged X-Changer or an empty slot would read the floating bus as a save and
+// replace the user's file with it.
+TEST_P(SramFaultSweep, SaveStruckByAFaultEndsIdleAndSaysWhatFailed) {
     sweepTransfer(Transfer::Save);
 }
 
