@@ -9,6 +9,7 @@
 #include "library/Palettes.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
+#include "ui/library/HighlightDelegate.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -49,6 +50,22 @@ LibraryWiring::LibraryWiring(library::LibraryState& library, MultiRomTab& tab, M
     QObject::connect(right.rescanIniFiles, &QToolButton::clicked, m_columns.get(),
                      [this] { rescanIniFiles(); });
     connectColumnActions();
+    installHighlightDelegate();
+    QObject::connect(&window, &MainWindow::displayColoursChanged, m_columns.get(),
+                     [this] { installHighlightDelegate(); });
+}
+
+void LibraryWiring::installHighlightDelegate() {
+    // The delegate keeps the colours it was made with, so a new colour depth gets a new one.
+    QTableView* grid = m_window.upperTabs().libraryGrid;
+    QAbstractItemDelegate* previous = grid->itemDelegate();
+    grid->setItemDelegate(new libui::HighlightDelegate(
+        [this](int gridRow) {
+            return library::isHighlighted(m_library, gridRow, m_app.ready, m_settings.HighLight);
+        },
+        m_window.displayColours(), grid));
+    if (previous && previous->parent() == grid) previous->deleteLater();
+    grid->viewport()->update();
 }
 
 void LibraryWiring::connectColumnActions() {

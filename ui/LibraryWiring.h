@@ -50,6 +50,7 @@ private:
     void rescanSearchDirs();
     void rescanIniFiles();
     void connectColumnActions();
+    void installHighlightDelegate();
 
     library::LibraryState& m_library;
     multirom::MultiRomList& m_list;

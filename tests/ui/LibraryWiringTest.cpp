@@ -5,7 +5,9 @@
 #include "support/TestSupport.h"
 #include "ui/LibraryWiring.h"
 #include "ui/MainWindow.h"
+#include "ui/MultiRomTab.h"
 #include "ui/ShellSession.h"
+#include "ui/library/HighlightDelegate.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,6 +108,45 @@ private Q_SLOTS:
             QCOMPARE(libraryTitles(session.library().rows),
                      QStringList({QStringLiteral("CHARLIE"), QStringLiteral("ZULU")}));
             QCOMPARE(session.window().upperTabs().libraryGrid->model()->rowCount(), 2);
+        });
+    }
+
+    void listedRomsArePaintedOnceReadyAndOnlyWithHighlightOn_data() {
+        QTest::addColumn<QByteArray>("highlightValue");
+        QTest::addColumn<bool>("painted");
+        QTest::newRow("on") << QByteArray("00000001") << true;
+        QTest::newRow("off") << QByteArray("00000000") << false;
+    }
+
+    void listedRomsArePaintedOnceReadyAndOnlyWithHighlightOn() {
+        QFETCH(QByteArray, highlightValue);
+        QFETCH(bool, painted);
+        const QString games = m_home->filePath(QStringLiteral("roms"));
+        QVERIFY(QDir().mkpath(games));
+        talvik::test::writeFile(games + QStringLiteral("/a.gb"), gameImage("ALPHA", 2));
+        talvik::test::writeFile(games + QStringLiteral("/b.gb"), gameImage("BRAVO", 1));
+        QFile ini(m_paths.settingsFile());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[TALVIK]\n\"HighLight\"=dword:" + highlightValue +
+                  "\n\n[TALVIK\\SearchDirs]\n\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
+                  games.toUtf8() + "\"\n");
+        ini.close();
+        runOnce([&](ShellSession& session) {
+            QCOMPARE(session.library().rows.count(), 2);
+            QVERIFY(session.multiRomTab().list().AddFromLibrary(2, false));
+            QTableView* grid = session.window().upperTabs().libraryGrid;
+            grid->clearSelection();
+            session.window().show();
+            QVERIFY(QTest::qWaitForWindowExposed(&session.window()));
+            const QColor listed = talvik::libui::colourFromBgr(
+                session.window().displayColours().listedRow);
+            auto shownAt = [grid](int row) {
+                const QImage image = grid->viewport()->grab().toImage();
+                const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+                return image.pixelColor(cell.right() - 1, cell.bottom() - 1);
+            };
+            QTRY_COMPARE(shownAt(1) == listed, painted);
+            QVERIFY(shownAt(0) != listed);
         });
     }
 
