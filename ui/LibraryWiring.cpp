@@ -21,7 +21,7 @@ namespace talvik::ui {
 
 LibraryWiring::LibraryWiring(library::LibraryState& library, MultiRomTab& tab, MainWindow& window,
                              Settings& settings, AppState& app, Log& log, EventPump& pump,
-                             ProgramPaths paths)
+                             ProgramPaths paths, library::RowOrderTable& storedRowOrder)
     : m_library(library),
       m_list(tab.list()),
       m_window(window),
@@ -30,6 +30,7 @@ LibraryWiring::LibraryWiring(library::LibraryState& library, MultiRomTab& tab, M
       m_log(log),
       m_pump(pump),
       m_paths(std::move(paths)),
+      m_storedRowOrder(storedRowOrder),
       m_columns(std::make_unique<libui::RomGridColumns>(
           library, *window.upperTabs().libraryGrid, tab.libraryModel(),
           *window.lowerTabs().multiRomGrid, tab.listModel())),
@@ -124,6 +125,8 @@ void LibraryWiring::writeCache() {
 namespace talvik::ui {
 
 void LibraryWiring::applyColumnLayout() {
+    m_library.rowOrder = m_storedRowOrder;
+    m_columns->applyColumnTitles();
     // The window has put the stored widths on the headers; a position with none stored keeps
     // the header's own width rather than counting as hidden.
     auto takeFrom = [](const QTableView* grid, library::ColumnWidths& widths) {

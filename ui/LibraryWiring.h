@@ -33,7 +33,8 @@ class MultiRomTab;
 class LibraryWiring final {
 public:
     LibraryWiring(library::LibraryState& library, MultiRomTab& tab, MainWindow& window,
-                  Settings& settings, AppState& app, Log& log, EventPump& pump, ProgramPaths paths);
+                  Settings& settings, AppState& app, Log& log, EventPump& pump, ProgramPaths paths,
+                  library::RowOrderTable& storedRowOrder);
 
     // Puts the library's steps into the start-up and close hooks.
     void install(StartupHooks& hooks);
@@ -42,6 +43,8 @@ public:
     libui::RomGridColumns& columns() { return *m_columns; }
     libui::AutostripIdleDriver& autostrip() { return *m_autostrip; }
     QString cachePath() const;
+    // The close: the grids' column order goes back to what the settings save.
+    void keepRowOrder() { m_storedRowOrder = m_library.rowOrder; }
 
 private:
     void scan(bool useCache);
@@ -60,6 +63,7 @@ private:
     Log& m_log;
     EventPump& m_pump;
     ProgramPaths m_paths;
+    library::RowOrderTable& m_storedRowOrder;
     palette::PaletteDatabase m_palettes;
     std::unique_ptr<libui::RomGridColumns> m_columns;
     std::unique_ptr<libui::AutostripIdleDriver> m_autostrip;

@@ -79,6 +79,7 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
         m_options->leaveBeforeClose();
         m_startup->patchId() = m_patches.patchId();
         m_startup->folders().ips = m_patchesPanel->ipsStartDir();
+        m_libraryWiring->keepRowOrder();
         m_startup->close();
     };
     m_window->onSaveLog = [this] {
@@ -129,7 +130,7 @@ void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {
     hooks.syncListWithLibrary = [this] { m_multiRomTab->list().SyncListWithLibrary(); };
     m_libraryWiring = std::make_unique<LibraryWiring>(m_library, *m_multiRomTab, *m_window,
                                                       m_startup->settings(), m_state, m_log,
-                                                      m_pump, paths);
+                                                      m_pump, paths, m_startup->rowOrder());
     m_libraryWiring->install(hooks);
 }
 

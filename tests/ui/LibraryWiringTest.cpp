@@ -150,6 +150,24 @@ private Q_SLOTS:
         });
     }
 
+    void aMovedColumnKeepsItsPlaceAtTheNextStart() {
+        talvik::library::RowOrderTable moved{};
+        QString firstTitle;
+        runOnce([&](ShellSession& session) {
+            session.libraryWiring().columns().moveColumn(talvik::library::RomGrid::Library, 0, 2);
+            moved = session.library().rowOrder;
+            firstTitle = session.window().upperTabs().libraryGrid->model()
+                             ->headerData(0, Qt::Horizontal).toString();
+        });
+        QVERIFY(moved != talvik::library::builtInRowOrder());
+        runOnce([&](ShellSession& session) {
+            QCOMPARE(session.library().rowOrder, moved);
+            for (const QTableView* grid : {session.window().upperTabs().libraryGrid,
+                                           session.window().lowerTabs().multiRomGrid})
+                QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), firstTitle);
+        });
+    }
+
     void storedSearchDirIsScannedAndTheGridShowsIt() {
         if (!QDir(QStringLiteral(TALVIK_SHARED_ROMS)).exists()) QSKIP("no shared ROM folder");
         QFile ini(m_paths.settingsFile());
