@@ -2,6 +2,7 @@
 
 #include "ui/library/RomGridModel.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QEvent>
 #include <QHeaderView>
@@ -54,9 +55,8 @@ void RomGridColumns::connectGrid(RomGrid which) {
     header->setMinimumSectionSize(1);
     header->setMouseTracking(true);
     view->viewport()->setMouseTracking(true);
-    header->installEventFilter(this);
-    header->viewport()->installEventFilter(this);
-    view->viewport()->installEventFilter(this);
+    s.watched = {header, header->viewport(), view->viewport()};
+    for (QObject* part : s.watched) part->installEventFilter(this);
 
     connect(header, &QHeaderView::sectionMoved, this,
             [this, which](int, int oldVisual, int newVisual) {
@@ -210,9 +210,7 @@ bool RomGridColumns::eventFilter(QObject* watched, QEvent* event) {
 
     for (RomGrid which : kGrids) {
         GridSide& s = side(which);
-        QHeaderView* header = s.view->horizontalHeader();
-        if (watched != s.view->viewport() && watched != header && watched != header->viewport())
-            continue;
+        if (std::find(s.watched.begin(), s.watched.end(), watched) == s.watched.end()) continue;
         // Header and viewport share their x axis, so one number serves both.
         s.lastMouseX = static_cast<QMouseEvent*>(event)->position().toPoint().x();
         if (type == QEvent::MouseButtonRelease) {

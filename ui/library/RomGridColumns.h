@@ -57,6 +57,9 @@ private:
         QTableView* view = nullptr;
         RomGridModel* model = nullptr;
         int lastMouseX = -1;  // viewport coordinates; -1 before the mouse came by
+        // What the event filter watches, kept apart from the view: the view's destructor still
+        // sends its dying parts' events here, when asking the view for them is no longer allowed.
+        std::array<QObject*, 3> watched{};
         std::array<QAction*, 3> actions{};
     };
 

@@ -50,7 +50,8 @@ SearchDirsPage::SearchDirsPage(library::SearchDirList& dirs, FileDialogPort& dia
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setAcceptDrops(true);
     m_list->viewport()->setAcceptDrops(true);
-    m_list->viewport()->installEventFilter(this);
+    m_listViewport = m_list->viewport();
+    m_listViewport->installEventFilter(this);
 
     m_menu = new QMenu(this);
     m_menu->addAction(tr("Add Searchdir"), this, &SearchDirsPage::addSearchDir);
@@ -111,7 +112,7 @@ void SearchDirsPage::dropPaths(const QStringList& paths) {
 }
 
 bool SearchDirsPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_list->viewport()) return QWidget::eventFilter(watched, event);
+    if (watched != m_listViewport) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {

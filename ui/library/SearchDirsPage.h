@@ -55,6 +55,9 @@ private:
     QString& m_lastChosen;
     Log& m_log;
     QListWidget* m_list = nullptr;
+    // Kept apart from the view: the view's destructor still sends the dying viewport's events
+    // here, when asking the view for its viewport is no longer allowed.
+    QObject* m_listViewport = nullptr;
     QMenu* m_menu = nullptr;
     QToolButton* m_addButton = nullptr;
     QToolButton* m_removeButton = nullptr;

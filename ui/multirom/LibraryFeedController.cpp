@@ -15,7 +15,8 @@ LibraryFeedController::LibraryFeedController(multirom::MultiRomList& list, QTabl
                                              const library::RowOrderTable& rowOrder)
     : QObject(view), m_list(&list), m_view(view), m_rowOrder(&rowOrder) {
     m_view->viewport()->setMouseTracking(true);
-    m_view->viewport()->installEventFilter(this);
+    m_viewport = m_view->viewport();
+    m_viewport->installEventFilter(this);
     new RowDragStarter(m_view, [this] { return RowDragStarter::LibrarySelection(*m_view); });
 }
 
@@ -41,7 +42,7 @@ void LibraryFeedController::addFirstSelected(bool strip) {
 }
 
 bool LibraryFeedController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_view->viewport()) return false;
+    if (watched != m_viewport) return false;
     switch (event->type()) {
         case QEvent::MouseMove: {
             const auto* mouse = static_cast<QMouseEvent*>(event);

@@ -38,6 +38,9 @@ private:
 
     multirom::MultiRomList* m_list;
     QTableView* m_view;
+    // Kept apart from the view: the view's destructor still sends the dying viewport's events
+    // here, when asking the view for its viewport is no longer allowed.
+    QObject* m_viewport = nullptr;
     const library::RowOrderTable* m_rowOrder;
     QPoint m_lastMouse;
     bool m_shiftOrCtrlAtLastMove = false;

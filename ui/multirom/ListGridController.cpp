@@ -26,9 +26,11 @@ ListGridController::ListGridController(multirom::MultiRomList& list, QTableView*
     m_view->installEventFilter(this);
     m_view->viewport()->setMouseTracking(true);
     m_view->viewport()->setAcceptDrops(true);
-    m_view->viewport()->installEventFilter(this);
+    m_rowsViewport = m_view->viewport();
+    m_rowsViewport->installEventFilter(this);
     m_view->horizontalHeader()->viewport()->setAcceptDrops(true);
-    m_view->horizontalHeader()->viewport()->installEventFilter(this);
+    m_headerViewport = m_view->horizontalHeader()->viewport();
+    m_headerViewport->installEventFilter(this);
 
     new RowDragStarter(m_view, [this] { return MakeListRowMime(m_list->selectedRow()); });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -95,8 +97,8 @@ void ListGridController::openContextMenu(const QPoint& viewportPos) {
 }
 
 bool ListGridController::eventFilter(QObject* watched, QEvent* event) {
-    const bool onHeader = watched == m_view->horizontalHeader()->viewport();
-    const bool onRows = watched == m_view->viewport();
+    const bool onHeader = watched == m_headerViewport;
+    const bool onRows = watched == m_rowsViewport;
     switch (event->type()) {
         case QEvent::KeyPress: {
             if (watched != m_view) return false;

@@ -45,6 +45,10 @@ private:
 
     multirom::MultiRomList* m_list;
     QTableView* m_view;
+    // Kept apart from the view: the view's destructor still sends the dying viewport's events
+    // here, when asking the view for its viewport is no longer allowed.
+    QObject* m_rowsViewport = nullptr;
+    QObject* m_headerViewport = nullptr;
     const library::RowOrderTable* m_rowOrder;
     QMenu* m_menu = nullptr;
     QPoint m_lastMouse;

@@ -12,7 +12,7 @@
 namespace talvik::multiromui {
 
 RowDragStarter::RowDragStarter(QAbstractItemView* view, std::function<QMimeData*()> makeMime)
-    : QObject(view), m_view(view), m_makeMime(std::move(makeMime)) {
+    : QObject(view), m_view(view), m_viewport(view->viewport()), m_makeMime(std::move(makeMime)) {
     m_view->viewport()->installEventFilter(this);
 }
 
@@ -29,7 +29,7 @@ QMimeData* RowDragStarter::LibrarySelection(const QAbstractItemView& view) {
 }
 
 bool RowDragStarter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_view->viewport()) return false;
+    if (watched != m_viewport) return false;
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);

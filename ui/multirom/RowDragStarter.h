@@ -24,6 +24,9 @@ protected:
 
 private:
     QAbstractItemView* m_view;
+    // Kept apart from the view: the view's destructor still sends the dying viewport's events
+    // here, when asking the view for its viewport is no longer allowed.
+    QObject* m_viewport;
     std::function<QMimeData*()> m_makeMime;
     QPoint m_pressPos;
     bool m_armed = false;
