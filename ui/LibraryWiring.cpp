@@ -12,6 +12,7 @@
 #include "ui/library/HighlightDelegate.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTableView>
@@ -124,6 +125,34 @@ void LibraryWiring::writeCache() {
 
 namespace talvik::ui {
 
+namespace {
+
+// Runs `action` once, at the first resize of `grid` while it is shown: only then has the grid
+// the width its default column widths are shares of.
+class FirstLayoutWatcher final : public QObject {
+public:
+    FirstLayoutWatcher(QTableView& grid, std::function<void()> action)
+        : QObject(&grid), m_grid(grid), m_action(std::move(action)) {
+        grid.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_grid && event->type() == QEvent::Resize && m_grid.isVisible()) {
+            m_grid.removeEventFilter(this);
+            m_action();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QTableView& m_grid;
+    std::function<void()> m_action;
+};
+
+}  // namespace
+
 void LibraryWiring::applyColumnLayout() {
     m_library.rowOrder = m_storedRowOrder;
     m_columns->applyColumnTitles();
@@ -138,6 +167,9 @@ void LibraryWiring::applyColumnLayout() {
     takeFrom(m_window.upperTabs().libraryGrid, m_library.widths.library);
     takeFrom(m_window.lowerTabs().multiRomGrid, m_library.widths.multiRom);
     m_columns->applyWidths();
+    if (!m_window.libraryWidthsStored())
+        new FirstLayoutWatcher(*m_window.upperTabs().libraryGrid,
+                               [this] { m_columns->restoreDefaultWidths(); });
 }
 
 void LibraryWiring::rescanSearchDirs() {

@@ -8,6 +8,7 @@
 #include "ui/LogPane.h"
 #include "ui/SplashWindow.h"
 
+#include <algorithm>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
@@ -176,6 +177,8 @@ void MainWindow::applyStoredState(const StoredState& state) {
     m_upper.searchDirList->clear();
     m_upper.searchDirList->addItems(state.searchDirs);
     applyWidths(m_upper.libraryGrid, state.libraryWidths);
+    m_libraryWidthsStored = std::any_of(state.libraryWidths.begin(), state.libraryWidths.end(),
+                                        [](const std::optional<int>& w) { return w.has_value(); });
     applyWidths(m_lower.multiRomGrid, state.multiRomWidths);
     applyWidths(m_upper.sramGrid, state.sramWidths);
     setHorizontalScrollBars(state.settings.HorzBars);

@@ -64,6 +64,8 @@ public:
     void unlockControls();
     // The highlighting of listed ROMs changed: the library grid paints its rows again.
     void repaintLibraryGrid();
+    // Whether the settings held any library column width; a first start has none.
+    bool libraryWidthsStored() const { return m_libraryWidthsStored; }
     // The three grids get a horizontal scroll bar when their columns do not fit, or never.
     void setHorizontalScrollBars(bool allowed);
     // A later start asked this one to come forward.
@@ -121,6 +123,7 @@ private:
     QHash<QAbstractButton*, QString> m_hints;
     DisplayColours m_colours;
     int m_colourDepth = -1;
+    bool m_libraryWidthsStored = false;
     bool m_shown = false;
     // The upper tab set's own height. The splitter squeezes the pane when the window shrinks;
     // the resize rule scales this height instead, as a top-aligned panel would keep it.

@@ -168,6 +168,33 @@ private Q_SLOTS:
         });
     }
 
+    void aFirstStartShowsTheDefaultWidthsAndALaterOneTheStoredOnes() {
+        using talvik::library::Column;
+        const auto order = talvik::library::builtInRowOrder();
+        const int fileAt = talvik::library::positionOf(order, Column::File);
+        const int crcAt = talvik::library::positionOf(order, Column::Crc);
+        runOnce([&](ShellSession& session) {
+            session.window().show();
+            QVERIFY(QTest::qWaitForWindowExposed(&session.window()));
+            const QHeaderView* header =
+                session.window().upperTabs().libraryGrid->horizontalHeader();
+            // Shares of the grid's width: the file column is the widest, not one width for all.
+            QTRY_VERIFY(header->sectionSize(fileAt) > header->sectionSize(crcAt));
+            QCOMPARE(header->sectionSize(fileAt),
+                     session.library().widths.library[std::size_t(fileAt)]);
+            session.libraryWiring().columns().grid(talvik::library::RomGrid::Library)
+                .horizontalHeader()->resizeSection(crcAt, 333);
+        });
+        runOnce([&](ShellSession& session) {
+            session.window().show();
+            QVERIFY(QTest::qWaitForWindowExposed(&session.window()));
+            QTest::qWait(50);
+            QCOMPARE(session.window().upperTabs().libraryGrid->horizontalHeader()->sectionSize(
+                         crcAt),
+                     333);
+        });
+    }
+
     void storedSearchDirIsScannedAndTheGridShowsIt() {
         if (!QDir(QStringLiteral(TALVIK_SHARED_ROMS)).exists()) QSKIP("no shared ROM folder");
         QFile ini(m_paths.settingsFile());
