@@ -126,7 +126,8 @@ void MainWindow::createWidgets() {
     for (QAbstractButton* button : m_lockedButtons) m_hints.insert(button, button->toolTip());
     m_dropTargets = {m_strip.root, m_lower.multiRomPage, m_right.doctorGb, m_upper.searchDirList};
     for (QWidget* target : m_dropTargets) {
-        m_dropFilters.push_back(new FileDropFilter(target));
+        // The "Doctor GB" group takes its drops through the link's own filter.
+        m_dropFilters.push_back(target == m_right.doctorGb ? nullptr : new FileDropFilter(target));
         // Files are taken only once the deferred start is through.
         target->setEnabled(false);
     }

@@ -2,16 +2,20 @@
 
 #include "app/LogSaving.h"
 #include "app/SettingsStoreFactory.h"
-#include "link/Ieee1284Backend.h"
 #include "link/LinkOptionsPort.h"
-#include "link/PortIo.h"
+#include "link/LinkSession.h"
 #include "link/XChangerLink.h"
 #include "multirom/ImageBuilder.h"
+#include "multirom/ListFileCommands.h"
+#include "multirom/SramAllocation.h"
 #include "patching/PatchStoreFile.h"
 #include "ui/LibraryWiring.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
 #include "ui/OptionsWiring.h"
+#include "ui/Pictures.h"
+#include "ui/link/GuiLinkOptions.h"
+#include "ui/link/LinkController.h"
 #include "ui/patches/PatchesPanel.h"
 
 #include <QCoreApplication>
@@ -23,7 +27,14 @@ namespace talvik::ui {
 
 ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, InstanceGuard& guard,
                            TickSource& ticks)
-    : m_log(ticks, m_pump) {
+    : m_log(ticks, m_pump),
+      m_linkHooks([this]() -> link::XChangerLink& { return xChanger(); },
+                  [this]() -> multirom::MultiRomList& { return m_multiRomTab->list(); }),
+      m_menuRomPath(paths.findDataFile(QLatin1String(multirom::kMenuRomFileName))) {
+    // The port options are the window's; the start-up never sees them.
+    QString linkError;
+    const auto linkOptions = linkui::takeGuiLinkOptions(
+        arguments, paths.programDir() + QStringLiteral("virtual-cartridge"), &linkError);
     m_window = std::make_unique<MainWindow>(m_state, m_log);
     m_messages.setParent(m_window.get());
     m_dialogs.setParent(m_window.get());
@@ -41,15 +52,23 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     m_startup = std::make_unique<ShellStartup>(std::move(services), paths.programDir(),
                                                std::move(arguments));
 
-    m_portBackend = std::make_unique<link::Ieee1284Backend>(m_log);
-    m_portIo = std::make_unique<link::PortIo>(*m_portBackend, m_pump);
-    m_link = std::make_unique<link::XChangerLink>(*m_portIo, m_log, m_state, m_startup->settings());
-    m_optionsPort = std::make_unique<link::LinkOptionsPort>(*m_link);
+    m_linkSession = std::make_unique<link::LinkSession>(m_log, m_state, m_startup->settings(),
+                                                        m_pump);
+    if (linkOptions && linkui::openGuiLink(*m_linkSession, *linkOptions, &linkError)) {
+        m_storedPortChoice = linkui::usesStoredPortChoice(*linkOptions);
+    } else {
+        // A port that cannot be had leaves the window on the configured ports, as without options.
+        m_log.append(linkError);
+        m_linkSession = std::make_unique<link::LinkSession>(m_log, m_state,
+                                                            m_startup->settings(), m_pump);
+        m_linkSession->openConfigured(QString(), &linkError);
+    }
+    m_optionsPort = std::make_unique<link::LinkOptionsPort>(xChanger());
 
     LongOperationProbes probes;
     probes.libraryScanRunning = [this] { return m_library.scanRunning; };
-    probes.flashRunning = [this] { return m_link->flashRunning(); };
-    probes.xChangerAccessRunning = [this] { return m_link->scanRunning(); };
+    probes.flashRunning = [this] { return xChanger().flashRunning(); };
+    probes.xChangerAccessRunning = [this] { return xChanger().scanRunning(); };
     m_options = std::make_unique<OptionsWiring>(OptionsWiring::Services{
         *m_window,
         m_state,
@@ -65,6 +84,7 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     wirePatchStore();
     wirePatchesTab();
     wireMultiRomTab(paths);
+    wireLink();
 
     m_window->onFirstShow = [this] { m_startup->firstShow(); };
     m_window->onDeferredStart = [this] {
@@ -89,6 +109,49 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
 
 ShellSession::~ShellSession() {
     end();
+}
+
+link::XChangerLink& ShellSession::xChanger() {
+    return m_linkSession->link();
+}
+
+void ShellSession::wireLink() {
+    const RightColumn& right = m_window->rightColumn();
+    m_linkController = std::make_unique<linkui::LinkController>(
+        xChanger(), m_messages, m_startup->settings(),
+        linkui::CartPanelWidgets{m_window.get(), right.doctorGb, right.cartPictures,
+                                 right.linkIcon, right.portLabel, right.gauge,
+                                 right.progressLabel, linkPicture(true), linkPicture(false)});
+    m_linkController->setWindowHooks(&m_linkHooks);
+    m_linkController->setMultiRomSource([this] {
+        multirom::MultiRomList& list = m_multiRomTab->list();
+        link::MultiRomJobInput input;
+        input.listEmpty = list.count() == 0;
+        input.romFits = list.RomFits();
+        input.sramBanksUsed = multirom::SramBanksUsed(list.sramNeeds());
+        input.buildImage = [this](const QString& imagePath) {
+            const multirom::BuildOutcome outcome = multirom::BuildMultiRomImage(
+                {m_multiRomTab->list().entries(), multirom::MenuSettingsOf(m_startup->settings()),
+                 m_menuRomPath, m_patches, m_log},
+                imagePath);
+            if (!outcome.written()) m_log.append(outcome.message);
+            return outcome.written();
+        };
+        return input;
+    });
+    const LowerTabs& lower = m_window->lowerTabs();
+    m_linkController->addFlashMultiRomTrigger(lower.flashMultiRom);
+    m_linkController->addFlashMultiRomTrigger(lower.flashFromPatches);
+    m_linkController->addFlashMultiRomTrigger(m_window->compactStrip().flashMultiRom);
+
+    StartupHooks& hooks = m_startup->hooks();
+    hooks.choosePort = [this](const Settings& settings, std::uint16_t storedPortAddr) {
+        if (!m_storedPortChoice) return;
+        xChanger().choosePortAtStartup(static_cast<link::ScanMethod>(settings.ScanMethod),
+                                       settings.UserPort, storedPortAddr);
+    };
+    hooks.startScanTimer = [this] { m_linkController->startScanning(); };
+    hooks.setScanInterval = [this](std::uint16_t) { m_linkController->applyScanInterval(); };
 }
 
 void ShellSession::wirePatchStore() {

@@ -8,6 +8,7 @@
 #include "library/LibraryState.h"
 #include "patching/PatchStore.h"
 #include "ui/QtPorts.h"
+#include "ui/WindowLinkHooks.h"
 
 #include <QStringList>
 #include <memory>
@@ -19,10 +20,13 @@ class TickSource;
 
 namespace talvik::link {
 class LinkOptionsPort;
-class PortBackend;
-class PortIo;
+class LinkSession;
 class XChangerLink;
 }  // namespace talvik::link
+
+namespace talvik::linkui {
+class LinkController;
+}
 
 namespace talvik::ui {
 
@@ -50,7 +54,8 @@ public:
     MainWindow& window() { return *m_window; }
     ShellStartup& startup() { return *m_startup; }
     OptionsWiring& options() { return *m_options; }
-    link::XChangerLink& xChanger() { return *m_link; }
+    link::XChangerLink& xChanger();
+    linkui::LinkController& linkController() { return *m_linkController; }
     patching::PatchStore& patches() { return m_patches; }
     PatchesPanel& patchesPanel() { return *m_patchesPanel; }
     library::LibraryState& library() { return m_library; }
@@ -62,6 +67,7 @@ private:
     void wirePatchesTab();
     void savePatchStore();
     void wireMultiRomTab(const ProgramPaths& paths);
+    void wireLink();
 
     AppState m_state;
     QtEventPump m_pump;
@@ -71,9 +77,11 @@ private:
     patching::PatchStore m_patches;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<ShellStartup> m_startup;
-    std::unique_ptr<link::PortBackend> m_portBackend;
-    std::unique_ptr<link::PortIo> m_portIo;
-    std::unique_ptr<link::XChangerLink> m_link;
+    std::unique_ptr<link::LinkSession> m_linkSession;
+    bool m_storedPortChoice = true;  // false when the command line named the port
+    WindowLinkHooks m_linkHooks;
+    QString m_menuRomPath;
+    std::unique_ptr<linkui::LinkController> m_linkController;
     std::unique_ptr<link::LinkOptionsPort> m_optionsPort;
     std::unique_ptr<OptionsWiring> m_options;
     PatchesPanel* m_patchesPanel = nullptr;  // in the "Patches" tab

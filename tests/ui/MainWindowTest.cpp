@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QGroupBox>
+#include <QListWidget>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
@@ -130,16 +131,16 @@ private Q_SLOTS:
     }
 
     void dropsReachOnlyUnlockedTargets() {
-        talvik::ui::FileDropFilter* filter = m_window->dropFilter(talvik::ui::DropTarget::DoctorGb);
+        talvik::ui::FileDropFilter* filter = m_window->dropFilter(talvik::ui::DropTarget::SearchDirs);
         QSignalSpy dropped(filter, &talvik::ui::FileDropFilter::filesDropped);
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/roms/tetris.gb"))});
         // A drop arrives like Qt delivers it: an enter first, then the drop itself.
         auto drop = [&] {
             QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
-            QApplication::sendEvent(m_window->rightColumn().doctorGb, &enter);
+            QApplication::sendEvent(m_window->upperTabs().searchDirList, &enter);
             QDropEvent event(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
-            QApplication::sendEvent(m_window->rightColumn().doctorGb, &event);
+            QApplication::sendEvent(m_window->upperTabs().searchDirList, &event);
         };
         drop();
         QCOMPARE(dropped.count(), 0);

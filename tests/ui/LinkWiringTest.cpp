@@ -1,0 +1,94 @@
+#include "app/ProgramPaths.h"
+#include "app/SingleInstance.h"
+#include "app/TickSource.h"
+#include "link/XChangerLink.h"
+#include "link/sim/CartridgeFolder.h"
+#include "multirom/MultiRomList.h"
+#include "ui/MainWindow.h"
+#include "ui/MultiRomTab.h"
+#include "ui/ShellSession.h"
+#include "ui/link/LinkController.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using talvik::ui::ShellSession;
+
+// The real window over the simulated X-Changer, started as `talvik --simulate=DIR`.
+class LinkWiringTest final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    talvik::ProgramPaths m_paths;
+    talvik::SteadyTickSource m_ticks;
+    std::unique_ptr<talvik::SingleInstance> m_guard;
+
+    QString cartDir() const { return m_home->filePath(QStringLiteral("cart")); }
+
+    void makeCartridge(talvik::sim::CartKind kind) {
+        QVERIFY(QDir().mkpath(cartDir()));
+        QString error;
+        QVERIFY2(talvik::sim::CartridgeFolder(cartDir()).create(kind, {}, false, &error),
+                 qPrintable(error));
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_home = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_home->isValid());
+        m_paths =
+            talvik::ProgramPaths::resolve(m_home->path(), QCoreApplication::applicationDirPath());
+        m_guard = std::make_unique<talvik::SingleInstance>(
+            talvik::SingleInstance::keyFor(QStringLiteral("TALVIK"), m_home->path()));
+    }
+
+    void scanTickFindsTheSimulatedCartridge_data() {
+        QTest::addColumn<talvik::sim::CartKind>("kind");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("mbit");
+        QTest::newRow("4 MBit") << talvik::sim::CartKind::Flash4M << 1 << 4;
+        QTest::newRow("16 MBit") << talvik::sim::CartKind::Flash16M << 2 << 16;
+        QTest::newRow("64 MBit") << talvik::sim::CartKind::Flash64M << 3 << 64;
+    }
+
+    void scanTickFindsTheSimulatedCartridge() {
+        QFETCH(talvik::sim::CartKind, kind);
+        QFETCH(int, page);
+        QFETCH(int, mbit);
+        makeCartridge(kind);
+        ShellSession session(m_paths, {QStringLiteral("--simulate=") + cartDir()}, *m_guard,
+                             m_ticks);
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        QVERIFY(session.linkController().scanTimer().isActive());
+
+        const talvik::ui::RightColumn& right = session.window().rightColumn();
+        QTRY_VERIFY_WITH_TIMEOUT(session.xChanger().enabled(), 10000);
+        QTRY_COMPARE(right.cartPictures->currentIndex(), page);
+        QVERIFY(right.cartPictures->isVisibleTo(&session.window()));
+        QCOMPARE(static_cast<int>(session.xChanger().flashType()), mbit);
+        QTRY_COMPARE(static_cast<int>(session.multiRomTab().list().spaceDisplay().cartSizeMbit),
+                     mbit);
+        session.window().close();
+    }
+
+    void unusableSimulatorFolderLeavesTheWindowOnTheConfiguredPorts() {
+        const QString file = m_home->filePath(QStringLiteral("not-a-folder"));
+        QFile blocker(file);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.write("x");
+        blocker.close();
+        ShellSession session(m_paths, {QStringLiteral("--simulate=") + file}, *m_guard, m_ticks);
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        QVERIFY(!session.xChanger().enabled());
+        session.window().close();
+    }
+};
+
+QTEST_MAIN(LinkWiringTest)
+#include "LinkWiringTest.moc"
