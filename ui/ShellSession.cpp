@@ -9,6 +9,7 @@
 #include "multirom/ListFileCommands.h"
 #include "multirom/SramAllocation.h"
 #include "patching/PatchStoreFile.h"
+#include "sram/SramManager.h"
 #include "ui/LibraryWiring.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
@@ -16,9 +17,13 @@
 #include "ui/Pictures.h"
 #include "ui/link/GuiLinkOptions.h"
 #include "ui/link/LinkController.h"
+#include "ui/sram/SramTabController.h"
 #include "ui/patches/PatchesPanel.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -83,6 +88,7 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     m_startup->hooks().registerFileType = [this] { m_options->registerFileType(); };
     wirePatchStore();
     wirePatchesTab();
+    wireSramTab();
     wireMultiRomTab(paths);
     wireLink();
 
@@ -99,6 +105,7 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
         m_options->leaveBeforeClose();
         m_startup->patchId() = m_patches.patchId();
         m_startup->folders().ips = m_patchesPanel->ipsStartDir();
+        m_startup->folders().sram = m_sramManager->transfer().sramDir();
         m_libraryWiring->keepRowOrder();
         m_startup->close();
     };
@@ -113,6 +120,22 @@ ShellSession::~ShellSession() {
 
 link::XChangerLink& ShellSession::xChanger() {
     return m_linkSession->link();
+}
+
+void ShellSession::wireSramTab() {
+    m_sramManager = std::make_unique<sram::SramManager>(
+        sram::SramEnvironment{xChanger(), m_state, m_startup->settings(), m_pump}, m_log,
+        m_dialogs);
+    const UpperTabs& upper = m_window->upperTabs();
+    // The grid owns its controller; its model is in place before the stored widths are applied.
+    new sramui::SramTabController(sramui::SramTabWidgets{*upper.sramGrid, *upper.sramToPc,
+                                                         *upper.pcToSram, *upper.sramStatus,
+                                                         *m_window->menus().sram},
+                                  *m_sramManager);
+    m_sramScanHooks = std::make_unique<sram::SramScanHooks>(*m_sramManager, [this] {
+        return m_window->upperTabs().tabs->currentIndex() == static_cast<int>(UpperTab::Sram);
+    });
+    m_linkHooks.setSramHooks(m_sramScanHooks.get());
 }
 
 void ShellSession::wireLink() {
@@ -143,6 +166,8 @@ void ShellSession::wireLink() {
     m_linkController->addFlashMultiRomTrigger(lower.flashMultiRom);
     m_linkController->addFlashMultiRomTrigger(lower.flashFromPatches);
     m_linkController->addFlashMultiRomTrigger(m_window->compactStrip().flashMultiRom);
+    m_linkController->addFlashMultiRomTrigger(
+        m_window->menus().multiRom->findChild<QAction*>(QStringLiteral("FlashMultiRomAction")));
 
     StartupHooks& hooks = m_startup->hooks();
     hooks.choosePort = [this](const Settings& settings, std::uint16_t storedPortAddr) {
@@ -211,6 +236,7 @@ ShellStartup::Outcome ShellSession::start() {
     if (outcome == ShellStartup::Outcome::Started) {
         m_patches.setPatchId(m_startup->patchId());
         m_patchesPanel->setIpsStartDir(m_startup->folders().ips);
+        m_sramManager->transfer().setSramDir(m_startup->folders().sram);
         m_window->show();
     }
     return outcome;

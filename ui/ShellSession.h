@@ -28,6 +28,11 @@ namespace talvik::linkui {
 class LinkController;
 }
 
+namespace talvik::sram {
+class SramManager;
+class SramScanHooks;
+}  // namespace talvik::sram
+
 namespace talvik::ui {
 
 class LibraryWiring;
@@ -56,6 +61,7 @@ public:
     OptionsWiring& options() { return *m_options; }
     link::XChangerLink& xChanger();
     linkui::LinkController& linkController() { return *m_linkController; }
+    sram::SramManager& sramManager() { return *m_sramManager; }
     patching::PatchStore& patches() { return m_patches; }
     PatchesPanel& patchesPanel() { return *m_patchesPanel; }
     library::LibraryState& library() { return m_library; }
@@ -68,6 +74,7 @@ private:
     void savePatchStore();
     void wireMultiRomTab(const ProgramPaths& paths);
     void wireLink();
+    void wireSramTab();
 
     AppState m_state;
     QtEventPump m_pump;
@@ -75,12 +82,15 @@ private:
     QtMessageBoxPort m_messages;
     QtFileDialogPort m_dialogs;
     patching::PatchStore m_patches;
+    // Outlives the window: the SRAM tab's grid owns the controller that uses it.
+    std::unique_ptr<sram::SramManager> m_sramManager;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<ShellStartup> m_startup;
     std::unique_ptr<link::LinkSession> m_linkSession;
     bool m_storedPortChoice = true;  // false when the command line named the port
     WindowLinkHooks m_linkHooks;
     QString m_menuRomPath;
+    std::unique_ptr<sram::SramScanHooks> m_sramScanHooks;
     std::unique_ptr<linkui::LinkController> m_linkController;
     std::unique_ptr<link::LinkOptionsPort> m_optionsPort;
     std::unique_ptr<OptionsWiring> m_options;

@@ -4,15 +4,21 @@
 #include "link/XChangerLink.h"
 #include "link/sim/CartridgeFolder.h"
 #include "multirom/MultiRomList.h"
+#include "support/TestSupport.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
 #include "ui/ShellSession.h"
 #include "ui/link/LinkController.h"
 
+#include "tests/sramui/SramTab.h"
+
+#include <QAbstractItemModel>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -73,6 +79,38 @@ private Q_SLOTS:
         QCOMPARE(static_cast<int>(session.xChanger().flashType()), mbit);
         QTRY_COMPARE(static_cast<int>(session.multiRomTab().list().spaceDisplay().cartSizeMbit),
                      mbit);
+        session.window().close();
+    }
+
+    void showingTheSramTabListsTheFlashedGamesWithSaves() {
+        makeCartridge(talvik::sim::CartKind::Flash16M);
+        QByteArray rom = talvik::sramui::test::multiRomImage(
+            {{"TETRIS", 0, 0}, {"ZELDA", 1, 0}, {"POKEMON", 4, 4}});
+        rom.append(QByteArray(2 * 1024 * 1024 - rom.size(), '\xFF'));
+        talvik::test::writeFile(
+            QDir(cartDir()).filePath(QLatin1String(talvik::sim::CartridgeFolder::kRomFile)), rom);
+        ShellSession session(m_paths, {QStringLiteral("--simulate=") + cartDir()}, *m_guard,
+                             m_ticks);
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        QTRY_VERIFY_WITH_TIMEOUT(session.xChanger().enabled(), 10000);
+
+        const talvik::ui::UpperTabs& upper = session.window().upperTabs();
+        const QAbstractItemModel* model = upper.sramGrid->model();
+        auto shownText = [model] {
+            QStringList cells;
+            for (int row = 0; row < model->rowCount(); ++row)
+                for (int column = 0; column < model->columnCount(); ++column)
+                    cells << model->index(row, column).data().toString();
+            return cells.join(QLatin1Char('|'));
+        };
+        // Scan ticks read the cartridge's games only while the tab is shown.
+        QTest::qWait(300);
+        QVERIFY(!shownText().contains(QStringLiteral("ZELDA")));
+        upper.tabs->setCurrentIndex(static_cast<int>(talvik::ui::UpperTab::Sram));
+        QTRY_VERIFY_WITH_TIMEOUT(shownText().contains(QStringLiteral("ZELDA")), 10000);
+        QVERIFY2(shownText().contains(QStringLiteral("POKEMON")), qPrintable(shownText()));
+        QVERIFY2(!shownText().contains(QStringLiteral("TETRIS")), qPrintable(shownText()));
         session.window().close();
     }
 
