@@ -147,7 +147,8 @@ const std::map<QString, std::pair<const char*, Write>>& modes() {
 int main(int argc, char** argv) {
     if (argc != 3 || !modes().count(QString::fromLocal8Bit(argv[1]))) return 2;
     const auto& [target, write] = modes().at(QString::fromLocal8Bit(argv[1]));
-    Child child{QDir(QString::fromLocal8Bit(argv[2]))};
+    Child child;
+    child.dir.setPath(QString::fromLocal8Bit(argv[2]));
     child.dir.mkpath(QStringLiteral("in"));
     child.dir.mkpath(QStringLiteral("expected"));
     for (int gen = 0; gen < 2; ++gen) {
