@@ -17,6 +17,7 @@
 #include "ui/Pictures.h"
 #include "ui/link/GuiLinkOptions.h"
 #include "ui/link/LinkController.h"
+#include "ui/multirom/RowDragMime.h"
 #include "ui/sram/SramTabController.h"
 #include "ui/patches/PatchesPanel.h"
 
@@ -162,6 +163,12 @@ void ShellSession::wireLink() {
         };
         return input;
     });
+    // A library row dragged onto the "Doctor GB" group flashes the file of its current row.
+    m_linkController->setLibraryDragFile([this](const QMimeData& mime) {
+        const auto drag = multiromui::ReadLibraryRowsMime(mime);
+        if (!drag || drag->current < 1 || drag->current > m_library.rows.count()) return QString();
+        return m_library.rows.cell(drag->current, library::Column::File);
+    });
     const LowerTabs& lower = m_window->lowerTabs();
     m_linkController->addFlashMultiRomTrigger(lower.flashMultiRom);
     m_linkController->addFlashMultiRomTrigger(lower.flashFromPatches);
@@ -244,6 +251,9 @@ ShellStartup::Outcome ShellSession::start() {
 
 void ShellSession::end() {
     m_startup->endRun();
+    // The trace file is completed and the simulated cartridge keeps what the run wrote to it.
+    QString error;
+    if (!m_linkSession->finish(&error) && !error.isEmpty()) m_log.append(error);
 }
 
 }  // namespace talvik::ui
