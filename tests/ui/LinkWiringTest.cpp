@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMimeData>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -112,6 +113,37 @@ private Q_SLOTS:
         QVERIFY2(shownText().contains(QStringLiteral("POKEMON")), qPrintable(shownText()));
         QVERIFY2(!shownText().contains(QStringLiteral("TETRIS")), qPrintable(shownText()));
         session.window().close();
+    }
+
+    void aRomDroppedOnTheDoctorGbGroupIsFlashedAndKeptInTheCartridge() {
+        makeCartridge(talvik::sim::CartKind::Flash16M);
+        talvik::test::RomSpec spec;
+        spec.title = "DROPPED";
+        const QString romPath = m_home->filePath(QStringLiteral("dropped.gb"));
+        talvik::test::writeFile(romPath, talvik::test::makeRom(spec));
+        {
+            ShellSession session(m_paths, {QStringLiteral("--simulate=") + cartDir()}, *m_guard,
+                                 m_ticks);
+            QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+            QTRY_VERIFY(session.state().ready);
+            QTRY_VERIFY_WITH_TIMEOUT(session.xChanger().enabled(), 10000);
+
+            QGroupBox* group = session.window().rightColumn().doctorGb;
+            QMimeData mime;
+            mime.setUrls({QUrl::fromLocalFile(romPath)});
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+            QApplication::sendEvent(group, &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+            QApplication::sendEvent(group, &drop);
+            QTRY_VERIFY_WITH_TIMEOUT(session.log().lines().join('\n').contains(
+                                         QStringLiteral("flashed OK")),
+                                     20000);
+            session.window().close();
+        }
+        const QByteArray flashed = talvik::test::readFile(
+            QDir(cartDir()).filePath(QLatin1String(talvik::sim::CartridgeFolder::kRomFile)));
+        QCOMPARE(flashed.mid(0x134, 7), QByteArray("DROPPED"));
     }
 
     void unusableSimulatorFolderLeavesTheWindowOnTheConfiguredPorts() {
