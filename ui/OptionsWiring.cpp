@@ -33,6 +33,10 @@ OptionsWiring::OptionsWiring(Services services) : m_services(std::move(services)
     hooks.unlockControls = [&window] { window.unlockControls(); };
     hooks.repaintLibraryGrid = [&window] { window.repaintLibraryGrid(); };
     hooks.setHorizontalScrollBars = [&window](bool on) { window.setHorizontalScrollBars(on); };
+    // Switching off needs nothing here: the idle driver reads the setting on every turn.
+    hooks.setAutostripEnabled = [this](bool on) {
+        if (on && m_services.hooks.enableAutostrip) m_services.hooks.enableAutostrip();
+    };
     hooks.setScanInterval = [this](std::uint16_t intervalMs) {
         if (m_services.hooks.setScanInterval) m_services.hooks.setScanInterval(intervalMs);
     };

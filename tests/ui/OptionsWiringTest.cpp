@@ -13,6 +13,7 @@
 #include "app/TickSource.h"
 #include "link/PortIo.h"
 #include "link/XChangerLink.h"
+#include "ui/LibraryWiring.h"
 #include "ui/MainWindow.h"
 #include "ui/OptionsWiring.h"
 #include "ui/ShellSession.h"
@@ -202,6 +203,19 @@ private Q_SLOTS:
         const auto session = startedSession();
         QCOMPARE(session->window().upperTabs().libraryGrid->horizontalScrollBarPolicy(),
                  Qt::ScrollBarAlwaysOff);
+    }
+
+    void autostripSwitchedOnInTheDialogRunsAtOnce() {
+        writeSettings(m_paths.settingsFile(), "[TALVIK]\n\"Autostrip\"=dword:00000000\n");
+        const auto session = startedSession();
+        QTRY_VERIFY(session->state().ready);
+        QVERIFY(!session->libraryWiring().autostrip().isEnabled());
+        QTest::mouseClick(session->window().rightColumn().options, Qt::LeftButton);
+        auto* check = session->options().dialog().findChild<QCheckBox*>("autostripCheck");
+        QVERIFY(check && !check->isChecked());
+        check->click();
+        QVERIFY(session->startup().settings().Autostrip);
+        QVERIFY(session->libraryWiring().autostrip().isEnabled());
     }
 
     void sessionButtonAsksTheLinkWhetherItIsBusy_data() {
