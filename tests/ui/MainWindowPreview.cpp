@@ -1,6 +1,9 @@
 // Runs the main window over the given --home, for looking at it: "--options" opens the options
 // dialog through the "Options" button once the start is through, "--patches" shows the "Patches"
-// tab of the lower tab set for one game, with two patches made through its toolbar.
+// tab of the lower tab set for one game, with two patches made through its toolbar;
+// "--patches-scene SHOWN IPS ROM..." puts the ROMs into the list and makes patches for them in
+// the tab (see PatchesScene.h).
+#include "PatchesScene.h"
 #include "app/ProgramPaths.h"
 #include "app/SingleInstance.h"
 #include "app/TickSource.h"
@@ -21,6 +24,15 @@ int main(int argc, char** argv) {
     const QString home = talvik::ProgramPaths::takeHomeOption(arguments);
     const bool openOptions = arguments.removeAll(QStringLiteral("--options")) > 0;
     const bool showPatches = arguments.removeAll(QStringLiteral("--patches")) > 0;
+    QStringList sceneRoms;
+    QString sceneShown, sceneIps;
+    const qsizetype scene = arguments.indexOf(QStringLiteral("--patches-scene"));
+    if (scene >= 0 && scene + 3 < arguments.size()) {
+        sceneShown = arguments[scene + 1];
+        sceneIps = arguments[scene + 2];
+        sceneRoms = arguments.mid(scene + 3);
+        arguments = arguments.mid(0, scene);
+    }
     const auto paths = talvik::ProgramPaths::resolve(home, QApplication::applicationDirPath());
 
     talvik::SingleInstance guard(talvik::SingleInstance::keyFor(QStringLiteral("TALVIK"), home));
@@ -40,6 +52,8 @@ int main(int argc, char** argv) {
             lower.addPatch->click();
             lower.addPatch->click();
         }
+        if (!sceneRoms.isEmpty())
+            talvik::test::makePatchesScene(session, sceneRoms, sceneIps, sceneShown);
         if (openOptions) session.window().rightColumn().options->click();
     });
     poll.start(20);
