@@ -2,7 +2,8 @@
 // dialog through the "Options" button once the start is through, "--patches" shows the "Patches"
 // tab of the lower tab set for one game, with two patches made through its toolbar;
 // "--patches-scene SHOWN IPS ROM..." puts the ROMs into the list and makes patches for them in
-// the tab (see PatchesScene.h).
+// the tab (see PatchesScene.h); "--library-menu" pops the library grid's menu up for its first
+// row, "--library-action NAME" runs that menu's action NAME (an objectName) on the first row.
 #include "PatchesScene.h"
 #include "app/ProgramPaths.h"
 #include "app/SingleInstance.h"
@@ -11,7 +12,10 @@
 #include "ui/ShellSession.h"
 #include "ui/patches/PatchesPanel.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -24,6 +28,13 @@ int main(int argc, char** argv) {
     const QString home = talvik::ProgramPaths::takeHomeOption(arguments);
     const bool openOptions = arguments.removeAll(QStringLiteral("--options")) > 0;
     const bool showPatches = arguments.removeAll(QStringLiteral("--patches")) > 0;
+    const bool libraryMenu = arguments.removeAll(QStringLiteral("--library-menu")) > 0;
+    QString libraryAction;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--library-action"));
+        at >= 0 && at + 1 < arguments.size()) {
+        libraryAction = arguments[at + 1];
+        arguments.remove(at, 2);
+    }
     QStringList sceneRoms;
     QString sceneShown, sceneIps;
     const qsizetype scene = arguments.indexOf(QStringLiteral("--patches-scene"));
@@ -54,6 +65,15 @@ int main(int argc, char** argv) {
         }
         if (!sceneRoms.isEmpty())
             talvik::test::makePatchesScene(session, sceneRoms, sceneIps, sceneShown);
+        if (libraryMenu || !libraryAction.isEmpty()) {
+            QTableView* grid = session.window().upperTabs().libraryGrid;
+            grid->selectRow(0);
+            QMenu* menu = session.window().menus().library;
+            if (libraryMenu)
+                menu->popup(grid->viewport()->mapToGlobal(grid->visualRect(grid->currentIndex())
+                                                              .center()));
+            if (QAction* action = menu->findChild<QAction*>(libraryAction)) action->trigger();
+        }
         if (openOptions) session.window().rightColumn().options->click();
     });
     poll.start(20);
