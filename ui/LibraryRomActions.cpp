@@ -39,8 +39,11 @@ void LibraryRomActions::applyIpsPatch() {
     const patching::LibraryIpsPatchResult result =
         patching::ApplyIpsToLibraryRom(context, currentRow());
     m_s.patchesPanel.setIpsStartDir(ipsDir);
-    // A patched list entry may have a new size, which the accounting has to show.
-    if (result == patching::LibraryIpsPatchResult::Patched) m_s.list.RefreshSpaceDisplay();
+    if (result != patching::LibraryIpsPatchResult::Patched) return;
+    // A patched list entry may have a new size, which the accounting shows, and a new key, under
+    // which the "Patches" tab finds other patches.
+    m_s.list.RefreshSpaceDisplay();
+    m_s.list.setSelectedRow(m_s.list.selectedRow());
 }
 
 void LibraryRomActions::runInEmulator() {

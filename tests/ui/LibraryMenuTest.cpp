@@ -152,6 +152,9 @@ private Q_SLOTS:
         addToLibrary(library, rom);
         auto& list = m_session->multiRomTab().list();
         QVERIFY(list.AddFromLibrary(2, true));
+        // A patch made for the unpatched ROM: the patched one has another key.
+        m_session->patchesPanel().addPatch();
+        QCOMPARE(m_session->patchesPanel().editor().lines().size(), std::size_t(1));
         const QString spaceBefore = list.spaceDisplay().romText;
         m_session->patchesPanel().setIpsStartDir(path(QStringLiteral("my roms")));
         makeCurrent(*m_session, 2);
@@ -175,6 +178,8 @@ private Q_SLOTS:
             QCOMPARE(entries.cell(1, column), library.cell(2, column));
         QCOMPARE(entries.listEntry(1).sizeBytes, QString::number(2 * kUnit));
         QVERIFY(list.spaceDisplay().romText != spaceBefore);
+        QVERIFY(m_session->patchesPanel().editor().lines().empty());
+        QVERIFY(m_session->patchesPanel().editor().caption().contains(QStringLiteral("OMEGA")));
         // The grid shows the new title.
         QTableView* grid = m_session->window().upperTabs().libraryGrid;
         bool shown = false;
