@@ -1,8 +1,5 @@
 #include "FileDialogAnswerer.h"
-#include "app/ProgramPaths.h"
 #include "app/Settings.h"
-#include "app/SingleInstance.h"
-#include "app/TickSource.h"
 #include "library/Columns.h"
 #include "library/Hex.h"
 #include "library/LibraryRows.h"
@@ -10,6 +7,7 @@
 #include "options/RecordedArguments.h"
 #include "patching/IpsBuilder.h"
 #include "support/TestSupport.h"
+#include "tests/ui/ThrowawayHome.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
 #include "ui/ShellSession.h"
@@ -20,7 +18,6 @@
 #include <QFile>
 #include <QMenu>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -99,10 +96,7 @@ bool logHas(const ShellSession& session, const QString& text) {
 class LibraryMenuTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    talvik::ProgramPaths m_paths;
-    talvik::SteadyTickSource m_ticks;
-    std::unique_ptr<talvik::SingleInstance> m_guard;
+    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
     std::unique_ptr<ShellSession> m_session;
 
     QString path(const QString& relative) const { return m_home->filePath(relative); }
@@ -121,13 +115,10 @@ class LibraryMenuTest final : public QObject {
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<QTemporaryDir>();
+        m_home = std::make_unique<talvik::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
-        m_paths =
-            talvik::ProgramPaths::resolve(m_home->path(), QCoreApplication::applicationDirPath());
-        m_guard = std::make_unique<talvik::SingleInstance>(
-            talvik::SingleInstance::keyFor(QStringLiteral("TALVIK"), m_home->path()));
-        m_session = std::make_unique<ShellSession>(m_paths, QStringList{}, *m_guard, m_ticks);
+        m_session = std::make_unique<ShellSession>(m_home->paths(), QStringList{},
+                                                   m_home->guard(), m_home->ticks());
         QCOMPARE(m_session->start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(m_session->state().ready);
     }

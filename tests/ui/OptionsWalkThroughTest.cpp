@@ -1,10 +1,7 @@
 #include "FileDialogAnswerer.h"
 #include "app/DesktopListFileType.h"
 #include "app/ListFileType.h"
-#include "app/ProgramPaths.h"
 #include "app/Settings.h"
-#include "app/SingleInstance.h"
-#include "app/TickSource.h"
 #include "library/Columns.h"
 #include "library/LibraryRows.h"
 #include "library/LibraryState.h"
@@ -14,6 +11,7 @@
 #include "options/RecordedArguments.h"
 #include "patching/IpsBuilder.h"
 #include "support/TestSupport.h"
+#include "tests/ui/ThrowawayHome.h"
 #include "ui/LibraryWiring.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
@@ -31,7 +29,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 #include <functional>
@@ -99,10 +96,7 @@ QString expect(bool ok, const QString& what) {
 class OptionsWalkThroughTest final : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
-    talvik::ProgramPaths m_paths;
-    talvik::SteadyTickSource m_ticks;
-    std::unique_ptr<talvik::SingleInstance> m_guard;
+    talvik::test::ThrowawayHome m_home;
 
     QString path(const QString& relative) const { return m_home.filePath(relative); }
 
@@ -111,7 +105,7 @@ class OptionsWalkThroughTest final : public QObject {
         const QString record = path(QStringLiteral("record"));
         const QString tempDir = path(QStringLiteral("temp files"));
         const talvik::DesktopListFileType fileType(
-            talvik::listFileTypePlaces(m_paths, QCoreApplication::applicationFilePath()).dataHome);
+            talvik::listFileTypePlaces(m_home.paths(), QCoreApplication::applicationFilePath()).dataHome);
         return {
             {"User port",
              [](ShellSession& s) { type(inDialog<QLineEdit>(s, "userPortEdit"), "$2f8"); },
@@ -238,10 +232,6 @@ class OptionsWalkThroughTest final : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_home.isValid());
-        m_paths =
-            talvik::ProgramPaths::resolve(m_home.path(), QCoreApplication::applicationDirPath());
-        m_guard = std::make_unique<talvik::SingleInstance>(
-            talvik::SingleInstance::keyFor(QStringLiteral("TALVIK"), m_home.path()));
         QVERIFY(QDir().mkpath(path(QStringLiteral("roms"))));
         QVERIFY(QDir().mkpath(path(QStringLiteral("emu dir"))));
         for (const char* name : {"highlight", "unstripped", "patch me", "run me"})
@@ -252,7 +242,7 @@ private Q_SLOTS:
     void everyOptionChangedInTheDialogIsInEffectAfterARestart() {
         const std::vector<OptionCase> table = cases();
         {
-            ShellSession session(m_paths, {}, *m_guard, m_ticks);
+            ShellSession session = m_home.session();
             QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
             QTRY_VERIFY(session.state().ready);
             openOptions(session);
@@ -261,7 +251,7 @@ private Q_SLOTS:
             QVERIFY(!session.options().dialog().isVisible());
             session.window().close();
         }
-        ShellSession session(m_paths, {}, *m_guard, m_ticks);
+        ShellSession session = m_home.session();
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
         // The dialog's first opening in a run shows the stored values.

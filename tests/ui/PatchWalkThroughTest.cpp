@@ -1,13 +1,11 @@
 #include "FileDialogAnswerer.h"
-#include "app/ProgramPaths.h"
-#include "app/SingleInstance.h"
-#include "app/TickSource.h"
 #include "library/Columns.h"
 #include "library/LibraryRows.h"
 #include "library/RowInfo.h"
 #include "multirom/ImageBuilder.h"
 #include "patching/IpsBuilder.h"
 #include "support/TestSupport.h"
+#include "tests/ui/ThrowawayHome.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
 #include "ui/ShellSession.h"
@@ -23,7 +21,6 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -114,23 +111,16 @@ qsizetype gameOffset(const QByteArray& image, const QByteArray& game) {
 class PatchWalkThroughTest final : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
-    talvik::ProgramPaths m_paths;
-    talvik::SteadyTickSource m_ticks;
-    std::unique_ptr<talvik::SingleInstance> m_guard;
+    talvik::test::ThrowawayHome m_home;
 
     QString path(const QString& relative) const { return m_home.filePath(relative); }
 
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_home.isValid());
-        m_paths =
-            talvik::ProgramPaths::resolve(m_home.path(), QCoreApplication::applicationDirPath());
-        m_guard = std::make_unique<talvik::SingleInstance>(
-            talvik::SingleInstance::keyFor(QStringLiteral("TALVIK"), m_home.path()));
         QVERIFY(QFile::copy(QStringLiteral(TALVIK_BIN_DIR "/") +
                                 QLatin1String(talvik::multirom::kMenuRomFileName),
-                            m_paths.programDir() +
+                            m_home.paths().programDir() +
                                 QLatin1String(talvik::multirom::kMenuRomFileName)));
     }
 
@@ -152,7 +142,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(path(QStringLiteral("lists"))));
 
         {
-            ShellSession session(m_paths, {}, *m_guard, m_ticks);
+            ShellSession session = m_home.session();
             QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
             QTRY_VERIFY(session.state().ready);
             addToLibrary(session.library().rows, alphaPath);
@@ -187,7 +177,7 @@ private Q_SLOTS:
             session.window().close();
         }
 
-        ShellSession session(m_paths, {listPath}, *m_guard, m_ticks);
+        ShellSession session = m_home.session({listPath});
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
         QCOMPARE(session.multiRomTab().entries().count(), 2);
