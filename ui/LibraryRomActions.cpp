@@ -32,9 +32,9 @@ int LibraryRomActions::currentRow() const {
 void LibraryRomActions::applyIpsPatch() {
     QString ipsDir = m_s.patchesPanel.ipsStartDir();
     patching::LibraryIpsPatchContext context{
-        m_s.library.rows, m_s.list.entries(), m_s.dialogs,   m_s.log,
-        m_s.programDir,   m_s.settings.backup, ipsDir,       QLatin1Char('.'),
-        m_s.reloadPalettes,
+        m_s.library.rows, m_s.list.entries(), m_s.dialogs,
+        m_s.log,          m_s.programDir,     m_s.settings.backup,
+        ipsDir,           QLatin1Char('.'),   m_s.reloadPalettes,
     };
     const patching::LibraryIpsPatchResult result =
         patching::ApplyIpsToLibraryRom(context, currentRow());

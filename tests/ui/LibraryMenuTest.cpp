@@ -60,8 +60,8 @@ QByteArray ipsTurning(const QByteArray& patched) {
 }
 
 QString crcOf(const QByteArray& rom) {
-    return talvik::library::HexWord(static_cast<quint16>((quint8(rom[0x14E]) << 8) |
-                                                         quint8(rom[0x14F])));
+    return talvik::library::HexWord(
+        static_cast<quint16>((quint8(rom[0x14E]) << 8) | quint8(rom[0x14F])));
 }
 
 QString ccOf(const QByteArray& rom) {
@@ -117,8 +117,8 @@ private Q_SLOTS:
     void init() {
         m_home = std::make_unique<talvik::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
-        m_session = std::make_unique<ShellSession>(m_home->paths(), QStringList{},
-                                                   m_home->guard(), m_home->ticks());
+        m_session = std::make_unique<ShellSession>(m_home->paths(), QStringList{}, m_home->guard(),
+                                                   m_home->ticks());
         QCOMPARE(m_session->start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(m_session->state().ready);
     }
@@ -200,8 +200,8 @@ private Q_SLOTS:
         QFETCH(QString, fault);
         const QByteArray original = fourUnitGame("ALPHA", 5);
         const QString rom = writeIn(QStringLiteral("roms/alpha.gb"), original);
-        const QString ips = writeIn(QStringLiteral("alpha.ips"),
-                                    ipsTurning(patchedImage(original, "OMEGA")));
+        const QString ips =
+            writeIn(QStringLiteral("alpha.ips"), ipsTurning(patchedImage(original, "OMEGA")));
         RomTable& library = m_session->library().rows;
         addToLibrary(library, rom);
         QVERIFY(m_session->multiRomTab().list().AddFromLibrary(1, true));
@@ -253,8 +253,8 @@ private Q_SLOTS:
         const QString record = path(QStringLiteral("record"));
         QVERIFY(talvik::test::installArgumentRecorder(settings.emulator, record));
         RomTable& library = m_session->library().rows;
-        addToLibrary(library, writeIn(QStringLiteral("my roms/first game.gb"),
-                                      fourUnitGame("FIRST", 1)));
+        addToLibrary(library,
+                     writeIn(QStringLiteral("my roms/first game.gb"), fourUnitGame("FIRST", 1)));
         const QString second = writeIn(QStringLiteral("my roms/second game; $(touch x).gb"),
                                        fourUnitGame("SECOND", 2));
         addToLibrary(library, second);

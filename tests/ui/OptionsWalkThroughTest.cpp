@@ -105,7 +105,8 @@ class OptionsWalkThroughTest final : public QObject {
         const QString record = path(QStringLiteral("record"));
         const QString tempDir = path(QStringLiteral("temp files"));
         const talvik::DesktopListFileType fileType(
-            talvik::listFileTypePlaces(m_home.paths(), QCoreApplication::applicationFilePath()).dataHome);
+            talvik::listFileTypePlaces(m_home.paths(), QCoreApplication::applicationFilePath())
+                .dataHome);
         return {
             {"User port",
              [](ShellSession& s) { type(inDialog<QLineEdit>(s, "userPortEdit"), "$2f8"); },
@@ -156,10 +157,10 @@ class OptionsWalkThroughTest final : public QObject {
                  const int row = s.library().rows.count();
                  s.multiRomTab().list().LibraryDoubleClick(row, Column::Title, false);
                  const auto& entries = s.multiRomTab().entries();
-                 return expect(entries.count() > 0 &&
-                                   entries.listEntry(entries.count()).sizeBytes ==
-                                       QString::number(4 * kUnit),
-                               "a double-clicked ROM was stripped");
+                 return expect(
+                     entries.count() > 0 &&
+                         entries.listEntry(entries.count()).sizeBytes == QString::number(4 * kUnit),
+                     "a double-clicked ROM was stripped");
              }},
             {"Allow horizontal scrollbars",
              [](ShellSession& s) { inDialog<QCheckBox>(s, "horzBarsCheck")->click(); },

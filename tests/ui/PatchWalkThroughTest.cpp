@@ -118,10 +118,9 @@ class PatchWalkThroughTest final : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_home.isValid());
-        QVERIFY(QFile::copy(QStringLiteral(TALVIK_BIN_DIR "/") +
-                                QLatin1String(talvik::multirom::kMenuRomFileName),
-                            m_home.paths().programDir() +
-                                QLatin1String(talvik::multirom::kMenuRomFileName)));
+        QVERIFY(QFile::copy(
+            QStringLiteral(TALVIK_BIN_DIR "/") + QLatin1String(talvik::multirom::kMenuRomFileName),
+            m_home.paths().programDir() + QLatin1String(talvik::multirom::kMenuRomFileName)));
     }
 
     void switchedOnPatchesSurviveARestartAndOnlyTheyReachTheImage() {
@@ -134,10 +133,9 @@ private Q_SLOTS:
         talvik::test::writeFile(bravoPath, bravo);
         const QString ips = path(QStringLiteral("patches/bravo fix.ips"));
         QVERIFY(QDir().mkpath(path(QStringLiteral("patches"))));
-        talvik::test::writeFile(ips, talvik::test::ipsHeader() +
-                                         talvik::test::ipsRecord(0x2000, "FIXED") +
-                                         talvik::test::ipsRun(0x9000, 4, 'Z') +
-                                         talvik::test::ipsEnd());
+        talvik::test::writeFile(
+            ips, talvik::test::ipsHeader() + talvik::test::ipsRecord(0x2000, "FIXED") +
+                     talvik::test::ipsRun(0x9000, 4, 'Z') + talvik::test::ipsEnd());
         const QString listPath = path(QStringLiteral("lists/walk through.tmr"));
         QVERIFY(QDir().mkpath(path(QStringLiteral("lists"))));
 
@@ -156,8 +154,7 @@ private Q_SLOTS:
             selectListRow(session, 1);
             QCOMPARE(panelChild<QLabel>(session, "PatchCaption")->text(),
                      QStringLiteral("Patch for ROM \"") +
-                         session.multiRomTab().entries().cell(1, Column::Title) +
-                         QLatin1Char('"'));
+                         session.multiRomTab().entries().cell(1, Column::Title) + QLatin1Char('"'));
             makePatch(session, QStringLiteral("Every bank"), false, QStringLiteral("3E8-4AF"));
             makePatch(session, QStringLiteral("Where C8"), false, QStringLiteral("00A-17B-C49"));
             switchOn(session, 0);
