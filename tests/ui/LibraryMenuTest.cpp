@@ -1,5 +1,7 @@
 #include "FileDialogAnswerer.h"
+#include "app/IniSettingsStore.h"
 #include "app/Settings.h"
+#include "app/SettingsFile.h"
 #include "library/Columns.h"
 #include "library/Hex.h"
 #include "library/LibraryRows.h"
@@ -189,6 +191,11 @@ private Q_SLOTS:
         QCOMPARE(talvik::test::readFile(path(QStringLiteral("backup/alpha game2.gb"))), once);
         QCOMPARE(library.cell(2, Column::Title).trimmed(), QStringLiteral("ZULU"));
         QCOMPARE(m_session->patchesPanel().ipsStartDir(), path(QStringLiteral("second")));
+        // The folder is kept for the next run.
+        m_session->window().close();
+        QCOMPARE(talvik::IniSettingsStore(m_home->paths().settingsFile())
+                     .stringValue(talvik::mainKey(), "IPS_dir"),
+                 std::optional<QString>(path(QStringLiteral("second"))));
     }
 
     void aFailedPatchLeavesTheRomAndTheRowsAsTheyWere_data() {
