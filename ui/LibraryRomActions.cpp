@@ -30,6 +30,9 @@ int LibraryRomActions::currentRow() const {
 }
 
 void LibraryRomActions::applyIpsPatch() {
+    // A running scan rebuilds the rows while the patch's log lines let events run, so the row
+    // being updated could by then hold another file.
+    if (m_s.library.scanRunning) return;
     QString ipsDir = m_s.patchesPanel.ipsStartDir();
     patching::LibraryIpsPatchContext context{
         m_s.library.rows, m_s.list.entries(), m_s.dialogs,

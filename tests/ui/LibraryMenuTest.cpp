@@ -246,6 +246,27 @@ private Q_SLOTS:
         QCOMPARE(m_session->patchesPanel().ipsStartDir(), path(QStringLiteral("roms")));
     }
 
+    void noPatchIsOfferedWhileTheLibraryIsScanned() {
+        const QByteArray original = fourUnitGame("ALPHA", 8);
+        const QString rom = writeIn(QStringLiteral("roms/alpha.gb"), original);
+        const QString ips =
+            writeIn(QStringLiteral("alpha.ips"), ipsTurning(patchedImage(original, "OMEGA")));
+        addToLibrary(m_session->library().rows, rom);
+        makeCurrent(*m_session, 1);
+        m_session->library().scanRunning = true;
+        {
+            talvik::test::FileDialogAnswerer answer(ips);
+            libraryAction(*m_session, "ApplyIpsPatchAction")->trigger();
+            QVERIFY(!answer.answered);
+        }
+        m_session->library().scanRunning = false;
+        QCOMPARE(talvik::test::readFile(rom), original);
+        QVERIFY(QDir(path(QStringLiteral("backup"))).isEmpty());
+        // Once the scan is over the same command patches.
+        applyFromMenu(ips);
+        QCOMPARE(talvik::test::readFile(rom), patchedImage(original, "OMEGA"));
+    }
+
     void runInEmulatorStartsTheEmulatorWithTheCurrentRowsFile_data() {
         QTest::addColumn<bool>("quotes");
         QTest::newRow("quotes on") << true;
