@@ -203,6 +203,55 @@ private Q_SLOTS:
         QCOMPARE(link.scanTimer().isActive(), scanning);
         QCOMPARE(link.scanning(), scanning);
     }
+
+    // The longest accounting texts, with both the lower tab set squeezed to a sliver and the
+    // compact strip in its place: the texts stay whole and on their own lines, the gauge shows.
+    void theAccountingStaysReadableWhenSpaceRunsShort_data() {
+        QTest::addColumn<int>("below");  // client height left under the upper tab set
+        QTest::addColumn<bool>("strip");
+        QTest::newRow("lower tabs squeezed") << 50 << false;
+        QTest::newRow("compact strip") << 40 << true;
+    }
+
+    void theAccountingStaysReadableWhenSpaceRunsShort() {
+        QFETCH(int, below);
+        QFETCH(bool, strip);
+        ShellSession session(m_paths, {}, *m_guard, m_ticks);
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        // No scan tick may take the cartridge away again.
+        session.linkController().stopScanning();
+        auto& list = session.multiRomTab().list();
+        list.setDetectedCartSize(4);
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(list.AddFile(t::writeGameRom(m_home->path(), QStringLiteral("BIG%1").arg(i), 4,
+                                                 3, quint8(40 + i)),
+                                 true));
+        QVERIFY(list.spaceDisplay().romText.endsWith(QLatin1String("MBit too much.")));
+        QVERIFY(list.spaceDisplay().ramText.endsWith(QLatin1String("kbit too much")));
+
+        auto& window = session.window();
+        window.resize(799, 597);
+        QTRY_COMPARE(window.height(), 597);
+        window.setUpperTabsHeight(window.height() - below);
+        window.applySplitterRule();
+        QCOMPARE(window.lowerTabsShown(), !strip);
+        const auto& lower = window.lowerTabs();
+        const auto& compact = window.compactStrip();
+        QLabel* rom = strip ? compact.spaceLabel : lower.spaceLabel;
+        QLabel* ram = strip ? compact.sramLabel : lower.sramLabel;
+        QTRY_VERIFY(rom->isVisible());
+        QCoreApplication::processEvents();
+        for (QLabel* label : {rom, ram})
+            QVERIFY2(label->width() >= label->sizeHint().width() &&
+                         label->height() >= label->sizeHint().height(),
+                     qPrintable(label->text()));
+        QVERIFY(rom->geometry().bottom() < ram->geometry().top());
+        if (strip) {
+            QVERIFY(compact.spaceGauge->width() >= 60);
+            QVERIFY(compact.spaceGauge->geometry().right() < rom->geometry().left());
+        }
+    }
 };
 
 QTEST_MAIN(MultiRomWiringTest)
