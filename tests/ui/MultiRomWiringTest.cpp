@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QLocale>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -151,7 +152,13 @@ private Q_SLOTS:
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
         const QString dir = m_home->path();
-        t::addLibraryFile(session.library().rows, writeGame(dir, QStringLiteral("ONE"), 1, 1));
+        const QString scanned = m_home->filePath(QStringLiteral("scanned"));
+        QVERIFY(QDir().mkpath(scanned));
+        writeGame(scanned, QStringLiteral("ONE"), 1, 1);
+        session.window().upperTabs().searchDirList->addItem(scanned);
+        session.window().rightColumn().rescanSearchDirs->click();
+        QTRY_COMPARE(session.library().rows.count(), 1);
+        QCOMPARE(session.library().rows.cell(1, Column::MBit), quarter);
         const auto& lower = session.window().lowerTabs();
         dropLibraryRows(lower.multiRomGrid, {1}, 1);
         // A file dropped from the desktop takes the same way into the cells.
