@@ -1,8 +1,5 @@
 #include "MultiRomWindowSupport.h"
 
-#include "app/ProgramPaths.h"
-#include "app/SingleInstance.h"
-#include "app/TickSource.h"
 #include "library/LibraryRows.h"
 #include "link/sim/CartridgeFolder.h"
 #include "multirom/ImageBuilder.h"
@@ -18,6 +15,8 @@
 #include "ui/multirom/RowDragStarter.h"
 #include "ui/multirom/ShareWarningWindow.h"
 
+#include "tests/ui/ThrowawayHome.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -26,7 +25,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -84,10 +82,7 @@ bool logEndsWith(const talvik::Log& log, const QString& text) {
 class MultiRomWalkThroughTest final : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
-    talvik::ProgramPaths m_paths;
-    talvik::SteadyTickSource m_ticks;
-    std::unique_ptr<talvik::SingleInstance> m_guard;
+    t::ThrowawayHome m_home;
     QString m_games;
     QStringList m_files;  // ALPHA .. FOXTROT
 
@@ -154,10 +149,6 @@ class MultiRomWalkThroughTest final : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_home.isValid());
-        m_paths =
-            talvik::ProgramPaths::resolve(m_home.path(), QCoreApplication::applicationDirPath());
-        m_guard = std::make_unique<talvik::SingleInstance>(
-            talvik::SingleInstance::keyFor(QStringLiteral("TALVIK"), m_home.path()));
         t::writeFile(m_home.filePath(QLatin1String(talvik::multirom::kMenuRomFileName)),
                      menuFixture());
         m_games = m_home.filePath(QStringLiteral("games"));
@@ -185,8 +176,7 @@ private Q_SLOTS:
         const QString imagePath = m_home.filePath(QStringLiteral("walk.gbc"));
         QString bravoKey;
         {
-            ShellSession session(m_paths, {QStringLiteral("--simulate=") + cartDir()}, *m_guard,
-                                 m_ticks);
+            ShellSession session = m_home.session({QStringLiteral("--simulate=") + cartDir()});
             QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
             QTRY_VERIFY(session.state().ready);
             for (const QString& file : m_files) t::addLibraryFile(session.library().rows, file);
@@ -321,7 +311,7 @@ private Q_SLOTS:
         }
 
         // The next start is given the list file, as opening it from the file manager does.
-        ShellSession session(m_paths, {listPath}, *m_guard, m_ticks);
+        ShellSession session = m_home.session({listPath});
         bool timerAtLoad = true;
         QObject::connect(session.window().upperTabs().logPane, &QPlainTextEdit::textChanged, [&] {
             if (session.window().upperTabs().logPane->toPlainText().endsWith(

@@ -1,8 +1,5 @@
 #include "MultiRomWindowSupport.h"
 
-#include "app/ProgramPaths.h"
-#include "app/SingleInstance.h"
-#include "app/TickSource.h"
 #include "multirom/TmrList.h"
 #include "support/TestSupport.h"
 #include "ui/LedCounter.h"
@@ -14,6 +11,8 @@
 #include "ui/multirom/GradientGauge.h"
 #include "ui/multirom/RowDragMime.h"
 
+#include "tests/ui/ThrowawayHome.h"
+
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -22,7 +21,6 @@
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -48,19 +46,12 @@ void dropLibraryRows(QTableView* grid, std::vector<int> rows, int current) {
 class MultiRomWiringTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    talvik::ProgramPaths m_paths;
-    talvik::SteadyTickSource m_ticks;
-    std::unique_ptr<talvik::SingleInstance> m_guard;
+    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<QTemporaryDir>();
+        m_home = std::make_unique<talvik::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
-        m_paths =
-            talvik::ProgramPaths::resolve(m_home->path(), QCoreApplication::applicationDirPath());
-        m_guard = std::make_unique<talvik::SingleInstance>(
-            talvik::SingleInstance::keyFor(QStringLiteral("TALVIK"), m_home->path()));
     }
 
     void aListFileNamedAtStartIsLoaded() {
@@ -68,7 +59,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(games));
         const QString listPath = games + QStringLiteral("/party list.TMR");
         {
-            ShellSession session(m_paths, {}, *m_guard, m_ticks);
+            ShellSession session = m_home->session();
             QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
             QTRY_VERIFY(session.state().ready);
             auto& list = session.multiRomTab().list();
@@ -78,7 +69,7 @@ private Q_SLOTS:
                                                     session.log()));
             session.window().close();
         }
-        ShellSession session(m_paths, {listPath}, *m_guard, m_ticks);
+        ShellSession session = m_home->session({listPath});
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
         QCOMPARE(t::listTitles(session.multiRomTab().entries()),
@@ -91,7 +82,7 @@ private Q_SLOTS:
     }
 
     void libraryRowsDroppedOnTheListAreAddedAndCounted() {
-        ShellSession session(m_paths, {}, *m_guard, m_ticks);
+        ShellSession session = m_home->session();
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
         const QString dir = m_home->path();
@@ -148,7 +139,7 @@ private Q_SLOTS:
         const QLocale before;
         QLocale::setDefault(locale);
         const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
-        ShellSession session(m_paths, {}, *m_guard, m_ticks);
+        ShellSession session = m_home->session();
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
         const QString dir = m_home->path();
@@ -183,7 +174,7 @@ private Q_SLOTS:
 
     void aListLoadPausesTheScanTimer() {
         QFETCH(bool, scanning);
-        ShellSession session(m_paths, {}, *m_guard, m_ticks);
+        ShellSession session = m_home->session();
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
         auto& list = session.multiRomTab().list();
@@ -223,7 +214,7 @@ private Q_SLOTS:
     void theAccountingStaysReadableWhenSpaceRunsShort() {
         QFETCH(int, below);
         QFETCH(bool, strip);
-        ShellSession session(m_paths, {}, *m_guard, m_ticks);
+        ShellSession session = m_home->session();
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
         // No scan tick may take the cartridge away again.
