@@ -1,22 +1,26 @@
 // Runs the main window over the given --home, for looking at it: "--options" opens the options
 // dialog through the "Options" button once the start is through, "--patches" shows the "Patches"
 // tab of the lower tab set for one game, with two patches made through its toolbar;
-// "--patches-scene SHOWN IPS ROM..." puts the ROMs into the list and makes patches for them in
-// the tab (see PatchesScene.h); "--library-menu" pops the library grid's menu up for its first
-// row, "--library-action NAME" runs that menu's action NAME (an objectName) on the first row.
+// "--share-warning" switches "Share" of the first game of a list given on the command line, which
+// brings up the share warning; "--patches-scene SHOWN IPS ROM..." (last) puts the ROMs into the
+// list and makes patches for them in the tab (see PatchesScene.h); "--library-menu" pops the
+// library grid's menu up for its first row, "--library-action NAME" runs that menu's action NAME
+// (an objectName) on the first row.
 #include "PatchesScene.h"
 #include "app/ProgramPaths.h"
 #include "app/SingleInstance.h"
 #include "app/TickSource.h"
+#include "multirom/MultiRomList.h"
 #include "ui/MainWindow.h"
+#include "ui/MultiRomTab.h"
 #include "ui/ShellSession.h"
 #include "ui/patches/PatchesPanel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QTableView>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 
@@ -28,6 +32,7 @@ int main(int argc, char** argv) {
     const QString home = talvik::ProgramPaths::takeHomeOption(arguments);
     const bool openOptions = arguments.removeAll(QStringLiteral("--options")) > 0;
     const bool showPatches = arguments.removeAll(QStringLiteral("--patches")) > 0;
+    const bool shareFirstGame = arguments.removeAll(QStringLiteral("--share-warning")) > 0;
     const bool libraryMenu = arguments.removeAll(QStringLiteral("--library-menu")) > 0;
     QString libraryAction;
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--library-action"));
@@ -70,11 +75,16 @@ int main(int argc, char** argv) {
             grid->selectRow(0);
             QMenu* menu = session.window().menus().library;
             if (libraryMenu)
-                menu->popup(grid->viewport()->mapToGlobal(grid->visualRect(grid->currentIndex())
-                                                              .center()));
+                menu->popup(
+                    grid->viewport()->mapToGlobal(grid->visualRect(grid->currentIndex()).center()));
             if (QAction* action = menu->findChild<QAction*>(libraryAction)) action->trigger();
         }
         if (openOptions) session.window().rightColumn().options->click();
+        if (shareFirstGame) {
+            talvik::multirom::MultiRomList& list = session.multiRomTab().list();
+            list.setSelectedRow(1);
+            list.ToggleShareInList();
+        }
     });
     poll.start(20);
     QObject::connect(&app, &QApplication::aboutToQuit, [&session] { session.end(); });
