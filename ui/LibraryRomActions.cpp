@@ -6,6 +6,7 @@
 #include "multirom/MultiRomList.h"
 #include "patching/LibraryIpsPatch.h"
 #include "ui/MainWindow.h"
+#include "ui/library/AutostripIdleDriver.h"
 #include "ui/patches/PatchesPanel.h"
 
 #include <QAction>
@@ -35,9 +36,9 @@ void LibraryRomActions::applyIpsPatch() {
     if (m_s.library.scanRunning) return;
     QString ipsDir = m_s.patchesPanel.ipsStartDir();
     patching::LibraryIpsPatchContext context{
-        m_s.library.rows, m_s.list.entries(), m_s.dialogs,
-        m_s.log,          m_s.programDir,     m_s.settings.backup,
-        ipsDir,           QLatin1Char('.'),   m_s.reloadPalettes,
+        m_s.library.rows,   m_s.list.entries(),  m_s.dialogs, m_s.log,
+        m_s.programDir,     m_s.settings.backup, ipsDir,      libui::gridDecimalSeparator(),
+        m_s.reloadPalettes,
     };
     const patching::LibraryIpsPatchResult result =
         patching::ApplyIpsToLibraryRom(context, currentRow());

@@ -18,7 +18,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QThread>
 #include <QtTest>
@@ -129,7 +131,18 @@ private Q_SLOTS:
         m_session.reset();
     }
 
+    void applyIpsPatchPatchesTheFileAfterABackupAndUpdatesBothGrids_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("half");
+        QTest::newRow("point") << QLocale::c() << "0.5";
+        QTest::newRow("comma") << QLocale(QLocale::German, QLocale::Germany) << "0,5";
+    }
     void applyIpsPatchPatchesTheFileAfterABackupAndUpdatesBothGrids() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, half);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
         const QByteArray original = fourUnitGame("ALPHA", 3);
         const QByteArray once = patchedImage(original, "OMEGA");
         const QByteArray twice = patchedImage(once, "ZULU");
@@ -162,7 +175,7 @@ private Q_SLOTS:
         QCOMPARE(library.cell(2, Column::Crc), crcOf(once));
         QCOMPARE(library.cell(2, Column::Cc), ccOf(once));
         QCOMPARE(library.listEntry(2).sizeBytes, QString::number(2 * kUnit));
-        QCOMPARE(library.cell(2, Column::MBit), talvik::library::SizeToMbit(2 * kUnit));
+        QCOMPARE(library.cell(2, Column::MBit), half);
         QCOMPARE(library.listEntry(2).bgPalette, QStringLiteral("#010203 #040506 #070809 #101112"));
         // The other library row is untouched.
         QCOMPARE(library.cell(1, Column::Title).trimmed(), QStringLiteral("BETA"));
