@@ -161,7 +161,7 @@ TEST(MenuList, AnEmptyTableSaysSoAndStartsNothing) {
 }
 
 // Lines of text and the highlight bar keep a pixel of air: no glyph inks its top row, so the
-// bar shows above every letter, and letters and figures leave their bottom row to the bar too.
+// bar shows above every letter, and capitals and figures leave their bottom row to the bar too.
 TEST(MenuList, GlyphsLeaveTheirTopRowAndCapitalsTheirBottomRowBlank) {
     GameBoy gameBoy(assembleMultiRom(gamesTitled({"ONE"}), {}), Console::Cgb);
     ASSERT_TRUE(waitForMenu(gameBoy));
