@@ -2,6 +2,7 @@
 #include "library/LibraryRows.h"
 #include "library/RowInfo.h"
 #include "multirom/TmrList.h"
+#include "support/RomTableText.h"
 #include "support/TestSupport.h"
 #include "ui/LedCounter.h"
 #include "ui/MainWindow.h"
@@ -41,13 +42,6 @@ void addToLibrary(talvik::library::RomTable& rows, const QString& path) {
     const talvik::library::RomFileCheck check = talvik::library::CheckRomFile(path);
     talvik::library::AddLibraryRow(
         rows, talvik::library::makeRowInfo(check.header, path, check.length), QLatin1Char('.'));
-}
-
-QStringList listTitles(const talvik::library::RomTable& entries) {
-    QStringList titles;
-    for (int row = 1; row <= entries.count(); ++row)
-        titles << entries.cell(row, talvik::library::Column::Title).trimmed();
-    return titles;
 }
 
 void dropLibraryRows(QTableView* grid, std::vector<int> rows, int current) {
@@ -95,7 +89,7 @@ private Q_SLOTS:
         ShellSession session = m_home->session({listPath});
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
-        QCOMPARE(listTitles(session.multiRomTab().entries()),
+        QCOMPARE(talvik::test::titlesOf(session.multiRomTab().entries()),
                  QStringList({QStringLiteral("ALPHA"), QStringLiteral("BRAVO")}));
         const auto& window = session.window();
         QCOMPARE(window.lowerTabs().multiRomGrid->model()->rowCount(), 2);
@@ -118,7 +112,7 @@ private Q_SLOTS:
         QCOMPARE(lower.spaceLabel->text(), session.multiRomTab().list().spaceDisplay().romText);
 
         dropLibraryRows(lower.multiRomGrid, {1, 3}, 3);
-        QCOMPARE(listTitles(session.multiRomTab().entries()),
+        QCOMPARE(talvik::test::titlesOf(session.multiRomTab().entries()),
                  QStringList({QStringLiteral("CHARLIE"), QStringLiteral("ECHO")}));
         QCOMPARE(lower.multiRomGrid->model()->rowCount(), 2);
         QCOMPARE(lower.gameCounter->value(), 2);
