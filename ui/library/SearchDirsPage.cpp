@@ -1,6 +1,5 @@
 #include "ui/library/SearchDirsPage.h"
 
-#include "app/DroppedFiles.h"
 #include "library/SearchDirs.h"
 
 #include <QDragEnterEvent>
@@ -8,9 +7,11 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace talvik::libui {
@@ -23,6 +24,14 @@ QToolButton* makeButton(QWidget* parent, QStyle::StandardPixmap icon, const QStr
     button->setToolTip(hint);
     button->setAutoRaise(true);
     return button;
+}
+
+QStringList localPaths(const QMimeData* mime) {
+    QStringList paths;
+    if (!mime) return paths;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile()) paths.append(url.toLocalFile());
+    return paths;
 }
 
 }  // namespace
@@ -108,14 +117,14 @@ bool SearchDirsPage::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (droppedFiles(drag->mimeData()).isEmpty()) return false;
+            if (localPaths(drag->mimeData()).isEmpty()) return false;
             drag->setDropAction(Qt::CopyAction);
             drag->accept();
             return true;
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            const QStringList paths = droppedFiles(drop->mimeData());
+            const QStringList paths = localPaths(drop->mimeData());
             if (paths.isEmpty()) return false;
             drop->setDropAction(Qt::CopyAction);
             drop->accept();
