@@ -151,6 +151,10 @@ struct ExecCase {
     const char* quoted;
 };
 
+void PrintTo(const ExecCase& c, std::ostream* os) {
+    *os << c.path;
+}
+
 class ExecArgument : public ::testing::TestWithParam<ExecCase> {};
 
 TEST_P(ExecArgument, QuotesAndEscapesSoThePathArrivesWhole) {
