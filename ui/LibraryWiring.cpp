@@ -9,6 +9,7 @@
 #include "library/Palettes.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
+#include "ui/SearchDirsTab.h"
 #include "ui/library/HighlightDelegate.h"
 
 #include <QAction>
@@ -22,7 +23,8 @@ namespace talvik::ui {
 
 LibraryWiring::LibraryWiring(library::LibraryState& library, MultiRomTab& tab, MainWindow& window,
                              Settings& settings, AppState& app, Log& log, EventPump& pump,
-                             ProgramPaths paths, library::RowOrderTable& storedRowOrder)
+                             ProgramPaths paths, library::RowOrderTable& storedRowOrder,
+                             FileDialogPort& dialogs, QString& defaultSearchDir)
     : m_library(library),
       m_list(tab.list()),
       m_window(window),
@@ -44,7 +46,10 @@ LibraryWiring::LibraryWiring(library::LibraryState& library, MultiRomTab& tab, M
       m_scanHooks(std::make_unique<libui::GridScanHooks>(
           *m_columns, *window.upperTabs().sramGrid, *m_autostrip,
           [this] { return m_settings.HorzBars; })),
-      m_services{log, pump, m_palettes, &window, m_scanHooks.get()} {
+      m_services{log, pump, m_palettes, &window, m_scanHooks.get()},
+      m_searchDirsTab(std::make_unique<SearchDirsTab>(window, library.searchDirs, dialogs,
+                                                      defaultSearchDir, log,
+                                                      [this] { romsTabShown(); })) {
     m_list.setPaletteDatabase(&m_palettes);
     const RightColumn& right = window.rightColumn();
     QObject::connect(right.rescanSearchDirs, &QToolButton::clicked, m_columns.get(),
@@ -56,6 +61,8 @@ LibraryWiring::LibraryWiring(library::LibraryState& library, MultiRomTab& tab, M
     QObject::connect(&window, &MainWindow::displayColoursChanged, m_columns.get(),
                      [this] { installHighlightDelegate(); });
 }
+
+LibraryWiring::~LibraryWiring() = default;
 
 void LibraryWiring::installHighlightDelegate() {
     // The delegate keeps the colours it was made with, so a new colour depth gets a new one.
@@ -176,6 +183,14 @@ void LibraryWiring::rescanSearchDirs() {
     m_library.searchDirs.setDirs(m_window.searchDirs());
     library::RescanSearchDirs(m_library, m_list.entries(), m_app, m_settings.Autostrip, m_paths,
                               m_services);
+    m_window.repaintLibraryGrid();
+}
+
+void LibraryWiring::romsTabShown() {
+    m_library.searchDirs.setDirs(m_window.searchDirs());
+    if (!library::RomsTabShown(m_library, m_services)) return;
+    // The rebuilt rows start unmarked; the listed games keep their highlight.
+    m_list.MarkLibraryRows();
     m_window.repaintLibraryGrid();
 }
 

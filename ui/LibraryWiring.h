@@ -12,6 +12,7 @@
 
 namespace talvik {
 class EventPump;
+class FileDialogPort;
 class Log;
 struct AppState;
 struct Settings;
@@ -26,15 +27,19 @@ namespace talvik::ui {
 
 class MainWindow;
 class MultiRomTab;
+class SearchDirsTab;
 
 // The library's part of start and close: the palette database, cache.dat, the scan of the
 // search directories with the splash's progress, and the list's markers afterwards; the grids'
-// column behaviour, the two rescan buttons and stripping when idle.
+// column behaviour, the "Search Dirs" tab, the two rescan buttons and stripping when idle.
 class LibraryWiring final {
 public:
+    // `defaultSearchDir` is the setting the folder dialog of "Search Dirs" starts at and keeps.
     LibraryWiring(library::LibraryState& library, MultiRomTab& tab, MainWindow& window,
                   Settings& settings, AppState& app, Log& log, EventPump& pump, ProgramPaths paths,
-                  library::RowOrderTable& storedRowOrder);
+                  library::RowOrderTable& storedRowOrder, FileDialogPort& dialogs,
+                  QString& defaultSearchDir);
+    ~LibraryWiring();
 
     // Puts the library's steps into the start-up and close hooks.
     void install(StartupHooks& hooks);
@@ -51,6 +56,7 @@ private:
     void writeCache();
     void applyColumnLayout();
     void rescanSearchDirs();
+    void romsTabShown();
     void rescanIniFiles();
     void connectColumnActions();
     void installHighlightDelegate();
@@ -69,6 +75,7 @@ private:
     std::unique_ptr<libui::AutostripIdleDriver> m_autostrip;
     std::unique_ptr<libui::GridScanHooks> m_scanHooks;
     library::LibraryServices m_services;
+    std::unique_ptr<SearchDirsTab> m_searchDirsTab;
 };
 
 }  // namespace talvik::ui
