@@ -353,10 +353,12 @@ private Q_SLOTS:
             library->horizontalHeader()->moveSection(columnOf(*library, "CRC"), 0);
             QCOMPARE(headerTexts(*library).first(), QStringLiteral("CRC"));
             QCOMPARE(headerTexts(*multiRom), headerTexts(*library));
+            QCOMPARE(sectionWidths(*multiRom), sectionWidths(*library));
             // "Share" dragged to the middle of the MultiROM grid: the library follows.
             multiRom->horizontalHeader()->moveSection(columnOf(*multiRom, "Share"), 4);
             QCOMPARE(headerTexts(*library).at(4), QStringLiteral("Share"));
             QCOMPARE(headerTexts(*library), headerTexts(*multiRom));
+            QCOMPARE(sectionWidths(*library), sectionWidths(*multiRom));
             // The cells travelled with their titles, the rows kept their order.
             QCOMPARE(rowTexts(*library), libraryRows);
             QCOMPARE(rowTexts(*multiRom), listRow);
