@@ -1,12 +1,12 @@
 #include "ui/LibraryWiring.h"
 
+#include "app/AppState.h"
 #include "app/Log.h"
+#include "app/Settings.h"
 #include "app/StartupHooks.h"
 #include "library/LibraryCache.h"
-#include "multirom/MultiRomList.h"
-#include "app/AppState.h"
-#include "app/Settings.h"
 #include "library/Palettes.h"
+#include "multirom/MultiRomList.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
 #include "ui/SearchDirsTab.h"
@@ -43,13 +43,12 @@ LibraryWiring::LibraryWiring(library::LibraryState& library, MultiRomTab& tab, M
               return library::AutostripConditions{m_app.ready && !m_library.scanRunning,
                                                   m_settings.Autostrip};
           })),
-      m_scanHooks(std::make_unique<libui::GridScanHooks>(
-          *m_columns, *window.upperTabs().sramGrid, *m_autostrip,
-          [this] { return m_settings.HorzBars; })),
+      m_scanHooks(std::make_unique<libui::GridScanHooks>(*m_columns, *window.upperTabs().sramGrid,
+                                                         *m_autostrip,
+                                                         [this] { return m_settings.HorzBars; })),
       m_services{log, pump, m_palettes, &window, m_scanHooks.get()},
-      m_searchDirsTab(std::make_unique<SearchDirsTab>(window, library.searchDirs, dialogs,
-                                                      defaultSearchDir, log,
-                                                      [this] { romsTabShown(); })) {
+      m_searchDirsTab(std::make_unique<SearchDirsTab>(
+          window, library.searchDirs, dialogs, defaultSearchDir, log, [this] { romsTabShown(); })) {
     m_list.setPaletteDatabase(&m_palettes);
     const RightColumn& right = window.rightColumn();
     QObject::connect(right.rescanSearchDirs, &QToolButton::clicked, m_columns.get(),
@@ -83,9 +82,9 @@ void LibraryWiring::connectColumnActions() {
         QMenu* menu;
         const char* prefix;
     };
-    for (const GridMenu& m : {GridMenu{library::RomGrid::Library, m_window.menus().library, "Library"},
-                              GridMenu{library::RomGrid::MultiRom, m_window.menus().multiRom,
-                                       "MultiRom"}}) {
+    for (const GridMenu& m :
+         {GridMenu{library::RomGrid::Library, m_window.menus().library, "Library"},
+          GridMenu{library::RomGrid::MultiRom, m_window.menus().multiRom, "MultiRom"}}) {
         auto action = [&m](const char* name) {
             return m.menu->findChild<QAction*>(QLatin1String(m.prefix) + QLatin1String(name));
         };

@@ -60,7 +60,7 @@ QString cellAt(const QTableView& grid, int row, const QString& title) {
 
 // Every row as its nine cells in built-in column order, whatever the grid's order.
 QStringList rowTexts(const QTableView& grid) {
-    static const QStringList kTitles{"Title", "File", "CRC", "CC", "CGB",
+    static const QStringList kTitles{"Title", "File", "CRC",  "CC",   "CGB",
                                      "SGB",   "MBit", "SRAM", "Share"};
     QStringList rows;
     for (int row = 0; row < grid.model()->rowCount(); ++row) {
@@ -227,8 +227,8 @@ private Q_SLOTS:
 
     void foldersDroppedOnSearchDirsAreScannedWhenRomsIsShownAgain() {
         const QString first = folderWith("first", {{"a.gb", gameImage("ALPHA", 1)}});
-        const QString second = folderWith("second", {{"b.gb", gameImage("BRAVO", 2)},
-                                                     {"notes.txt", "no ROM"}});
+        const QString second =
+            folderWith("second", {{"b.gb", gameImage("BRAVO", 2)}, {"notes.txt", "no ROM"}});
         const QString looseFile = second + QStringLiteral("/b.gb");
         runOnce([&](ShellSession& session) {
             const talvik::ui::UpperTabs& upper = session.window().upperTabs();
@@ -313,8 +313,10 @@ private Q_SLOTS:
             QCOMPARE(cellAt(grid, europa, "SRAM"), QStringLiteral("256 kBit"));
             firstRun = rowTexts(grid);
         });
-        const QStringList cacheLines = QString::fromLatin1(talvik::test::readFile(
-            m_home->filePath(QStringLiteral("cache.dat")))).split(QStringLiteral("\r\n"));
+        const QStringList cacheLines =
+            QString::fromLatin1(
+                talvik::test::readFile(m_home->filePath(QStringLiteral("cache.dat"))))
+                .split(QStringLiteral("\r\n"));
         // Fifteen lines a ROM, and the last line ends like the others.
         QCOMPARE(cacheLines.size(), 11 * 15 + 1);
         QVERIFY(cacheLines.last().isEmpty());
@@ -337,8 +339,8 @@ private Q_SLOTS:
     }
 
     void columnsMoveHideShowAndRestoreThroughTheWindow() {
-        const QString games = folderWith("games", {{"a.gb", gameImage("ALPHA", 1)},
-                                                   {"b.gb", gameImage("BRAVO", 2)}});
+        const QString games =
+            folderWith("games", {{"a.gb", gameImage("ALPHA", 1)}, {"b.gb", gameImage("BRAVO", 2)}});
         writeSettings("[TALVIK\\SearchDirs]\n\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
                       games.toUtf8() + "\"\n");
         QStringList hiddenLayout;
