@@ -3,6 +3,7 @@
 #include "ui/GridSetup.h"
 #include "ui/HeaderOnlyModel.h"
 #include "ui/LedCounter.h"
+#include "ui/PageSetup.h"
 #include "ui/Pictures.h"
 #include "ui/multirom/GradientGauge.h"
 
@@ -18,22 +19,6 @@ namespace talvik::ui {
 
 namespace {
 
-QToolButton* toolButton(QWidget* parent, const char* name, ToolGlyph glyph, const QString& hint,
-                        const QString& text = {}) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setIcon(toolIcon(glyph));
-    button->setIconSize(QSize(20, 20));
-    button->setToolTip(hint);
-    button->setAccessibleName(hint);
-    button->setAutoRaise(true);
-    if (!text.isEmpty()) {
-        button->setText(text);
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    }
-    return button;
-}
-
 QLabel* spaceLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
@@ -41,22 +26,9 @@ QLabel* spaceLabel(QWidget* parent, const char* name) {
     return label;
 }
 
-QWidget* toolbarRow(QWidget* parent, const char* name) {
-    auto* bar = new QFrame(parent);
-    bar->setObjectName(QLatin1String(name));
-    bar->setFrameShape(QFrame::StyledPanel);
-    return bar;
-}
-
 QWidget* multiRomPage(LowerTabs& t, QWidget* parent) {
-    auto* page = new QWidget(parent);
-    page->setObjectName(QStringLiteral("MultiRomPage"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(2);
-    auto* bar = toolbarRow(page, "MultiRomToolbar");
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(2, 1, 2, 1);
+    const auto [page, layout] = makePaddedPage(parent, "MultiRomPage");
+    const auto [bar, row] = makeToolbarRow(page, "MultiRomToolbar");
     t.loadList =
         toolButton(bar, "LoadListButton", ToolGlyph::Open, QStringLiteral("Load MultiROM-list."));
     t.saveList =
@@ -91,14 +63,8 @@ QWidget* multiRomPage(LowerTabs& t, QWidget* parent) {
 }
 
 QWidget* patchesPage(LowerTabs& t, QWidget* parent) {
-    auto* page = new QWidget(parent);
-    page->setObjectName(QStringLiteral("PatchesPage"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(2);
-    auto* bar = toolbarRow(page, "PatchesToolbar");
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(2, 1, 2, 1);
+    const auto [page, layout] = makePaddedPage(parent, "PatchesPage");
+    const auto [bar, row] = makeToolbarRow(page, "PatchesToolbar");
     t.addPatch =
         toolButton(bar, "AddPatchButton", ToolGlyph::AddPatch, QStringLiteral("Add new patch"));
     t.deletePatch = toolButton(bar, "DeletePatchButton", ToolGlyph::DeletePatch,

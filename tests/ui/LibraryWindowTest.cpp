@@ -1,10 +1,8 @@
 // The library as a user meets it in the real window: search directories dropped or chosen in the
 // folder dialog, the rescan when "ROMs" is shown again, the same library from cache.dat after a
 // restart, and the column commands of both grids through their menus.
-#include "app/ProgramPaths.h"
-#include "app/SingleInstance.h"
-#include "app/TickSource.h"
 #include "support/TestSupport.h"
+#include "tests/ui/ThrowawayHome.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
 #include "ui/ShellSession.h"
@@ -188,13 +186,10 @@ void clickColumnMenuItem(QTableView* grid, QMenu* menu, int position, const QStr
 class LibraryWindowTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    talvik::ProgramPaths m_paths;
-    talvik::SteadyTickSource m_ticks;
-    std::unique_ptr<talvik::SingleInstance> m_guard;
+    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
 
     void runOnce(const std::function<void(ShellSession&)>& look) {
-        ShellSession session(m_paths, {}, *m_guard, m_ticks);
+        ShellSession session = m_home->session();
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QVERIFY(QTest::qWaitForWindowExposed(&session.window()));
         QTRY_VERIFY(session.state().ready);
@@ -209,20 +204,13 @@ class LibraryWindowTest final : public QObject {
         return dir;
     }
 
-    void writeSettings(const QByteArray& text) {
-        QFile ini(m_paths.settingsFile());
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(text);
-    }
-
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<QTemporaryDir>();
+        m_home = std::make_unique<talvik::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
-        // The program's own data files, TALVIK.INI among them, come from beside the binary.
-        m_paths = talvik::ProgramPaths::resolve(m_home->path(), QStringLiteral(TALVIK_BIN_DIR));
-        m_guard = std::make_unique<talvik::SingleInstance>(
-            talvik::SingleInstance::keyFor(QStringLiteral("TALVIK"), m_home->path()));
+        // The program's palette database, found in the program folder as a user would have it.
+        QVERIFY(QFile::copy(QStringLiteral(TALVIK_BIN_DIR "/TALVIK.INI"),
+                            m_home->filePath(QStringLiteral("TALVIK.INI"))));
     }
 
     void foldersDroppedOnSearchDirsAreScannedWhenRomsIsShownAgain() {
@@ -259,8 +247,9 @@ private Q_SLOTS:
 
     void removingASearchDirEmptiesItsRowsAtTheNextLook() {
         const QString games = folderWith("games", {{"a.gb", gameImage("ALPHA", 1)}});
-        writeSettings("[TALVIK\\SearchDirs]\n\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
-                      games.toUtf8() + "\"\n");
+        m_home->writeSettings(
+            "[TALVIK\\SearchDirs]\n\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
+            games.toUtf8() + "\"\n");
         runOnce([&](ShellSession& session) {
             const talvik::ui::UpperTabs& upper = session.window().upperTabs();
             QCOMPARE(upper.libraryGrid->model()->rowCount(), 1);
@@ -280,10 +269,10 @@ private Q_SLOTS:
         const QString corpus = QDir(talvik::test::sharedRomsDir()).absolutePath();
         const QString mine = folderWith("mine", {{"mine.gb", gameImage("MINE", 3)}});
         const QString startHere = folderWith("start here", {});
-        writeSettings("[TALVIK]\n\"DefaultSearchDir\"=\"" + startHere.toUtf8() +
-                      "\"\n\n[TALVIK\\SearchDirs]\n\"NrSearchDirs\"=dword:00000001\n"
-                      "\"SearchDir1\"=\"" +
-                      mine.toUtf8() + "\"\n");
+        m_home->writeSettings("[TALVIK]\n\"DefaultSearchDir\"=\"" + startHere.toUtf8() +
+                              "\"\n\n[TALVIK\\SearchDirs]\n\"NrSearchDirs\"=dword:00000001\n"
+                              "\"SearchDir1\"=\"" +
+                              mine.toUtf8() + "\"\n");
         QStringList firstRun;
         runOnce([&](ShellSession& session) {
             const talvik::ui::UpperTabs& upper = session.window().upperTabs();
@@ -341,8 +330,9 @@ private Q_SLOTS:
     void columnsMoveHideShowAndRestoreThroughTheWindow() {
         const QString games =
             folderWith("games", {{"a.gb", gameImage("ALPHA", 1)}, {"b.gb", gameImage("BRAVO", 2)}});
-        writeSettings("[TALVIK\\SearchDirs]\n\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
-                      games.toUtf8() + "\"\n");
+        m_home->writeSettings(
+            "[TALVIK\\SearchDirs]\n\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
+            games.toUtf8() + "\"\n");
         QStringList hiddenLayout;
         runOnce([&](ShellSession& session) {
             QTableView* library = session.window().upperTabs().libraryGrid;

@@ -1,6 +1,3 @@
-#include "app/ProgramPaths.h"
-#include "app/SingleInstance.h"
-#include "app/TickSource.h"
 #include "library/GbHeader.h"
 #include "library/LibraryRows.h"
 #include "library/RowInfo.h"
@@ -13,11 +10,12 @@
 #include "ui/multirom/GradientGauge.h"
 #include "ui/multirom/RowDragMime.h"
 
+#include "tests/ui/ThrowawayHome.h"
+
 #include <QDir>
 #include <QLabel>
 #include <QMimeData>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -71,19 +69,12 @@ void dropLibraryRows(QTableView* grid, std::vector<int> rows, int current) {
 class MultiRomWiringTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    talvik::ProgramPaths m_paths;
-    talvik::SteadyTickSource m_ticks;
-    std::unique_ptr<talvik::SingleInstance> m_guard;
+    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<QTemporaryDir>();
+        m_home = std::make_unique<talvik::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
-        m_paths =
-            talvik::ProgramPaths::resolve(m_home->path(), QCoreApplication::applicationDirPath());
-        m_guard = std::make_unique<talvik::SingleInstance>(
-            talvik::SingleInstance::keyFor(QStringLiteral("TALVIK"), m_home->path()));
     }
 
     void aListFileNamedAtStartIsLoaded() {
@@ -91,7 +82,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(games));
         const QString listPath = games + QStringLiteral("/party list.TMR");
         {
-            ShellSession session(m_paths, {}, *m_guard, m_ticks);
+            ShellSession session = m_home->session();
             QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
             QTRY_VERIFY(session.state().ready);
             auto& list = session.multiRomTab().list();
@@ -101,7 +92,7 @@ private Q_SLOTS:
                                                     session.log()));
             session.window().close();
         }
-        ShellSession session(m_paths, {listPath}, *m_guard, m_ticks);
+        ShellSession session = m_home->session({listPath});
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
         QCOMPARE(listTitles(session.multiRomTab().entries()),
@@ -114,7 +105,7 @@ private Q_SLOTS:
     }
 
     void libraryRowsDroppedOnTheListAreAddedAndCounted() {
-        ShellSession session(m_paths, {}, *m_guard, m_ticks);
+        ShellSession session = m_home->session();
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
         const QString dir = m_home->path();
