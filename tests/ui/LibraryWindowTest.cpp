@@ -264,6 +264,27 @@ private Q_SLOTS:
         });
     }
 
+    void gamesInTheMultiRomListStayMarkedAfterTheRescan() {
+        const QString games =
+            folderWith("games", {{"a.gb", gameImage("ALPHA", 1)}, {"b.gb", gameImage("BRAVO", 2)}});
+        const QString more = folderWith("more", {{"c.gb", gameImage("CHARLIE", 3)}});
+        m_home->writeSettings(
+            "[TALVIK\\SearchDirs]\n\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
+            games.toUtf8() + "\"\n");
+        runOnce([&](ShellSession& session) {
+            talvik::library::RomTable& rows = session.library().rows;
+            QVERIFY(session.multiRomTab().list().AddFromLibrary(2, false));
+            const QString listed = rows.cell(2, talvik::library::Column::File);
+            showUpperTab(session, UpperTab::SearchDirs);
+            dropFromDesktop(session.window().upperTabs().searchDirList, {more});
+            showUpperTab(session, UpperTab::Roms);
+            QCOMPARE(rows.count(), 3);
+            for (int row = 1; row <= rows.count(); ++row)
+                QCOMPARE(rows.listEntry(row).inMultiRom == QLatin1String("1"),
+                         rows.cell(row, talvik::library::Column::File) == listed);
+        });
+    }
+
     void aChosenFolderIsScannedAndTheNextStartShowsItFromTheCache() {
         if (talvik::test::sharedRomsDir().isEmpty()) QSKIP("shared ROM corpus not present");
         const QString corpus = QDir(talvik::test::sharedRomsDir()).absolutePath();
