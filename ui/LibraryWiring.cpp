@@ -10,6 +10,7 @@
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
 #include "ui/SearchDirsTab.h"
+#include "ui/library/AutostripIdleDriver.h"
 #include "ui/library/HighlightDelegate.h"
 
 #include <QAction>
@@ -46,7 +47,8 @@ LibraryWiring::LibraryWiring(library::LibraryState& library, MultiRomTab& tab, M
       m_scanHooks(std::make_unique<libui::GridScanHooks>(*m_columns, *window.upperTabs().sramGrid,
                                                          *m_autostrip,
                                                          [this] { return m_settings.HorzBars; })),
-      m_services{log, pump, m_palettes, &window, m_scanHooks.get()},
+      // Scanned rows write their sizes as every later change of the grid does.
+      m_services{log, pump, m_palettes, &window, m_scanHooks.get(), libui::gridDecimalSeparator()},
       m_searchDirsTab(std::make_unique<SearchDirsTab>(
           window, library.searchDirs, dialogs, defaultSearchDir, log, [this] { romsTabShown(); })) {
     m_list.setPaletteDatabase(&m_palettes);

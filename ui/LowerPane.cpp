@@ -26,6 +26,12 @@ QLabel* spaceLabel(QWidget* parent, const char* name) {
     return label;
 }
 
+// A lower tab set only just tall enough for its tabs would squeeze a toolbar's buttons and two
+// label lines into each other; at its own height the bar is cut off at the bottom instead.
+void keepHeight(QWidget* bar) {
+    bar->setFixedHeight(bar->sizeHint().height());
+}
+
 QWidget* multiRomPage(LowerTabs& t, QWidget* parent) {
     const auto [page, layout] = makePaddedPage(parent, "MultiRomPage");
     const auto [bar, row] = makeToolbarRow(page, "MultiRomToolbar");
@@ -56,6 +62,7 @@ QWidget* multiRomPage(LowerTabs& t, QWidget* parent) {
     t.gameCounter->setObjectName(QStringLiteral("GameCounter"));
     t.gameCounter->setToolTip(QStringLiteral("Games in the MultiROM list"));
     row->addWidget(t.gameCounter);
+    keepHeight(bar);
     layout->addWidget(bar);
     t.multiRomGrid = makeGrid(page, "StringGrid1", romGridTitles(), false, 18);
     layout->addWidget(t.multiRomGrid, 1);
@@ -75,6 +82,7 @@ QWidget* patchesPage(LowerTabs& t, QWidget* parent) {
     row->addWidget(t.deletePatch);
     row->addWidget(t.flashFromPatches);
     row->addStretch(1);
+    keepHeight(bar);
     layout->addWidget(bar);
     // The patch editor moves in here.
     t.patchEditorArea = new QFrame(page);
@@ -108,7 +116,8 @@ CompactStrip buildCompactStrip(QWidget* parent) {
     s.spaceGauge = new multiromui::GradientGauge(frame);
     s.spaceGauge->setObjectName(QStringLiteral("CompactSpaceGauge"));
     s.spaceGauge->setFixedHeight(14);
-    s.spaceGauge->setMaximumWidth(140);
+    // The labels' texts are wide; without a width of its own the gauge is squeezed to nothing.
+    s.spaceGauge->setFixedWidth(120);
     s.flashMultiRom =
         toolButton(frame, "CompactFlashMultiRomButton", ToolGlyph::Flash,
                    QStringLiteral("Flash MultiROM"), QStringLiteral("Flash MultiROM"));
@@ -117,11 +126,15 @@ CompactStrip buildCompactStrip(QWidget* parent) {
     s.gameCounter->setObjectName(QStringLiteral("CompactGameCounter"));
     s.spaceLabel = spaceLabel(frame, "CompactSpaceLabel");
     s.sramLabel = spaceLabel(frame, "CompactSramSpaceLabel");
-    row->addWidget(s.spaceGauge, 1);
+    row->addWidget(s.spaceGauge);
     row->addWidget(s.flashMultiRom);
     row->addWidget(s.gameCounter);
-    row->addWidget(s.spaceLabel);
-    row->addWidget(s.sramLabel);
+    // One above the other, as on the tab: side by side the "too much" ends are cut off.
+    auto* labels = new QVBoxLayout;
+    labels->setSpacing(0);
+    labels->addWidget(s.spaceLabel);
+    labels->addWidget(s.sramLabel);
+    row->addLayout(labels, 1);
     return s;
 }
 
