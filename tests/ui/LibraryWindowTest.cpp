@@ -264,6 +264,36 @@ private Q_SLOTS:
         });
     }
 
+    void theListMenuOpensWhereTheMouseIsAndClearsTheList() {
+        const QString games = folderWith("games", {{"a.gb", gameImage("ALPHA", 1)}});
+        m_home->writeSettings(
+            "[TALVIK\\SearchDirs]\n\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
+            games.toUtf8() + "\"\n");
+        runOnce([&](ShellSession& session) {
+            const talvik::ui::UpperTabs& upper = session.window().upperTabs();
+            QMenu* menu = session.window().menus().searchDirs;
+            showUpperTab(session, UpperTab::SearchDirs);
+            QWidget* viewport = upper.searchDirList->viewport();
+            const QPoint at(30, 40);
+            QContextMenuEvent context(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+            QApplication::sendEvent(viewport, &context);
+            QVERIFY(QTest::qWaitFor([menu] { return menu->isVisible(); }, 1000));
+            QCOMPARE(menu->pos(), viewport->mapToGlobal(at));
+            QStringList items;
+            for (const QAction* action : menu->actions())
+                items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            QCOMPARE(items, (QStringList{"Add Searchdir", "Remove Searchdir", "-", "Clear List"}));
+            const qsizetype lines = session.log().lines().size();
+            QTest::mouseClick(menu, Qt::LeftButton, {},
+                              menu->actionGeometry(menu->actions().last()).center());
+            QVERIFY(shownDirs(*upper.searchDirList).isEmpty());
+            QCOMPARE(session.log().lines().size(), lines);
+            // "Clear List" alone asks for no rescan: the library keeps its rows.
+            showUpperTab(session, UpperTab::Roms);
+            QCOMPARE(upper.libraryGrid->model()->rowCount(), 1);
+        });
+    }
+
     void gamesInTheMultiRomListStayMarkedAfterTheRescan() {
         const QString games =
             folderWith("games", {{"a.gb", gameImage("ALPHA", 1)}, {"b.gb", gameImage("BRAVO", 2)}});
