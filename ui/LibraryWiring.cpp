@@ -48,9 +48,9 @@ LibraryWiring::LibraryWiring(library::LibraryState& library, MultiRomTab& tab, M
                                                          *m_autostrip,
                                                          [this] { return m_settings.HorzBars; })),
       // Scanned rows write their sizes as every later change of the grid does.
-      m_services{log, pump, m_palettes, &window, m_scanHooks.get(), libui::gridDecimalSeparator()},
-      m_searchDirsTab(std::make_unique<SearchDirsTab>(
-          window, library.searchDirs, dialogs, defaultSearchDir, log, [this] { romsTabShown(); })) {
+      m_services{log, pump, m_palettes, &window, m_scanHooks.get(), libui::gridDecimalSeparator()} {
+    wireSearchDirsTab(window, library.searchDirs, dialogs, defaultSearchDir, log, *m_columns,
+                      [this] { romsTabShown(); });
     m_list.setPaletteDatabase(&m_palettes);
     const RightColumn& right = window.rightColumn();
     QObject::connect(right.rescanSearchDirs, &QToolButton::clicked, m_columns.get(),
@@ -62,8 +62,6 @@ LibraryWiring::LibraryWiring(library::LibraryState& library, MultiRomTab& tab, M
     QObject::connect(&window, &MainWindow::displayColoursChanged, m_columns.get(),
                      [this] { installHighlightDelegate(); });
 }
-
-LibraryWiring::~LibraryWiring() = default;
 
 void LibraryWiring::installHighlightDelegate() {
     // The delegate keeps the colours it was made with, so a new colour depth gets a new one.

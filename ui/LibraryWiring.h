@@ -27,7 +27,6 @@ namespace talvik::ui {
 
 class MainWindow;
 class MultiRomTab;
-class SearchDirsTab;
 
 // The library's part of start and close: the palette database, cache.dat, the scan of the
 // search directories with the splash's progress, and the list's markers afterwards; the grids'
@@ -39,7 +38,6 @@ public:
                   Settings& settings, AppState& app, Log& log, EventPump& pump, ProgramPaths paths,
                   library::RowOrderTable& storedRowOrder, FileDialogPort& dialogs,
                   QString& defaultSearchDir);
-    ~LibraryWiring();
 
     // Puts the library's steps into the start-up and close hooks.
     void install(StartupHooks& hooks);
@@ -75,7 +73,6 @@ private:
     std::unique_ptr<libui::AutostripIdleDriver> m_autostrip;
     std::unique_ptr<libui::GridScanHooks> m_scanHooks;
     library::LibraryServices m_services;
-    std::unique_ptr<SearchDirsTab> m_searchDirsTab;
 };
 
 }  // namespace talvik::ui

@@ -20,9 +20,9 @@ QAction& menuAction(QMenu& menu, const char* name) {
 
 }  // namespace
 
-SearchDirsTab::SearchDirsTab(MainWindow& window, library::SearchDirList& dirs,
-                             FileDialogPort& dialogs, QString& lastChosen, Log& log,
-                             std::function<void()> romsTabShown) {
+void wireSearchDirsTab(MainWindow& window, library::SearchDirList& dirs, FileDialogPort& dialogs,
+                       QString& lastChosen, Log& log, QObject& owner,
+                       std::function<void()> romsTabShown) {
     const UpperTabs& upper = window.upperTabs();
     QMenu& menu = *window.menus().searchDirs;
     const libui::SearchDirsWidgets widgets{*upper.searchDirList,
@@ -32,11 +32,12 @@ SearchDirsTab::SearchDirsTab(MainWindow& window, library::SearchDirList& dirs,
                                            menuAction(menu, "AddSearchDirAction"),
                                            menuAction(menu, "RemoveSearchDirAction"),
                                            menuAction(menu, "ClearSearchDirsAction")};
-    m_controller = new libui::SearchDirsController(widgets, dirs, dialogs, lastChosen, log,
-                                                   upper.searchDirList);
+    auto* controller = new libui::SearchDirsController(widgets, dirs, dialogs, lastChosen, log,
+                                                       upper.searchDirList);
     QObject::connect(window.dropFilter(DropTarget::SearchDirs), &FileDropFilter::filesDropped,
-                     m_controller, &libui::SearchDirsController::dropPaths);
-    QObject::connect(upper.tabs, &QTabWidget::currentChanged, m_controller,
+                     controller, &libui::SearchDirsController::dropPaths);
+    // Tied to the owner of `romsTabShown`, not to the controller: the window outlives it.
+    QObject::connect(upper.tabs, &QTabWidget::currentChanged, &owner,
                      [shown = std::move(romsTabShown)](int index) {
                          if (index == static_cast<int>(UpperTab::Roms)) shown();
                      });
