@@ -229,7 +229,8 @@ void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {
     hooks.syncListWithLibrary = [this] { m_multiRomTab->list().SyncListWithLibrary(); };
     m_libraryWiring = std::make_unique<LibraryWiring>(m_library, *m_multiRomTab, *m_window,
                                                       m_startup->settings(), m_state, m_log,
-                                                      m_pump, paths, m_startup->rowOrder());
+                                                      m_pump, paths, m_startup->rowOrder(),
+                                                      m_dialogs, m_startup->defaultSearchDir());
     m_libraryWiring->install(hooks);
     // Parented to the library grid, whose menu it serves.
     new LibraryRomActions(LibraryRomActions::Services{
