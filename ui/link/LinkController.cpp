@@ -69,10 +69,6 @@ link::FlashOutcome LinkController::flashRomFile(const QString& path) {
 }
 
 link::FlashOutcome LinkController::flashMultiRom() {
-    // A job is running (this click came in through its event pumping): it is refused as busy
-    // before the list's image is built, since building would replace the file being flashed.
-    if (m_link.flashRunning())
-        return m_job.flashRomFile(link::FlashJob::multiRomImagePath(m_settings.TempDir));
     return m_job.flashMultiRom(m_settings.TempDir,
                                m_multiRomSource ? m_multiRomSource() : link::MultiRomJobInput{});
 }
