@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QStackedWidget>
 #include <algorithm>
@@ -69,7 +71,10 @@ link::FlashOutcome LinkController::flashRomFile(const QString& path) {
 }
 
 link::FlashOutcome LinkController::flashMultiRom() {
-    return m_job.flashMultiRom(m_settings.TempDir,
+    // The stored folder may be one of another system ("c:\" by default): the image then goes
+    // to this system's temporary folder rather than to a file of that name in the working one.
+    const QString& tempDir = m_settings.TempDir;
+    return m_job.flashMultiRom(QFileInfo(tempDir).isDir() ? tempDir : QDir::tempPath(),
                                m_multiRomSource ? m_multiRomSource() : link::MultiRomJobInput{});
 }
 
