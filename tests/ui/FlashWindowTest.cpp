@@ -1,6 +1,3 @@
-#include "app/ProgramPaths.h"
-#include "app/SingleInstance.h"
-#include "app/TickSource.h"
 #include "link/XChangerLink.h"
 #include "link/sim/CartridgeFolder.h"
 #include "multirom/MultiRomList.h"
@@ -10,6 +7,8 @@
 #include "ui/MultiRomTab.h"
 #include "ui/ShellSession.h"
 
+#include "tests/ui/ThrowawayHome.h"
+
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,7 +16,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -64,10 +62,7 @@ struct JobWatch {
 class FlashWindowTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    talvik::ProgramPaths m_paths;
-    talvik::SteadyTickSource m_ticks;
-    std::unique_ptr<talvik::SingleInstance> m_guard;
+    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
 
     QString cartDir() const { return m_home->filePath(QStringLiteral("cart")); }
     QString tempDir() const { return m_home->filePath(QStringLiteral("temp")); }
@@ -78,7 +73,8 @@ class FlashWindowTest final : public QObject {
             if (!talvik::sim::CartridgeFolder(cartDir()).create(kind, {}, false, &error))
                 qWarning() << error;
         }
-        auto session = std::make_unique<ShellSession>(m_paths, arguments, *m_guard, m_ticks);
+        auto session = std::make_unique<ShellSession>(m_home->paths(), arguments, m_home->guard(),
+                                                      m_home->ticks());
         if (session->start() != talvik::ShellStartup::Outcome::Started) return nullptr;
         return session;
     }
@@ -126,16 +122,12 @@ class FlashWindowTest final : public QObject {
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<QTemporaryDir>();
+        m_home = std::make_unique<talvik::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
         QVERIFY(QDir().mkpath(tempDir()));
         // The built menu ROM, where the program looks first.
         QVERIFY(QFile::copy(QStringLiteral(TALVIK_BIN_DIR "/talvikmenu.gbc"),
                             m_home->filePath(QStringLiteral("talvikmenu.gbc"))));
-        m_paths =
-            talvik::ProgramPaths::resolve(m_home->path(), QCoreApplication::applicationDirPath());
-        m_guard = std::make_unique<talvik::SingleInstance>(
-            talvik::SingleInstance::keyFor(QStringLiteral("TALVIK"), m_home->path()));
     }
 
     void flashMultiRomWritesTheListImageIntoTheCartridge_data() {

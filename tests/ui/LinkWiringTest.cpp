@@ -1,7 +1,5 @@
 #include "app/EventPump.h"
 #include "app/Log.h"
-#include "app/ProgramPaths.h"
-#include "app/SingleInstance.h"
 #include "app/TickSource.h"
 #include "link/Ieee1284Backend.h"
 #include "link/XChangerLink.h"
@@ -14,6 +12,7 @@
 #include "ui/link/LinkController.h"
 
 #include "tests/sramui/SramTab.h"
+#include "tests/ui/ThrowawayHome.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -26,7 +25,6 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -36,10 +34,7 @@ using talvik::ui::ShellSession;
 class LinkWiringTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    talvik::ProgramPaths m_paths;
-    talvik::SteadyTickSource m_ticks;
-    std::unique_ptr<talvik::SingleInstance> m_guard;
+    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
 
     QString cartDir() const { return m_home->filePath(QStringLiteral("cart")); }
 
@@ -64,12 +59,8 @@ class LinkWiringTest final : public QObject {
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<QTemporaryDir>();
+        m_home = std::make_unique<talvik::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
-        m_paths =
-            talvik::ProgramPaths::resolve(m_home->path(), QCoreApplication::applicationDirPath());
-        m_guard = std::make_unique<talvik::SingleInstance>(
-            talvik::SingleInstance::keyFor(QStringLiteral("TALVIK"), m_home->path()));
     }
 
     void scanTickFindsTheSimulatedCartridge_data() {
@@ -86,8 +77,7 @@ private Q_SLOTS:
         QFETCH(int, page);
         QFETCH(int, mbit);
         makeCartridge(kind);
-        ShellSession session(m_paths, {QStringLiteral("--simulate=") + cartDir()}, *m_guard,
-                             m_ticks);
+        ShellSession session = m_home->session({QStringLiteral("--simulate=") + cartDir()});
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
         QVERIFY(session.linkController().scanTimer().isActive());
@@ -109,8 +99,7 @@ private Q_SLOTS:
         rom.append(QByteArray(2 * 1024 * 1024 - rom.size(), '\xFF'));
         talvik::test::writeFile(
             QDir(cartDir()).filePath(QLatin1String(talvik::sim::CartridgeFolder::kRomFile)), rom);
-        ShellSession session(m_paths, {QStringLiteral("--simulate=") + cartDir()}, *m_guard,
-                             m_ticks);
+        ShellSession session = m_home->session({QStringLiteral("--simulate=") + cartDir()});
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
         QTRY_VERIFY_WITH_TIMEOUT(session.xChanger().enabled(), 10000);
@@ -141,8 +130,7 @@ private Q_SLOTS:
         const QString romPath = m_home->filePath(QStringLiteral("dropped.gb"));
         talvik::test::writeFile(romPath, talvik::test::makeRom(spec));
         {
-            ShellSession session(m_paths, {QStringLiteral("--simulate=") + cartDir()}, *m_guard,
-                                 m_ticks);
+            ShellSession session = m_home->session({QStringLiteral("--simulate=") + cartDir()});
             QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
             QTRY_VERIFY(session.state().ready);
             QTRY_VERIFY_WITH_TIMEOUT(session.xChanger().enabled(), 10000);
@@ -201,7 +189,7 @@ private Q_SLOTS:
             box->button(QMessageBox::Ok)->click();
         });
         answerer.start(10);
-        ShellSession session(m_paths, arguments, *m_guard, m_ticks);
+        ShellSession session = m_home->session(arguments);
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
         QTRY_COMPARE(boxes.size(), 1);
@@ -219,12 +207,11 @@ private Q_SLOTS:
     }
 
     void missingPortStartsTheVirtualCartridgeInTheDataFolderAndSaysSo() {
-        ShellSession session(m_paths, {QStringLiteral("--simulate-without-port")}, *m_guard,
-                             m_ticks);
+        ShellSession session = m_home->session({QStringLiteral("--simulate-without-port")});
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
         QTRY_VERIFY_WITH_TIMEOUT(session.xChanger().enabled(), 10000);
-        const QString dir = m_paths.programDir() + QStringLiteral("virtual-cartridge");
+        const QString dir = m_home->paths().programDir() + QStringLiteral("virtual-cartridge");
         const QStringList logged = talvik::test::logMessages(session.log().lines());
         QVERIFY2(logged.contains(QStringLiteral("Virtual cartridge in ") +
                                  QDir::toNativeSeparators(dir) +
@@ -238,8 +225,7 @@ private Q_SLOTS:
 
     void portThatOpensShowsNoBox() {
         makeCartridge(talvik::sim::CartKind::Flash4M);
-        ShellSession session(m_paths, {QStringLiteral("--simulate=") + cartDir()}, *m_guard,
-                             m_ticks);
+        ShellSession session = m_home->session({QStringLiteral("--simulate=") + cartDir()});
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
         QTRY_VERIFY_WITH_TIMEOUT(session.xChanger().enabled(), 10000);

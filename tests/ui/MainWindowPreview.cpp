@@ -1,6 +1,8 @@
 // Runs the main window over the given --home, for looking at it: "--options" opens the options
 // dialog through the "Options" button once the start is through, "--patches" shows the "Patches"
-// tab of the lower tab set for one game, with two patches made through its toolbar.
+// tab of the lower tab set for one game, with two patches made through its toolbar;
+// "--share-warning" switches "Share" of the first game of a list given on the command line, which
+// brings up the share warning.
 // With the cartridge link (--simulate=DIR): "--add FILE" puts a game in the MultiROM list,
 // "--flash" clicks "Flash MultiROM" once the X-Changer is found, "--drop FILE" drops a ROM file
 // on the "Doctor GB" group, and "--shot-while-flashing PNG" saves the window halfway through
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
     const QString home = talvik::ProgramPaths::takeHomeOption(arguments);
     const bool openOptions = arguments.removeAll(QStringLiteral("--options")) > 0;
     const bool showPatches = arguments.removeAll(QStringLiteral("--patches")) > 0;
+    const bool shareFirstGame = arguments.removeAll(QStringLiteral("--share-warning")) > 0;
     const auto paths = talvik::ProgramPaths::resolve(home, QApplication::applicationDirPath());
     QStringList games;
     QString dropFile;
@@ -106,6 +109,11 @@ int main(int argc, char** argv) {
             lower.addPatch->click();
         }
         if (openOptions) session.window().rightColumn().options->click();
+        if (shareFirstGame) {
+            talvik::multirom::MultiRomList& list = session.multiRomTab().list();
+            list.setSelectedRow(1);
+            list.ToggleShareInList();
+        }
     });
     poll.start(20);
     QObject::connect(&app, &QApplication::aboutToQuit, [&session] { session.end(); });
