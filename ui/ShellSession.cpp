@@ -19,8 +19,8 @@
 #include "ui/link/GuiLinkOptions.h"
 #include "ui/link/LinkController.h"
 #include "ui/multirom/RowDragMime.h"
-#include "ui/patches/PatchesPanel.h"
 #include "ui/sram/SramTabController.h"
+#include "ui/patches/PatchesPanel.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -60,8 +60,8 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     m_startup = std::make_unique<ShellStartup>(std::move(services), paths.programDir(),
                                                std::move(arguments));
 
-    m_linkSession =
-        std::make_unique<link::LinkSession>(m_log, m_state, m_startup->settings(), m_pump);
+    m_linkSession = std::make_unique<link::LinkSession>(m_log, m_state, m_startup->settings(),
+                                                        m_pump);
     if (linkOptions && linkui::openGuiLink(*m_linkSession, *linkOptions, &linkError)) {
         m_storedPortChoice = linkui::usesStoredPortChoice(*linkOptions);
         m_linkNotice = linkOptions->startNotice;
@@ -71,8 +71,8 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
         m_linkProblem = QStringLiteral("The cartridge link cannot be started as asked: ") +
                         linkError +
                         QStringLiteral(". The ports of the settings are searched instead.");
-        m_linkSession =
-            std::make_unique<link::LinkSession>(m_log, m_state, m_startup->settings(), m_pump);
+        m_linkSession = std::make_unique<link::LinkSession>(m_log, m_state,
+                                                            m_startup->settings(), m_pump);
         m_linkSession->openConfigured(QString(), &linkError);
     }
     m_optionsPort = std::make_unique<link::LinkOptionsPort>(xChanger());
@@ -135,10 +135,10 @@ void ShellSession::wireSramTab() {
         m_dialogs);
     const UpperTabs& upper = m_window->upperTabs();
     // The grid owns its controller; its model is in place before the stored widths are applied.
-    new sramui::SramTabController(
-        sramui::SramTabWidgets{*upper.sramGrid, *upper.sramToPc, *upper.pcToSram, *upper.sramStatus,
-                               *m_window->menus().sram},
-        *m_sramManager);
+    new sramui::SramTabController(sramui::SramTabWidgets{*upper.sramGrid, *upper.sramToPc,
+                                                         *upper.pcToSram, *upper.sramStatus,
+                                                         *m_window->menus().sram},
+                                  *m_sramManager);
     m_sramScanHooks = std::make_unique<sram::SramScanHooks>(*m_sramManager, [this] {
         return m_window->upperTabs().tabs->currentIndex() == static_cast<int>(UpperTab::Sram);
     });
@@ -149,9 +149,9 @@ void ShellSession::wireLink() {
     const RightColumn& right = m_window->rightColumn();
     m_linkController = std::make_unique<linkui::LinkController>(
         xChanger(), m_messages, m_startup->settings(),
-        linkui::CartPanelWidgets{m_window.get(), right.doctorGb, right.cartPictures, right.linkIcon,
-                                 right.portLabel, right.gauge, right.progressLabel,
-                                 linkPicture(true), linkPicture(false)});
+        linkui::CartPanelWidgets{m_window.get(), right.doctorGb, right.cartPictures,
+                                 right.linkIcon, right.portLabel, right.gauge,
+                                 right.progressLabel, linkPicture(true), linkPicture(false)});
     m_linkController->setWindowHooks(&m_linkHooks);
     m_scanPause = std::make_unique<ScanTimerPause>(*m_linkController);
     m_multiRomTab->setListFileHooks(m_scanPause.get());
@@ -231,9 +231,9 @@ void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {
     StartupHooks& hooks = m_startup->hooks();
     hooks.loadListFile = [this](const QString& path) { m_multiRomTab->loadListFile(path); };
     hooks.syncListWithLibrary = [this] { m_multiRomTab->list().SyncListWithLibrary(); };
-    m_libraryWiring =
-        std::make_unique<LibraryWiring>(m_library, *m_multiRomTab, *m_window, m_startup->settings(),
-                                        m_state, m_log, m_pump, paths, m_startup->rowOrder());
+    m_libraryWiring = std::make_unique<LibraryWiring>(m_library, *m_multiRomTab, *m_window,
+                                                      m_startup->settings(), m_state, m_log,
+                                                      m_pump, paths, m_startup->rowOrder());
     m_libraryWiring->install(hooks);
 }
 
