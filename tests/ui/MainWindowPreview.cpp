@@ -7,6 +7,7 @@
 // "--flash" clicks "Flash MultiROM" once the X-Changer is found, "--drop FILE" drops a ROM file
 // on the "Doctor GB" group, and "--shot-while-flashing PNG" saves the window halfway through
 // the job, since a job on the simulator is over before an outside screenshot could catch it.
+// "--log" shows the "Log" tab.
 #include "app/ProgramPaths.h"
 #include "app/SingleInstance.h"
 #include "app/TickSource.h"
@@ -17,6 +18,7 @@
 #include "ui/MultiRomTab.h"
 #include "ui/RightColumn.h"
 #include "ui/ShellSession.h"
+#include "ui/UpperTabs.h"
 #include "ui/patches/PatchesPanel.h"
 
 #include <QApplication>
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
     const bool openOptions = arguments.removeAll(QStringLiteral("--options")) > 0;
     const bool showPatches = arguments.removeAll(QStringLiteral("--patches")) > 0;
     const bool shareFirstGame = arguments.removeAll(QStringLiteral("--share-warning")) > 0;
+    const bool showLog = arguments.removeAll(QStringLiteral("--log")) > 0;
     const auto paths = talvik::ProgramPaths::resolve(home, QApplication::applicationDirPath());
     QStringList games;
     QString dropFile;
@@ -109,6 +112,10 @@ int main(int argc, char** argv) {
             lower.addPatch->click();
         }
         if (openOptions) session.window().rightColumn().options->click();
+        if (showLog) {
+            session.window().upperTabs().tabs->setCurrentIndex(
+                static_cast<int>(talvik::ui::UpperTab::Log));
+        }
         if (shareFirstGame) {
             talvik::multirom::MultiRomList& list = session.multiRomTab().list();
             list.setSelectedRow(1);
