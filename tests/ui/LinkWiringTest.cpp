@@ -61,6 +61,8 @@ private Q_SLOTS:
     void init() {
         m_home = std::make_unique<talvik::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
+        // A quick scan, so the X-Changer is found soon after the start.
+        m_home->writeSettings("[TALVIK]\n\"ScanInterval\"=dword:00000064\n");
     }
 
     void scanTickFindsTheSimulatedCartridge_data() {
