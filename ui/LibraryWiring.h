@@ -45,13 +45,14 @@ public:
     QString cachePath() const;
     // The close: the grids' column order goes back to what the settings save.
     void keepRowOrder() { m_storedRowOrder = m_library.rowOrder; }
+    // "Rescan INI-files": the palette database read again and applied to both grids.
+    void rescanIniFiles();
 
 private:
     void scan(bool useCache);
     void writeCache();
     void applyColumnLayout();
     void rescanSearchDirs();
-    void rescanIniFiles();
     void connectColumnActions();
     void installHighlightDelegate();
 
