@@ -27,6 +27,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -64,9 +65,13 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
                                                         m_pump);
     if (linkOptions && linkui::openGuiLink(*m_linkSession, *linkOptions, &linkError)) {
         m_storedPortChoice = linkui::usesStoredPortChoice(*linkOptions);
+        m_linkNotice = linkOptions->startNotice;
     } else {
-        // A port that cannot be had leaves the window on the configured ports, as without options.
-        m_log.append(linkError);
+        // A port that cannot be had leaves the window on the configured ports, as without
+        // options; the user hears of it once the start has cleared the log and the window is up.
+        m_linkProblem = QStringLiteral("The cartridge link cannot be started as asked: ") +
+                        linkError +
+                        QStringLiteral(". The ports of the settings are searched instead.");
         m_linkSession = std::make_unique<link::LinkSession>(m_log, m_state,
                                                             m_startup->settings(), m_pump);
         m_linkSession->openConfigured(QString(), &linkError);
@@ -254,6 +259,14 @@ ShellStartup::Outcome ShellSession::start() {
         m_patchesPanel->setIpsStartDir(m_startup->folders().ips);
         m_sramManager->transfer().setSramDir(m_startup->folders().sram);
         m_window->show();
+        if (!m_linkNotice.isEmpty()) m_log.append(m_linkNotice);
+        if (!m_linkProblem.isEmpty()) {
+            m_log.append(QStringLiteral("WARNING: ") + m_linkProblem);
+            QTimer::singleShot(0, m_window.get(), [this] {
+                m_messages.show(QStringLiteral("TALVIK"), m_linkProblem, MessageIcon::Warning,
+                                MessageButtons::Ok);
+            });
+        }
     }
     return outcome;
 }

@@ -89,6 +89,8 @@ private:
     std::unique_ptr<ShellStartup> m_startup;
     std::unique_ptr<link::LinkSession> m_linkSession;
     bool m_storedPortChoice = true;  // false when the command line named the port
+    QString m_linkProblem;           // why the port options could not be followed
+    QString m_linkNotice;            // why the cartridge is a virtual one, when we were told
     WindowLinkHooks m_linkHooks;
     QString m_menuRomPath;
     std::unique_ptr<sram::SramScanHooks> m_sramScanHooks;
