@@ -3,9 +3,31 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QTextLayout>
 #include <algorithm>
 
 namespace talvik::sramui {
+
+namespace {
+
+// A line as a memo shows it: broken at blanks where it can, anywhere in a long path otherwise.
+QStringList wrapped(const QString& line, const QFont& font, int width) {
+    QTextLayout layout(line, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList pieces;
+    layout.beginLayout();
+    for (QTextLine piece = layout.createLine(); piece.isValid(); piece = layout.createLine()) {
+        piece.setLineWidth(width);
+        pieces << line.mid(piece.textStart(), piece.textLength());
+    }
+    layout.endLayout();
+    if (pieces.isEmpty()) pieces << QString();
+    return pieces;
+}
+
+}  // namespace
 
 SramStatusPane::SramStatusPane(QLabel& label, sram::SramStatus& status)
     : QObject(&label), m_label(label), m_status(status) {
@@ -45,9 +67,13 @@ void SramStatusPane::refresh() {
     const QRect room = m_label.contentsRect();
     const int fitting = std::max(1, room.height() / std::max(1, metrics.lineSpacing()));
     const QStringList& lines = m_status.lines();
+    // The newest lines, wrapped, until the pane is full; a path that needs two rows keeps both.
     QStringList shown;
-    for (qsizetype i = std::max<qsizetype>(0, lines.size() - fitting); i < lines.size(); ++i)
-        shown << metrics.elidedText(lines[i], Qt::ElideRight, std::max(1, room.width()));
+    for (qsizetype i = lines.size() - 1; i >= 0 && shown.size() < fitting; --i) {
+        const QStringList rows = wrapped(lines[i], m_label.font(), std::max(1, room.width()));
+        for (qsizetype r = rows.size() - 1; r >= 0 && shown.size() < fitting; --r)
+            shown.prepend(rows[r]);
+    }
     m_label.setText(shown.join(QLatin1Char('\n')));
 }
 
