@@ -199,7 +199,10 @@ void SramTabTest::gameWithoutSaveLeavesRowOneBlankAndTransfersNothing() {
 void SramTabTest::statusPaneShowsItsEnd() {
     SramTab tab;
     const int rowHeight = tab.status->fontMetrics().lineSpacing();
-    tab.status->setFixedSize(220, 2 * rowHeight + 4);
+    // The frame and the margin inside it, around the rows.
+    const int chrome =
+        tab.status->height() - tab.status->contentsRect().height() + 2 * tab.status->margin();
+    tab.status->setFixedSize(220, 2 * rowHeight + chrome);
     sram::SramStatus& status = tab.bench.manager.status();
     const QString longLine =
         QStringLiteral("Backup of \"POCKET QUEST\" saved as ") +
@@ -219,7 +222,7 @@ void SramTabTest::statusPaneShowsItsEnd() {
     QCOMPARE(tab.bench.logged().last(), longLine);
 
     // With room for everything the rows put together give every line whole, oldest first.
-    tab.status->setFixedSize(220, 12 * rowHeight + 4);
+    tab.status->setFixedSize(220, 12 * rowHeight + chrome);
     QStringList lines;
     for (const QString& row : shownLines(*tab.status)) {
         if (row.startsWith(QChar(sram::SramStatus::kBullet)) || lines.isEmpty())

@@ -10,6 +10,8 @@ namespace talvik::sramui {
 
 namespace {
 
+constexpr int kTextMargin = 2;
+
 // A line as a memo shows it: broken at blanks where it can, anywhere in a long path otherwise.
 QStringList wrapped(const QString& line, const QFont& font, int width) {
     QTextLayout layout(line, font);
@@ -35,9 +37,16 @@ SramStatusPane::SramStatusPane(QLabel& label, sram::SramStatus& status)
     m_label.setWordWrap(false);
     m_label.setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     m_label.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // Room for the analysis line and a transfer's line below it.
+    // The text keeps its gap to the frame through the margin alone: a framed label's own indent
+    // would take room at the bottom that the count of shown rows does not know of.
+    m_label.setIndent(0);
+    m_label.setMargin(kTextMargin);
+    // Room for three rows: the analysis line and a transfer's line below it, even when wrapped.
     const int frame = m_label.height() - m_label.contentsRect().height();
-    m_label.setMinimumHeight(3 * QFontMetrics(m_label.font()).lineSpacing() + frame);
+    m_label.setMinimumHeight(3 * QFontMetrics(m_label.font()).lineSpacing() + frame +
+                             2 * kTextMargin);
+    // The pane keeps that height whatever it shows, so the grid above does not jump.
+    m_label.setSizePolicy(m_label.sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
     m_label.installEventFilter(this);
     m_status.setSink(this);
     refresh();
@@ -64,7 +73,8 @@ bool SramStatusPane::eventFilter(QObject* watched, QEvent* event) {
 
 void SramStatusPane::refresh() {
     const QFontMetrics metrics(m_label.font());
-    const QRect room = m_label.contentsRect();
+    const QRect room =
+        m_label.contentsRect().adjusted(kTextMargin, kTextMargin, -kTextMargin, -kTextMargin);
     const int fitting = std::max(1, room.height() / std::max(1, metrics.lineSpacing()));
     const QStringList& lines = m_status.lines();
     // The newest lines, wrapped, until the pane is full; a path that needs two rows keeps both.
