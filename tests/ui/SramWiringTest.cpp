@@ -20,10 +20,12 @@
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -323,10 +325,16 @@ private Q_SLOTS:
         const QString source = userFile(QStringLiteral("edited.sav"));
         writeFile(source, edited);
 
+        const int paneHeight = pane().height();
+        const int gridHeight = grid().height();
         FileDialogAnswerer answer(source);
         QTest::mouseClick(upper().pcToSram, Qt::LeftButton);
         QVERIFY(answer.shown);
         QVERIFY(!answer.saving);
+        // The pane shows the three rows it was made for without growing into the grid.
+        QCOMPARE(pane().text().count(QLatin1Char('\n')), 2);
+        QCOMPARE(pane().height(), paneHeight);
+        QCOMPARE(grid().height(), gridHeight);
         const QStringList messages = paneMessages(pane());
         QCOMPARE(messages.last(), QStringLiteral("256kbit SRAM transferred from \"edited.sav\" to "
                                                  "\"POCKET QUEST\"."));
@@ -433,6 +441,30 @@ private Q_SLOTS:
         QCOMPARE(columnTexts(*grid().model(), 1), (QStringList{"64 k", "64 k"}));
         QCOMPARE(paneMessages(pane()), QStringList{"TALVIK - cart found."});
         QCOMPARE(selectedRow(), 1);
+    }
+
+    void aFirstStartFitsTheColumnsToTheGridAndALaterOneKeepsTheStoredWidths() {
+        QVERIFY(flashMultiRom({{"EIGHTEEN CHARS ABC", 1, 0}}, QByteArray(16 * kBank, '\xFF')));
+        startOnSramTab(1);
+        const QHeaderView& header = *grid().horizontalHeader();
+        const int name = header.sectionSize(0);
+        const int size = header.sectionSize(1);
+        const QFontMetrics metrics(grid().font());
+        QVERIFY2(name > metrics.horizontalAdvance(QStringLiteral("EIGHTEEN CHARS ABC")),
+                 qPrintable(QString::number(name)));
+        QVERIFY(size > metrics.horizontalAdvance(QStringLiteral("1024 k")));
+        QVERIFY(size < name);
+        // The columns fill the grid but for a scroll bar's room.
+        const int room = grid().viewport()->width() - name - size;
+        QVERIFY2(room >= 0 && room <= grid().style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                 qPrintable(QString::number(room)));
+        // The user's own widths are kept at the close and shown by the next start.
+        grid().horizontalHeader()->resizeSection(0, 160);
+        grid().horizontalHeader()->resizeSection(1, 48);
+        endSession();
+        startOnSramTab(1);
+        QCOMPARE(grid().horizontalHeader()->sectionSize(0), 160);
+        QCOMPARE(grid().horizontalHeader()->sectionSize(1), 48);
     }
 
     void busyWindowTakesTheTabsButtonHintsAndGivesThemBack() {
