@@ -9,9 +9,12 @@
 #include "link/FlashJob.h"
 #include "link/XChangerLink.h"
 #include "link/sim/CartridgeFolder.h"
+#include "multirom/MultiRomList.h"
 #include "sram/SramManager.h"
 #include "support/TestSupport.h"
+#include "ui/LowerPane.h"
 #include "ui/MainWindow.h"
+#include "ui/MultiRomTab.h"
 #include "ui/RightColumn.h"
 #include "ui/ShellSession.h"
 
@@ -271,6 +274,65 @@ private Q_SLOTS:
         QCOMPARE(paneMessages(pane()), QStringList{"TALVIK - cart found."});
         QVERIFY(logEndsWith(m_session->log(), QStringLiteral("TALVIK - cart found.")));
         QCOMPARE(selectedRow(), 1);
+    }
+
+    void aMultiRomFlashedFromTheWindowIsListedOnTheSramTab() {
+        QVERIFY(flashMultiRom(kGames, QByteArray(16 * kBank, '\xFF')));
+        talvik::test::RomSpec menu;
+        menu.title = "TALVIK MENU";
+        QByteArray menuRom = talvik::test::makeRom(menu);
+        menuRom.replace(0x30, 6, "TALVIK");
+        writeFile(m_home->filePath(QStringLiteral("talvikmenu.gbc")), menuRom);
+        const QString games = userFile(QStringLiteral("games"));
+        QVERIFY(QDir().mkpath(games));
+        const std::vector<std::pair<QByteArray, quint8>> roms = {
+            {"SAVE ONE", 2}, {"NO SAVE", 0}, {"SAVE BIG", 3}};
+        for (const auto& [title, ramSize] : roms) {
+            talvik::test::RomSpec spec;
+            spec.title = title;
+            spec.cartType = ramSize ? 0x03 : 0x01;
+            spec.ramSize = ramSize;
+            spec.seed = static_cast<quint8>(title.size() + ramSize);
+            writeFile(QDir(games).filePath(QString::fromLatin1(title) + QStringLiteral(".gb")),
+                      talvik::test::makeRom(spec));
+        }
+        writeFile(m_paths.settingsFile(),
+                  "[TALVIK]\n\"ScanInterval\"=dword:00000064\n\n[TALVIK\\SearchDirs]\n"
+                  "\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
+                      games.toUtf8() + "\"\n");
+
+        // The tab has listed what an earlier MultiROM left on the card; only the end of the
+        // flash job makes it read the card again.
+        startOnSramTab(4);
+
+        // Every game double-clicked into the MultiROM list, which is flashed.
+        upper().tabs->setCurrentIndex(static_cast<int>(talvik::ui::UpperTab::Roms));
+        QTableView* library = upper().libraryGrid;
+        QTRY_COMPARE(library->model()->rowCount(), 3);
+        // The list takes the games in the library's order; those with a save get a row each.
+        QStringList withSave;
+        for (const QString& title : columnTexts(*library->model(), 0))
+            if (title.startsWith(QStringLiteral("SAVE"))) withSave << title;
+        QCOMPARE(withSave.size(), 2);
+        for (int row = 0; row < 3; ++row) {
+            const QPoint at = library->visualRect(library->model()->index(row, 0)).center();
+            QTest::mouseMove(library->viewport(), at);
+            QTest::mouseDClick(library->viewport(), Qt::LeftButton, {}, at);
+        }
+        QCOMPARE(m_session->multiRomTab().list().count(), 3);
+        QTest::mouseClick(m_session->window().lowerTabs().flashMultiRom, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_session->log().lines().join('\n').contains(QStringLiteral("MultiROM flashed OK")),
+            20000);
+
+        upper().tabs->setCurrentIndex(static_cast<int>(talvik::ui::UpperTab::Sram));
+        QTRY_COMPARE_WITH_TIMEOUT(columnTexts(*grid().model(), 0), withSave, 10000);
+        QStringList sizes;
+        for (const QString& title : withSave)
+            sizes << (title == QLatin1String("SAVE BIG") ? QStringLiteral("256 k")
+                                                         : QStringLiteral("64 k"));
+        QCOMPARE(columnTexts(*grid().model(), 1), sizes);
+        QCOMPARE(paneMessages(pane()), QStringList{"TALVIK - cart found."});
     }
 
     void saveMarkedWritesTheSelectedGamesSave_data() {
