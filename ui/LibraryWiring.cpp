@@ -9,6 +9,7 @@
 #include "library/Palettes.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
+#include "ui/library/AutostripIdleDriver.h"
 #include "ui/library/HighlightDelegate.h"
 
 #include <QAction>
@@ -44,7 +45,9 @@ LibraryWiring::LibraryWiring(library::LibraryState& library, MultiRomTab& tab, M
       m_scanHooks(std::make_unique<libui::GridScanHooks>(
           *m_columns, *window.upperTabs().sramGrid, *m_autostrip,
           [this] { return m_settings.HorzBars; })),
-      m_services{log, pump, m_palettes, &window, m_scanHooks.get()} {
+      // Scanned rows write their sizes as every later change of the grid does.
+      m_services{log, pump, m_palettes, &window, m_scanHooks.get(),
+                 libui::gridDecimalSeparator()} {
     m_list.setPaletteDatabase(&m_palettes);
     const RightColumn& right = window.rightColumn();
     QObject::connect(right.rescanSearchDirs, &QToolButton::clicked, m_columns.get(),

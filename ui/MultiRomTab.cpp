@@ -14,6 +14,7 @@
 #include "ui/multirom/SpaceDisplayPresenter.h"
 #include "ui/multirom/SummaryStripDropTarget.h"
 #include "ui/multirom/TabListHooks.h"
+#include "ui/library/AutostripIdleDriver.h"
 #include "ui/patches/PatchesPanel.h"
 
 #include <QAction>
@@ -42,6 +43,8 @@ MultiRomTab::MultiRomTab(Services services)
     const CompactStrip& strip = window.compactStrip();
     QTableView* listGrid = lower.multiRomGrid;
     QTableView* libraryGrid = window.upperTabs().libraryGrid;
+    // Sizes in the list's cells and labels are written as the library grid writes them.
+    m_list.setDecimalSeparator(libui::gridDecimalSeparator());
     listGrid->setModel(&m_listModel);
     libraryGrid->setModel(&m_libraryModel);
 
@@ -94,12 +97,12 @@ void MultiRomTab::wireCommands() {
 }
 
 void MultiRomTab::loadListFile(const QString& path) {
-    multirom::LoadTmrList(path, m_list, m_fileHooks);
+    multirom::LoadTmrList(path, m_list, *m_fileHooks);
 }
 
 void MultiRomTab::loadList() {
     multirom::ListFileDirs dirs{m_s.folders.romList, m_s.folders.multiRom};
-    multirom::LoadListCommand(m_list, m_fileHooks, m_s.dialogs, dirs);
+    multirom::LoadListCommand(m_list, *m_fileHooks, m_s.dialogs, dirs);
     m_s.folders.romList = dirs.romListDir;
 }
 

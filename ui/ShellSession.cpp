@@ -15,6 +15,7 @@
 #include "ui/MultiRomTab.h"
 #include "ui/OptionsWiring.h"
 #include "ui/Pictures.h"
+#include "ui/ScanTimerPause.h"
 #include "ui/link/GuiLinkOptions.h"
 #include "ui/link/LinkController.h"
 #include "ui/multirom/RowDragMime.h"
@@ -153,6 +154,8 @@ void ShellSession::wireLink() {
                                  right.linkIcon, right.portLabel, right.gauge,
                                  right.progressLabel, linkPicture(true), linkPicture(false)});
     m_linkController->setWindowHooks(&m_linkHooks);
+    m_scanPause = std::make_unique<ScanTimerPause>(*m_linkController);
+    m_multiRomTab->setListFileHooks(m_scanPause.get());
     m_linkController->setMultiRomSource([this] {
         multirom::MultiRomList& list = m_multiRomTab->list();
         link::MultiRomJobInput input;

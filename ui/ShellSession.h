@@ -40,6 +40,7 @@ class MainWindow;
 class MultiRomTab;
 class OptionsWiring;
 class PatchesPanel;
+class ScanTimerPause;
 
 // One run of the GUI: the program-wide state, the log, the main window and the start-up, wired
 // together. main() makes one; the tests make theirs over a throwaway home.
@@ -92,6 +93,7 @@ private:
     QString m_menuRomPath;
     std::unique_ptr<sram::SramScanHooks> m_sramScanHooks;
     std::unique_ptr<linkui::LinkController> m_linkController;
+    std::unique_ptr<ScanTimerPause> m_scanPause;
     std::unique_ptr<link::LinkOptionsPort> m_optionsPort;
     std::unique_ptr<OptionsWiring> m_options;
     PatchesPanel* m_patchesPanel = nullptr;  // in the "Patches" tab

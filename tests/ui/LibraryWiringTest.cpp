@@ -1,6 +1,3 @@
-#include "app/ProgramPaths.h"
-#include "app/SingleInstance.h"
-#include "app/TickSource.h"
 #include "library/Columns.h"
 #include "support/TestSupport.h"
 #include "ui/LibraryWiring.h"
@@ -9,13 +6,14 @@
 #include "ui/ShellSession.h"
 #include "ui/library/HighlightDelegate.h"
 
+#include "tests/ui/ThrowawayHome.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QTableView>
 #include <QToolButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using talvik::ui::ShellSession;
@@ -46,13 +44,10 @@ QStringList libraryTitles(const talvik::library::RomTable& rows) {
 class LibraryWiringTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    talvik::ProgramPaths m_paths;
-    talvik::SteadyTickSource m_ticks;
-    std::unique_ptr<talvik::SingleInstance> m_guard;
+    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
 
     void runOnce(const std::function<void(ShellSession&)>& look) {
-        ShellSession session(m_paths, {}, *m_guard, m_ticks);
+        ShellSession session = m_home->session();
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
         look(session);
@@ -61,12 +56,8 @@ class LibraryWiringTest final : public QObject {
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<QTemporaryDir>();
+        m_home = std::make_unique<talvik::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
-        m_paths =
-            talvik::ProgramPaths::resolve(m_home->path(), QCoreApplication::applicationDirPath());
-        m_guard = std::make_unique<talvik::SingleInstance>(
-            talvik::SingleInstance::keyFor(QStringLiteral("TALVIK"), m_home->path()));
     }
 
     void aSearchDirIsScannedAndTheNextStartReadsTheCache() {
@@ -125,12 +116,10 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(games));
         talvik::test::writeFile(games + QStringLiteral("/a.gb"), gameImage("ALPHA", 2));
         talvik::test::writeFile(games + QStringLiteral("/b.gb"), gameImage("BRAVO", 1));
-        QFile ini(m_paths.settingsFile());
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[TALVIK]\n\"HighLight\"=dword:" + highlightValue +
-                  "\n\n[TALVIK\\SearchDirs]\n\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
-                  games.toUtf8() + "\"\n");
-        ini.close();
+        m_home->writeSettings(
+            "[TALVIK]\n\"HighLight\"=dword:" + highlightValue +
+            "\n\n[TALVIK\\SearchDirs]\n\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
+            games.toUtf8() + "\"\n");
         runOnce([&](ShellSession& session) {
             QCOMPARE(session.library().rows.count(), 2);
             QVERIFY(session.multiRomTab().list().AddFromLibrary(2, false));
@@ -197,12 +186,10 @@ private Q_SLOTS:
 
     void storedSearchDirIsScannedAndTheGridShowsIt() {
         if (!QDir(QStringLiteral(TALVIK_SHARED_ROMS)).exists()) QSKIP("no shared ROM folder");
-        QFile ini(m_paths.settingsFile());
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[TALVIK]\n\"top\"=dword:00000032\n\n[TALVIK\\SearchDirs]\n"
-                  "\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
-                  QByteArray(TALVIK_SHARED_ROMS) + "\"\n");
-        ini.close();
+        m_home->writeSettings(
+            "[TALVIK]\n\"top\"=dword:00000032\n\n[TALVIK\\SearchDirs]\n"
+            "\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
+            QByteArray(TALVIK_SHARED_ROMS) + "\"\n");
         runOnce([&](ShellSession& session) {
             QCOMPARE(session.window().searchDirs(),
                      QStringList{QStringLiteral(TALVIK_SHARED_ROMS)});

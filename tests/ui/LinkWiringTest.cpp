@@ -1,6 +1,3 @@
-#include "app/ProgramPaths.h"
-#include "app/SingleInstance.h"
-#include "app/TickSource.h"
 #include "link/XChangerLink.h"
 #include "link/sim/CartridgeFolder.h"
 #include "multirom/MultiRomList.h"
@@ -11,6 +8,7 @@
 #include "ui/link/LinkController.h"
 
 #include "tests/sramui/SramTab.h"
+#include "tests/ui/ThrowawayHome.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -20,7 +18,6 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using talvik::ui::ShellSession;
@@ -29,10 +26,7 @@ using talvik::ui::ShellSession;
 class LinkWiringTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    talvik::ProgramPaths m_paths;
-    talvik::SteadyTickSource m_ticks;
-    std::unique_ptr<talvik::SingleInstance> m_guard;
+    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
 
     QString cartDir() const { return m_home->filePath(QStringLiteral("cart")); }
 
@@ -45,12 +39,8 @@ class LinkWiringTest final : public QObject {
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<QTemporaryDir>();
+        m_home = std::make_unique<talvik::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
-        m_paths =
-            talvik::ProgramPaths::resolve(m_home->path(), QCoreApplication::applicationDirPath());
-        m_guard = std::make_unique<talvik::SingleInstance>(
-            talvik::SingleInstance::keyFor(QStringLiteral("TALVIK"), m_home->path()));
     }
 
     void scanTickFindsTheSimulatedCartridge_data() {
@@ -67,8 +57,7 @@ private Q_SLOTS:
         QFETCH(int, page);
         QFETCH(int, mbit);
         makeCartridge(kind);
-        ShellSession session(m_paths, {QStringLiteral("--simulate=") + cartDir()}, *m_guard,
-                             m_ticks);
+        ShellSession session = m_home->session({QStringLiteral("--simulate=") + cartDir()});
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
         QVERIFY(session.linkController().scanTimer().isActive());
@@ -90,8 +79,7 @@ private Q_SLOTS:
         rom.append(QByteArray(2 * 1024 * 1024 - rom.size(), '\xFF'));
         talvik::test::writeFile(
             QDir(cartDir()).filePath(QLatin1String(talvik::sim::CartridgeFolder::kRomFile)), rom);
-        ShellSession session(m_paths, {QStringLiteral("--simulate=") + cartDir()}, *m_guard,
-                             m_ticks);
+        ShellSession session = m_home->session({QStringLiteral("--simulate=") + cartDir()});
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
         QTRY_VERIFY_WITH_TIMEOUT(session.xChanger().enabled(), 10000);
@@ -122,8 +110,7 @@ private Q_SLOTS:
         const QString romPath = m_home->filePath(QStringLiteral("dropped.gb"));
         talvik::test::writeFile(romPath, talvik::test::makeRom(spec));
         {
-            ShellSession session(m_paths, {QStringLiteral("--simulate=") + cartDir()}, *m_guard,
-                                 m_ticks);
+            ShellSession session = m_home->session({QStringLiteral("--simulate=") + cartDir()});
             QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
             QTRY_VERIFY(session.state().ready);
             QTRY_VERIFY_WITH_TIMEOUT(session.xChanger().enabled(), 10000);
@@ -152,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.write("x");
         blocker.close();
-        ShellSession session(m_paths, {QStringLiteral("--simulate=") + file}, *m_guard, m_ticks);
+        ShellSession session = m_home->session({QStringLiteral("--simulate=") + file});
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
         QVERIFY(!session.xChanger().enabled());

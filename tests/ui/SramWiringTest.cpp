@@ -2,9 +2,6 @@
 // and used through its buttons, its grid menu and the program's own file dialogs.
 #include "app/AtomicFile.h"
 #include "app/MessageBoxPort.h"
-#include "app/ProgramPaths.h"
-#include "app/SingleInstance.h"
-#include "app/TickSource.h"
 #include "link/ConsoleLink.h"
 #include "link/FlashJob.h"
 #include "link/XChangerLink.h"
@@ -19,6 +16,7 @@
 #include "ui/ShellSession.h"
 
 #include "tests/sramui/SramTab.h"
+#include "tests/ui/ThrowawayHome.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -31,7 +29,6 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -124,10 +121,7 @@ bool logEndsWith(const talvik::Log& log, const QString& message) {
 class SramWiringTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    talvik::ProgramPaths m_paths;
-    talvik::SteadyTickSource m_ticks;
-    std::unique_ptr<talvik::SingleInstance> m_guard;
+    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
     std::unique_ptr<ShellSession> m_session;
 
     QString cartDir() const { return m_home->filePath(QStringLiteral("cart")); }
@@ -212,7 +206,8 @@ class SramWiringTest final : public QObject {
     // `rows` rows.
     void startOnSramTab(int rows) {
         m_session = std::make_unique<ShellSession>(
-            m_paths, QStringList{QStringLiteral("--simulate=") + cartDir()}, *m_guard, m_ticks);
+            m_home->paths(), QStringList{QStringLiteral("--simulate=") + cartDir()},
+            m_home->guard(), m_home->ticks());
         QCOMPARE(m_session->start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(m_session->state().ready);
         QTRY_VERIFY_WITH_TIMEOUT(m_session->xChanger().enabled(), 10000);
@@ -252,14 +247,10 @@ class SramWiringTest final : public QObject {
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<QTemporaryDir>();
+        m_home = std::make_unique<talvik::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
-        m_paths =
-            talvik::ProgramPaths::resolve(m_home->path(), QCoreApplication::applicationDirPath());
-        m_guard = std::make_unique<talvik::SingleInstance>(
-            talvik::SingleInstance::keyFor(QStringLiteral("TALVIK"), m_home->path()));
         // Scan ticks as often as the options allow keep the waits for the cartridge short.
-        writeFile(m_paths.settingsFile(), "[TALVIK]\n\"ScanInterval\"=dword:00000064\n");
+        m_home->writeSettings("[TALVIK]\n\"ScanInterval\"=dword:00000064\n");
     }
 
     void cleanup() {
@@ -296,10 +287,10 @@ private Q_SLOTS:
             writeFile(QDir(games).filePath(QString::fromLatin1(title) + QStringLiteral(".gb")),
                       talvik::test::makeRom(spec));
         }
-        writeFile(m_paths.settingsFile(),
-                  "[TALVIK]\n\"ScanInterval\"=dword:00000064\n\n[TALVIK\\SearchDirs]\n"
-                  "\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
-                      games.toUtf8() + "\"\n");
+        m_home->writeSettings(
+            "[TALVIK]\n\"ScanInterval\"=dword:00000064\n\n[TALVIK\\SearchDirs]\n"
+            "\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
+            games.toUtf8() + "\"\n");
 
         // The tab has listed what an earlier MultiROM left on the card; only the end of the
         // flash job makes it read the card again.
