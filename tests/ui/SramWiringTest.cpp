@@ -245,6 +245,16 @@ class SramWiringTest final : public QObject {
         return menu->isVisible() ? menu : nullptr;
     }
 
+    // A right click on `row`, then the menu's item `action` clicked; the row chosen before stays
+    // the one the item works on.
+    void chooseFromGridMenu(const char* action, int row) {
+        QMenu* menu = rightClickRow(row);
+        QVERIFY(menu);
+        QAction* item = menu->findChild<QAction*>(QLatin1String(action));
+        QVERIFY(item);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    }
+
 private Q_SLOTS:
     void init() {
         m_home = std::make_unique<talvik::test::ThrowawayHome>();
@@ -328,17 +338,23 @@ private Q_SLOTS:
 
     void saveMarkedWritesTheSelectedGamesSave_data() {
         QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("viaMenu");
         QTest::addColumn<int>("firstBank");
         QTest::addColumn<int>("banks");
         QTest::addColumn<QString>("message");
-        QTest::newRow("256 kbit in the shared banks 12-15")
-            << 1 << 12 << 4 << "256kbit SRAM transferred from \"POCKET QUEST\" to \"quest.sav\".";
-        QTest::newRow("64 kbit in bank 5")
-            << 3 << 5 << 1 << "64kbit SRAM transferred from \"PUZZLE BOX\" to \"quest.sav\".";
+        QTest::newRow("256 kbit in the shared banks 12-15, button")
+            << 1 << false << 12 << 4
+            << "256kbit SRAM transferred from \"POCKET QUEST\" to \"quest.sav\".";
+        QTest::newRow("64 kbit in bank 5, button")
+            << 3 << false << 5 << 1
+            << "64kbit SRAM transferred from \"PUZZLE BOX\" to \"quest.sav\".";
+        QTest::newRow("64 kbit in bank 3, grid menu")
+            << 2 << true << 3 << 1 << "64kbit SRAM transferred from \"RACER\" to \"quest.sav\".";
     }
 
     void saveMarkedWritesTheSelectedGamesSave() {
         QFETCH(int, row);
+        QFETCH(bool, viaMenu);
         QFETCH(int, firstBank);
         QFETCH(int, banks);
         QFETCH(QString, message);
@@ -352,7 +368,10 @@ private Q_SLOTS:
         clickRow(row);
         QCOMPARE(selectedRow(), row);
         FileDialogAnswerer answer(target);
-        QTest::mouseClick(upper().sramToPc, Qt::LeftButton);
+        if (viaMenu)
+            chooseFromGridMenu("SaveMarkedSramAction", 4);
+        else
+            QTest::mouseClick(upper().sramToPc, Qt::LeftButton);
         QVERIFY(answer.shown);
         QVERIFY(answer.saving);
         QVERIFY(readFile(target) == saves.mid(firstBank * kBank, banks * kBank));
@@ -381,7 +400,7 @@ private Q_SLOTS:
         const int paneHeight = pane().height();
         const int gridHeight = grid().height();
         FileDialogAnswerer answer(source);
-        QTest::mouseClick(upper().pcToSram, Qt::LeftButton);
+        chooseFromGridMenu("LoadMarkedSramAction", 3);
         QVERIFY(answer.shown);
         QVERIFY(!answer.saving);
         // The pane shows the three rows it was made for without growing into the grid.
@@ -486,10 +505,7 @@ private Q_SLOTS:
                                   10000);
         QCOMPARE(columnTexts(*grid().model(), 0), kListedNames);
 
-        menu = rightClickRow(1);
-        QVERIFY(menu);
-        QAction* reanalyse = menu->findChild<QAction*>(QStringLiteral("ReanalyseCartAction"));
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(reanalyse).center());
+        chooseFromGridMenu("ReanalyseCartAction", 1);
         QTRY_COMPARE(columnTexts(*grid().model(), 0), (QStringList{"NEW ONE", "NEW TWO"}));
         QCOMPARE(columnTexts(*grid().model(), 1), (QStringList{"64 k", "64 k"}));
         QCOMPARE(paneMessages(pane()), QStringList{"TALVIK - cart found."});
