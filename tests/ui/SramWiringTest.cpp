@@ -49,6 +49,7 @@ const std::vector<SavedGame> kGames = {{"POCKET QUEST", 4, 12}, {"NO SAVE HERE",
                                        {"FAR AWAY", 4, 13},     {"TITLE ONLY", 0, 0}};
 const QStringList kListedNames = {"POCKET QUEST", "RACER", "PUZZLE BOX", "FAR AWAY"};
 const QStringList kListedSizes = {"256 k", "64 k", "64 k", "256 k"};
+const QStringList kDialogFilters = {"Gameboy SRAM-files (*.SAV)", "All files (*.*)"};
 
 struct OkMessages final : talvik::MessageBoxPort {
     talvik::MessageResult show(const QString&, const QString&, talvik::MessageIcon,
@@ -67,9 +68,11 @@ public:
             if (!dialog) return;
             m_timer.stop();
             shown = true;
-            caption = dialog->windowTitle();
+            filters = dialog->nameFilters();
+            suffix = dialog->defaultSuffix();
             directory = dialog->directory().absolutePath();
             saving = dialog->acceptMode() == QFileDialog::AcceptSave;
+            asksBeforeOverwriting = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
             if (path.isEmpty()) {
                 dialog->reject();
                 return;
@@ -81,7 +84,9 @@ public:
     }
     bool shown = false;
     bool saving = false;
-    QString caption;
+    bool asksBeforeOverwriting = false;
+    QStringList filters;
+    QString suffix;
     QString directory;
 
 private:
@@ -374,6 +379,9 @@ private Q_SLOTS:
             QTest::mouseClick(upper().sramToPc, Qt::LeftButton);
         QVERIFY(answer.shown);
         QVERIFY(answer.saving);
+        QVERIFY(answer.asksBeforeOverwriting);
+        QCOMPARE(answer.filters, kDialogFilters);
+        QCOMPARE(answer.suffix, QStringLiteral("sav"));
         QVERIFY(readFile(target) == saves.mid(firstBank * kBank, banks * kBank));
         QCOMPARE(paneMessages(pane()).last(), message);
         QVERIFY(logEndsWith(m_session->log(), message));
@@ -403,6 +411,7 @@ private Q_SLOTS:
         chooseFromGridMenu("LoadMarkedSramAction", 3);
         QVERIFY(answer.shown);
         QVERIFY(!answer.saving);
+        QCOMPARE(answer.filters, kDialogFilters);
         // The pane shows the three rows it was made for without growing into the grid.
         QCOMPARE(pane().text().count(QLatin1Char('\n')), 2);
         QCOMPARE(pane().height(), paneHeight);
