@@ -16,11 +16,11 @@
 #include "ui/ShellSession.h"
 
 #include "tests/sramui/SramTab.h"
+#include "tests/ui/FileDialogAnswerer.h"
 #include "tests/ui/ThrowawayHome.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -56,41 +56,6 @@ struct OkMessages final : talvik::MessageBoxPort {
                                talvik::MessageButtons) override {
         return talvik::MessageResult::Ok;
     }
-};
-
-// Answers the next file dialog the program opens, as a user typing a name and pressing Enter
-// (or Cancel for an empty name), and remembers what the dialog showed.
-class FileDialogAnswerer final {
-public:
-    explicit FileDialogAnswerer(QString path) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, path] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            m_timer.stop();
-            shown = true;
-            filters = dialog->nameFilters();
-            suffix = dialog->defaultSuffix();
-            directory = dialog->directory().absolutePath();
-            saving = dialog->acceptMode() == QFileDialog::AcceptSave;
-            asksBeforeOverwriting = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
-            if (path.isEmpty()) {
-                dialog->reject();
-                return;
-            }
-            dialog->selectFile(path);
-            static_cast<QDialog*>(dialog)->accept();
-        });
-        m_timer.start(10);
-    }
-    bool shown = false;
-    bool saving = false;
-    bool asksBeforeOverwriting = false;
-    QStringList filters;
-    QString suffix;
-    QString directory;
-
-private:
-    QTimer m_timer;
 };
 
 QStringList columnTexts(const QAbstractItemModel& model, int column) {
@@ -372,27 +337,27 @@ private Q_SLOTS:
 
         clickRow(row);
         QCOMPARE(selectedRow(), row);
-        FileDialogAnswerer answer(target);
+        talvik::test::FileDialogAnswerer answer(target);
         if (viaMenu)
             chooseFromGridMenu("SaveMarkedSramAction", 4);
         else
             QTest::mouseClick(upper().sramToPc, Qt::LeftButton);
-        QVERIFY(answer.shown);
+        QVERIFY(answer.answered);
         QVERIFY(answer.saving);
         QVERIFY(answer.asksBeforeOverwriting);
-        QCOMPARE(answer.filters, kDialogFilters);
-        QCOMPARE(answer.suffix, QStringLiteral("sav"));
+        QCOMPARE(answer.nameFilters, kDialogFilters);
+        QCOMPARE(answer.defaultSuffix, QStringLiteral("sav"));
         QVERIFY(readFile(target) == saves.mid(firstBank * kBank, banks * kBank));
         QCOMPARE(paneMessages(pane()).last(), message);
         QVERIFY(logEndsWith(m_session->log(), message));
         QCOMPARE(selectedRow(), row);
 
         // The next dialog starts where the save went.
-        FileDialogAnswerer cancelled{QString()};
+        talvik::test::FileDialogAnswerer cancelled{QString()};
         QTest::mouseClick(upper().pcToSram, Qt::LeftButton);
-        QVERIFY(cancelled.shown);
+        QVERIFY(cancelled.answered);
         QVERIFY(!cancelled.saving);
-        QCOMPARE(cancelled.directory, QDir(saveDir).absolutePath());
+        QCOMPARE(cancelled.openedIn, QDir(saveDir).absolutePath());
         QCOMPARE(paneMessages(pane()).last(), message);
     }
 
@@ -407,11 +372,11 @@ private Q_SLOTS:
 
         const int paneHeight = pane().height();
         const int gridHeight = grid().height();
-        FileDialogAnswerer answer(source);
+        talvik::test::FileDialogAnswerer answer(source);
         chooseFromGridMenu("LoadMarkedSramAction", 3);
-        QVERIFY(answer.shown);
+        QVERIFY(answer.answered);
         QVERIFY(!answer.saving);
-        QCOMPARE(answer.filters, kDialogFilters);
+        QCOMPARE(answer.nameFilters, kDialogFilters);
         // The pane shows the three rows it was made for without growing into the grid.
         QCOMPARE(pane().text().count(QLatin1Char('\n')), 2);
         QCOMPARE(pane().height(), paneHeight);
@@ -476,9 +441,9 @@ private Q_SLOTS:
         if (fileBytes >= 0) writeFile(file, QByteArray(fileBytes, 'F'));
 
         clickRow(row);
-        FileDialogAnswerer answer(file);
+        talvik::test::FileDialogAnswerer answer(file);
         QTest::mouseClick(load ? upper().pcToSram : upper().sramToPc, Qt::LeftButton);
-        QCOMPARE(answer.shown, fileBytes >= 0);
+        QCOMPARE(answer.answered, fileBytes >= 0);
         QCOMPARE(paneMessages(pane()).last(), message);
         QVERIFY(logEndsWith(m_session->log(), message));
         QVERIFY(backups().isEmpty());
