@@ -20,6 +20,7 @@
 #include "ui/link/GuiLinkOptions.h"
 #include "ui/link/LinkController.h"
 #include "ui/multirom/RowDragMime.h"
+#include "ui/sram/SramColumnWidths.h"
 #include "ui/sram/SramTabController.h"
 #include "ui/patches/PatchesPanel.h"
 
@@ -100,7 +101,12 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     wireMultiRomTab(paths);
     wireLink();
 
-    m_window->onFirstShow = [this] { m_startup->firstShow(); };
+    m_window->onFirstShow = [this] {
+        // Only a shown window knows how wide the SRAM grid is.
+        if (!m_window->sramWidthsStored())
+            sramui::fitSramColumns(*m_window->upperTabs().sramGrid, m_window->sramGridWidth());
+        m_startup->firstShow();
+    };
     m_window->onDeferredStart = [this] {
         m_startup->deferredStart();
         // The start cleared the accounting labels; they show the list as it now is.

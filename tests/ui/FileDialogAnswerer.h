@@ -8,7 +8,7 @@
 namespace talvik::test {
 
 // Answers the next file dialog the window opens with `path` (an empty path cancels it), and
-// remembers the folder and the title it was opened with.
+// remembers the folder and the title it was opened with, and what it was set up for.
 class FileDialogAnswerer final {
 public:
     explicit FileDialogAnswerer(QString path) : m_path(std::move(path)) {
@@ -18,6 +18,10 @@ public:
             m_timer.stop();
             openedIn = dialog->directory().absolutePath();
             title = dialog->windowTitle();
+            nameFilters = dialog->nameFilters();
+            defaultSuffix = dialog->defaultSuffix();
+            saving = dialog->acceptMode() == QFileDialog::AcceptSave;
+            asksBeforeOverwriting = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
             answered = true;
             if (m_path.isEmpty()) {
                 dialog->reject();
@@ -33,6 +37,10 @@ public:
     bool answered = false;
     QString openedIn;
     QString title;
+    QStringList nameFilters;
+    QString defaultSuffix;
+    bool saving = false;
+    bool asksBeforeOverwriting = false;
 
 private:
     QString m_path;
