@@ -1,5 +1,7 @@
 #include "app/AtomicFile.h"
 
+#include "app/ReplacedFileRelease.h"
+
 #include <QSaveFile>
 #include <atomic>
 #include <cerrno>
@@ -65,7 +67,11 @@ bool AtomicFileWriter::commit(QString* error) {
         m_file->commit();
         return false;
     }
-    if (m_file->commit()) return true;
+    ReplacedFileHold replaced(m_file->fileName());
+    if (m_file->commit()) {
+        replaced.release();
+        return true;
+    }
     if (error) *error = m_file->errorString();
     return false;
 }
