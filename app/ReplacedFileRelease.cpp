@@ -28,8 +28,8 @@ QThreadPool& Closer() {
 int OpenRegularFile(const QString& path) {
     // Non-blocking so that a FIFO under the name cannot stall the save; only regular files are
     // worth holding.
-    const int handle = ::open(QFile::encodeName(path).constData(),
-                              O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int handle =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (handle < 0) return -1;
     struct stat info {};
     if (::fstat(handle, &info) == 0 && S_ISREG(info.st_mode)) return handle;
@@ -64,6 +64,8 @@ void ReplacedFileHold::release() {
 #endif
 }
 
-void finishReplacedFileReleases() { Closer().waitForDone(); }
+void finishReplacedFileReleases() {
+    Closer().waitForDone();
+}
 
 }  // namespace talvik

@@ -2,13 +2,13 @@
 #include "app/ReplacedFileRelease.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <ostream>
-#include <gtest/gtest.h>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -34,7 +34,9 @@ struct TargetCase {
     std::function<void(const QString& path)> prepare;  // what is under the name beforehand
 };
 
-void PrintTo(const TargetCase& target, std::ostream* out) { *out << target.name; }
+void PrintTo(const TargetCase& target, std::ostream* out) {
+    *out << target.name;
+}
 
 class ReplacedTarget : public testing::TestWithParam<TargetCase> {};
 
@@ -62,20 +64,22 @@ TEST_P(ReplacedTarget, IsReplacedAndLetGo) {
 
 INSTANTIATE_TEST_SUITE_P(
     AtomicFile, ReplacedTarget,
-    testing::Values(
-        TargetCase{"Nothing", [](const QString&) {}},
-        TargetCase{"LargeFile",
-                   [](const QString& path) { test::writeFile(path, QByteArray(1 << 22, 'o')); }},
-        // Opening a FIFO for reading would wait for a writer if it blocked.
-        TargetCase{"Fifo",
-                   [](const QString& path) {
-                       ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-                   }},
-        TargetCase{"UnreadableFile",
-                   [](const QString& path) {
-                       test::writeFile(path, "old");
-                       QFile::setPermissions(path, QFileDevice::WriteOwner);
-                   }}),
+    testing::Values(TargetCase{"Nothing", [](const QString&) {}},
+                    TargetCase{"LargeFile",
+                               [](const QString& path) {
+                                   test::writeFile(path, QByteArray(1 << 22, 'o'));
+                               }},
+                    // Opening a FIFO for reading would wait for a writer if it blocked.
+                    TargetCase{"Fifo",
+                               [](const QString& path) {
+                                   ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600),
+                                             0);
+                               }},
+                    TargetCase{"UnreadableFile",
+                               [](const QString& path) {
+                                   test::writeFile(path, "old");
+                                   QFile::setPermissions(path, QFileDevice::WriteOwner);
+                               }}),
     [](const testing::TestParamInfo<TargetCase>& info) { return info.param.name; });
 
 TEST(AtomicFile, FailedReplaceKeepsOldFileAndHoldsNothing) {
