@@ -148,7 +148,6 @@ void MainWindow::connectWidgets() {
     };
     popupOn(m_upper.libraryGrid, m_menus.library);
     popupOn(m_lower.multiRomGrid, m_menus.multiRom);
-    popupOn(m_upper.searchDirList, m_menus.searchDirs);
 }
 
 FileDropFilter* MainWindow::dropFilter(DropTarget target) const {

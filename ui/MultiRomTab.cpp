@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 
@@ -92,6 +93,9 @@ void MultiRomTab::wireCommands() {
     QObject::connect(lower.buildImage, &QToolButton::clicked, &m_receiver, [this] { saveImageToDisk(); });
     QObject::connect(menuAction(menu, "SaveMultiRomAction"), &QAction::triggered,
                      [this] { saveImageToDisk(); });
+    QObject::connect(lower.tabs, &QTabWidget::currentChanged, &m_receiver, [this](int index) {
+        if (index == static_cast<int>(LowerTab::Patches)) rebuildPatchPanel(m_list.selectedRow());
+    });
     for (DropTarget target : {DropTarget::MultiRom, DropTarget::CompactStrip})
         QObject::connect(m_s.window.dropFilter(target), &FileDropFilter::filesDropped, &m_receiver, [this](const QStringList& paths) { m_list.DropFiles(paths); });
 }
@@ -121,6 +125,10 @@ void MultiRomTab::saveImageToDisk() {
 
 void MultiRomTab::repaintLibrary() {
     m_s.window.repaintLibraryGrid();
+}
+
+void MultiRomTab::selectionChanged(int row) {
+    rebuildPatchPanel(row);
 }
 
 void MultiRomTab::rebuildPatchPanel(int row) {

@@ -79,6 +79,8 @@ private:
 
     // multirom::ListHooks, after the tab's own widgets have taken theirs.
     void repaintLibrary() override;
+    // The "Patches" tab follows the selected row.
+    void selectionChanged(int row) override;
     void rebuildPatchPanel(int row) override;
     void clearPatchPanel() override;
 

@@ -10,6 +10,7 @@
 #include "multirom/SramAllocation.h"
 #include "patching/PatchStoreFile.h"
 #include "sram/SramManager.h"
+#include "ui/LibraryRomActions.h"
 #include "ui/LibraryWiring.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
@@ -228,8 +229,13 @@ void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {
     hooks.syncListWithLibrary = [this] { m_multiRomTab->list().SyncListWithLibrary(); };
     m_libraryWiring = std::make_unique<LibraryWiring>(m_library, *m_multiRomTab, *m_window,
                                                       m_startup->settings(), m_state, m_log,
-                                                      m_pump, paths, m_startup->rowOrder());
+                                                      m_pump, paths, m_startup->rowOrder(),
+                                                      m_dialogs, m_startup->defaultSearchDir());
     m_libraryWiring->install(hooks);
+    // Parented to the library grid, whose menu it serves.
+    new LibraryRomActions(LibraryRomActions::Services{
+        *m_window, m_library, m_multiRomTab->list(), m_startup->settings(), m_log, m_dialogs,
+        paths.programDir(), *m_patchesPanel, [this] { m_libraryWiring->rescanIniFiles(); }});
 }
 
 void ShellSession::savePatchStore() {

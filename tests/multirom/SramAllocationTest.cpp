@@ -37,6 +37,10 @@ struct AllocationCase {
     int banksUsed;
 };
 
+void PrintTo(const AllocationCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AllocateSramCases : public testing::TestWithParam<AllocationCase> {};
 
 TEST_P(AllocateSramCases, BanksAcceptanceAndCount) {

@@ -1,4 +1,5 @@
 #include "library/Columns.h"
+#include "support/RomTableText.h"
 #include "support/TestSupport.h"
 #include "ui/LibraryWiring.h"
 #include "ui/MainWindow.h"
@@ -28,13 +29,6 @@ QByteArray gameImage(const char* title, quint8 seed) {
     QByteArray rom = talvik::test::makeRom(spec);
     talvik::test::fixChecksums(rom);
     return rom;
-}
-
-QStringList libraryTitles(const talvik::library::RomTable& rows) {
-    QStringList titles;
-    for (int row = 1; row <= rows.count(); ++row)
-        titles << rows.cell(row, talvik::library::Column::Title).trimmed();
-    return titles;
 }
 
 }  // namespace
@@ -72,7 +66,7 @@ private Q_SLOTS:
             session.window().upperTabs().searchDirList->addItem(games);
         });
         runOnce([&](ShellSession& session) {
-            QCOMPARE(libraryTitles(session.library().rows), both);
+            QCOMPARE(talvik::test::titlesOf(session.library().rows), both);
             QCOMPARE(session.window().upperTabs().libraryGrid->model()->rowCount(), 2);
         });
         QVERIFY(QFile::exists(m_home->filePath(QStringLiteral("cache.dat"))));
@@ -80,7 +74,7 @@ private Q_SLOTS:
         // Same size, another title: only a scan that opens the file again would see it.
         talvik::test::writeFile(games + QStringLiteral("/a.gb"), gameImage("ZULU", 2));
         runOnce([&](ShellSession& session) {
-            QCOMPARE(libraryTitles(session.library().rows), both);
+            QCOMPARE(talvik::test::titlesOf(session.library().rows), both);
         });
     }
 
@@ -92,11 +86,11 @@ private Q_SLOTS:
             session.window().upperTabs().searchDirList->addItem(games);
         });
         runOnce([&](ShellSession& session) {
-            QCOMPARE(libraryTitles(session.library().rows), QStringList{QStringLiteral("ALPHA")});
+            QCOMPARE(talvik::test::titlesOf(session.library().rows), QStringList{QStringLiteral("ALPHA")});
             talvik::test::writeFile(games + QStringLiteral("/a.gb"), gameImage("ZULU", 2));
             talvik::test::writeFile(games + QStringLiteral("/c.gb"), gameImage("CHARLIE", 3));
             session.window().rightColumn().rescanSearchDirs->click();
-            QCOMPARE(libraryTitles(session.library().rows),
+            QCOMPARE(talvik::test::titlesOf(session.library().rows),
                      QStringList({QStringLiteral("CHARLIE"), QStringLiteral("ZULU")}));
             QCOMPARE(session.window().upperTabs().libraryGrid->model()->rowCount(), 2);
         });

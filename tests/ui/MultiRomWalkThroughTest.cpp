@@ -188,7 +188,7 @@ private Q_SLOTS:
             // Five games dragged together are appended in library order; 17 own banks are
             // one too many.
             dragFromLibrary(session, {4, 0, 2, 1, 3}, t::belowLastRow(grid));
-            QCOMPARE(t::listTitles(entries),
+            QCOMPARE(t::titlesOf(entries),
                      QStringList({"ALPHA", "BRAVO", "CHARLIE", "DELTA", "ECHO"}));
             QCOMPARE(grid->model()->rowCount(), 5);
             QCOMPARE(lower.gameCounter->value(), 5);
@@ -243,7 +243,7 @@ private Q_SLOTS:
 
             // FOXTROT dropped on BRAVO lands below it and takes the list past the cartridge.
             dragFromLibrary(session, {5}, t::cellCentre(grid, 1, 0));
-            QCOMPARE(t::listTitles(entries),
+            QCOMPARE(t::titlesOf(entries),
                      QStringList({"ALPHA", "BRAVO", "FOXTROT", "CHARLIE", "DELTA", "ECHO"}));
             checkAccounting(session, QStringLiteral("ROM: 4.5 Mbit used. 0.5 MBit too much."), true,
                             QStringLiteral("RAM: 1024 kbit SRAM used."), false);
@@ -302,7 +302,7 @@ private Q_SLOTS:
             // Delete on FOXTROT: the list fits again.
             grid->setCurrentIndex(grid->model()->index(2, 0));
             QTest::keyClick(grid, Qt::Key_Delete);
-            QCOMPARE(t::listTitles(entries),
+            QCOMPARE(t::titlesOf(entries),
                      QStringList({"ALPHA", "BRAVO", "CHARLIE", "DELTA", "ECHO"}));
             checkAccounting(session, QStringLiteral("ROM: 3 Mbit used.1 MBit free."), false,
                             QStringLiteral("RAM: 1024 kbit SRAM used."), false);
@@ -324,7 +324,7 @@ private Q_SLOTS:
         QVERIFY(!timerAtLoad);
         QVERIFY(session.linkController().scanTimer().isActive());
         const auto& entries = session.multiRomTab().entries();
-        QCOMPARE(t::listTitles(entries),
+        QCOMPARE(t::titlesOf(entries),
                  QStringList({"ALPHA", "BRAVO", "FOXTROT", "CHARLIE", "DELTA", "ECHO"}));
         QCOMPARE(t::columnTexts(entries, Column::Share),
                  QStringList({"Yes", "No", "", "No", "No", "Yes"}));

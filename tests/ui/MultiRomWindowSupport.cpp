@@ -35,19 +35,6 @@ void addLibraryFile(library::RomTable& rows, const QString& path) {
                            QLatin1Char('.'));
 }
 
-QStringList columnTexts(const library::RomTable& entries, library::Column column) {
-    QStringList texts;
-    for (int row = 1; row <= entries.count(); ++row) texts << entries.cell(row, column);
-    return texts;
-}
-
-QStringList listTitles(const library::RomTable& entries) {
-    QStringList titles;
-    for (const QString& title : columnTexts(entries, library::Column::Title))
-        titles << title.trimmed();
-    return titles;
-}
-
 void dropOnGrid(QTableView* grid, const QMimeData& mime, const QPoint& pos) {
     QWidget* viewport = grid->viewport();
     QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);

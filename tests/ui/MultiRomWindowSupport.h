@@ -2,6 +2,7 @@
 
 #include "library/GridColumns.h"
 #include "library/RomTable.h"
+#include "support/RomTableText.h"
 
 #include <QObject>
 #include <QPoint>
@@ -20,10 +21,6 @@ QString writeGameRom(const QString& dir, const QString& title, int units, quint8
                      quint8 seed);
 // Adds a file to the library rows as the scan would.
 void addLibraryFile(library::RomTable& rows, const QString& path);
-// The list's "Title" cells, trimmed.
-QStringList listTitles(const library::RomTable& entries);
-// The text of one column for every list entry.
-QStringList columnTexts(const library::RomTable& entries, library::Column column);
 
 // Drag enter, move and drop of `mime` at `pos` of the grid's viewport, as a real drag sends them.
 void dropOnGrid(QTableView* grid, const QMimeData& mime, const QPoint& pos);

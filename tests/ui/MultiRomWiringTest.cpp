@@ -72,7 +72,7 @@ private Q_SLOTS:
         ShellSession session = m_home->session({listPath});
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
-        QCOMPARE(t::listTitles(session.multiRomTab().entries()),
+        QCOMPARE(t::titlesOf(session.multiRomTab().entries()),
                  QStringList({QStringLiteral("ALPHA"), QStringLiteral("BRAVO")}));
         const auto& window = session.window();
         QCOMPARE(window.lowerTabs().multiRomGrid->model()->rowCount(), 2);
@@ -95,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(lower.spaceLabel->text(), session.multiRomTab().list().spaceDisplay().romText);
 
         dropLibraryRows(lower.multiRomGrid, {1, 3}, 3);
-        QCOMPARE(t::listTitles(session.multiRomTab().entries()),
+        QCOMPARE(t::titlesOf(session.multiRomTab().entries()),
                  QStringList({QStringLiteral("CHARLIE"), QStringLiteral("ECHO")}));
         QCOMPARE(lower.multiRomGrid->model()->rowCount(), 2);
         QCOMPARE(lower.gameCounter->value(), 2);
@@ -196,7 +196,7 @@ private Q_SLOTS:
         t::FileDialogAnswer answer(listPath);
         session.window().lowerTabs().loadList->click();
         QVERIFY(answer.answered());
-        QCOMPARE(t::listTitles(list.entries()), QStringList({QStringLiteral("GOLF")}));
+        QCOMPARE(t::titlesOf(list.entries()), QStringList({QStringLiteral("GOLF")}));
         QCOMPARE(timerAtLoad, std::optional<bool>(false));
         QCOMPARE(link.scanTimer().isActive(), scanning);
         QCOMPARE(link.scanning(), scanning);
