@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTableView>
 #include <QtTest>
@@ -70,6 +72,11 @@ FileDialogAnswer::FileDialogAnswer(QString path) : m_path(std::move(path)) {
         nameFilters = dialog->nameFilters();
         defaultSuffix = dialog->defaultSuffix();
         dialog->selectFile(m_path);
+        // selectFile leaves the name box alone once it has the focus, and the focus arrives
+        // whenever the window is activated; without the name, accepting opens the folder
+        // instead and the dialog stays up.
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(QFileInfo(m_path).fileName());
         m_answered = true;
         // Through QDialog, where accepting is public; the file dialog still checks the name.
         static_cast<QDialog*>(dialog)->accept();
