@@ -12,4 +12,12 @@ CommandRegistration::CommandRegistration(QString name, QString summary,
     commands().push_back(Command{std::move(name), std::move(summary), std::move(run)});
 }
 
+std::optional<QString> takeOptionValue(QStringList& args, const QString& name) {
+    const qsizetype at = args.indexOf(name);
+    if (at < 0 || at + 1 >= args.size()) return std::nullopt;
+    const QString value = args.takeAt(at + 1);
+    args.removeAt(at);
+    return value;
+}
+
 }  // namespace talvik::cli

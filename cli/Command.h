@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QTextStream>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace talvik::cli {
@@ -29,6 +30,10 @@ std::vector<Command>& commands();
 struct CommandRegistration {
     CommandRegistration(QString name, QString summary, std::function<int(CommandContext&)> run);
 };
+
+// Takes "NAME VALUE" out of `args` wherever it stands. Nothing, with `args` unchanged, when NAME is
+// missing or has no value after it.
+std::optional<QString> takeOptionValue(QStringList& args, const QString& name);
 
 // Exit codes shared by the subcommands.
 inline constexpr int kExitOk = 0;

@@ -1,8 +1,9 @@
 // ImportGlsList on any Gangaboy list; the ROMs it may name are beside it ("a.gb", "b.gbc", "c.gb").
-#include "fuzz/ComposerRig.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/ListedRoms.h"
 
 #include "multirom/GlsImport.h"
+#include "multirom/HeadlessComposer.h"
 
 using namespace talvik;
 
@@ -14,13 +15,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString path = fuzz::scratchFile(QStringLiteral("list.gls"), fuzz::bytesOf(data, size));
     const fuzz::InScratchDir here;
-    fuzz::ComposerRig rig;
-    const int before = rig.list.count();
-    const multirom::GlsImport result = multirom::ImportGlsList(path, rig.list);
-    fuzz::require(result == multirom::GlsImport::Imported || rig.list.count() == before,
+    multirom::HeadlessComposer composer;
+    multirom::MultiRomList& list = composer.list();
+    const int before = list.count();
+    const multirom::GlsImport result = multirom::ImportGlsList(path, list);
+    fuzz::require(result == multirom::GlsImport::Imported || list.count() == before,
                   "a refused list leaves the list alone");
-    fuzz::require(rig.list.count() <= multirom::MultiRomList::kMaxEntries,
+    fuzz::require(list.count() <= multirom::MultiRomList::kMaxEntries,
                   "an import holds at most the list's entries");
-    rig.list.totalBytes();
+    list.totalBytes();
     return 0;
 }

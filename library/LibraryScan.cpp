@@ -165,8 +165,9 @@ bool RescanSearchDirs(LibraryState& library, const RomTable& multiRom, AppState&
     return true;
 }
 
-void RomsTabShown(LibraryState& library, LibraryServices& services) {
-    if (!library.searchDirs.changed()) return;
+bool RomsTabShown(LibraryState& library, LibraryServices& services) {
+    // The scan lets events run, and one of them may be this tab shown again.
+    if (!library.searchDirs.changed() || library.scanRunning) return false;
     const bool busy = !library.searchDirs.isEmpty() && services.busy;
     if (busy) services.busy->enterBusy();
     library.searchDirs.clearChanged();
@@ -174,6 +175,7 @@ void RomsTabShown(LibraryState& library, LibraryServices& services) {
     ScanSearchDirs(library, true, services);
     library.autostripCursor = 0;
     if (busy) services.busy->leaveBusy();
+    return true;
 }
 
 }  // namespace talvik::library

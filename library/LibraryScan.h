@@ -55,6 +55,7 @@ bool RescanSearchDirs(LibraryState& library, const RomTable& multiRom, AppState&
                       bool autostripOption, const ProgramPaths& paths, LibraryServices& services);
 
 // The "ROMs" tab became visible: rescans with the cache after the search directories changed.
-void RomsTabShown(LibraryState& library, LibraryServices& services);
+// While a scan runs the change stays pending for the next time. Returns whether it rescanned.
+bool RomsTabShown(LibraryState& library, LibraryServices& services);
 
 }  // namespace talvik::library

@@ -230,8 +230,13 @@ FlashOutcome FlashJob::flashMultiRom(const QString& tempDir, const MultiRomJobIn
         refuse(QString::fromLatin1(logLine), QString::fromLatin1(dialogText));
         return FlashOutcome::Refused;
     };
+    // A click that reaches us through a running job's event pumping: building now would
+    // replace the image that job is flashing. Busy and not enabled are both told, as for a file.
+    const bool busy = m_link.flashRunning();
+    if (busy) fail("FLASH ERROR: X-Changer busy.", "ERROR: X-Changer busy.");
     if (!m_link.enabled())
         return fail("FLASH ERROR: X-Changer not enabled.", "ERROR: X-Changet not enabled.");
+    if (busy) return FlashOutcome::Refused;
     if (m_link.flashType() == 0)
         return fail("FLASH ERROR: No Flashcart inserted.", "ERROR: No Flashcart inserted.");
     if (input.listEmpty) return fail("FLASH ERROR: No ROMS selected.", "ERROR: No ROMs selected.");

@@ -56,6 +56,22 @@ BankResult FlashWriter::writeFlashBank(std::uint16_t bank) {
     }
 }
 
+bool FlashWriter::toggleSettles4M() {
+    const std::uint32_t start = m_io.nowMs();
+    std::uint8_t previous = m_bus.readAtAddress() & 0x40;
+    for (std::uint32_t reads = 0; reads < m_toggleReadLimit; ++reads) {
+        // A page that never settles must not freeze the window until the count runs out.
+        if (reads % kTogglePumpReads == kTogglePumpReads - 1) {
+            m_io.pumpEvents();
+            if (elapsedSince(start) > kToggleWaitMs) return false;
+        }
+        const std::uint8_t current = m_bus.readAtAddress() & 0x40;
+        if (current == previous) return true;
+        previous = current;
+    }
+    return false;
+}
+
 BankResult FlashWriter::write4M(std::uint16_t bank) {
     m_buffer.rewind();
     bool noted = false;
@@ -73,16 +89,7 @@ BankResult FlashWriter::write4M(std::uint16_t bank) {
             m_bus.writeRegister(2, 0x80);
             m_bus.writeRegister(0, 0xFF);
 
-            std::uint8_t previous = m_bus.readAtAddress() & 0x40;
-            for (std::uint32_t reads = 0;; ++reads) {
-                if (reads == m_toggleReadLimit) {
-                    noted = true;
-                    break;
-                }
-                const std::uint8_t current = m_bus.readAtAddress() & 0x40;
-                if (current == previous) break;
-                previous = current;
-            }
+            if (!toggleSettles4M()) noted = true;
 
             m_bus.writeRegister(0, 0);
             m_bus.writeRegister(2, 0x81);

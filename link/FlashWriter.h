@@ -31,6 +31,10 @@ inline constexpr bool VerifyAfterWrite16M = false;
 
 // Reads of the 4 MBit toggle bit before a page write counts as hung.
 inline constexpr std::uint32_t kToggleReadLimit = (1u << 27) - 1;
+// The same limit in time: on a real port the count alone takes minutes, while the chip's page
+// write lasts 10 ms at worst. The wait lets events run every kTogglePumpReads reads.
+inline constexpr std::int32_t kToggleWaitMs = 2000;
+inline constexpr std::uint32_t kTogglePumpReads = 256;
 
 // Writes the bank held in the link's BankBuffer into the recognised flash chip.
 class FlashWriter final {
@@ -46,6 +50,7 @@ public:
 
 private:
     BankResult write4M(std::uint16_t bank);
+    bool toggleSettles4M();
     BankResult write16M(std::uint16_t bank);
     BankResult writeHalf16M(std::uint16_t bank, std::uint8_t page, std::uint8_t low);
     BankResult completionWait16M();

@@ -71,24 +71,32 @@ std::optional<std::uint16_t> Ieee1284Backend::baseOfDevice(const QString& device
     return std::nullopt;
 }
 
-Ieee1284Backend::Port* Ieee1284Backend::portFor(std::uint16_t address, int* offset) {
+Ieee1284Backend::Port* Ieee1284Backend::portAt(std::uint16_t address, int* offset) {
     for (Port& port : m_ports) {
         if (address >= port.base && address < port.base + 5) {
             *offset = address - port.base;
             return &port;
         }
     }
+    return nullptr;
+}
+
+Ieee1284Backend::Port* Ieee1284Backend::portFor(std::uint16_t address, int* offset) {
+    Port* port = portAt(address, offset);
     // Said once: the link probes a fixed port on every scan tick.
-    if (!m_missingPortWarned) {
+    if (!port && !m_missingPortWarned) {
         m_missingPortWarned = true;
         m_log.append(QStringLiteral("WARNING: No parallel port of this machine has the address ") +
                      hexBase(address) + QStringLiteral("."));
     }
-    return nullptr;
+    return port;
 }
 
-bool Ieee1284Backend::ensureOpen(Port& port) {
-    if (port.tried) return port.usable;
+bool Ieee1284Backend::tryOpen(Port& port, QString* why) {
+    if (port.tried) {
+        if (!port.usable && why) *why = QStringLiteral("it could not be opened before");
+        return port.usable;
+    }
     port.tried = true;
     int capabilities = 0;
     int code = ieee1284_open(port.port, 0, &capabilities);
@@ -97,13 +105,37 @@ bool Ieee1284Backend::ensureOpen(Port& port) {
         if (code != E1284_OK) ieee1284_close(port.port);
     }
     if (code != E1284_OK) {
-        m_log.append(QStringLiteral("WARNING: Cannot open the parallel port ") + port.name +
-                     QStringLiteral(" at ") + hexBase(port.base) + QStringLiteral(": ") +
-                     openError(code) + QStringLiteral("."));
+        if (why)
+            *why = QStringLiteral("cannot open the parallel port ") + port.name +
+                   QStringLiteral(" at ") + hexBase(port.base) + QStringLiteral(": ") +
+                   openError(code);
         return false;
     }
     port.usable = true;
     return true;
+}
+
+bool Ieee1284Backend::ensureOpen(Port& port) {
+    if (port.tried) return port.usable;
+    QString why;
+    if (tryOpen(port, &why)) return true;
+    why[0] = why[0].toUpper();
+    m_log.append(QStringLiteral("WARNING: ") + why + QStringLiteral("."));
+    return false;
+}
+
+bool Ieee1284Backend::openNow(std::uint16_t base, QString* why) {
+    int offset = 0;
+    Port* port = portAt(base, &offset);
+    if (!port) {
+        // The caller tells the user; the probes that may follow need not say it again.
+        m_missingPortWarned = true;
+        if (why)
+            *why =
+                QStringLiteral("no parallel port of this machine has the address ") + hexBase(base);
+        return false;
+    }
+    return tryOpen(*port, why);
 }
 
 // libieee1284 speaks in line levels; the PC registers have some lines inverted, and the link

@@ -35,6 +35,9 @@ public:
     int portCount() const { return static_cast<int>(m_ports.size()); }
     // Base address of the port behind a device such as /dev/parport0, or of "parport0".
     std::optional<std::uint16_t> baseOfDevice(const QString& device) const;
+    // Opens and claims the port at `base` now rather than at its first access, so that a port
+    // the user named is found unusable at once; `why` says what is wrong. Not logged.
+    bool openNow(std::uint16_t base, QString* why);
 
 private:
     struct Port {
@@ -45,7 +48,9 @@ private:
         bool usable = false;
     };
     Port* portFor(std::uint16_t address, int* offset);
+    Port* portAt(std::uint16_t address, int* offset);
     bool ensureOpen(Port& port);
+    bool tryOpen(Port& port, QString* why);
 
     Log& m_log;
     std::unique_ptr<parport_list> m_list;

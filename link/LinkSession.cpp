@@ -27,7 +27,9 @@ bool LinkSession::startTrace(const QString& traceFile, QString* error) {
 }
 
 bool LinkSession::openConfigured(const QString& traceFile, QString* error) {
-    m_backend = std::make_unique<Ieee1284Backend>(m_log);
+    auto real = std::make_unique<Ieee1284Backend>(m_log);
+    m_realPort = real.get();
+    m_backend = std::move(real);
     createLink(*m_backend);
     return startTrace(traceFile, error);
 }
@@ -42,6 +44,7 @@ bool LinkSession::open(const PortArguments& arguments, QString* error) {
     } else {
         auto ieee = std::make_unique<Ieee1284Backend>(m_log);
         real = ieee.get();
+        m_realPort = real;
         m_backend = std::move(ieee);
         createLink(*m_backend);
     }
@@ -71,6 +74,7 @@ bool LinkSession::open(const PortArguments& arguments, QString* error) {
             }
             break;
     }
+    m_namedBase = base;
     if (base) {
         m_io->setBase(*base);
         m_link->setScanMethodOverride(ScanMethod::UserPort);
@@ -78,6 +82,11 @@ bool LinkSession::open(const PortArguments& arguments, QString* error) {
         m_link->setScanMethodOverride(ScanMethod::Auto);
     }
     return startTrace(arguments.traceFile, error);
+}
+
+bool LinkSession::openNamedPortNow(QString* error) {
+    if (!m_realPort || !m_namedBase) return true;
+    return m_realPort->openNow(*m_namedBase, error);
 }
 
 void LinkSession::scan() {

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace talvik {
 class EventPump;
@@ -22,6 +23,8 @@ class VirtualXChanger;
 
 namespace talvik::link {
 
+class Ieee1284Backend;
+
 // The port a user named, opened: the backend behind it (a real port or the simulated X-Changer),
 // the PortIo and link over it, the optional trace file, and the port choice the name implies.
 // The command line and the window's --simulate/--trace options both start the link through it.
@@ -35,6 +38,9 @@ public:
     // Real ports, searched for as the settings say (the window's normal start; the caller then
     // makes the start-up port choice).
     bool openConfigured(const QString& traceFile, QString* error);
+    // Opens the real port that open() was given at once, so the window can tell the user right
+    // away when it cannot be had; true for the simulator and for "auto", which searches.
+    bool openNamedPortNow(QString* error);
     // One scan tick: finds the X-Changer, enables the link and identifies the flash chip.
     void scan();
     // Completes the trace file and keeps the simulated cartridge's contents.
@@ -53,6 +59,8 @@ private:
     const Settings& m_settings;
     EventPump& m_pump;
     std::unique_ptr<PortBackend> m_backend;
+    Ieee1284Backend* m_realPort = nullptr;     // m_backend when it is a real port
+    std::optional<std::uint16_t> m_namedBase;  // the fixed port open() was given
     std::unique_ptr<sim::VirtualXChanger> m_simulator;
     std::unique_ptr<PortIo> m_io;
     std::unique_ptr<XChangerLink> m_link;

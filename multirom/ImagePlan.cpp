@@ -32,6 +32,10 @@ ImagePlan PlanImage(const library::RomTable& list) {
     for (int row = 1; row <= list.count(); ++row)
         needs.push_back({list.lists().SramKbit[row], list.cell(row, Column::Share)});
     plan.sram = AllocateSram(needs);
+    // Without sharing the allocator packs own banks past bank 15. No cartridge has those banks:
+    // such games would save over the first games' SRAM, so the image is refused like a layout
+    // that reaches into the common area.
+    if (SramBanksUsed(needs) > kSramBanks) plan.sram.accepted = false;
 
     int unit = 1;
     for (int row = 1; row <= list.count(); ++row) {

@@ -77,24 +77,13 @@ SramLayout AllocateSram(const std::vector<SramNeed>& entries) {
 
 int SramBanksUsed(const std::vector<SramNeed>& entries) {
     int own = 0;
-    bool sharedFour = false;
-    bool sharedOne = false;
-    for (const SramNeed& need : entries) {
-        const SramKind kind = SramKindOf(need.sramKbit);
-        switch (ShareClassOf(need)) {
-            case ShareClass::Own:
-                own += BanksOf(kind);
-                break;
-            case ShareClass::Shared:
-                sharedFour = sharedFour || kind == SramKind::FourBanks;
-                sharedOne = sharedOne || kind == SramKind::OneBank;
-                break;
-            case ShareClass::Neither:
-                break;
-        }
-    }
-    const int common = sharedFour ? 4 : (sharedOne ? 1 : 0);
-    return own + common;
+    for (const SramNeed& need : entries)
+        if (ShareClassOf(need) == ShareClass::Own) own += BanksOf(SramKindOf(need.sramKbit));
+    // The same common area AllocateSram reserves: a shared game without SRAM of its own (1024
+    // kbit) still makes bank 15 exist, and the display must not promise what the build refuses.
+    const CommonArea common = CommonAreaOf(entries);
+    const int commonBanks = common.exists ? (common.fourBanks ? 4 : 1) : 0;
+    return own + commonBanks;
 }
 
 }  // namespace talvik::multirom

@@ -38,7 +38,7 @@ SramKind SramKindOf(const QString& sramKbit);
 // would start at or reach into the common area, or for an empty list.
 SramLayout AllocateSram(const std::vector<SramNeed>& entries);
 
-// Own banks plus the common area, counted once.
+// Own banks plus the common area that AllocateSram reserves, counted once.
 int SramBanksUsed(const std::vector<SramNeed>& entries);
 
 }  // namespace talvik::multirom

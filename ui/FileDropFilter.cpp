@@ -1,23 +1,11 @@
 #include "ui/FileDropFilter.h"
 
+#include "app/DroppedFiles.h"
+
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QWidget>
 
 namespace talvik::ui {
-
-namespace {
-
-QStringList localFiles(const QMimeData* mime) {
-    QStringList paths;
-    if (!mime || !mime->hasUrls()) return paths;
-    for (const QUrl& url : mime->urls())
-        if (url.isLocalFile()) paths << url.toLocalFile();
-    return paths;
-}
-
-}  // namespace
 
 FileDropFilter::FileDropFilter(QWidget* target) : QObject(target) {
     target->setAcceptDrops(true);
@@ -35,7 +23,7 @@ bool FileDropFilter::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     auto* drop = static_cast<QDropEvent*>(event);  // DragEnter and DragMove derive from it
-    const QStringList paths = localFiles(drop->mimeData());
+    const QStringList paths = droppedFiles(drop->mimeData());
     if (paths.isEmpty()) return false;
     drop->acceptProposedAction();
     if (type == QEvent::Drop) Q_EMIT filesDropped(paths);

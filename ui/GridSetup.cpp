@@ -2,6 +2,7 @@
 
 #include "ui/HeaderOnlyModel.h"
 
+#include <QFont>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -11,6 +12,11 @@ QTableView* makeGrid(QWidget* parent, const char* name, const QStringList& title
                      int rowHeight) {
     auto* grid = new QTableView(parent);
     grid->setObjectName(QLatin1String(name));
+    // The default column widths are shares of a grid some 600 pixels wide; at the desktop's
+    // usual font size texts like "256 kBit" would not fit their column.
+    QFont font = grid->font();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    grid->setFont(font);
     grid->setModel(new HeaderOnlyModel(titles, grid));
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection

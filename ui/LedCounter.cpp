@@ -50,7 +50,9 @@ QSize LedCounter::sizeHint() const {
 
 void LedCounter::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
+    // On black, unlit segments in the light grey of a true-colour display shine as brightly as
+    // the lit ones and every count reads "888".
+    p.fillRect(rect(), palette().color(QPalette::Window));
     QString text = QString::number(m_value).rightJustified(m_digits, QLatin1Char(' '));
     if (text.size() > m_digits) text = text.right(m_digits);
     const qreal cellWidth = (width() - 4.0) / m_digits;

@@ -5,7 +5,8 @@
 
 namespace talvik::ui {
 
-// A counter in seven-segment digits; the unlit segments stay faintly visible in their own colour.
+// A counter in seven-segment digits on the window's own face, like a label; the unlit segments
+// stay faintly visible in their own colour, the lit ones are dark enough to read at a glance.
 class LedCounter final : public QWidget {
     Q_OBJECT
 public:
@@ -23,7 +24,7 @@ protected:
 private:
     int m_digits;
     int m_value = 0;
-    QColor m_on{0xff, 0x30, 0x30};
+    QColor m_on{Qt::black};
     QColor m_off{0xa0, 0xa0, 0xa0};
 };
 

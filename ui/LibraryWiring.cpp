@@ -1,14 +1,16 @@
 #include "ui/LibraryWiring.h"
 
+#include "app/AppState.h"
 #include "app/Log.h"
+#include "app/Settings.h"
 #include "app/StartupHooks.h"
 #include "library/LibraryCache.h"
-#include "multirom/MultiRomList.h"
-#include "app/AppState.h"
-#include "app/Settings.h"
 #include "library/Palettes.h"
+#include "multirom/MultiRomList.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
+#include "ui/SearchDirsTab.h"
+#include "ui/library/AutostripIdleDriver.h"
 #include "ui/library/HighlightDelegate.h"
 
 #include <QAction>
@@ -22,7 +24,8 @@ namespace talvik::ui {
 
 LibraryWiring::LibraryWiring(library::LibraryState& library, MultiRomTab& tab, MainWindow& window,
                              Settings& settings, AppState& app, Log& log, EventPump& pump,
-                             ProgramPaths paths, library::RowOrderTable& storedRowOrder)
+                             ProgramPaths paths, library::RowOrderTable& storedRowOrder,
+                             FileDialogPort& dialogs, QString& defaultSearchDir)
     : m_library(library),
       m_list(tab.list()),
       m_window(window),
@@ -41,10 +44,13 @@ LibraryWiring::LibraryWiring(library::LibraryState& library, MultiRomTab& tab, M
               return library::AutostripConditions{m_app.ready && !m_library.scanRunning,
                                                   m_settings.Autostrip};
           })),
-      m_scanHooks(std::make_unique<libui::GridScanHooks>(
-          *m_columns, *window.upperTabs().sramGrid, *m_autostrip,
-          [this] { return m_settings.HorzBars; })),
-      m_services{log, pump, m_palettes, &window, m_scanHooks.get()} {
+      m_scanHooks(std::make_unique<libui::GridScanHooks>(*m_columns, *window.upperTabs().sramGrid,
+                                                         *m_autostrip,
+                                                         [this] { return m_settings.HorzBars; })),
+      // Scanned rows write their sizes as every later change of the grid does.
+      m_services{log, pump, m_palettes, &window, m_scanHooks.get(), libui::gridDecimalSeparator()} {
+    wireSearchDirsTab(window, library.searchDirs, dialogs, defaultSearchDir, log, *m_columns,
+                      [this] { romsTabShown(); });
     m_list.setPaletteDatabase(&m_palettes);
     const RightColumn& right = window.rightColumn();
     QObject::connect(right.rescanSearchDirs, &QToolButton::clicked, m_columns.get(),
@@ -76,9 +82,9 @@ void LibraryWiring::connectColumnActions() {
         QMenu* menu;
         const char* prefix;
     };
-    for (const GridMenu& m : {GridMenu{library::RomGrid::Library, m_window.menus().library, "Library"},
-                              GridMenu{library::RomGrid::MultiRom, m_window.menus().multiRom,
-                                       "MultiRom"}}) {
+    for (const GridMenu& m :
+         {GridMenu{library::RomGrid::Library, m_window.menus().library, "Library"},
+          GridMenu{library::RomGrid::MultiRom, m_window.menus().multiRom, "MultiRom"}}) {
         auto action = [&m](const char* name) {
             return m.menu->findChild<QAction*>(QLatin1String(m.prefix) + QLatin1String(name));
         };
@@ -176,6 +182,14 @@ void LibraryWiring::rescanSearchDirs() {
     m_library.searchDirs.setDirs(m_window.searchDirs());
     library::RescanSearchDirs(m_library, m_list.entries(), m_app, m_settings.Autostrip, m_paths,
                               m_services);
+    m_window.repaintLibraryGrid();
+}
+
+void LibraryWiring::romsTabShown() {
+    m_library.searchDirs.setDirs(m_window.searchDirs());
+    if (!library::RomsTabShown(m_library, m_services)) return;
+    // The rebuilt rows start unmarked; the listed games keep their highlight.
+    m_list.MarkLibraryRows();
     m_window.repaintLibraryGrid();
 }
 

@@ -12,6 +12,7 @@
 
 namespace talvik {
 class EventPump;
+class FileDialogPort;
 class Log;
 struct AppState;
 struct Settings;
@@ -29,12 +30,14 @@ class MultiRomTab;
 
 // The library's part of start and close: the palette database, cache.dat, the scan of the
 // search directories with the splash's progress, and the list's markers afterwards; the grids'
-// column behaviour, the two rescan buttons and stripping when idle.
+// column behaviour, the "Search Dirs" tab, the two rescan buttons and stripping when idle.
 class LibraryWiring final {
 public:
+    // `defaultSearchDir` is the setting the folder dialog of "Search Dirs" starts at and keeps.
     LibraryWiring(library::LibraryState& library, MultiRomTab& tab, MainWindow& window,
                   Settings& settings, AppState& app, Log& log, EventPump& pump, ProgramPaths paths,
-                  library::RowOrderTable& storedRowOrder);
+                  library::RowOrderTable& storedRowOrder, FileDialogPort& dialogs,
+                  QString& defaultSearchDir);
 
     // Puts the library's steps into the start-up and close hooks.
     void install(StartupHooks& hooks);
@@ -45,13 +48,15 @@ public:
     QString cachePath() const;
     // The close: the grids' column order goes back to what the settings save.
     void keepRowOrder() { m_storedRowOrder = m_library.rowOrder; }
+    // "Rescan INI-files": the palette database read again and applied to both grids.
+    void rescanIniFiles();
 
 private:
     void scan(bool useCache);
     void writeCache();
     void applyColumnLayout();
     void rescanSearchDirs();
-    void rescanIniFiles();
+    void romsTabShown();
     void connectColumnActions();
     void installHighlightDelegate();
 

@@ -3,6 +3,7 @@
 #include "ui/GridSetup.h"
 #include "ui/HeaderOnlyModel.h"
 #include "ui/LedCounter.h"
+#include "ui/PageSetup.h"
 #include "ui/Pictures.h"
 #include "ui/multirom/GradientGauge.h"
 
@@ -18,22 +19,6 @@ namespace talvik::ui {
 
 namespace {
 
-QToolButton* toolButton(QWidget* parent, const char* name, ToolGlyph glyph, const QString& hint,
-                        const QString& text = {}) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setIcon(toolIcon(glyph));
-    button->setIconSize(QSize(20, 20));
-    button->setToolTip(hint);
-    button->setAccessibleName(hint);
-    button->setAutoRaise(true);
-    if (!text.isEmpty()) {
-        button->setText(text);
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    }
-    return button;
-}
-
 QLabel* spaceLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
@@ -41,22 +26,15 @@ QLabel* spaceLabel(QWidget* parent, const char* name) {
     return label;
 }
 
-QWidget* toolbarRow(QWidget* parent, const char* name) {
-    auto* bar = new QFrame(parent);
-    bar->setObjectName(QLatin1String(name));
-    bar->setFrameShape(QFrame::StyledPanel);
-    return bar;
+// A lower tab set only just tall enough for its tabs would squeeze a toolbar's buttons and two
+// label lines into each other; at its own height the bar is cut off at the bottom instead.
+void keepHeight(QWidget* bar) {
+    bar->setFixedHeight(bar->sizeHint().height());
 }
 
 QWidget* multiRomPage(LowerTabs& t, QWidget* parent) {
-    auto* page = new QWidget(parent);
-    page->setObjectName(QStringLiteral("MultiRomPage"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(2);
-    auto* bar = toolbarRow(page, "MultiRomToolbar");
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(2, 1, 2, 1);
+    const auto [page, layout] = makePaddedPage(parent, "MultiRomPage");
+    const auto [bar, row] = makeToolbarRow(page, "MultiRomToolbar");
     t.loadList =
         toolButton(bar, "LoadListButton", ToolGlyph::Open, QStringLiteral("Load MultiROM-list."));
     t.saveList =
@@ -84,6 +62,7 @@ QWidget* multiRomPage(LowerTabs& t, QWidget* parent) {
     t.gameCounter->setObjectName(QStringLiteral("GameCounter"));
     t.gameCounter->setToolTip(QStringLiteral("Games in the MultiROM list"));
     row->addWidget(t.gameCounter);
+    keepHeight(bar);
     layout->addWidget(bar);
     t.multiRomGrid = makeGrid(page, "StringGrid1", romGridTitles(), false, 18);
     layout->addWidget(t.multiRomGrid, 1);
@@ -91,14 +70,8 @@ QWidget* multiRomPage(LowerTabs& t, QWidget* parent) {
 }
 
 QWidget* patchesPage(LowerTabs& t, QWidget* parent) {
-    auto* page = new QWidget(parent);
-    page->setObjectName(QStringLiteral("PatchesPage"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(2);
-    auto* bar = toolbarRow(page, "PatchesToolbar");
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(2, 1, 2, 1);
+    const auto [page, layout] = makePaddedPage(parent, "PatchesPage");
+    const auto [bar, row] = makeToolbarRow(page, "PatchesToolbar");
     t.addPatch =
         toolButton(bar, "AddPatchButton", ToolGlyph::AddPatch, QStringLiteral("Add new patch"));
     t.deletePatch = toolButton(bar, "DeletePatchButton", ToolGlyph::DeletePatch,
@@ -109,6 +82,7 @@ QWidget* patchesPage(LowerTabs& t, QWidget* parent) {
     row->addWidget(t.deletePatch);
     row->addWidget(t.flashFromPatches);
     row->addStretch(1);
+    keepHeight(bar);
     layout->addWidget(bar);
     // The patch editor moves in here.
     t.patchEditorArea = new QFrame(page);
@@ -142,7 +116,8 @@ CompactStrip buildCompactStrip(QWidget* parent) {
     s.spaceGauge = new multiromui::GradientGauge(frame);
     s.spaceGauge->setObjectName(QStringLiteral("CompactSpaceGauge"));
     s.spaceGauge->setFixedHeight(14);
-    s.spaceGauge->setMaximumWidth(140);
+    // The labels' texts are wide; without a width of its own the gauge is squeezed to nothing.
+    s.spaceGauge->setFixedWidth(120);
     s.flashMultiRom =
         toolButton(frame, "CompactFlashMultiRomButton", ToolGlyph::Flash,
                    QStringLiteral("Flash MultiROM"), QStringLiteral("Flash MultiROM"));
@@ -151,11 +126,15 @@ CompactStrip buildCompactStrip(QWidget* parent) {
     s.gameCounter->setObjectName(QStringLiteral("CompactGameCounter"));
     s.spaceLabel = spaceLabel(frame, "CompactSpaceLabel");
     s.sramLabel = spaceLabel(frame, "CompactSramSpaceLabel");
-    row->addWidget(s.spaceGauge, 1);
+    row->addWidget(s.spaceGauge);
     row->addWidget(s.flashMultiRom);
     row->addWidget(s.gameCounter);
-    row->addWidget(s.spaceLabel);
-    row->addWidget(s.sramLabel);
+    // One above the other, as on the tab: side by side the "too much" ends are cut off.
+    auto* labels = new QVBoxLayout;
+    labels->setSpacing(0);
+    labels->addWidget(s.spaceLabel);
+    labels->addWidget(s.sramLabel);
+    row->addLayout(labels, 1);
     return s;
 }
 

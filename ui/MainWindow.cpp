@@ -148,7 +148,6 @@ void MainWindow::connectWidgets() {
     };
     popupOn(m_upper.libraryGrid, m_menus.library);
     popupOn(m_lower.multiRomGrid, m_menus.multiRom);
-    popupOn(m_upper.searchDirList, m_menus.searchDirs);
 }
 
 FileDropFilter* MainWindow::dropFilter(DropTarget target) const {
@@ -181,6 +180,8 @@ void MainWindow::applyStoredState(const StoredState& state) {
                                         [](const std::optional<int>& w) { return w.has_value(); });
     applyWidths(m_lower.multiRomGrid, state.multiRomWidths);
     applyWidths(m_upper.sramGrid, state.sramWidths);
+    m_sramWidthsStored = std::any_of(state.sramWidths.begin(), state.sramWidths.end(),
+                                     [](const std::optional<int>& w) { return w.has_value(); });
     setHorizontalScrollBars(state.settings.HorzBars);
 }
 

@@ -64,8 +64,11 @@ public:
     void unlockControls();
     // The highlighting of listed ROMs changed: the library grid paints its rows again.
     void repaintLibraryGrid();
-    // Whether the settings held any library column width; a first start has none.
+    // Whether the settings held any library (or SRAM grid) column width; a first start has none.
     bool libraryWidthsStored() const { return m_libraryWidthsStored; }
+    bool sramWidthsStored() const { return m_sramWidthsStored; }
+    // The SRAM grid's width, also while its tab is not the one shown.
+    int sramGridWidth() const;
     // The three grids get a horizontal scroll bar when their columns do not fit, or never.
     void setHorizontalScrollBars(bool allowed);
     // A later start asked this one to come forward.
@@ -105,7 +108,6 @@ private:
     void takeLayoutRefs();
     void scaleLayout();
     int libraryGridWidth() const;
-    int sramGridWidth() const;
 
     AppState& m_state;
     Log& m_log;
@@ -124,6 +126,7 @@ private:
     DisplayColours m_colours;
     int m_colourDepth = -1;
     bool m_libraryWidthsStored = false;
+    bool m_sramWidthsStored = false;
     bool m_shown = false;
     // The upper tab set's own height. The splitter squeezes the pane when the window shrinks;
     // the resize rule scales this height instead, as a top-aligned panel would keep it.

@@ -14,11 +14,13 @@
 #include "ui/multirom/SpaceDisplayPresenter.h"
 #include "ui/multirom/SummaryStripDropTarget.h"
 #include "ui/multirom/TabListHooks.h"
+#include "ui/library/AutostripIdleDriver.h"
 #include "ui/patches/PatchesPanel.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 
@@ -42,6 +44,8 @@ MultiRomTab::MultiRomTab(Services services)
     const CompactStrip& strip = window.compactStrip();
     QTableView* listGrid = lower.multiRomGrid;
     QTableView* libraryGrid = window.upperTabs().libraryGrid;
+    // Sizes in the list's cells and labels are written as the library grid writes them.
+    m_list.setDecimalSeparator(libui::gridDecimalSeparator());
     listGrid->setModel(&m_listModel);
     libraryGrid->setModel(&m_libraryModel);
 
@@ -89,17 +93,20 @@ void MultiRomTab::wireCommands() {
     QObject::connect(lower.buildImage, &QToolButton::clicked, &m_receiver, [this] { saveImageToDisk(); });
     QObject::connect(menuAction(menu, "SaveMultiRomAction"), &QAction::triggered,
                      [this] { saveImageToDisk(); });
+    QObject::connect(lower.tabs, &QTabWidget::currentChanged, &m_receiver, [this](int index) {
+        if (index == static_cast<int>(LowerTab::Patches)) rebuildPatchPanel(m_list.selectedRow());
+    });
     for (DropTarget target : {DropTarget::MultiRom, DropTarget::CompactStrip})
         QObject::connect(m_s.window.dropFilter(target), &FileDropFilter::filesDropped, &m_receiver, [this](const QStringList& paths) { m_list.DropFiles(paths); });
 }
 
 void MultiRomTab::loadListFile(const QString& path) {
-    multirom::LoadTmrList(path, m_list, m_fileHooks);
+    multirom::LoadTmrList(path, m_list, *m_fileHooks);
 }
 
 void MultiRomTab::loadList() {
     multirom::ListFileDirs dirs{m_s.folders.romList, m_s.folders.multiRom};
-    multirom::LoadListCommand(m_list, m_fileHooks, m_s.dialogs, dirs);
+    multirom::LoadListCommand(m_list, *m_fileHooks, m_s.dialogs, dirs);
     m_s.folders.romList = dirs.romListDir;
 }
 
@@ -118,6 +125,10 @@ void MultiRomTab::saveImageToDisk() {
 
 void MultiRomTab::repaintLibrary() {
     m_s.window.repaintLibraryGrid();
+}
+
+void MultiRomTab::selectionChanged(int row) {
+    rebuildPatchPanel(row);
 }
 
 void MultiRomTab::rebuildPatchPanel(int row) {

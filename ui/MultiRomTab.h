@@ -64,6 +64,10 @@ public:
     libui::RomGridModel& listModel() { return m_listModel; }
     libui::RomGridModel& libraryModel() { return m_libraryModel; }
 
+    // What a list load pauses while it rebuilds the list: the link's scan timer.
+    void setListFileHooks(multirom::ListFileHooks* hooks) {
+        m_fileHooks = hooks ? hooks : &m_noFileHooks;
+    }
     // A list file named on the command line.
     void loadListFile(const QString& path);
     void loadList();
@@ -75,6 +79,8 @@ private:
 
     // multirom::ListHooks, after the tab's own widgets have taken theirs.
     void repaintLibrary() override;
+    // The "Patches" tab follows the selected row.
+    void selectionChanged(int row) override;
     void rebuildPatchPanel(int row) override;
     void clearPatchPanel() override;
 
@@ -83,7 +89,8 @@ private:
     QObject m_receiver;
     library::RomTable m_entries;
     multirom::MultiRomList m_list;
-    multirom::ListFileHooks m_fileHooks;
+    multirom::ListFileHooks m_noFileHooks;
+    multirom::ListFileHooks* m_fileHooks = &m_noFileHooks;
     libui::RomGridModel m_listModel;
     libui::RomGridModel m_libraryModel;
     multiromui::ListGridController* m_grid = nullptr;

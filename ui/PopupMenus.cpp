@@ -63,6 +63,7 @@ PopupMenus buildPopupMenus(QWidget* parent) {
     m.searchDirs = menu(parent, "SearchDirMenu",
                         {{"AddSearchDirAction", "Add Searchdir"},
                          {"RemoveSearchDirAction", "Remove Searchdir"},
+                         {"", nullptr},
                          {"ClearSearchDirsAction", "Clear List"}});
     return m;
 }

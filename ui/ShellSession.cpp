@@ -10,14 +10,17 @@
 #include "multirom/SramAllocation.h"
 #include "patching/PatchStoreFile.h"
 #include "sram/SramManager.h"
+#include "ui/LibraryRomActions.h"
 #include "ui/LibraryWiring.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
 #include "ui/OptionsWiring.h"
 #include "ui/Pictures.h"
+#include "ui/ScanTimerPause.h"
 #include "ui/link/GuiLinkOptions.h"
 #include "ui/link/LinkController.h"
 #include "ui/multirom/RowDragMime.h"
+#include "ui/sram/SramColumnWidths.h"
 #include "ui/sram/SramTabController.h"
 #include "ui/patches/PatchesPanel.h"
 
@@ -25,6 +28,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -62,9 +66,13 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
                                                         m_pump);
     if (linkOptions && linkui::openGuiLink(*m_linkSession, *linkOptions, &linkError)) {
         m_storedPortChoice = linkui::usesStoredPortChoice(*linkOptions);
+        m_linkNotice = linkOptions->startNotice;
     } else {
-        // A port that cannot be had leaves the window on the configured ports, as without options.
-        m_log.append(linkError);
+        // A port that cannot be had leaves the window on the configured ports, as without
+        // options; the user hears of it once the start has cleared the log and the window is up.
+        m_linkProblem = QStringLiteral("The cartridge link cannot be started as asked: ") +
+                        linkError +
+                        QStringLiteral(". The ports of the settings are searched instead.");
         m_linkSession = std::make_unique<link::LinkSession>(m_log, m_state,
                                                             m_startup->settings(), m_pump);
         m_linkSession->openConfigured(QString(), &linkError);
@@ -93,7 +101,12 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     wireMultiRomTab(paths);
     wireLink();
 
-    m_window->onFirstShow = [this] { m_startup->firstShow(); };
+    m_window->onFirstShow = [this] {
+        // Only a shown window knows how wide the SRAM grid is.
+        if (!m_window->sramWidthsStored())
+            sramui::fitSramColumns(*m_window->upperTabs().sramGrid, m_window->sramGridWidth());
+        m_startup->firstShow();
+    };
     m_window->onDeferredStart = [this] {
         m_startup->deferredStart();
         // The start cleared the accounting labels; they show the list as it now is.
@@ -147,6 +160,8 @@ void ShellSession::wireLink() {
                                  right.linkIcon, right.portLabel, right.gauge,
                                  right.progressLabel, linkPicture(true), linkPicture(false)});
     m_linkController->setWindowHooks(&m_linkHooks);
+    m_scanPause = std::make_unique<ScanTimerPause>(*m_linkController);
+    m_multiRomTab->setListFileHooks(m_scanPause.get());
     m_linkController->setMultiRomSource([this] {
         multirom::MultiRomList& list = m_multiRomTab->list();
         link::MultiRomJobInput input;
@@ -225,8 +240,13 @@ void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {
     hooks.syncListWithLibrary = [this] { m_multiRomTab->list().SyncListWithLibrary(); };
     m_libraryWiring = std::make_unique<LibraryWiring>(m_library, *m_multiRomTab, *m_window,
                                                       m_startup->settings(), m_state, m_log,
-                                                      m_pump, paths, m_startup->rowOrder());
+                                                      m_pump, paths, m_startup->rowOrder(),
+                                                      m_dialogs, m_startup->defaultSearchDir());
     m_libraryWiring->install(hooks);
+    // Parented to the library grid, whose menu it serves.
+    new LibraryRomActions(LibraryRomActions::Services{
+        *m_window, m_library, m_multiRomTab->list(), m_startup->settings(), m_log, m_dialogs,
+        paths.programDir(), *m_patchesPanel, [this] { m_libraryWiring->rescanIniFiles(); }});
 }
 
 void ShellSession::savePatchStore() {
@@ -245,6 +265,14 @@ ShellStartup::Outcome ShellSession::start() {
         m_patchesPanel->setIpsStartDir(m_startup->folders().ips);
         m_sramManager->transfer().setSramDir(m_startup->folders().sram);
         m_window->show();
+        if (!m_linkNotice.isEmpty()) m_log.append(m_linkNotice);
+        if (!m_linkProblem.isEmpty()) {
+            m_log.append(QStringLiteral("WARNING: ") + m_linkProblem);
+            QTimer::singleShot(0, m_window.get(), [this] {
+                m_messages.show(QStringLiteral("TALVIK"), m_linkProblem, MessageIcon::Warning,
+                                MessageButtons::Ok);
+            });
+        }
     }
     return outcome;
 }

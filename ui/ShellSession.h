@@ -40,6 +40,7 @@ class MainWindow;
 class MultiRomTab;
 class OptionsWiring;
 class PatchesPanel;
+class ScanTimerPause;
 
 // One run of the GUI: the program-wide state, the log, the main window and the start-up, wired
 // together. main() makes one; the tests make theirs over a throwaway home.
@@ -88,10 +89,13 @@ private:
     std::unique_ptr<ShellStartup> m_startup;
     std::unique_ptr<link::LinkSession> m_linkSession;
     bool m_storedPortChoice = true;  // false when the command line named the port
+    QString m_linkProblem;           // why the port options could not be followed
+    QString m_linkNotice;            // why the cartridge is a virtual one, when we were told
     WindowLinkHooks m_linkHooks;
     QString m_menuRomPath;
     std::unique_ptr<sram::SramScanHooks> m_sramScanHooks;
     std::unique_ptr<linkui::LinkController> m_linkController;
+    std::unique_ptr<ScanTimerPause> m_scanPause;
     std::unique_ptr<link::LinkOptionsPort> m_optionsPort;
     std::unique_ptr<OptionsWiring> m_options;
     PatchesPanel* m_patchesPanel = nullptr;  // in the "Patches" tab

@@ -27,15 +27,18 @@ SplashWindow::SplashWindow(std::function<bool()> busy)
 
 void SplashWindow::showProgress(double fraction) {
     const int reveal = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * m_filled.width());
-    if (reveal <= 0) return;
+    if (reveal <= m_revealed) return;
+    const QRect strip(m_revealed, 0, reveal - m_revealed, m_filled.height());
     QPainter p(&m_picture);
-    p.drawImage(QPoint(0, 0), m_filled, QRect(0, 0, reveal, m_filled.height()));
+    p.drawImage(strip.topLeft(), m_filled, strip);
     p.end();
-    update(QRect(0, 0, reveal, height()));
+    m_revealed = reveal;
+    update(strip);
 }
 
 void SplashWindow::showEvent(QShowEvent* event) {
     m_picture = m_plain;
+    m_revealed = 0;
     QWidget::showEvent(event);
 }
 

@@ -30,6 +30,9 @@ private:
     QImage m_plain;
     QImage m_filled;
     QImage m_picture;
+    // How far the filled banner is uncovered since the last show; the scan reports every file,
+    // and only a point further right changes the picture.
+    int m_revealed = 0;
 };
 
 }  // namespace talvik::ui

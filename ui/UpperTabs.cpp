@@ -3,6 +3,7 @@
 #include "ui/GridSetup.h"
 #include "ui/HeaderOnlyModel.h"
 #include "ui/LogPane.h"
+#include "ui/PageSetup.h"
 #include "ui/Pictures.h"
 
 #include <QHBoxLayout>
@@ -17,29 +18,15 @@ namespace talvik::ui {
 
 namespace {
 
-QToolButton* iconButton(QWidget* parent, const char* name, ToolGlyph glyph, const QString& hint) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setIcon(toolIcon(glyph));
-    button->setIconSize(QSize(20, 20));
-    button->setToolTip(hint);
-    button->setAccessibleName(hint);
-    button->setAutoRaise(true);
-    return button;
-}
-
 QWidget* sramPage(UpperTabs& t, QWidget* parent) {
-    auto* page = new QWidget(parent);
-    page->setObjectName(QStringLiteral("SramPage"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(2, 2, 2, 2);
+    const auto [page, layout] = makePaddedPage(parent, "SramPage");
     t.sramGrid = makeGrid(page, "StringGrid2", sramGridTitles(), false, 16);
     t.sramGrid->setToolTip(QStringLiteral("Select game for loading/saving SRAM."));
     layout->addWidget(t.sramGrid, 1);
     auto* row = new QHBoxLayout;
-    t.sramToPc = iconButton(page, "SramToPcButton", ToolGlyph::SramToPc,
+    t.sramToPc = toolButton(page, "SramToPcButton", ToolGlyph::SramToPc,
                             QStringLiteral("Transfer SRAM from selected game to PC"));
-    t.pcToSram = iconButton(page, "PcToSramButton", ToolGlyph::PcToSram,
+    t.pcToSram = toolButton(page, "PcToSramButton", ToolGlyph::PcToSram,
                             QStringLiteral("Transfer SRAM-file from PC to selected game."));
     t.sramStatus = new QLabel(page);
     t.sramStatus->setObjectName(QStringLiteral("SramStatus"));
@@ -54,18 +41,15 @@ QWidget* sramPage(UpperTabs& t, QWidget* parent) {
 }
 
 QWidget* searchDirsPage(UpperTabs& t, QWidget* parent) {
-    auto* page = new QWidget(parent);
-    page->setObjectName(QStringLiteral("SearchDirsPage"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(2, 2, 2, 2);
+    const auto [page, layout] = makePaddedPage(parent, "SearchDirsPage");
     t.searchDirList = new QListWidget(page);
     t.searchDirList->setObjectName(QStringLiteral("SearchDirList"));
     t.searchDirList->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(t.searchDirList, 1);
     auto* row = new QHBoxLayout;
-    t.addSearchDir = iconButton(page, "AddSearchDirButton", ToolGlyph::AddFolder,
+    t.addSearchDir = toolButton(page, "AddSearchDirButton", ToolGlyph::AddFolder,
                                 QStringLiteral("Add a Searchdir"));
-    t.removeSearchDir = iconButton(page, "RemoveSearchDirButton", ToolGlyph::RemoveFolder,
+    t.removeSearchDir = toolButton(page, "RemoveSearchDirButton", ToolGlyph::RemoveFolder,
                                    QStringLiteral("Remove a Searchdir"));
     row->addWidget(t.addSearchDir);
     row->addWidget(t.removeSearchDir);

@@ -67,17 +67,12 @@ int decode(cli::CommandContext& context, QStringList args) {
 }
 
 int apply(cli::CommandContext& context, QStringList args) {
-    const qsizetype outAt = args.indexOf(QStringLiteral("-o"));
-    if (outAt < 0 || outAt + 1 >= args.size()) {
+    const std::optional<QString> out = cli::takeOptionValue(args, QStringLiteral("-o"));
+    if (!out || args.size() < 2) {
         context.err << kUsage;
         return cli::kExitUsage;
     }
-    const QString outPath = args.takeAt(outAt + 1);
-    args.removeAt(outAt);
-    if (args.size() < 2) {
-        context.err << kUsage;
-        return cli::kExitUsage;
-    }
+    const QString outPath = *out;
     const QString romPath = args.takeFirst();
     if (cli::sameFile(romPath, outPath)) {
         context.err << "talvik-cli gg: OUT must not be the ROM itself; the ROM is never changed\n";

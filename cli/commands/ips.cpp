@@ -17,17 +17,12 @@ constexpr const char* kUsage = "usage: talvik-cli ips apply [--json] ROM PATCH -
 
 int apply(cli::CommandContext& context, QStringList args) {
     const bool json = args.removeAll(QStringLiteral("--json")) > 0;
-    const qsizetype outAt = args.indexOf(QStringLiteral("-o"));
-    if (outAt < 0 || outAt + 1 >= args.size()) {
+    const std::optional<QString> out = cli::takeOptionValue(args, QStringLiteral("-o"));
+    if (!out || args.size() != 2) {
         context.err << kUsage;
         return cli::kExitUsage;
     }
-    const QString outPath = args.takeAt(outAt + 1);
-    args.removeAt(outAt);
-    if (args.size() != 2) {
-        context.err << kUsage;
-        return cli::kExitUsage;
-    }
+    const QString outPath = *out;
     const QString romPath = args[0];
     const QString patchPath = args[1];
     if (cli::sameFile(romPath, outPath)) {

@@ -46,12 +46,7 @@ launch_game:
 ; into BG palette 1 with the window map's attributes pointing at it, sprites into OBJ
 ; palettes 0 and 1.
 prepare_colours:
-    ld a, #1
-    ldh (rVBK), a
-    xor a
-    ld hl, #VRAM
-    ld c, #(VRAM_END - VRAM) >> 8
-    call fill_pages
+    call clear_vram_bank1
     call white_palettes
     ld hl, #launch_entry
     ld a, (hl+)

@@ -75,18 +75,23 @@ clear_vram:
     ld a, (is_cgb)
     or a
     jr z, 1$
-    ld a, #1
-    ldh (rVBK), a
-    xor a
-    ld hl, #VRAM
-    ld c, #(VRAM_END - VRAM) >> 8
-    call fill_pages
+    call clear_vram_bank1
     xor a
     ldh (rVBK), a
 1$: xor a
     ld hl, #OAM
     ld bc, #OAM_SIZE
     jp fill_bytes
+
+; Selects VRAM bank 1 (the Game Boy Color's map attributes) and clears it; the bank stays
+; selected (LCD off).
+clear_vram_bank1:
+    ld a, #1
+    ldh (rVBK), a
+    xor a
+    ld hl, #VRAM
+    ld c, #(VRAM_END - VRAM) >> 8
+    jp fill_pages
 
 ; Loads the font: printable characters at their codes, the arrows at TILE_ARROW_*.
 load_font:

@@ -6,6 +6,7 @@
 #include "app/TickSource.h"
 #include "library/LibraryScan.h"
 #include "multirom/palette/PaletteDatabase.h"
+#include "support/RomTableText.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -49,12 +50,7 @@ protected:
         for (const QString& line : log.lines()) out.append(line.mid(line.indexOf(": ") + 2));
         return out;
     }
-    QStringList titles() const {
-        QStringList out;
-        for (int row = 1; row <= library.rows.count(); ++row)
-            out.append(library.rows.cell(row, library::Column::Title).trimmed());
-        return out;
-    }
+    QStringList titles() const { return talvik::test::titlesOf(library.rows); }
 
     QTemporaryDir m_dir;
     ManualTickSource ticks;

@@ -142,10 +142,16 @@ TEST_F(LibraryScanTest, RescanRestoresYesSharesAndMarkers) {
 }
 
 TEST_F(LibraryScanTest, RomsTabRescansOnlyAfterAChange) {
-    RomsTabShown(library, services);
+    EXPECT_FALSE(RomsTabShown(library, services));
     EXPECT_TRUE(log.lines().isEmpty());
     library.searchDirs.dropPaths({games});
-    RomsTabShown(library, services);
+    // Shown again from the events a running scan lets through: the change waits.
+    library.scanRunning = true;
+    EXPECT_FALSE(RomsTabShown(library, services));
+    EXPECT_TRUE(library.searchDirs.changed());
+    EXPECT_EQ(library.rows.count(), 0);
+    library.scanRunning = false;
+    EXPECT_TRUE(RomsTabShown(library, services));
     EXPECT_EQ(library.rows.count(), 3);
     EXPECT_FALSE(library.searchDirs.changed());
     EXPECT_EQ(busy.entered, 1);

@@ -1,10 +1,9 @@
 // Shows the library widgets filled by a real scan of the shared ROM folder, for a look at them:
-// the library grid, the MultiROM grid with three of its games and the "Search Dirs" page.
+// the library grid and the MultiROM grid with three of its games.
 // Usage: talvik_libui_preview [--tab N] [--arranged] [ROM folder]
 // --arranged moves "CRC" to the front in the MultiROM grid and hides "CC", as a user might.
 #include "app/DisplayColours.h"
 #include "app/EventPump.h"
-#include "app/FileDialogPort.h"
 #include "app/Log.h"
 #include "app/TickSource.h"
 #include "library/DirectAdd.h"
@@ -17,11 +16,9 @@
 #include "ui/library/HighlightDelegate.h"
 #include "ui/library/RomGridColumns.h"
 #include "ui/library/RomGridModel.h"
-#include "ui/library/SearchDirsPage.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
 #include <QStandardItemModel>
@@ -34,18 +31,6 @@ using talvik::libui::RomGridColumns;
 using talvik::libui::RomGridModel;
 
 namespace {
-
-class PreviewFolderDialog final : public FileDialogPort {
-public:
-    std::optional<QString> openFile(const FileDialogRequest&) override { return {}; }
-    std::optional<QStringList> openFiles(const FileDialogRequest&) override { return {}; }
-    std::optional<QString> saveFile(const FileDialogRequest&) override { return {}; }
-    std::optional<QString> chooseFolder(const QString& caption, const QString& start) override {
-        const QString dir = QFileDialog::getExistingDirectory(nullptr, caption, start);
-        if (dir.isEmpty()) return std::nullopt;
-        return dir;
-    }
-};
 
 QTableView* makeRomGrid(QAbstractItemModel* model, bool multiSelect) {
     auto* view = new QTableView;
@@ -102,10 +87,6 @@ int main(int argc, char** argv) {
     window.resize(820, 420);
     window.addTab(libraryGrid, QStringLiteral("ROMs"));
     window.addTab(multiRomGrid, QStringLiteral("MultiROM"));
-    PreviewFolderDialog dialogs;
-    QString lastChosen = romFolder;
-    auto* searchDirsPage = new libui::SearchDirsPage(library.searchDirs, dialogs, lastChosen, log);
-    window.addTab(searchDirsPage, QStringLiteral("Search Dirs"));
 
     QStandardItemModel sramModel(0, 2);
     sramModel.setHorizontalHeaderLabels(libui::sramGridTitles());

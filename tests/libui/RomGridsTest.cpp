@@ -220,10 +220,9 @@ private Q_SLOTS:
         // The view's sections stay in model order: position n is section n.
         for (int section = 0; section < kColumnCount; ++section)
             QCOMPARE(dragged.horizontalHeader()->visualIndex(section), section);
-        // The width moved with the column in the dragged grid; the other follows at the release.
+        // The width moved with the column in the dragged grid, and the release that ended the
+        // drag aligned the other grid.
         QCOMPARE(sectionWidths(dragged).mid(0, 3), (QList<int>{43, 122, 183}));
-        QCOMPARE(sectionWidths(other).mid(0, 3), (QList<int>{122, 183, 43}));
-        QTest::mouseRelease(dragged.viewport(), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(sectionWidths(other), sectionWidths(dragged));
     }
 

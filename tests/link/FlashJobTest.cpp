@@ -156,9 +156,37 @@ TEST_F(FlashJobRules, MultiRomPreconditionsAndImageRemoval) {
         EXPECT_FALSE(built);
     }
 
+    // Started through a running job's event pumping: refused before anything is built, so the
+    // running job's image stays as it is.
     link.enableLink();
     insert4M();
     const QString image = FlashJob::multiRomImagePath(dir.path());
+    for (const bool enabled : {true, false}) {
+        enabled ? link.enableLink() : link.disableLink();
+        link.setFlashRunning(true);
+        talvik::test::writeFile(image, "running job's image");
+        log.clear();
+        messages.texts.clear();
+        bool built = false;
+        MultiRomJobInput input{false, true, 0, [&](const QString&) { return built = true; }};
+        EXPECT_EQ(job.flashMultiRom(dir.path(), input), FlashOutcome::Refused);
+        QStringList logLines{"FLASH ERROR: X-Changer busy."};
+        QStringList dialogs{"ERROR: X-Changer busy."};
+        if (!enabled) {
+            logLines << "FLASH ERROR: X-Changer not enabled.";
+            dialogs << "ERROR: X-Changet not enabled.";
+        }
+        EXPECT_EQ(messagesLogged(), logLines);
+        EXPECT_EQ(messages.texts, dialogs);
+        EXPECT_FALSE(built);
+        EXPECT_EQ(talvik::test::readFile(image), QByteArray("running job's image"));
+        EXPECT_TRUE(link.flashRunning()) << "the running job keeps its flag";
+        link.setFlashRunning(false);
+    }
+    QFile::remove(image);
+
+    link.enableLink();
+    insert4M();
     MultiRomJobInput input{false, true, 16, [&](const QString& path) {
                                EXPECT_EQ(path, image);
                                talvik::test::writeFile(path, talvik::test::makeRom({}));

@@ -29,3 +29,26 @@ TEST(Ieee1284Backend, UnusablePortReadsAsEmptyAndWarnsOnce) {
     EXPECT_TRUE(log.lines().first().contains("WARNING: ")) << log.lines().first().toStdString();
     EXPECT_EQ(backend.biosPortBase(3), 0) << "only LPT1 and LPT2 exist";
 }
+
+// A port the user named is tried at once; what is wrong is said by the caller, so the probes
+// that follow on the same port add no second line.
+TEST(Ieee1284Backend, OpeningANamedPortAtOnceSaysWhyItFails) {
+    ManualTickSource ticks;
+    NullEventPump pump;
+    Log log(ticks, pump);
+    Ieee1284Backend backend(log);
+    struct Case {
+        std::uint16_t base;
+        const char* reason;
+    };
+    for (const Case& c : {Case{0x1230, "no parallel port of this machine has the address $1230"},
+                          Case{backend.biosPortBase(1), "cannot open the parallel port "}}) {
+        if (c.base == 0) continue;
+        QString why;
+        if (backend.openNow(c.base, &why)) GTEST_SKIP() << "this machine has a usable port";
+        EXPECT_TRUE(why.startsWith(QLatin1String(c.reason))) << why.toStdString();
+        backend.out(c.base + 2, 0x01);
+        EXPECT_EQ(backend.in(c.base + 1), 0xFF);
+    }
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+}

@@ -2,6 +2,8 @@
 #include "SimLink.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <vector>
 
 using namespace talvik;
 using namespace talvik::link;
@@ -71,6 +73,23 @@ TEST_F(FlashFaults, FourMbitToggleBitThatNeverSettles) {
     faults().toggleNeverSettles = true;
     sim.job.writer().setToggleReadLimit(2000);
     EXPECT_EQ(write(0), BankResult::BankDiffers);
+}
+
+TEST_F(FlashFaults, FourMbitToggleWaitIsBoundedInTimeAndKeepsEventsRunning) {
+    insert(CartKind::Flash4M);
+    faults().toggleNeverSettles = true;
+    // The full read count: without a time bound this runs for minutes of device time.
+    std::vector<std::uint64_t> pumpedAtUs;
+    sim.pump.onPump = [&] { pumpedAtUs.push_back(sim.device.nowUs()); };
+    const double ms = virtualMs([&] { EXPECT_EQ(write(0), BankResult::BankDiffers); });
+    // The page never verifies either, so all sixteen attempts wait for the toggle bit.
+    EXPECT_GT(ms, 16.0 * kToggleWaitMs);
+    EXPECT_LT(ms, 16.0 * (kToggleWaitMs + 20));
+    std::uint64_t longestGapUs = 0;
+    for (std::size_t i = 1; i < pumpedAtUs.size(); ++i)
+        longestGapUs = std::max(longestGapUs, pumpedAtUs[i] - pumpedAtUs[i - 1]);
+    EXPECT_LT(longestGapUs, 20'000u) << "events ran " << pumpedAtUs.size() << " times";
+    EXPECT_EQ(sim.flash(256, 256), QByteArray(256, '\xFF')) << "no page after the time-out";
 }
 
 TEST_F(FlashFaults, FourMbitToggleTimeOutOnAPageThatVerifiesEndsTheBank) {

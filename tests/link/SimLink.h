@@ -9,32 +9,17 @@
 #include "link/FlashJob.h"
 #include "link/XChangerLink.h"
 #include "link/sim/SimulatedXChanger.h"
+#include "support/FakePorts.h"
 #include "support/TestSupport.h"
 
 #include <QByteArray>
 #include <QStringList>
-#include <functional>
 #include <memory>
 
 namespace talvik::link::test {
 
-// Runs a callback on every pump, the way Ctrl+C reaches the key handler in the window.
-class CallbackPump final : public EventPump {
-public:
-    void pumpEvents() override {
-        if (onPump) onPump();
-    }
-    std::function<void()> onPump;
-};
-
-class SilentMessages final : public MessageBoxPort {
-public:
-    MessageResult show(const QString&, const QString& text, MessageIcon, MessageButtons) override {
-        shown << text;
-        return MessageResult::Ok;
-    }
-    QStringList shown;
-};
+using talvik::test::CallbackPump;
+using talvik::test::RecordingMessages;
 
 // The whole link over the simulated X-Changer on LPT1, with the scan in automatic mode.
 struct SimLink {
@@ -46,7 +31,7 @@ struct SimLink {
     Settings settings;
     PortIo io{device, pump};
     XChangerLink link{io, log, app, settings};
-    SilentMessages messages;
+    RecordingMessages messages;
     FlashJob job{link, messages};
 
     SimLink() { app.pollingAllowed = true; }

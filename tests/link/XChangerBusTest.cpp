@@ -12,6 +12,22 @@ using talvik::link::test::TraceRecorder;
 
 namespace {
 
+const char* modeName(TransferMode mode) {
+    return mode == TransferMode::Epp ? "Epp" : "Spp";
+}
+
+}  // namespace
+
+namespace talvik::link {
+
+void PrintTo(TransferMode mode, std::ostream* os) {
+    *os << modeName(mode);
+}
+
+}  // namespace talvik::link
+
+namespace {
+
 QString w(int offset, int value) {
     return QStringLiteral("W %1 %2").arg(offset).arg(value, 2, 16, QLatin1Char('0')).toUpper();
 }
@@ -129,9 +145,7 @@ TEST_P(BusFixture, CommandWritersAddressTheirChips) {
 
 INSTANTIATE_TEST_SUITE_P(BothModes, BusFixture,
                          ::testing::Values(TransferMode::Epp, TransferMode::Spp),
-                         [](const auto& info) {
-                             return info.param == TransferMode::Epp ? "Epp" : "Spp";
-                         });
+                         [](const auto& info) { return modeName(info.param); });
 
 TEST(SppRead, AssemblesTwoNibblesFromStatusBits3To6) {
     ScriptedPort port;

@@ -15,7 +15,9 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QtTest>
+#include <algorithm>
 #include <bit>
+#include <vector>
 
 using namespace talvik;
 using namespace talvik::linkui;
@@ -68,6 +70,7 @@ private Q_SLOTS:
     void refusedJobShowsItsDialog_data();
     void refusedJobShowsItsDialog();
     void ctrlCStopsBetweenBanks();
+    void hungToggleBitKeepsTheWindowServedAndEndsInAWriteError();
     void progressShowsInTitleGaugeAndRate();
 };
 
@@ -300,6 +303,40 @@ void FlashFromWindowTest::ctrlCStopsBetweenBanks() {
     QVERIFY(w.messagesLogged().contains(QStringLiteral("Flash-process aborted by user.")));
     QCOMPARE(w.column.progressLabel->text(), QStringLiteral("Abort by user"));
     QVERIFY(!w.app.abortRequested);
+}
+
+void FlashFromWindowTest::hungToggleBitKeepsTheWindowServedAndEndsInAWriteError() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("game.gb"));
+    talvik::test::writeFile(path, romOf(65536, 4));
+    LinkWindow w;
+    w.window.show();
+    w.insert(sim::CartKind::Flash4M);
+    w.link.scanTick();
+    w.device.cartridge().faults().toggleNeverSettles = true;
+
+    // A timer of the window notes the device's clock each time the job lets events run.
+    std::vector<std::uint64_t> servedAtUs;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, &w.window, [&] {
+        if (w.link.flashRunning()) servedAtUs.push_back(w.device.nowUs());
+    });
+    watcher.start();
+    const std::uint64_t startUs = w.device.nowUs();
+    QCOMPARE(w.controller->flashRomFile(path), link::FlashOutcome::WriteError);
+    watcher.stop();
+
+    // Sixteen attempts at the first page, each waiting for the toggle bit until its time is up.
+    QVERIFY(w.device.nowUs() - startUs > 16u * link::kToggleWaitMs * 1000u);
+    QVERIFY(servedAtUs.size() > 1000);
+    std::uint64_t longestGapUs = 0;
+    for (std::size_t i = 1; i < servedAtUs.size(); ++i)
+        longestGapUs = std::max(longestGapUs, servedAtUs[i] - servedAtUs[i - 1]);
+    QVERIFY2(longestGapUs < 20000, qPrintable(QString::number(longestGapUs)));
+    QVERIFY(w.messagesLogged().contains(QStringLiteral("EEPROM write Error at bank 1")));
+    QCOMPARE(w.column.progressLabel->text(), QStringLiteral("Write Error"));
+    QVERIFY(!w.link.flashRunning());
 }
 
 void FlashFromWindowTest::progressShowsInTitleGaugeAndRate() {

@@ -22,6 +22,8 @@ private Q_SLOTS:
     void takesThePortOptions_data();
     void takesThePortOptions();
     void simulateOpensTheVirtualCartridge();
+    void simulateWithoutPortSaysWhy_data();
+    void simulateWithoutPortSaysWhy();
 };
 
 void GuiLinkOptionsTest::takesThePortOptions_data() {
@@ -113,6 +115,38 @@ void GuiLinkOptionsTest::simulateOpensTheVirtualCartridge() {
     // The probe's reset goes out first: status 0x01, then register 2 = 0x00 in EPP cycles.
     QVERIFY2(accesses.startsWith("W 1 01\nW 2 01\nW 3 02\nW 2 01\nW 4 00\n"),
              accesses.left(200).constData());
+}
+
+void GuiLinkOptionsTest::simulateWithoutPortSaysWhy_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<QString>("notice");
+    const QString why = QStringLiteral("Virtual cartridge in %1: no parallel port found.");
+    QTest::newRow("bare") << QStringList{"--simulate-without-port", "games.tmr"} << "/default/cart"
+                          << why.arg("/default/cart");
+    QTest::newRow("with a folder") << QStringList{"games.tmr", "--simulate-without-port=/carts/b"}
+                                   << "/carts/b" << why.arg("/carts/b");
+    QTest::newRow("a later --simulate wins")
+        << QStringList{"--simulate-without-port", "--simulate=/carts/c", "games.tmr"} << "/carts/c"
+        << QString();
+}
+
+void GuiLinkOptionsTest::simulateWithoutPortSaysWhy() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, dir);
+    QFETCH(QString, notice);
+    QString error;
+    const auto options = takeGuiLinkOptions(args, QStringLiteral("/default/cart"), &error);
+    QVERIFY2(options, qPrintable(error));
+    QCOMPARE(args, QStringList{QStringLiteral("games.tmr")});
+    QVERIFY(options->namedPort);
+    QCOMPARE(options->namedPort->port.kind, Kind::Simulator);
+    QCOMPARE(options->namedPort->port.simulatorDir, dir);
+    QCOMPARE(options->startNotice, notice);
+    QVERIFY(!usesStoredPortChoice(*options));
+
+    QStringList withPort{QStringLiteral("--simulate-without-port"), QStringLiteral("--port=lpt1")};
+    QVERIFY(!takeGuiLinkOptions(withPort, QStringLiteral("/default/cart"), &error));
 }
 
 QTEST_MAIN(GuiLinkOptionsTest)

@@ -10,6 +10,7 @@
 #include "link/XChangerLink.h"
 #include "link/sim/SimCartridge.h"
 #include "link/sim/SimulatedXChanger.h"
+#include "support/FakePorts.h"
 #include "support/TestSupport.h"
 #include "ui/RightColumn.h"
 #include "ui/link/CartPanelWidgets.h"
@@ -22,15 +23,7 @@
 
 namespace talvik::linkui::test {
 
-// Answers every box with OK and keeps its text.
-class RecordingMessages final : public MessageBoxPort {
-public:
-    MessageResult show(const QString&, const QString& text, MessageIcon, MessageButtons) override {
-        shown << text;
-        return MessageResult::Ok;
-    }
-    QStringList shown;
-};
+using talvik::test::RecordingMessages;
 
 // The right column handed to the link's panel the way the window does it.
 inline CartPanelWidgets panelWidgetsOf(const ui::RightColumn& column, QWidget* window) {

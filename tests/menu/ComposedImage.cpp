@@ -19,6 +19,10 @@ QByteArray composeMultiRom(const QStringList& romFiles, const std::map<int, QStr
         }
     for (const auto& [row, title] : titles)
         composer.list().entries().setCell(row + 1, library::Column::Title, title);
+    // The whole corpus needs more SRAM banks than a cartridge has, which the builder refuses;
+    // sharing keeps every game in the table without changing what the menu shows or starts.
+    for (int row = 1; row <= composer.list().count(); ++row)
+        composer.list().entries().setCell(row, library::Column::Share, QStringLiteral("Yes"));
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("multirom.gbc"));

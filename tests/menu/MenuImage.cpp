@@ -10,9 +10,6 @@ namespace {
 
 constexpr int kUnit = multirom::kUnitBytes;
 constexpr int kBank = 0x4000;
-constexpr std::uint8_t kInverted = 0x80;
-constexpr std::uint8_t kArrowUp = 0x01;
-constexpr std::uint8_t kArrowDown = 0x02;
 
 void put(QByteArray& rom, int offset, std::initializer_list<int> bytes) {
     for (int b : bytes) rom[offset++] = char(b);

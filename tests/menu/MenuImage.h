@@ -49,6 +49,11 @@ QByteArray assembleMultiRom(const std::vector<TableGame>& games, const MenuSetti
 QByteArray probeGame(int id, int units, const QByteArray& title, bool colour);
 std::uint8_t probeMarker(int id, int bank);
 
+// The menu's tiles: the font's are the character codes, each inverted kInverted further on.
+inline constexpr std::uint8_t kInverted = 0x80;
+inline constexpr std::uint8_t kArrowUp = 0x01;
+inline constexpr std::uint8_t kArrowDown = 0x02;
+
 // The text of screen row `row` as the menu draws it: the font's tiles are the character codes,
 // inverted tiles the codes + 0x80, the arrows '^' and 'v'.
 QString screenText(const GameBoy& gameBoy, int row);

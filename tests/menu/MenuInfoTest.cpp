@@ -12,6 +12,10 @@ struct InfoCase {
     bool greyOffered;   // on a Game Boy Color
 };
 
+void PrintTo(const InfoCase& c, std::ostream* os) {
+    *os << "game " << c.game << ": " << qPrintable(c.lines.join(QStringLiteral(" / ")));
+}
+
 class MenuInfoPage : public ::testing::TestWithParam<InfoCase> {};
 
 TEST_P(MenuInfoPage, DescribesTheSelectedGame) {

@@ -160,6 +160,27 @@ TEST(MenuList, AnEmptyTableSaysSoAndStartsNothing) {
     EXPECT_EQ(screenText(gameBoy, kFooterRow).trimmed(), QStringLiteral("NO GAMES"));
 }
 
+// Lines of text and the highlight bar keep a pixel of air: no glyph inks its top row, so the
+// bar shows above every letter, and capitals and figures leave their bottom row to the bar too.
+TEST(MenuList, GlyphsLeaveTheirTopRowAndCapitalsTheirBottomRowBlank) {
+    GameBoy gameBoy(assembleMultiRom(gamesTitled({"ONE"}), {}), Console::Cgb);
+    ASSERT_TRUE(waitForMenu(gameBoy));
+    // Both bit planes of pixel row `r` of a tile: 0x0000 all paper, 0xFFFF all ink.
+    auto row = [&](int tile, int r) {
+        const QByteArray data = gameBoy.tileData(tile);
+        return (std::uint8_t(data[2 * r]) << 8) | std::uint8_t(data[2 * r + 1]);
+    };
+    constexpr int kPaper = 0x0000, kBar = 0xFFFF;
+    std::vector<int> tiles{kArrowUp, kArrowDown};
+    for (int code = 0x20; code < 0x7F; ++code) tiles.push_back(code);
+    for (int tile : tiles) {
+        EXPECT_EQ(row(tile, 0), kPaper) << "tile 0x" << std::hex << tile;
+        EXPECT_EQ(row(tile + kInverted, 0), kBar) << "inverted tile 0x" << std::hex << tile;
+    }
+    for (char c : QByteArrayLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"))
+        EXPECT_EQ(row(c, 7), kPaper) << "'" << c << "'";
+}
+
 TEST(MenuList, ColorUsesTheMenuColoursAndTheGameBoyPlainShades) {
     const MenuSettings settings{true, 0x7ED6, 0x7C00};  // the "C 64" pair
     const auto image = assembleMultiRom(gamesTitled({"ONE"}), settings);

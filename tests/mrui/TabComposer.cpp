@@ -3,6 +3,7 @@
 #include "library/GbHeader.h"
 #include "library/LibraryRows.h"
 #include "library/RowInfo.h"
+#include "support/RomTableText.h"
 #include "support/TestSupport.h"
 
 #include <QHBoxLayout>
@@ -101,10 +102,7 @@ int TabComposer::addLibraryGame(const QString& title, int units, quint8 ramSize,
 }
 
 QStringList TabComposer::titles() const {
-    QStringList result;
-    for (int row = 1; row <= entries.count(); ++row)
-        result << entries.cell(row, library::Column::Title).trimmed();
-    return result;
+    return talvik::test::titlesOf(entries);
 }
 
 void TabComposer::fillList(int n) {

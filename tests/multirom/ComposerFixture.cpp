@@ -3,6 +3,7 @@
 #include "library/GbHeader.h"
 #include "library/LibraryRows.h"
 #include "library/RowInfo.h"
+#include "support/RomTableText.h"
 
 namespace talvik::multirom::test {
 
@@ -63,10 +64,7 @@ void ComposerFixture::addFiveLibraryGames() {
 }
 
 QStringList ComposerFixture::titles() const {
-    QStringList result;
-    for (int row = 1; row <= entries.count(); ++row)
-        result << entries.cell(row, library::Column::Title).trimmed();
-    return result;
+    return talvik::test::titlesOf(entries);
 }
 
 }  // namespace talvik::multirom::test

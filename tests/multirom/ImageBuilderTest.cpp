@@ -200,6 +200,21 @@ TEST_F(ImageBuilding, RefusalsWriteNothingAndKeepAnOlderImage) {
     EXPECT_EQ(readFile(imagePath), QByteArray("old image"));
 }
 
+TEST_F(ImageBuilding, OwnBanksPastTheCartridgeAreRefusedWithoutSharing) {
+    for (int i = 0; i < 16; ++i)
+        addGame(QByteArray("OWN" + QByteArray::number(i)).constData(), 1, 2,
+                static_cast<quint8>(30 + i));
+    ASSERT_TRUE(build().written());
+    const QByteArray sixteen = readFile(imagePath);
+    EXPECT_EQ(entryByte(sixteen, 15, entry::kSramByte), 15);
+
+    addGame("OWN16", 1, 2, 60);
+    const BuildOutcome seventeen = build();
+    EXPECT_EQ(seventeen.result, BuildResult::SramRefused);
+    EXPECT_EQ(seventeen.message, QStringLiteral("ERROR: Too much SRAM in use."));
+    EXPECT_EQ(readFile(imagePath), sixteen);
+}
+
 TEST_F(ImageBuilding, ListsTheTableCannotDescribe) {
     addGame("ONE", 1);
     const library::RowCells cells = entries.cells(1);

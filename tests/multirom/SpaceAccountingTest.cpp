@@ -19,6 +19,10 @@ struct AccountingCase {
     int cartSizeMbit;
 };
 
+void PrintTo(const AccountingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 SpaceInputs Inputs(std::int64_t total, CartSize cart, std::uint8_t last = 64, QChar sep = '.') {
     SpaceInputs in;
     in.entryCount = 3;

@@ -37,6 +37,10 @@ struct AllocationCase {
     int banksUsed;
 };
 
+void PrintTo(const AllocationCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AllocateSramCases : public testing::TestWithParam<AllocationCase> {};
 
 TEST_P(AllocateSramCases, BanksAcceptanceAndCount) {
@@ -116,7 +120,19 @@ INSTANTIATE_TEST_SUITE_P(
                        {},
                        {},
                        false,
-                       16},
+                       17},
+        AllocationCase{"SharedHugeGameCountsItsCommonBank",
+                       {"1024/Yes", "64/No", "256/No"},
+                       {15, 0, 1},
+                       {0, 1, 2},
+                       true,
+                       6},
+        AllocationCase{"SharedHugeGameBesideLargeSharedGame",
+                       {"1024/Yes", "256/yes", "64/No"},
+                       {12, 12, 0},
+                       {0, 2, 1},
+                       true,
+                       5},
         AllocationCase{"EmptyListIsRefused", {}, {}, {}, false, 0}),
     [](const testing::TestParamInfo<AllocationCase>& info) { return info.param.name; });
 

@@ -39,6 +39,10 @@ struct CommandCase {
     const char* listArgument;
 };
 
+void PrintTo(const CommandCase& c, std::ostream* os) {
+    *os << (c.quotes ? "quoted" : "unquoted") << (c.dosName ? ", DOS name" : ", long name");
+}
+
 class EmulatorCommandForms : public EmulatorCommandTest,
                              public ::testing::WithParamInterface<CommandCase> {};
 

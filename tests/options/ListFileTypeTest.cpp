@@ -96,6 +96,35 @@ TEST_F(DesktopListFileTypeTest, OpeningAListStartsTheProgramWithItsWholePath) {
     EXPECT_EQ(*args, QStringList{list});
 }
 
+// What a file manager does on a double click: the type found by the file's name, its default
+// program chosen from the desktop's caches, the program started with the whole path.
+TEST_F(DesktopListFileTypeTest, OpeningAListByItsTypeStartsTheProgram) {
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    for (const char* tool : {"update-mime-database", "update-desktop-database"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    if (gio.isEmpty()) GTEST_SKIP() << "no desktop launcher to open the list with";
+    const QString program = m_home.filePath(QStringLiteral("talvik"));
+    const QString record = m_home.filePath(QStringLiteral("record"));
+    ASSERT_TRUE(test::installArgumentRecorder(program, record));
+    ASSERT_TRUE(DesktopListFileType(dataHome()).install(program));
+
+    const QString list = m_home.filePath(QStringLiteral("a b/list.tmr"));
+    test::writeFile(list, "TALVIK v1.0 MultiROM-List\r\n");
+    QProcess launcher;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+    // No one's own choices of default programs take part.
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+    launcher.setProcessEnvironment(environment);
+    launcher.start(gio, {QStringLiteral("open"), list});
+    ASSERT_TRUE(launcher.waitForFinished(10000));
+    ASSERT_EQ(launcher.exitCode(), 0) << launcher.readAllStandardError().toStdString();
+    const std::optional<QStringList> args = test::waitForRecordedArguments(record);
+    ASSERT_TRUE(args.has_value()) << "the program was not started";
+    EXPECT_EQ(*args, QStringList{list});
+}
+
 TEST_F(DesktopListFileTypeTest, RemovesOnlyWhatItWrote) {
     const DesktopListFileType type(dataHome());
     ASSERT_TRUE(type.install(kExecutable));
@@ -121,6 +150,10 @@ struct ExecCase {
     const char* path;
     const char* quoted;
 };
+
+void PrintTo(const ExecCase& c, std::ostream* os) {
+    *os << c.path;
+}
 
 class ExecArgument : public ::testing::TestWithParam<ExecCase> {};
 

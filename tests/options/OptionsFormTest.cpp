@@ -99,6 +99,10 @@ struct PortActionCase {
     QStringList calls;
 };
 
+void PrintTo(const PortActionCase& c, std::ostream* os) {
+    *os << "method " << c.method << " with '" << c.userText << "'";
+}
+
 class PortAction : public ::testing::TestWithParam<PortActionCase> {};
 
 TEST_P(PortAction, DisablesTheLinkBeforeTheAddressMoves) {

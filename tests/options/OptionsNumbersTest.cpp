@@ -11,6 +11,10 @@ struct IntervalCase {
     const char* message;
 };
 
+void PrintTo(const IntervalCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
+
 class ScanIntervalCheck : public ::testing::TestWithParam<IntervalCase> {};
 
 TEST_P(ScanIntervalCheck, GivesTheResultAndItsMessage) {
@@ -57,6 +61,10 @@ struct PortCase {
     const char* text;
     std::uint16_t base;
 };
+
+void PrintTo(const PortCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class UserPortText : public ::testing::TestWithParam<PortCase> {};
 

@@ -12,6 +12,10 @@ struct DecodeCase {
     GameGenieCode decoded;  // only compared when the result is Valid
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+    *os << '"' << c.code << '"';
+}
+
 class GameGenieDecode : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(GameGenieDecode, GivesResultAndFields) {

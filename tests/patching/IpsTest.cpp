@@ -34,6 +34,10 @@ struct IpsCase {
     QStringList warnings;
 };
 
+void PrintTo(const IpsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class IpsCases : public ::testing::TestWithParam<IpsCase> {};
 
 TEST_P(IpsCases, PatchesTheBlockAndReports) {
@@ -215,7 +219,9 @@ struct CorpusCase {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const CorpusCase& c, std::ostream* os) { *os << c.patch; }
+void PrintTo(const CorpusCase& c, std::ostream* os) {
+    *os << c.patch;
+}
 
 class BeatFixtures : public ::testing::TestWithParam<CorpusCase> {};
 

@@ -108,6 +108,10 @@ struct SwitchCase {
     const char* message;
 };
 
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PatchEditorSwitch : public PatchEditorTest,
                           public ::testing::WithParamInterface<SwitchCase> {};
 

@@ -40,6 +40,10 @@ struct RaiseCase {
     std::int32_t counterAfter;
 };
 
+void PrintTo(const RaiseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PatchStoreRaise : public ::testing::TestWithParam<RaiseCase> {};
 
 TEST_P(PatchStoreRaise, MovesTheCounterPastLoadedIds) {

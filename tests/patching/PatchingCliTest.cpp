@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,7 +16,9 @@ namespace {
 
 using talvik::test::CliRun;
 
-CliRun runCli(const QStringList& args) { return talvik::test::runTalvikCli(args); }
+CliRun runCli(const QStringList& args) {
+    return talvik::test::runTalvikCli(args);
+}
 
 class PatchingCli : public ::testing::Test {
 protected:
@@ -63,6 +66,31 @@ TEST_F(PatchingCli, IpsApplyRefusesWhatWouldLoseOrFakeData) {
     EXPECT_EQ(readFile(path("rom.gb")), m_rom);
 
     EXPECT_EQ(runCli({"ips", "apply", path("rom.gb"), path("p.ips")}).exitCode, 2);
+}
+
+// "-o OUT" may stand anywhere; without it, or without the file after it, nothing is written.
+TEST_F(PatchingCli, ApplyNeedsItsOutputFile) {
+    writeFile(path("p.ips"), ipsHeader() + ipsRecord(0, "X") + ipsEnd());
+    const struct {
+        QStringList args;
+        int exitCode;
+    } cases[] = {
+        {{"ips", "apply", "-o", path("out.gb"), path("rom.gb"), path("p.ips")}, 0},
+        {{"ips", "apply", path("rom.gb"), path("p.ips"), "-o"}, 2},
+        {{"ips", "apply", path("rom.gb"), "-o", path("out.gb")}, 2},
+        {{"gg", "apply", path("rom.gb"), "-o", path("out.gb"), "3E8-4AF"}, 0},
+        {{"gg", "apply", path("rom.gb"), "3E8-4AF", "-o"}, 2},
+        {{"gg", "apply", path("rom.gb"), "3E8-4AF", path("out.gb")}, 2},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(path("out.gb"));
+        const CliRun run = runCli(c.args);
+        const QString call = c.args.join(QLatin1Char(' '));
+        EXPECT_EQ(run.exitCode, c.exitCode) << qPrintable(call) << "\n" << run.err.constData();
+        EXPECT_EQ(QFileInfo::exists(path("out.gb")), c.exitCode == 0) << qPrintable(call);
+        if (c.exitCode == 2) EXPECT_TRUE(run.err.startsWith("usage:")) << qPrintable(call);
+    }
+    EXPECT_EQ(readFile(path("rom.gb")), m_rom);
 }
 
 TEST_F(PatchingCli, LazyIpsFixtureThroughTheCommandLine) {

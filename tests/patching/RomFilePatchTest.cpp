@@ -24,6 +24,12 @@ struct BackupCase {
     const char* expected;
 };
 
+void PrintTo(const BackupCase& c, std::ostream* os) {
+    *os << c.name << " beside";
+    for (const char* name : c.existing) *os << ' ' << name;
+    if (c.existing.empty()) *os << " nothing";
+}
+
 class BackupNames : public ::testing::TestWithParam<BackupCase> {};
 
 TEST_P(BackupNames, PickTheFirstFreeNumber) {

@@ -5,6 +5,7 @@
 #include "library/LibraryScan.h"
 #include "library/LibraryState.h"
 #include "multirom/palette/PaletteDatabase.h"
+#include "support/RomTableText.h"
 #include "support/TestSupport.h"
 
 #include <fcntl.h>
@@ -134,9 +135,7 @@ TEST_F(HostileScan, SkipsWhatIsNoReadableRomAndKeepsTheWindowResponsive) {
     std::printf("[ SCAN     ] %d pumps, longest gap between two %lld ms\n", pump.pumps(),
                 static_cast<long long>(longestMs));
 
-    QStringList titles;
-    for (int row = 1; row <= library.rows.count(); ++row)
-        titles << library.rows.cell(row, library::Column::Title).trimmed();
+    QStringList titles = talvik::test::titlesOf(library.rows);
     titles.sort();
     // The ROM whose name is no UTF-8 cannot be opened through a QString, so it is left out, but
     // the log names it.

@@ -1,7 +1,7 @@
 #include "SramBench.h"
-#include "app/MessageBoxPort.h"
 #include "link/FlashJob.h"
 #include "multirom/GameTable.h"
+#include "support/FakePorts.h"
 #include "support/TestSupport.h"
 
 #include <optional>
@@ -293,11 +293,7 @@ TEST_F(Analysis, CommandsClickedDuringAnAnalysisAreTurnedAway) {
 }
 
 TEST_F(Analysis, FlashingAnotherImageBringsItsGamesToTheShownTab) {
-    struct NoMessages final : MessageBoxPort {
-        MessageResult show(const QString&, const QString&, MessageIcon, MessageButtons) override {
-            return MessageResult::Ok;
-        }
-    } messages;
+    talvik::test::RecordingMessages messages;
     SramScanHooks hooks(bench.manager, [] { return true; });
     bench.link.setHooks(&hooks);
     bench.insert(CartKind::Flash4M, menuImage(table({menuEntry("OLD GAME", 0x80, 0x01)})));

@@ -9,24 +9,18 @@
 #include "link/XChangerLink.h"
 #include "link/sim/SimulatedXChanger.h"
 #include "sram/SramManager.h"
+#include "support/FakePorts.h"
 
 #include <QByteArray>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
-#include <functional>
 #include <optional>
 #include <vector>
 
 namespace talvik::sram::test {
 
-class CallbackPump final : public EventPump {
-public:
-    void pumpEvents() override {
-        if (onPump) onPump();
-    }
-    std::function<void()> onPump;
-};
+using talvik::test::CallbackPump;
 
 // File dialogs that hand back prepared answers (nothing = cancelled) and remember each request.
 class ScriptedDialogs final : public FileDialogPort {

@@ -1,8 +1,8 @@
 #include "SramTab.h"
 
-#include "app/MessageBoxPort.h"
 #include "link/FlashJob.h"
 #include "multirom/GameTable.h"
+#include "support/FakePorts.h"
 #include "support/TestSupport.h"
 
 #include <QHBoxLayout>
@@ -12,12 +12,6 @@
 namespace talvik::sramui::test {
 
 namespace {
-
-struct OkMessages final : MessageBoxPort {
-    MessageResult show(const QString&, const QString&, MessageIcon, MessageButtons) override {
-        return MessageResult::Ok;
-    }
-};
 
 QToolButton* button(QWidget* parent, const char* name, const QString& hint) {
     auto* b = new QToolButton(parent);
@@ -79,7 +73,7 @@ bool flashInto(sram::test::SramBench& bench, const QByteArray& image, const QByt
     bench.insert(sim::CartKind::Flash16M, QByteArray(), sram);
     const QString file = bench.path(QStringLiteral("multirom.gbc"));
     talvik::test::writeFile(file, image);
-    OkMessages messages;
+    talvik::test::RecordingMessages messages;
     link::FlashJob job(bench.link, messages);
     const bool flashed = job.flashRomFile(file) == link::FlashOutcome::Flashed;
     bench.log.clear();

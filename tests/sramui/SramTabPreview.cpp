@@ -2,6 +2,7 @@
 // one save to a file. With "menu" the grid's menu is open as well. Ends after ten seconds.
 #include "SramTab.h"
 #include "ui/PopupMenus.h"
+#include "ui/sram/SramColumnWidths.h"
 #include "ui/UpperTabs.h"
 
 #include <QApplication>
@@ -44,8 +45,7 @@ int main(int argc, char** argv) {
     window.show();
 
     menus.sram->findChild<QAction*>(QStringLiteral("ReanalyseCartAction"))->trigger();
-    tabs.sramGrid->setColumnWidth(0, 180);
-    tabs.sramGrid->setColumnWidth(1, 64);
+    sramui::fitSramColumns(*tabs.sramGrid, tabs.sramGrid->width());
     tabs.sramGrid->selectRow(1);
     bench.dialogs.answers.assign(1, bench.path(QStringLiteral("racer.sav")));
     tabs.sramToPc->click();

@@ -198,22 +198,42 @@ void SramTabTest::gameWithoutSaveLeavesRowOneBlankAndTransfersNothing() {
 
 void SramTabTest::statusPaneShowsItsEnd() {
     SramTab tab;
-    tab.status->setFixedSize(220, 2 * tab.status->fontMetrics().lineSpacing() + 4);
+    const int rowHeight = tab.status->fontMetrics().lineSpacing();
+    // The frame and the margin inside it, around the rows.
+    const int chrome =
+        tab.status->height() - tab.status->contentsRect().height() + 2 * tab.status->margin();
+    tab.status->setFixedSize(220, 2 * rowHeight + chrome);
     sram::SramStatus& status = tab.bench.manager.status();
-    const QStringList messages = {"first", "second", "third",
-                                  QStringLiteral("a line far too long for this narrow pane, ") +
-                                      QStringLiteral("so it is cut at the pane's edge")};
+    const QString longLine =
+        QStringLiteral("Backup of \"POCKET QUEST\" saved as ") +
+        QStringLiteral("\"/home/player/games/backup/sram/POCKET QUEST_20261221-004500.sav\".");
+    const QStringList messages = {"first", "second", "third", longLine};
     for (const QString& m : messages) status.sramStatus(m);
 
+    // The newest line is wrapped, not cut: its end, the file name, is what the pane shows last.
     const QStringList shown = shownLines(*tab.status);
     QCOMPARE(shown.size(), 2);
-    QCOMPARE(shown[0], sram::SramStatus::bulleted("third"));
-    QVERIFY(shown[1].startsWith(sram::SramStatus::bulleted("a line far")));
-    QVERIFY(shown[1].endsWith(QChar(0x2026)));
-    QCOMPARE(tab.bench.logged().last(), messages.last());
+    QVERIFY2(shown.last().endsWith(QStringLiteral("004500.sav\".")), qPrintable(shown.last()));
+    QVERIFY(sram::SramStatus::bulleted(longLine).endsWith(shown.join(QString())));
+    for (const QString& row : shown)
+        QVERIFY2(tab.status->fontMetrics().horizontalAdvance(row.trimmed()) <=
+                     tab.status->contentsRect().width(),
+                 qPrintable(row));
+    QCOMPARE(tab.bench.logged().last(), longLine);
 
-    tab.status->setFixedSize(220, 5 * tab.status->fontMetrics().lineSpacing() + 4);
-    QCOMPARE(shownLines(*tab.status).size(), 4);
+    // With room for everything the rows put together give every line whole, oldest first.
+    tab.status->setFixedSize(220, 12 * rowHeight + chrome);
+    QStringList lines;
+    for (const QString& row : shownLines(*tab.status)) {
+        if (row.startsWith(QChar(sram::SramStatus::kBullet)) || lines.isEmpty())
+            lines << row;
+        else
+            lines.last() += row;
+    }
+    QStringList bulleted;
+    for (const QString& m : messages) bulleted << sram::SramStatus::bulleted(m);
+    QCOMPARE(lines, bulleted);
+    QVERIFY(shownLines(*tab.status).size() > messages.size());
 
     status.clear();
     QCOMPARE(tab.status->text(), QString());

@@ -1,7 +1,5 @@
-#include "app/ProgramPaths.h"
-#include "app/SingleInstance.h"
-#include "app/TickSource.h"
 #include "library/Columns.h"
+#include "support/RomTableText.h"
 #include "support/TestSupport.h"
 #include "ui/LibraryWiring.h"
 #include "ui/MainWindow.h"
@@ -9,13 +7,14 @@
 #include "ui/ShellSession.h"
 #include "ui/library/HighlightDelegate.h"
 
+#include "tests/ui/ThrowawayHome.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QTableView>
 #include <QToolButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using talvik::ui::ShellSession;
@@ -32,13 +31,6 @@ QByteArray gameImage(const char* title, quint8 seed) {
     return rom;
 }
 
-QStringList libraryTitles(const talvik::library::RomTable& rows) {
-    QStringList titles;
-    for (int row = 1; row <= rows.count(); ++row)
-        titles << rows.cell(row, talvik::library::Column::Title).trimmed();
-    return titles;
-}
-
 }  // namespace
 
 // The library inside the real window: the search directories scanned at start, cache.dat
@@ -46,13 +38,10 @@ QStringList libraryTitles(const talvik::library::RomTable& rows) {
 class LibraryWiringTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    talvik::ProgramPaths m_paths;
-    talvik::SteadyTickSource m_ticks;
-    std::unique_ptr<talvik::SingleInstance> m_guard;
+    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
 
     void runOnce(const std::function<void(ShellSession&)>& look) {
-        ShellSession session(m_paths, {}, *m_guard, m_ticks);
+        ShellSession session = m_home->session();
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
         look(session);
@@ -61,12 +50,8 @@ class LibraryWiringTest final : public QObject {
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<QTemporaryDir>();
+        m_home = std::make_unique<talvik::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
-        m_paths =
-            talvik::ProgramPaths::resolve(m_home->path(), QCoreApplication::applicationDirPath());
-        m_guard = std::make_unique<talvik::SingleInstance>(
-            talvik::SingleInstance::keyFor(QStringLiteral("TALVIK"), m_home->path()));
     }
 
     void aSearchDirIsScannedAndTheNextStartReadsTheCache() {
@@ -81,7 +66,7 @@ private Q_SLOTS:
             session.window().upperTabs().searchDirList->addItem(games);
         });
         runOnce([&](ShellSession& session) {
-            QCOMPARE(libraryTitles(session.library().rows), both);
+            QCOMPARE(talvik::test::titlesOf(session.library().rows), both);
             QCOMPARE(session.window().upperTabs().libraryGrid->model()->rowCount(), 2);
         });
         QVERIFY(QFile::exists(m_home->filePath(QStringLiteral("cache.dat"))));
@@ -89,7 +74,7 @@ private Q_SLOTS:
         // Same size, another title: only a scan that opens the file again would see it.
         talvik::test::writeFile(games + QStringLiteral("/a.gb"), gameImage("ZULU", 2));
         runOnce([&](ShellSession& session) {
-            QCOMPARE(libraryTitles(session.library().rows), both);
+            QCOMPARE(talvik::test::titlesOf(session.library().rows), both);
         });
     }
 
@@ -101,11 +86,11 @@ private Q_SLOTS:
             session.window().upperTabs().searchDirList->addItem(games);
         });
         runOnce([&](ShellSession& session) {
-            QCOMPARE(libraryTitles(session.library().rows), QStringList{QStringLiteral("ALPHA")});
+            QCOMPARE(talvik::test::titlesOf(session.library().rows), QStringList{QStringLiteral("ALPHA")});
             talvik::test::writeFile(games + QStringLiteral("/a.gb"), gameImage("ZULU", 2));
             talvik::test::writeFile(games + QStringLiteral("/c.gb"), gameImage("CHARLIE", 3));
             session.window().rightColumn().rescanSearchDirs->click();
-            QCOMPARE(libraryTitles(session.library().rows),
+            QCOMPARE(talvik::test::titlesOf(session.library().rows),
                      QStringList({QStringLiteral("CHARLIE"), QStringLiteral("ZULU")}));
             QCOMPARE(session.window().upperTabs().libraryGrid->model()->rowCount(), 2);
         });
@@ -125,12 +110,10 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(games));
         talvik::test::writeFile(games + QStringLiteral("/a.gb"), gameImage("ALPHA", 2));
         talvik::test::writeFile(games + QStringLiteral("/b.gb"), gameImage("BRAVO", 1));
-        QFile ini(m_paths.settingsFile());
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[TALVIK]\n\"HighLight\"=dword:" + highlightValue +
-                  "\n\n[TALVIK\\SearchDirs]\n\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
-                  games.toUtf8() + "\"\n");
-        ini.close();
+        m_home->writeSettings(
+            "[TALVIK]\n\"HighLight\"=dword:" + highlightValue +
+            "\n\n[TALVIK\\SearchDirs]\n\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
+            games.toUtf8() + "\"\n");
         runOnce([&](ShellSession& session) {
             QCOMPARE(session.library().rows.count(), 2);
             QVERIFY(session.multiRomTab().list().AddFromLibrary(2, false));
@@ -197,12 +180,10 @@ private Q_SLOTS:
 
     void storedSearchDirIsScannedAndTheGridShowsIt() {
         if (!QDir(QStringLiteral(TALVIK_SHARED_ROMS)).exists()) QSKIP("no shared ROM folder");
-        QFile ini(m_paths.settingsFile());
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[TALVIK]\n\"top\"=dword:00000032\n\n[TALVIK\\SearchDirs]\n"
-                  "\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
-                  QByteArray(TALVIK_SHARED_ROMS) + "\"\n");
-        ini.close();
+        m_home->writeSettings(
+            "[TALVIK]\n\"top\"=dword:00000032\n\n[TALVIK\\SearchDirs]\n"
+            "\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
+            QByteArray(TALVIK_SHARED_ROMS) + "\"\n");
         runOnce([&](ShellSession& session) {
             QCOMPARE(session.window().searchDirs(),
                      QStringList{QStringLiteral(TALVIK_SHARED_ROMS)});

@@ -1,6 +1,7 @@
-#include "app/ProgramPaths.h"
-#include "app/SingleInstance.h"
+#include "app/EventPump.h"
+#include "app/Log.h"
 #include "app/TickSource.h"
+#include "link/Ieee1284Backend.h"
 #include "link/XChangerLink.h"
 #include "link/sim/CartridgeFolder.h"
 #include "multirom/MultiRomList.h"
@@ -11,16 +12,20 @@
 #include "ui/link/LinkController.h"
 
 #include "tests/sramui/SramTab.h"
+#include "tests/ui/ThrowawayHome.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using talvik::ui::ShellSession;
@@ -29,10 +34,7 @@ using talvik::ui::ShellSession;
 class LinkWiringTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    talvik::ProgramPaths m_paths;
-    talvik::SteadyTickSource m_ticks;
-    std::unique_ptr<talvik::SingleInstance> m_guard;
+    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
 
     QString cartDir() const { return m_home->filePath(QStringLiteral("cart")); }
 
@@ -43,14 +45,24 @@ class LinkWiringTest final : public QObject {
                  qPrintable(error));
     }
 
+    // Where the port is real, the named ports must not be there or must not open.
+    static bool aParallelPortOpens() {
+        talvik::SteadyTickSource ticks;
+        talvik::NullEventPump pump;
+        talvik::Log log(ticks, pump);
+        talvik::link::Ieee1284Backend ports(log);
+        for (const std::uint16_t base : {ports.biosPortBase(1), ports.biosPortBase(2),
+                                         std::uint16_t(0x3BC), std::uint16_t(0x1230)})
+            if (base != 0 && ports.openNow(base, nullptr)) return true;
+        return false;
+    }
+
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<QTemporaryDir>();
+        m_home = std::make_unique<talvik::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
-        m_paths =
-            talvik::ProgramPaths::resolve(m_home->path(), QCoreApplication::applicationDirPath());
-        m_guard = std::make_unique<talvik::SingleInstance>(
-            talvik::SingleInstance::keyFor(QStringLiteral("TALVIK"), m_home->path()));
+        // A quick scan, so the X-Changer is found soon after the start.
+        m_home->writeSettings("[TALVIK]\n\"ScanInterval\"=dword:00000064\n");
     }
 
     void scanTickFindsTheSimulatedCartridge_data() {
@@ -67,8 +79,7 @@ private Q_SLOTS:
         QFETCH(int, page);
         QFETCH(int, mbit);
         makeCartridge(kind);
-        ShellSession session(m_paths, {QStringLiteral("--simulate=") + cartDir()}, *m_guard,
-                             m_ticks);
+        ShellSession session = m_home->session({QStringLiteral("--simulate=") + cartDir()});
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
         QVERIFY(session.linkController().scanTimer().isActive());
@@ -90,8 +101,7 @@ private Q_SLOTS:
         rom.append(QByteArray(2 * 1024 * 1024 - rom.size(), '\xFF'));
         talvik::test::writeFile(
             QDir(cartDir()).filePath(QLatin1String(talvik::sim::CartridgeFolder::kRomFile)), rom);
-        ShellSession session(m_paths, {QStringLiteral("--simulate=") + cartDir()}, *m_guard,
-                             m_ticks);
+        ShellSession session = m_home->session({QStringLiteral("--simulate=") + cartDir()});
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
         QTRY_VERIFY_WITH_TIMEOUT(session.xChanger().enabled(), 10000);
@@ -122,8 +132,7 @@ private Q_SLOTS:
         const QString romPath = m_home->filePath(QStringLiteral("dropped.gb"));
         talvik::test::writeFile(romPath, talvik::test::makeRom(spec));
         {
-            ShellSession session(m_paths, {QStringLiteral("--simulate=") + cartDir()}, *m_guard,
-                                 m_ticks);
+            ShellSession session = m_home->session({QStringLiteral("--simulate=") + cartDir()});
             QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
             QTRY_VERIFY(session.state().ready);
             QTRY_VERIFY_WITH_TIMEOUT(session.xChanger().enabled(), 10000);
@@ -136,9 +145,8 @@ private Q_SLOTS:
             QVERIFY(enter.isAccepted());
             QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
             QApplication::sendEvent(group, &drop);
-            QTRY_VERIFY_WITH_TIMEOUT(session.log().lines().join('\n').contains(
-                                         QStringLiteral("flashed OK")),
-                                     20000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                session.log().lines().join('\n').contains(QStringLiteral("flashed OK")), 20000);
             session.window().close();
         }
         const QByteArray flashed = talvik::test::readFile(
@@ -146,16 +154,84 @@ private Q_SLOTS:
         QCOMPARE(flashed.mid(0x134, 7), QByteArray("DROPPED"));
     }
 
-    void unusableSimulatorFolderLeavesTheWindowOnTheConfiguredPorts() {
-        const QString file = m_home->filePath(QStringLiteral("not-a-folder"));
-        QFile blocker(file);
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.write("x");
-        blocker.close();
-        ShellSession session(m_paths, {QStringLiteral("--simulate=") + file}, *m_guard, m_ticks);
+    void portThatCannotBeHadIsToldInABoxAndLeavesTheConfiguredPorts_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("simulator folder is a file")
+            << QStringList{QStringLiteral("--simulate=%1/not-a-folder")}
+            << QStringLiteral("not-a-folder");
+        QTest::newRow("LPT that cannot be opened")
+            << QStringList{"--port", "lpt2"} << QStringLiteral("cannot open the parallel port");
+        QTest::newRow("address that cannot be opened")
+            << QStringList{"--port=0x3bc"} << QStringLiteral(" at $03BC: ");
+        QTest::newRow("no port at the address")
+            << QStringList{"--port", "0x1230"} << QStringLiteral("address $1230");
+        QTest::newRow("no such device")
+            << QStringList{"--port", "/dev/parport7"} << QStringLiteral("/dev/parport7");
+        QTest::newRow("unknown port")
+            << QStringList{"--port", "lpt9"} << QStringLiteral("unknown port 'lpt9'");
+        QTest::newRow("two ports")
+            << QStringList{"--simulate", "--port", "auto"} << QStringLiteral("two ports");
+    }
+
+    void portThatCannotBeHadIsToldInABoxAndLeavesTheConfiguredPorts() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, reason);
+        if (aParallelPortOpens()) QSKIP("this machine has a parallel port that opens");
+        talvik::test::writeFile(m_home->filePath(QStringLiteral("not-a-folder")), "x");
+        for (QString& argument : arguments)
+            if (argument.contains(QLatin1String("%1"))) argument = argument.arg(m_home->path());
+
+        QStringList boxes;
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            boxes << box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        answerer.start(10);
+        ShellSession session = m_home->session(arguments);
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
+        QTRY_COMPARE(boxes.size(), 1);
+        const QString& text = boxes.first();
+        QVERIFY2(text.startsWith(QStringLiteral("The cartridge link cannot be started as asked: ")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(reason), qPrintable(text));
+        QVERIFY(text.endsWith(QStringLiteral(". The ports of the settings are searched instead.")));
+        QVERIFY(talvik::test::logMessages(session.log().lines())
+                    .contains(QStringLiteral("WARNING: ") + text));
         QVERIFY(!session.xChanger().enabled());
+        QTest::qWait(50);
+        QCOMPARE(boxes.size(), 1);
+        session.window().close();
+    }
+
+    void missingPortStartsTheVirtualCartridgeInTheDataFolderAndSaysSo() {
+        ShellSession session = m_home->session({QStringLiteral("--simulate-without-port")});
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        QTRY_VERIFY_WITH_TIMEOUT(session.xChanger().enabled(), 10000);
+        const QString dir = m_home->paths().programDir() + QStringLiteral("virtual-cartridge");
+        const QStringList logged = talvik::test::logMessages(session.log().lines());
+        QVERIFY2(logged.contains(QStringLiteral("Virtual cartridge in ") +
+                                 QDir::toNativeSeparators(dir) +
+                                 QStringLiteral(": no parallel port found.")),
+                 qPrintable(logged.join(QLatin1Char('\n'))));
+        QCOMPARE(static_cast<int>(session.xChanger().flashType()), 64);
+        session.window().close();
+        session.end();
+        QVERIFY(QFileInfo::exists(dir + QStringLiteral("/cartridge.txt")));
+    }
+
+    void portThatOpensShowsNoBox() {
+        makeCartridge(talvik::sim::CartKind::Flash4M);
+        ShellSession session = m_home->session({QStringLiteral("--simulate=") + cartDir()});
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        QTRY_VERIFY_WITH_TIMEOUT(session.xChanger().enabled(), 10000);
+        QVERIFY(!QApplication::activeModalWidget());
         session.window().close();
     }
 };

@@ -1,68 +1,43 @@
-#include "app/ProgramPaths.h"
-#include "app/SingleInstance.h"
-#include "app/TickSource.h"
-#include "library/GbHeader.h"
-#include "library/LibraryRows.h"
-#include "library/RowInfo.h"
+#include "MultiRomWindowSupport.h"
+
 #include "multirom/TmrList.h"
 #include "support/TestSupport.h"
 #include "ui/LedCounter.h"
+#include "ui/LogPane.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
 #include "ui/ShellSession.h"
+#include "ui/link/LinkController.h"
 #include "ui/multirom/GradientGauge.h"
 #include "ui/multirom/RowDragMime.h"
 
+#include "tests/ui/ThrowawayHome.h"
+
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
+#include <QLocale>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
+using talvik::library::Column;
 using talvik::ui::ShellSession;
 
 namespace {
 
+namespace t = talvik::test;
+
 QString writeGame(const QString& dir, const QString& title, int units, quint8 seed) {
-    talvik::test::RomSpec spec;
-    spec.title = title.toLatin1();
-    spec.sizeBytes = units * 32768;
-    spec.seed = seed;
-    QByteArray rom = talvik::test::makeRom(spec);
-    // A filled end keeps every unit when stripped.
-    for (int i = 1; i <= 8; ++i) rom[rom.size() - i] = 'E';
-    talvik::test::fixChecksums(rom);
-    const QString path = dir + QLatin1Char('/') + title + QStringLiteral(".gb");
-    talvik::test::writeFile(path, rom);
-    return path;
-}
-
-void addToLibrary(talvik::library::RomTable& rows, const QString& path) {
-    const talvik::library::RomFileCheck check = talvik::library::CheckRomFile(path);
-    talvik::library::AddLibraryRow(
-        rows, talvik::library::makeRowInfo(check.header, path, check.length), QLatin1Char('.'));
-}
-
-QStringList listTitles(const talvik::library::RomTable& entries) {
-    QStringList titles;
-    for (int row = 1; row <= entries.count(); ++row)
-        titles << entries.cell(row, talvik::library::Column::Title).trimmed();
-    return titles;
+    return t::writeGameRom(dir, title, units, 0, seed);
 }
 
 void dropLibraryRows(QTableView* grid, std::vector<int> rows, int current) {
     std::unique_ptr<QMimeData> mime(talvik::multiromui::MakeLibraryRowsMime({rows, current}));
-    // Below the last entry: the rows are appended.
-    const QPoint below(10, grid->viewport()->height() - 4);
-    QWidget* viewport = grid->viewport();
-    QDragEnterEvent enter(below, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &enter);
-    QDragMoveEvent move(below, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &move);
-    QDropEvent drop(QPointF(below), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &drop);
+    t::dropOnGrid(grid, *mime, t::belowLastRow(grid));
 }
 
 }  // namespace
@@ -71,19 +46,12 @@ void dropLibraryRows(QTableView* grid, std::vector<int> rows, int current) {
 class MultiRomWiringTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    talvik::ProgramPaths m_paths;
-    talvik::SteadyTickSource m_ticks;
-    std::unique_ptr<talvik::SingleInstance> m_guard;
+    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<QTemporaryDir>();
+        m_home = std::make_unique<talvik::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
-        m_paths =
-            talvik::ProgramPaths::resolve(m_home->path(), QCoreApplication::applicationDirPath());
-        m_guard = std::make_unique<talvik::SingleInstance>(
-            talvik::SingleInstance::keyFor(QStringLiteral("TALVIK"), m_home->path()));
     }
 
     void aListFileNamedAtStartIsLoaded() {
@@ -91,7 +59,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(games));
         const QString listPath = games + QStringLiteral("/party list.TMR");
         {
-            ShellSession session(m_paths, {}, *m_guard, m_ticks);
+            ShellSession session = m_home->session();
             QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
             QTRY_VERIFY(session.state().ready);
             auto& list = session.multiRomTab().list();
@@ -101,10 +69,10 @@ private Q_SLOTS:
                                                     session.log()));
             session.window().close();
         }
-        ShellSession session(m_paths, {listPath}, *m_guard, m_ticks);
+        ShellSession session = m_home->session({listPath});
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
-        QCOMPARE(listTitles(session.multiRomTab().entries()),
+        QCOMPARE(t::titlesOf(session.multiRomTab().entries()),
                  QStringList({QStringLiteral("ALPHA"), QStringLiteral("BRAVO")}));
         const auto& window = session.window();
         QCOMPARE(window.lowerTabs().multiRomGrid->model()->rowCount(), 2);
@@ -114,20 +82,20 @@ private Q_SLOTS:
     }
 
     void libraryRowsDroppedOnTheListAreAddedAndCounted() {
-        ShellSession session(m_paths, {}, *m_guard, m_ticks);
+        ShellSession session = m_home->session();
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
         const QString dir = m_home->path();
         for (const char* title : {"CHARLIE", "DELTA", "ECHO"})
-            addToLibrary(session.library().rows,
-                         writeGame(dir, QString::fromLatin1(title), 2, quint8(title[0])));
+            t::addLibraryFile(session.library().rows,
+                              writeGame(dir, QString::fromLatin1(title), 2, quint8(title[0])));
         const auto& lower = session.window().lowerTabs();
         // The empty list's accounting is shown from the start.
         QVERIFY(!lower.spaceLabel->text().isEmpty());
         QCOMPARE(lower.spaceLabel->text(), session.multiRomTab().list().spaceDisplay().romText);
 
         dropLibraryRows(lower.multiRomGrid, {1, 3}, 3);
-        QCOMPARE(listTitles(session.multiRomTab().entries()),
+        QCOMPARE(t::titlesOf(session.multiRomTab().entries()),
                  QStringList({QStringLiteral("CHARLIE"), QStringLiteral("ECHO")}));
         QCOMPARE(lower.multiRomGrid->model()->rowCount(), 2);
         QCOMPARE(lower.gameCounter->value(), 2);
@@ -148,6 +116,139 @@ private Q_SLOTS:
         QVERIFY(lower.spaceLabel->text() != twoGames);
         QCOMPARE(strip.spaceLabel->text(), lower.spaceLabel->text());
         QVERIFY(strip.spaceGauge->value() < twoGamesGauge);
+    }
+
+    void sizesAreWrittenWithTheLocalesDecimalSeparator_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("quarter");
+        QTest::addColumn<QString>("threeQuarters");
+        QTest::addColumn<QString>("romText");
+        QTest::newRow("point") << QLocale::c() << "0.25"
+                               << "0.75"
+                               << "ROM: 1.25 Mbit used.";
+        QTest::newRow("comma") << QLocale(QLocale::German, QLocale::Germany) << "0,25"
+                               << "0,75"
+                               << "ROM: 1,25 Mbit used.";
+    }
+
+    void sizesAreWrittenWithTheLocalesDecimalSeparator() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, quarter);
+        QFETCH(QString, threeQuarters);
+        QFETCH(QString, romText);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+        ShellSession session = m_home->session();
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        const QString dir = m_home->path();
+        const QString scanned = m_home->filePath(QStringLiteral("scanned"));
+        QVERIFY(QDir().mkpath(scanned));
+        writeGame(scanned, QStringLiteral("ONE"), 1, 1);
+        session.window().upperTabs().searchDirList->addItem(scanned);
+        session.window().rightColumn().rescanSearchDirs->click();
+        QTRY_COMPARE(session.library().rows.count(), 1);
+        QCOMPARE(session.library().rows.cell(1, Column::MBit), quarter);
+        const auto& lower = session.window().lowerTabs();
+        dropLibraryRows(lower.multiRomGrid, {1}, 1);
+        // A file dropped from the desktop takes the same way into the cells.
+        session.multiRomTab().list().DropFiles({writeGame(dir, QStringLiteral("THREE"), 3, 3)});
+
+        const auto& entries = session.multiRomTab().entries();
+        QCOMPARE(t::columnTexts(entries, Column::MBit), QStringList({quarter, threeQuarters}));
+        QCOMPARE(session.library().rows.cell(1, Column::MBit), quarter);
+        const int mbit = talvik::library::positionOf(session.library().rowOrder, Column::MBit);
+        QCOMPARE(lower.multiRomGrid->model()->index(1, mbit).data().toString(), threeQuarters);
+        QCOMPARE(lower.spaceLabel->text(), romText);
+        QCOMPARE(session.window().compactStrip().spaceLabel->text(), romText);
+    }
+
+    // Loading a list holds the scan timer while the list is rebuilt, and brings back only a
+    // timer that was running.
+    void aListLoadPausesTheScanTimer_data() {
+        QTest::addColumn<bool>("scanning");
+        QTest::newRow("running") << true;
+        QTest::newRow("stopped") << false;
+    }
+
+    void aListLoadPausesTheScanTimer() {
+        QFETCH(bool, scanning);
+        ShellSession session = m_home->session();
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        auto& list = session.multiRomTab().list();
+        const QString listPath = m_home->filePath(QStringLiteral("paused.tmr"));
+        QVERIFY(list.AddFile(writeGame(m_home->path(), QStringLiteral("GOLF"), 2, 7), true));
+        QVERIFY(talvik::multirom::SaveTmrListTo(listPath, list.entries(), session.patches(),
+                                                session.log()));
+        list.ClearMultiRomList();
+
+        talvik::linkui::LinkController& link = session.linkController();
+        QVERIFY(link.scanTimer().isActive());
+        if (!scanning) link.stopScanning();
+        std::optional<bool> timerAtLoad;
+        auto* logPane = session.window().upperTabs().logPane;
+        QObject::connect(logPane, &QPlainTextEdit::textChanged, [&] {
+            if (logPane->toPlainText().endsWith(QLatin1String("\"paused.tmr\" loaded.")))
+                timerAtLoad = link.scanTimer().isActive();
+        });
+        t::FileDialogAnswer answer(listPath);
+        session.window().lowerTabs().loadList->click();
+        QVERIFY(answer.answered());
+        QCOMPARE(t::titlesOf(list.entries()), QStringList({QStringLiteral("GOLF")}));
+        QCOMPARE(timerAtLoad, std::optional<bool>(false));
+        QCOMPARE(link.scanTimer().isActive(), scanning);
+        QCOMPARE(link.scanning(), scanning);
+    }
+
+    // The longest accounting texts, with both the lower tab set squeezed to a sliver and the
+    // compact strip in its place: the texts stay whole and on their own lines, the gauge shows.
+    void theAccountingStaysReadableWhenSpaceRunsShort_data() {
+        QTest::addColumn<int>("below");  // client height left under the upper tab set
+        QTest::addColumn<bool>("strip");
+        QTest::newRow("lower tabs squeezed") << 50 << false;
+        QTest::newRow("compact strip") << 40 << true;
+    }
+
+    void theAccountingStaysReadableWhenSpaceRunsShort() {
+        QFETCH(int, below);
+        QFETCH(bool, strip);
+        ShellSession session = m_home->session();
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        // No scan tick may take the cartridge away again.
+        session.linkController().stopScanning();
+        auto& list = session.multiRomTab().list();
+        list.setDetectedCartSize(4);
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(list.AddFile(t::writeGameRom(m_home->path(), QStringLiteral("BIG%1").arg(i), 4,
+                                                 3, quint8(40 + i)),
+                                 true));
+        QVERIFY(list.spaceDisplay().romText.endsWith(QLatin1String("MBit too much.")));
+        QVERIFY(list.spaceDisplay().ramText.endsWith(QLatin1String("kbit too much")));
+
+        auto& window = session.window();
+        window.resize(799, 597);
+        QTRY_COMPARE(window.height(), 597);
+        window.setUpperTabsHeight(window.height() - below);
+        window.applySplitterRule();
+        QCOMPARE(window.lowerTabsShown(), !strip);
+        const auto& lower = window.lowerTabs();
+        const auto& compact = window.compactStrip();
+        QLabel* rom = strip ? compact.spaceLabel : lower.spaceLabel;
+        QLabel* ram = strip ? compact.sramLabel : lower.sramLabel;
+        QTRY_VERIFY(rom->isVisible());
+        QCoreApplication::processEvents();
+        for (QLabel* label : {rom, ram})
+            QVERIFY2(label->width() >= label->sizeHint().width() &&
+                         label->height() >= label->sizeHint().height(),
+                     qPrintable(label->text()));
+        QVERIFY(rom->geometry().bottom() < ram->geometry().top());
+        if (strip) {
+            QVERIFY(compact.spaceGauge->width() >= 60);
+            QVERIFY(compact.spaceGauge->geometry().right() < rom->geometry().left());
+        }
     }
 };
 

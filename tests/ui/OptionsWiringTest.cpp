@@ -8,7 +8,6 @@
 #include "app/ProgramPaths.h"
 #include "app/Settings.h"
 #include "app/SettingsFile.h"
-#include "app/SingleInstance.h"
 #include "app/StartupHooks.h"
 #include "app/TickSource.h"
 #include "link/PortIo.h"
@@ -19,13 +18,14 @@
 #include "ui/ShellSession.h"
 #include "ui/options/OptionsDialog.h"
 
+#include "tests/ui/ThrowawayHome.h"
+
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -41,12 +41,6 @@ public:
     std::vector<std::uint16_t> bases;
     int forgets = 0;
 };
-
-void writeSettings(const QString& path, const QByteArray& iniText) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(IniSettingsStore::fromText(iniText).toText());
-}
 
 bool logHasLine(const Log& log, const QString& text) {
     for (const QString& line : log.lines())
@@ -112,25 +106,19 @@ struct Harness {
 class OptionsWiringTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    ProgramPaths m_paths;
-    SteadyTickSource m_ticks;
-    std::unique_ptr<SingleInstance> m_guard;
+    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
 
     std::unique_ptr<ui::ShellSession> startedSession() {
-        auto session =
-            std::make_unique<ui::ShellSession>(m_paths, QStringList{}, *m_guard, m_ticks);
+        auto session = std::make_unique<ui::ShellSession>(m_home->paths(), QStringList{},
+                                                          m_home->guard(), m_home->ticks());
         session->start();
         return session;
     }
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<QTemporaryDir>();
+        m_home = std::make_unique<talvik::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
-        m_paths = ProgramPaths::resolve(m_home->path(), QCoreApplication::applicationDirPath());
-        m_guard = std::make_unique<SingleInstance>(
-            SingleInstance::keyFor(QStringLiteral("TALVIK"), m_home->path()));
     }
 
     void optionsButtonRefusesWhileALongOperationRuns_data() {
@@ -199,14 +187,14 @@ private Q_SLOTS:
     }
 
     void storedScrollBarSettingIsAppliedAtStart() {
-        writeSettings(m_paths.settingsFile(), "[TALVIK]\n\"HorzBars\"=dword:00000000\n");
+        m_home->writeSettings("[TALVIK]\n\"HorzBars\"=dword:00000000\n");
         const auto session = startedSession();
         QCOMPARE(session->window().upperTabs().libraryGrid->horizontalScrollBarPolicy(),
                  Qt::ScrollBarAlwaysOff);
     }
 
     void autostripSwitchedOnInTheDialogRunsAtOnce() {
-        writeSettings(m_paths.settingsFile(), "[TALVIK]\n\"Autostrip\"=dword:00000000\n");
+        m_home->writeSettings("[TALVIK]\n\"Autostrip\"=dword:00000000\n");
         const auto session = startedSession();
         QTRY_VERIFY(session->state().ready);
         QVERIFY(!session->libraryWiring().autostrip().isEnabled());
@@ -250,7 +238,7 @@ private Q_SLOTS:
     void firstOpeningRunsTheStoredPortActionOnTheLink() {
         QFETCH(QByteArray, settings);
         QFETCH(int, base);
-        writeSettings(m_paths.settingsFile(), "[TALVIK]\n" + settings);
+        m_home->writeSettings("[TALVIK]\n" + settings);
         const auto session = startedSession();
         QTRY_VERIFY(session->state().ready);
         QVERIFY(!logHasLine(session->log(), QStringLiteral("X-Changer disabled.")));
@@ -273,7 +261,7 @@ private Q_SLOTS:
         dialog.findChild<QLineEdit*>(QStringLiteral("intervalEdit"))->setText("2500");
         session->window().close();
         QVERIFY(!dialog.isVisible());
-        IniSettingsStore stored(m_paths.settingsFile());
+        IniSettingsStore stored(m_home->paths().settingsFile());
         QCOMPARE(stored.integerValue(mainKey(), "StripOnAdd"), std::optional<std::int32_t>(0));
         QCOMPARE(stored.integerValue(mainKey(), "ScanInterval"), std::optional<std::int32_t>(2500));
     }
@@ -287,10 +275,10 @@ private Q_SLOTS:
     void listFileTypeIsRegisteredAtStartWhenSwitchedOn() {
         QFETCH(QByteArray, settings);
         QFETCH(bool, registered);
-        if (!settings.isEmpty()) writeSettings(m_paths.settingsFile(), settings);
+        if (!settings.isEmpty()) m_home->writeSettings(settings);
         const auto session = startedSession();
         const DesktopListFileType type(
-            listFileTypePlaces(m_paths, QCoreApplication::applicationFilePath()).dataHome);
+            listFileTypePlaces(m_home->paths(), QCoreApplication::applicationFilePath()).dataHome);
         QCOMPARE(QFile::exists(type.desktopEntryPath()), registered);
         QCOMPARE(QFile::exists(type.mimePackagePath()), registered);
         if (!registered) return;
@@ -308,9 +296,11 @@ private Q_SLOTS:
             first->window().close();
         }
         const QString key = mainKey();
-        QVERIFY(IniSettingsStore(m_paths.settingsFile()).integerValue(key, "width").has_value());
+        QVERIFY(IniSettingsStore(m_home->paths().settingsFile())
+                    .integerValue(key, "width")
+                    .has_value());
         const DesktopListFileType type(
-            listFileTypePlaces(m_paths, QCoreApplication::applicationFilePath()).dataHome);
+            listFileTypePlaces(m_home->paths(), QCoreApplication::applicationFilePath()).dataHome);
         QVERIFY(QFile::exists(type.desktopEntryPath()));
 
         {
@@ -336,7 +326,7 @@ private Q_SLOTS:
             QCOMPARE(yes.text, QStringLiteral("Are you sure ?"));
             QVERIFY(session->state().skipSettingsSave);
         }
-        IniSettingsStore after(m_paths.settingsFile());
+        IniSettingsStore after(m_home->paths().settingsFile());
         for (const char* name : {"width", "ScanMethod", "PatchID", "registerTMR"})
             QVERIFY2(!after.integerValue(key, name).has_value(), name);
         QVERIFY(!QFile::exists(type.desktopEntryPath()));
@@ -355,7 +345,7 @@ private Q_SLOTS:
         QVERIFY(!session->state().skipSettingsSave);
         QVERIFY(session->options().dialog().isVisible());
         const DesktopListFileType type(
-            listFileTypePlaces(m_paths, QCoreApplication::applicationFilePath()).dataHome);
+            listFileTypePlaces(m_home->paths(), QCoreApplication::applicationFilePath()).dataHome);
         QVERIFY(QFile::exists(type.desktopEntryPath()));
     }
 };

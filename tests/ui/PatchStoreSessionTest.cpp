@@ -1,16 +1,14 @@
 #include "app/IniSettingsStore.h"
-#include "app/ProgramPaths.h"
 #include "app/SettingsFile.h"
-#include "app/SingleInstance.h"
-#include "app/TickSource.h"
 #include "patching/PatchStore.h"
 #include "patching/PatchStoreFile.h"
 #include "ui/MainWindow.h"
 #include "ui/ShellSession.h"
 #include "ui/patches/PatchesPanel.h"
 
+#include "tests/ui/ThrowawayHome.h"
+
 #include <QFile>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -22,24 +20,18 @@ using patching::kFirstPatchId;
 class PatchStoreSessionTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    ProgramPaths m_paths;
-    SteadyTickSource m_ticks;
-    std::unique_ptr<SingleInstance> m_guard;
+    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
 
     std::unique_ptr<ui::ShellSession> readySession() {
-        auto session =
-            std::make_unique<ui::ShellSession>(m_paths, QStringList{}, *m_guard, m_ticks);
+        auto session = std::make_unique<ui::ShellSession>(m_home->paths(), QStringList{},
+                                                          m_home->guard(), m_home->ticks());
         session->start();
         if (!QTest::qWaitFor([&] { return session->state().ready; })) return nullptr;
         return session;
     }
 
     void writeSettings(const QString& values) {
-        QFile settings(m_paths.settingsFile());
-        QVERIFY(settings.open(QIODevice::WriteOnly));
-        settings.write(
-            IniSettingsStore::fromText((QStringLiteral("[TALVIK]\n") + values).toUtf8()).toText());
+        m_home->writeSettings((QStringLiteral("[TALVIK]\n") + values).toUtf8());
     }
 
     void writePatchFile(const QStringList& ids) {
@@ -47,20 +39,18 @@ class PatchStoreSessionTest final : public QObject {
         for (const QString& id : ids)
             file.appendEntry({id, QStringLiteral("Infinite lives"), patching::kKindGameGenie,
                               QStringLiteral("00A-17B-C49")});
-        QVERIFY(patching::SavePatchStore(file, patching::patchStorePath(m_paths.programDir())));
+        QVERIFY(
+            patching::SavePatchStore(file, patching::patchStorePath(m_home->paths().programDir())));
     }
 
     std::optional<std::int32_t> storedCounter() const {
-        return IniSettingsStore(m_paths.settingsFile()).integerValue(mainKey(), "PatchID");
+        return IniSettingsStore(m_home->paths().settingsFile()).integerValue(mainKey(), "PatchID");
     }
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<QTemporaryDir>();
+        m_home = std::make_unique<talvik::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
-        m_paths = ProgramPaths::resolve(m_home->path(), QCoreApplication::applicationDirPath());
-        m_guard = std::make_unique<SingleInstance>(
-            SingleInstance::keyFor(QStringLiteral("TALVIK"), m_home->path()));
     }
 
     void patchesAndTheirCounterSurviveTheRun() {
@@ -75,7 +65,7 @@ private Q_SLOTS:
             first->window().close();
         }
         QCOMPARE(storedCounter(), std::optional<std::int32_t>(kFirstPatchId + 2));
-        QVERIFY(QFile::exists(patching::patchStorePath(m_paths.programDir())));
+        QVERIFY(QFile::exists(patching::patchStorePath(m_home->paths().programDir())));
 
         const auto second = readySession();
         QVERIFY(second);
@@ -134,7 +124,7 @@ private Q_SLOTS:
         panel.setIpsStartDir(QStringLiteral("/roms/more"));
         session->window().close();
         QCOMPARE(storedCounter(), std::optional<std::int32_t>(44));
-        QCOMPARE(IniSettingsStore(m_paths.settingsFile()).stringValue(mainKey(), "IPS_dir"),
+        QCOMPARE(IniSettingsStore(m_home->paths().settingsFile()).stringValue(mainKey(), "IPS_dir"),
                  std::optional<QString>(QStringLiteral("/roms/more")));
     }
 };

@@ -1,58 +1,37 @@
 #include "app/IniSettingsStore.h"
-#include "app/ProgramPaths.h"
 #include "app/SettingsFile.h"
-#include "app/SingleInstance.h"
-#include "app/TickSource.h"
 #include "ui/MainWindow.h"
 #include "ui/ShellSession.h"
 #include "ui/SplashWindow.h"
+
+#include "tests/ui/ThrowawayHome.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QTableView>
 
-#include <QFile>
-#include <QTemporaryDir>
-#include <QUuid>
 #include <QtTest>
 
 using talvik::ui::ShellSession;
-
-namespace {
-
-void writeSettings(const QString& path, const QByteArray& iniText) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(talvik::IniSettingsStore::fromText(iniText).toText());
-}
-
-}  // namespace
 
 // Whole runs of the shell over a throwaway home: start, deferred start, close.
 class ShellSessionTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    talvik::ProgramPaths m_paths;
-    talvik::SteadyTickSource m_ticks;
-    std::unique_ptr<talvik::SingleInstance> m_guard;
+    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<QTemporaryDir>();
+        m_home = std::make_unique<talvik::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
-        m_paths =
-            talvik::ProgramPaths::resolve(m_home->path(), QCoreApplication::applicationDirPath());
-        m_guard = std::make_unique<talvik::SingleInstance>(
-            talvik::SingleInstance::keyFor(QStringLiteral("TALVIK"), m_home->path()));
     }
 
     void closingMaximisedKeepsTheLastNormalPlacement() {
-        writeSettings(m_paths.settingsFile(),
-                      "[TALVIK]\n\"top\"=dword:00000032\n\"left\"=dword:0000003c\n"
-                      "\"height\"=dword:000001f4\n\"width\"=dword:000002bc\n");
+        m_home->writeSettings(
+            "[TALVIK]\n\"top\"=dword:00000032\n\"left\"=dword:0000003c\n"
+            "\"height\"=dword:000001f4\n\"width\"=dword:000002bc\n");
         {
-            ShellSession session(m_paths, {}, *m_guard, m_ticks);
+            ShellSession session = m_home->session();
             QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
             QTRY_VERIFY(session.state().ready);
             QCOMPARE(session.window().size(), QSize(700, 500));
@@ -60,7 +39,7 @@ private Q_SLOTS:
             QTRY_VERIFY(session.window().isMaximized());
             session.window().close();
         }
-        talvik::IniSettingsStore stored(m_paths.settingsFile());
+        talvik::IniSettingsStore stored(m_home->paths().settingsFile());
         const QString key = talvik::mainKey();
         QCOMPARE(stored.integerValue(key, "maximized"), std::optional<std::int32_t>(1));
         QCOMPARE(stored.integerValue(key, "top"), std::optional<std::int32_t>(50));
@@ -70,12 +49,12 @@ private Q_SLOTS:
     }
 
     void closingNormalStoresWindowAndSplitter() {
-        ShellSession session(m_paths, {}, *m_guard, m_ticks);
+        ShellSession session = m_home->session();
         session.start();
         QTRY_VERIFY(session.state().ready);
         session.window().setUpperTabsHeight(250);
         session.window().close();
-        talvik::IniSettingsStore stored(m_paths.settingsFile());
+        talvik::IniSettingsStore stored(m_home->paths().settingsFile());
         const QString key = talvik::mainKey();
         QCOMPARE(stored.integerValue(key, "maximized"), std::optional<std::int32_t>(0));
         QCOMPARE(stored.integerValue(key, "SplitHeight"), std::optional<std::int32_t>(250));
@@ -85,11 +64,11 @@ private Q_SLOTS:
     }
 
     void storedPlacementAndSplitHeightAreApplied() {
-        writeSettings(m_paths.settingsFile(),
-                      "[TALVIK]\n\"height\"=dword:000001f4\n\"width\"=dword:000002bc\n"
-                      "\"SplitHeight\"=dword:000000c8\n"
-                      "[TALVIK\\ColumnWidths]\n\"SortGrid1_2\"=dword:0000004d\n");
-        ShellSession session(m_paths, {}, *m_guard, m_ticks);
+        m_home->writeSettings(
+            "[TALVIK]\n\"height\"=dword:000001f4\n\"width\"=dword:000002bc\n"
+            "\"SplitHeight\"=dword:000000c8\n"
+            "[TALVIK\\ColumnWidths]\n\"SortGrid1_2\"=dword:0000004d\n");
+        ShellSession session = m_home->session();
         session.start();
         QTRY_VERIFY(session.state().ready);
         QCOMPARE(session.window().upperTabsHeight(), 200);
@@ -109,8 +88,8 @@ private Q_SLOTS:
     void startWithoutSearchDirsShowsNoSplashButUnlocks() {
         QFETCH(QByteArray, searchDirs);
         QFETCH(bool, busyWhileStarting);
-        if (!searchDirs.isEmpty()) writeSettings(m_paths.settingsFile(), searchDirs);
-        ShellSession session(m_paths, {}, *m_guard, m_ticks);
+        if (!searchDirs.isEmpty()) m_home->writeSettings(searchDirs);
+        ShellSession session = m_home->session();
         std::optional<bool> splashDuringScan;
         session.startup().hooks().scanSearchDirs = [&](bool) {
             splashDuringScan = session.window().splash().isVisible();

@@ -38,6 +38,10 @@ private Q_SLOTS:
         splash.showProgress(0.5);
         QCOMPARE(splash.picture().pixel(300, row), filled.pixel(300, row));
         QCOMPARE(splash.picture().pixel(400, row), plain.pixel(400, row));
+        // Further on, the strip between the two points is uncovered as well.
+        splash.showProgress(0.7);
+        QCOMPARE(splash.picture().pixel(400, row), filled.pixel(400, row));
+        QCOMPARE(splash.picture().pixel(300, row), filled.pixel(300, row));
 
         // Showing it again starts from the plain banner.
         splash.hide();

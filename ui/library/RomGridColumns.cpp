@@ -157,6 +157,11 @@ void RomGridColumns::onSectionMoved(RomGrid which, int oldVisual, int newVisual)
         header->moveSection(newVisual, oldVisual);
     }
     moveColumn(which, oldVisual, newVisual);
+    // A dragged header moves its section on the mouse release, after the release filter has
+    // aligned the widths; without this the other grid kept the old widths by position until the
+    // next click.
+    library::syncWidthsFrom(m_state.widths, which);
+    applyWidths(otherGrid(which));
 }
 
 void RomGridColumns::onSectionResized(RomGrid which, int position, int newSize) {

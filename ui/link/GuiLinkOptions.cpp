@@ -2,11 +2,19 @@
 
 #include "link/LinkSession.h"
 
+#include <QDir>
+
 namespace talvik::linkui {
 
 namespace {
 
 const QString kSimulate = QStringLiteral("--simulate");
+const QString kSimulateWithoutPort = QStringLiteral("--simulate-without-port");
+
+struct SimulatorChoice {
+    QString dir;
+    bool forMissingPort = false;
+};
 
 bool namesPort(const QStringList& args) {
     for (const QString& arg : args)
@@ -14,23 +22,27 @@ bool namesPort(const QStringList& args) {
     return false;
 }
 
-// Removes every --simulate / --simulate=DIR; the last one wins, as for the other options.
-std::optional<QString> takeSimulate(QStringList& args, const QString& defaultDir) {
-    std::optional<QString> dir;
+// Removes every --simulate[=DIR] and --simulate-without-port[=DIR]; the last one wins, as for
+// the other options.
+std::optional<SimulatorChoice> takeSimulate(QStringList& args, const QString& defaultDir) {
+    std::optional<SimulatorChoice> choice;
     for (int i = 0; i < args.size();) {
         const QString& arg = args.at(i);
-        if (arg == kSimulate) {
-            dir = defaultDir;
-        } else if (arg.startsWith(kSimulate + QLatin1Char('='))) {
-            const QString named = arg.mid(kSimulate.size() + 1);
-            dir = named.isEmpty() ? defaultDir : named;
+        bool taken = false;
+        for (const QString& name : {kSimulate, kSimulateWithoutPort}) {
+            if (arg != name && !arg.startsWith(name + QLatin1Char('='))) continue;
+            const QString named = arg.mid(name.size() + 1);
+            choice =
+                SimulatorChoice{named.isEmpty() ? defaultDir : named, name == kSimulateWithoutPort};
+            taken = true;
+        }
+        if (taken) {
+            args.removeAt(i);
         } else {
             ++i;
-            continue;
         }
-        args.removeAt(i);
     }
-    return dir;
+    return choice;
 }
 
 }  // namespace
@@ -38,9 +50,9 @@ std::optional<QString> takeSimulate(QStringList& args, const QString& defaultDir
 std::optional<GuiLinkOptions> takeGuiLinkOptions(QStringList& args,
                                                  const QString& defaultSimulatorDir,
                                                  QString* error) {
-    const std::optional<QString> simulatorDir = takeSimulate(args, defaultSimulatorDir);
+    const std::optional<SimulatorChoice> simulator = takeSimulate(args, defaultSimulatorDir);
     const bool portNamed = namesPort(args);
-    if (simulatorDir && portNamed) {
+    if (simulator && portNamed) {
         if (error)
             *error = QStringLiteral("--simulate and --port name two ports; give one of them");
         return std::nullopt;
@@ -50,10 +62,14 @@ std::optional<GuiLinkOptions> takeGuiLinkOptions(QStringList& args,
 
     GuiLinkOptions options;
     options.traceFile = ports->traceFile;
-    if (simulatorDir) {
-        const auto port = link::parsePortOption(QStringLiteral("sim:") + *simulatorDir, error);
+    if (simulator) {
+        const auto port = link::parsePortOption(QStringLiteral("sim:") + simulator->dir, error);
         if (!port) return std::nullopt;
         options.namedPort = link::PortArguments{*port, ports->traceFile};
+        if (simulator->forMissingPort)
+            options.startNotice = QStringLiteral("Virtual cartridge in ") +
+                                  QDir::toNativeSeparators(simulator->dir) +
+                                  QStringLiteral(": no parallel port found.");
     } else if (portNamed) {
         options.namedPort = ports;
     }
@@ -61,7 +77,8 @@ std::optional<GuiLinkOptions> takeGuiLinkOptions(QStringList& args,
 }
 
 bool openGuiLink(link::LinkSession& session, const GuiLinkOptions& options, QString* error) {
-    if (options.namedPort) return session.open(*options.namedPort, error);
+    if (options.namedPort)
+        return session.open(*options.namedPort, error) && session.openNamedPortNow(error);
     return session.openConfigured(options.traceFile, error);
 }
 

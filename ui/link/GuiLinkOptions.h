@@ -15,10 +15,12 @@ namespace talvik::linkui {
 // The window's port options: --simulate[=DIR] (the simulated X-Changer with its cartridge kept
 // in DIR), --port PORT and --trace FILE as the command line has them. Without --simulate or
 // --port the real ports are searched for as the settings say; the window never falls back to
-// the simulator by itself.
+// the simulator by itself. --simulate-without-port[=DIR] is --simulate for a caller that found
+// no parallel port (scripts/run); the log then says why the cartridge is a virtual one.
 struct GuiLinkOptions {
     std::optional<link::PortArguments> namedPort;
     QString traceFile;
+    QString startNotice;  // the log line that says why, or empty
 };
 
 // Takes the options out of `args`. A bare --simulate keeps its cartridge in

@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QStackedWidget>
 #include <algorithm>
@@ -69,11 +71,10 @@ link::FlashOutcome LinkController::flashRomFile(const QString& path) {
 }
 
 link::FlashOutcome LinkController::flashMultiRom() {
-    // A job is running (this click came in through its event pumping): it is refused as busy
-    // before the list's image is built, since building would replace the file being flashed.
-    if (m_link.flashRunning())
-        return m_job.flashRomFile(link::FlashJob::multiRomImagePath(m_settings.TempDir));
-    return m_job.flashMultiRom(m_settings.TempDir,
+    // The stored folder may be one of another system ("c:\" by default): the image then goes
+    // to this system's temporary folder rather than to a file of that name in the working one.
+    const QString& tempDir = m_settings.TempDir;
+    return m_job.flashMultiRom(QFileInfo(tempDir).isDir() ? tempDir : QDir::tempPath(),
                                m_multiRomSource ? m_multiRomSource() : link::MultiRomJobInput{});
 }
 

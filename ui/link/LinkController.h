@@ -51,6 +51,8 @@ public:
     // The scan timer runs from the end of start-up on, at the ScanInterval of the settings.
     void startScanning();
     void stopScanning();
+    // Whether the timer is meant to run; a flash job holds it without changing this.
+    bool scanning() const { return m_scanning; }
     // A new interval from the options dialog, taken at once by a running timer.
     void applyScanInterval();
     const QTimer& scanTimer() const { return m_scanTimer; }

@@ -1,5 +1,6 @@
 #include "ui/multirom/ListGridController.h"
 
+#include "app/DroppedFiles.h"
 #include "multirom/MultiRomList.h"
 #include "ui/multirom/RowDragMime.h"
 #include "ui/multirom/RowDragStarter.h"
@@ -73,7 +74,7 @@ int ListGridController::targetRowAt(const QPoint& viewportPos) const {
 bool ListGridController::acceptsDrag(const QDropEvent& event) const {
     const QMimeData* mime = event.mimeData();
     if (!mime) return false;
-    return ReadLibraryRowsMime(*mime) || ReadListRowMime(*mime) || !DroppedFiles(*mime).isEmpty();
+    return ReadLibraryRowsMime(*mime) || ReadListRowMime(*mime) || !droppedFiles(mime).isEmpty();
 }
 
 void ListGridController::drop(const QDropEvent& event, int targetRow) {
@@ -85,7 +86,7 @@ void ListGridController::drop(const QDropEvent& event, int targetRow) {
         m_list->setSelectedRow(*row);
         m_list->DragDropOnList(DragSource::List, targetRow, {}, 0);
     } else {
-        m_list->DropFiles(DroppedFiles(mime));
+        m_list->DropFiles(droppedFiles(&mime));
     }
 }
 

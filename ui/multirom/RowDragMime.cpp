@@ -4,7 +4,6 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QMimeData>
-#include <QUrl>
 
 namespace talvik::multiromui {
 
@@ -61,13 +60,6 @@ std::optional<int> ReadListRowMime(const QMimeData& mime) {
     const int row = parts[1].toInt(&rowOk);
     if (!pidOk || !rowOk || pid != QCoreApplication::applicationPid()) return std::nullopt;
     return row;
-}
-
-QStringList DroppedFiles(const QMimeData& mime) {
-    QStringList paths;
-    for (const QUrl& url : mime.urls())
-        if (url.isLocalFile()) paths << url.toLocalFile();
-    return paths;
 }
 
 }  // namespace talvik::multiromui

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -25,8 +24,5 @@ std::optional<LibraryRowsDrag> ReadLibraryRowsMime(const QMimeData& mime);
 // One list entry dragged within the list; another program's list drag reads as nothing.
 QMimeData* MakeListRowMime(int row);
 std::optional<int> ReadListRowMime(const QMimeData& mime);
-
-// The local files and folders of a drop from the desktop; empty for anything else.
-QStringList DroppedFiles(const QMimeData& mime);
 
 }  // namespace talvik::multiromui

@@ -1,5 +1,6 @@
 #include "ui/multirom/SummaryStripDropTarget.h"
 
+#include "app/DroppedFiles.h"
 #include "multirom/MultiRomList.h"
 #include "ui/multirom/RowDragMime.h"
 
@@ -21,7 +22,7 @@ SummaryStripDropTarget::SummaryStripDropTarget(multirom::MultiRomList& list,
 
 bool SummaryStripDropTarget::accepts(const QDropEvent& event) {
     const QMimeData* mime = event.mimeData();
-    return mime && (ReadLibraryRowsMime(*mime) || !DroppedFiles(*mime).isEmpty());
+    return mime && (ReadLibraryRowsMime(*mime) || !droppedFiles(mime).isEmpty());
 }
 
 bool SummaryStripDropTarget::eventFilter(QObject*, QEvent* event) {
@@ -42,7 +43,7 @@ bool SummaryStripDropTarget::eventFilter(QObject*, QEvent* event) {
             if (const auto rows = ReadLibraryRowsMime(*drop->mimeData()))
                 m_list->DropOnSummaryStrip(rows->selected);
             else
-                m_list->DropFiles(DroppedFiles(*drop->mimeData()));
+                m_list->DropFiles(droppedFiles(drop->mimeData()));
             return true;
         }
         default:

@@ -1,24 +1,17 @@
 #include "ui/patches/PatchList.h"
 
+#include "app/DroppedFiles.h"
+
 #include <QDrag>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QUrl>
 
 namespace talvik::ui {
 
 namespace {
 
 const QString kLineMimeType = QStringLiteral("application/x-talvik-patch-line");
-
-QStringList localFiles(const QMimeData* mime) {
-    QStringList paths;
-    if (!mime || !mime->hasUrls()) return paths;
-    for (const QUrl& url : mime->urls())
-        if (url.isLocalFile()) paths << url.toLocalFile();
-    return paths;
-}
 
 }  // namespace
 
@@ -63,7 +56,7 @@ void PatchList::startDrag(Qt::DropActions) {
 }
 
 bool PatchList::acceptsDrag(const QDropEvent* event) const {
-    return ownDraggedLine(event->mimeData()) || !localFiles(event->mimeData()).isEmpty();
+    return ownDraggedLine(event->mimeData()) || !droppedFiles(event->mimeData()).isEmpty();
 }
 
 void PatchList::dragEnterEvent(QDragEnterEvent* event) {
@@ -90,7 +83,7 @@ void PatchList::dropEvent(QDropEvent* event) {
         if (target.isValid() && target.row() != *from) Q_EMIT lineMoved(*from, target.row());
         return;
     }
-    const QStringList paths = localFiles(event->mimeData());
+    const QStringList paths = droppedFiles(event->mimeData());
     if (paths.isEmpty()) {
         event->ignore();
         return;

@@ -8,9 +8,9 @@ class QLabel;
 
 namespace talvik::sramui {
 
-// The status pane beside the SRAM grid. The label shows the end of the manager's lines: as many of
-// the last lines as its height holds (three at least), each cut to its width, so the newest line is
-// always seen.
+// The status pane beside the SRAM grid. The label shows the end of the manager's lines: as many
+// rows as its height holds (three at least), long lines wrapped to its width, so the newest line is
+// always seen whole, a backup's full path included.
 class SramStatusPane final : public QObject, public sram::SramStatusSink {
     Q_OBJECT
 public:

@@ -12,6 +12,10 @@ struct NamedCase {
     CartKind kind;
 };
 
+void PrintTo(const NamedCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
+
 class CartOptionNames : public ::testing::TestWithParam<NamedCase> {};
 
 TEST_P(CartOptionNames, MapToTheirKind) {

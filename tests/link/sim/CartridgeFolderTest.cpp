@@ -49,6 +49,10 @@ struct CreateCase {
     qint64 sramSize;
 };
 
+void PrintTo(const CreateCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CreateEachKind : public ::testing::TestWithParam<CreateCase> {};
 
 TEST_P(CreateEachKind, LoadsBackWithItsSizesAndTransfer) {

@@ -31,6 +31,10 @@ struct UnitCase {
     std::size_t size;
 };
 
+void PrintTo(const UnitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::vector<std::uint8_t> programUnit(RawPort& port, CartKind kind, std::uint32_t a,
                                       const std::vector<std::uint8_t>& data) {
     switch (kind) {

@@ -277,6 +277,10 @@ struct ProgramCase {
     std::uint8_t value;
 };
 
+void PrintTo(const ProgramCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ProgrammingClearsBitsOnly : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(ProgrammingClearsBitsOnly, OnEveryChipWithoutItsOwnErase) {

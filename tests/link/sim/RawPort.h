@@ -3,6 +3,7 @@
 #include "link/sim/SimulatedXChanger.h"
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 namespace talvik::sim::test {
@@ -166,6 +167,10 @@ private:
 
 inline const char* transferName(Transfer t) {
     return t == Transfer::Epp ? "Epp" : "Spp";
+}
+
+inline void PrintTo(Transfer t, std::ostream* os) {
+    *os << transferName(t);
 }
 
 }  // namespace talvik::sim::test

@@ -32,6 +32,10 @@ struct BankCase {
     std::uint32_t expected;
 };
 
+void PrintTo(const BankCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BankRegister : public ::testing::TestWithParam<BankCase> {};
 
 TEST_P(BankRegister, SelectsTheBankInTheUpperWindow) {

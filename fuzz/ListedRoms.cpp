@@ -1,4 +1,4 @@
-#include "fuzz/ComposerRig.h"
+#include "fuzz/ListedRoms.h"
 
 #include "fuzz/FuzzSupport.h"
 

@@ -1,0 +1,379 @@
+#include "link/XChangerLink.h"
+#include "link/sim/CartridgeFolder.h"
+#include "multirom/MultiRomList.h"
+#include "support/TestSupport.h"
+#include "ui/LowerPane.h"
+#include "ui/MainWindow.h"
+#include "ui/MultiRomTab.h"
+#include "ui/ShellSession.h"
+
+#include "tests/ui/ThrowawayHome.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using talvik::sim::CartKind;
+using talvik::ui::ShellSession;
+
+Q_DECLARE_METATYPE(talvik::sim::CartKind)
+
+namespace {
+
+constexpr int kBank = 16384;
+
+// Answers every message box with OK and keeps its text.
+class BoxAnswerer final {
+public:
+    BoxAnswerer() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            texts << box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        m_timer.start(10);
+    }
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
+
+// What the window showed while a job ran: its titles and the gauge's positions, and the image
+// that was being flashed, copied while it still existed.
+struct JobWatch {
+    QStringList titles;
+    QList<int> gauge;
+    QByteArray image;
+};
+
+}  // namespace
+
+// "Flash MultiROM" through the window's own buttons, over the virtual cartridge of
+// `talvik --simulate=DIR`.
+class FlashWindowTest final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
+
+    QString cartDir() const { return m_home->filePath(QStringLiteral("cart")); }
+    QString tempDir() const { return m_home->filePath(QStringLiteral("temp")); }
+
+    std::unique_ptr<ShellSession> startWindow(CartKind kind, QStringList arguments) {
+        if (QDir().mkpath(cartDir())) {
+            QString error;
+            if (!talvik::sim::CartridgeFolder(cartDir()).create(kind, {}, false, &error))
+                qWarning() << error;
+        }
+        auto session = std::make_unique<ShellSession>(m_home->paths(), arguments, m_home->guard(),
+                                                      m_home->ticks());
+        if (session->start() != talvik::ShellStartup::Outcome::Started) return nullptr;
+        return session;
+    }
+    std::unique_ptr<ShellSession> startSimulated(CartKind kind, QStringList more = {}) {
+        return startWindow(kind, QStringList{QStringLiteral("--simulate=") + cartDir()} + more);
+    }
+    // The start is through and the scan has found the simulated X-Changer.
+    static void waitUntilLinked(ShellSession& session) {
+        QTRY_VERIFY_WITH_TIMEOUT(session.state().ready, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(session.xChanger().enabled(), 10000);
+    }
+
+    static bool addGames(ShellSession& session, const QStringList& paths) {
+        for (const QString& path : paths)
+            if (path.isEmpty() || !session.multiRomTab().list().AddFile(path, true)) return false;
+        return true;
+    }
+
+    // Follows a job in the window; the image is copied at the first bank.
+    static void watchJob(ShellSession& session, const QString& imagePath, JobWatch& watch) {
+        QWidget& window = session.window();
+        QObject::connect(&window, &QWidget::windowTitleChanged, &window,
+                         [&watch](const QString& title) { watch.titles << title; });
+        QObject::connect(session.window().rightColumn().gauge, &QProgressBar::valueChanged, &window,
+                         [&watch, imagePath](int value) {
+                             watch.gauge << value;
+                             if (watch.image.isEmpty() && QFileInfo::exists(imagePath))
+                                 watch.image = talvik::test::readFile(imagePath);
+                         });
+    }
+
+    // The virtual cartridge's flash as `talvik-cli read` gives it.
+    QByteArray readBack(int banks) {
+        const QString out = m_home->filePath(QStringLiteral("read-back.bin"));
+        const talvik::test::CliRun run = talvik::test::runTalvikCli(
+            {QStringLiteral("read"), QStringLiteral("--port"), QStringLiteral("sim:") + cartDir(),
+             QStringLiteral("--banks"), QString::number(banks), QStringLiteral("-o"), out});
+        if (run.exitCode != 0) qWarning() << run.errText();
+        return talvik::test::readFile(out);
+    }
+
+    static QStringList logged(ShellSession& session) {
+        return talvik::test::logMessages(session.log().lines());
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_home = std::make_unique<talvik::test::ThrowawayHome>();
+        QVERIFY(m_home->isValid());
+        // A quick scan, so the X-Changer is found soon after the start.
+        m_home->writeSettings("[TALVIK]\n\"ScanInterval\"=dword:00000064\n");
+        QVERIFY(QDir().mkpath(tempDir()));
+        // The built menu ROM, where the program looks first.
+        QVERIFY(QFile::copy(QStringLiteral(TALVIK_BIN_DIR "/talvikmenu.gbc"),
+                            m_home->filePath(QStringLiteral("talvikmenu.gbc"))));
+    }
+
+    void flashMultiRomWritesTheListImageIntoTheCartridge_data() {
+        QTest::addColumn<CartKind>("kind");
+        QTest::addColumn<QStringList>("games");
+        QTest::addColumn<bool>("ownTempDir");  // false: the stored default of another system
+        QTest::newRow("4 MBit, three small games")
+            << CartKind::Flash4M
+            << QStringList{"geometrix.gbc", "heirs of nyx.gb", "hwtest-halt-bug.gbc"} << true;
+        QTest::newRow("64 MBit, four games, default temporary folder")
+            << CartKind::Flash64M
+            << QStringList{"aevilia.gbc", "back-to-color.gbc", "sange-excindo.gb", "pog8.gb"}
+            << false;
+    }
+
+    void flashMultiRomWritesTheListImageIntoTheCartridge() {
+        if (talvik::test::sharedRomsDir().isEmpty()) QSKIP("shared ROM corpus not present");
+        QFETCH(CartKind, kind);
+        QFETCH(QStringList, games);
+        QFETCH(bool, ownTempDir);
+        QStringList paths;
+        for (const QString& game : games) paths << talvik::test::sharedRom(game);
+
+        JobWatch watch;
+        int banks = 0;
+        {
+            auto session = startSimulated(kind);
+            QVERIFY(session);
+            waitUntilLinked(*session);
+            if (QTest::currentTestFailed()) return;
+            if (ownTempDir) session->startup().settings().TempDir = tempDir();
+            const QString imageDir = ownTempDir ? tempDir() : QDir::tempPath();
+            const QString imagePath = imageDir + QStringLiteral("/talvik.gbc");
+            QVERIFY(addGames(*session, paths));
+            watchJob(*session, imagePath, watch);
+            BoxAnswerer boxes;
+
+            const QString restingTitle = session->window().windowTitle();
+            QToolButton* button = session->window().lowerTabs().flashMultiRom;
+            QVERIFY(button->isVisible() && button->isEnabled());
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                logged(*session).contains(QStringLiteral("MultiROM flashed OK")),
+                qPrintable(logged(*session).join('\n')), 30000);
+            QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('\n')));
+            QVERIFY(!QFileInfo::exists(imagePath));
+            QVERIFY(!QFileInfo::exists(QStringLiteral("c:\\talvik.gbc")));
+
+            const QRegularExpression flashing(
+                QStringLiteral("^Flashing \"talvik.gbc\" : (\\d+) bytes \\((\\d+) banks\\)$"));
+            QRegularExpressionMatch match;
+            for (const QString& line : logged(*session))
+                if (const auto m = flashing.match(line); m.hasMatch()) match = m;
+            QVERIFY(match.hasMatch());
+            const int bytes = match.captured(1).toInt();
+            banks = match.captured(2).toInt();
+            QCOMPARE(banks * kBank, bytes);
+            QCOMPARE(bytes % 32768, 0);
+
+            // What the window showed: every bank's percentage in the title, then the plain one.
+            const QProgressBar* gauge = session->window().rightColumn().gauge;
+            QCOMPARE(gauge->maximum(), banks + 1);
+            QCOMPARE(gauge->value(), banks + 1);
+            QCOMPARE(session->window().rightColumn().progressLabel->text(),
+                     QStringLiteral("MultiROM flashed OK"));
+            QVERIFY(watch.titles.contains(QStringLiteral("Flashing ... 0 % - TALVIK")));
+            QCOMPARE(watch.titles.last(), restingTitle);
+            const QRegularExpression title(
+                QStringLiteral("^Flashing \\.\\.\\. (\\d+) % - TALVIK$"));
+            int lastPercent = -1;
+            for (const QString& shown : watch.titles.mid(0, watch.titles.size() - 1)) {
+                const auto m = title.match(shown);
+                QVERIFY2(m.hasMatch(), qPrintable(shown));
+                QVERIFY(m.captured(1).toInt() >= lastPercent);
+                lastPercent = m.captured(1).toInt();
+            }
+            QVERIFY(lastPercent < 100);
+            QCOMPARE(session->window().windowTitle(), restingTitle);
+            QVERIFY(watch.gauge.size() >= banks);
+
+            QVERIFY(watch.image.size() >= bytes);
+            // What the strip left out is fill only, and the cartridge holds it as erased flash.
+            QVERIFY(watch.image.mid(bytes).count('\xFF') == watch.image.size() - bytes);
+            session->window().close();
+        }
+        const QByteArray cartridge = readBack(int(watch.image.size() / kBank));
+        QCOMPARE(cartridge.size(), watch.image.size());
+        QVERIFY2(cartridge == watch.image, "the cartridge holds the image");
+    }
+
+    void ctrlCStopsTheJobBetweenBanks() {
+        if (talvik::test::sharedRomsDir().isEmpty()) QSKIP("shared ROM corpus not present");
+        JobWatch watch;
+        {
+            auto session = startSimulated(CartKind::Flash4M);
+            QVERIFY(session);
+            waitUntilLinked(*session);
+            if (QTest::currentTestFailed()) return;
+            session->startup().settings().TempDir = tempDir();
+            QVERIFY(addGames(*session, {talvik::test::sharedRom("aevilia.gbc"),
+                                        talvik::test::sharedRom("back-to-color.gbc")}));
+            watchJob(*session, tempDir() + QStringLiteral("/talvik.gbc"), watch);
+            const QString restingTitle = session->window().windowTitle();
+            // The keys go in while bank 3 (gauge position 4) is being written.
+            QObject::connect(
+                session->window().rightColumn().gauge, &QProgressBar::valueChanged,
+                &session->window(), [&session](int value) {
+                    if (value != 4) return;
+                    QWidget* window = &session->window();
+                    QCoreApplication::postEvent(
+                        window, new QKeyEvent(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier));
+                    QCoreApplication::postEvent(
+                        window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_C, Qt::ControlModifier));
+                });
+            QTest::mouseClick(session->window().compactStrip().flashMultiRom, Qt::LeftButton);
+            QTRY_VERIFY(
+                logged(*session).contains(QStringLiteral("Flash-process aborted by user.")));
+            QVERIFY(!logged(*session).contains(QStringLiteral("MultiROM flashed OK")));
+            QCOMPARE(session->window().rightColumn().progressLabel->text(),
+                     QStringLiteral("Abort by user"));
+            QVERIFY(!session->state().abortRequested);
+            QCOMPARE(session->window().windowTitle(), restingTitle);
+            session->window().close();
+        }
+        QVERIFY(watch.image.size() > 5 * kBank);
+        const QByteArray cartridge = readBack(5);
+        QVERIFY(cartridge.left(4 * kBank) == watch.image.left(4 * kBank));
+        QVERIFY(cartridge.mid(4 * kBank) == QByteArray(kBank, '\xFF'));
+    }
+
+    void refusedJobsShowTheirDialogs_data() {
+        QTest::addColumn<int>("cart");  // a CartKind, or -1 for no X-Changer at all
+        QTest::addColumn<QStringList>("games");
+        QTest::addColumn<QString>("logLine");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("empty list")
+            << int(CartKind::Flash16M) << QStringList{} << "FLASH ERROR: No ROMS selected."
+            << "ERROR: No ROMs selected.";
+        QTest::newRow("too big for 4 MBit")
+            << int(CartKind::Flash4M) << QStringList{"europa-rescue.gb"}
+            << "FLASH ERROR: MultiROM doesn't fit on cart"
+            << "ERROR: MultiROM is too big.";
+        QTest::newRow("too much SRAM")
+            << int(CartKind::Flash64M)
+            << QStringList{"+save-a", "+save-b", "+save-c", "+save-d", "+save-e"}
+            << "FLASH ERROR: Too much SRAM used."
+            << "ERROR: Too much SRAM in use.";
+        QTest::newRow("no flash card") << int(CartKind::None) << QStringList{"geometrix.gbc"}
+                                       << "FLASH ERROR: No Flashcart inserted."
+                                       << "ERROR: No Flashcart inserted.";
+        QTest::newRow("no X-Changer")
+            << -1 << QStringList{"geometrix.gbc"} << "FLASH ERROR: X-Changer not enabled."
+            << "ERROR: X-Changet not enabled.";
+    }
+
+    void refusedJobsShowTheirDialogs() {
+        if (talvik::test::sharedRomsDir().isEmpty()) QSKIP("shared ROM corpus not present");
+        QFETCH(int, cart);
+        QFETCH(QStringList, games);
+        QFETCH(QString, logLine);
+        QFETCH(QString, dialog);
+        QStringList paths;
+        for (const QString& game : games) {
+            if (!game.startsWith(QLatin1Char('+'))) {
+                paths << talvik::test::sharedRom(game);
+                continue;
+            }
+            // A game with a 32 KB save of its own: five of them need 20 banks of 8 KB.
+            talvik::test::RomSpec spec;
+            spec.title = game.mid(1).toUpper().toLatin1();
+            spec.cartType = 0x1B;
+            spec.ramSize = 0x03;
+            spec.sizeBytes = 65536;
+            spec.romSize = 0x01;
+            spec.seed = quint8(game.size() + game.back().unicode());
+            paths << m_home->filePath(game.mid(1) + QStringLiteral(".gb"));
+            talvik::test::writeFile(paths.last(), talvik::test::makeRomWithMarkedEnd(spec));
+        }
+
+        std::unique_ptr<ShellSession> session;
+        if (cart < 0) {
+            // No port named and none that answers: the link stays disabled.
+            session = startWindow(CartKind::None, {});
+            QVERIFY(session);
+            QTRY_VERIFY(session->state().ready);
+            QTest::qWait(100);
+            QVERIFY(!session->xChanger().enabled());
+        } else {
+            session = startSimulated(CartKind(cart));
+            QVERIFY(session);
+            waitUntilLinked(*session);
+            if (QTest::currentTestFailed()) return;
+        }
+        session->startup().settings().TempDir = tempDir();
+        QVERIFY(addGames(*session, paths));
+
+        BoxAnswerer boxes;
+        QTest::mouseClick(session->window().lowerTabs().flashMultiRom, Qt::LeftButton);
+        QTRY_COMPARE(boxes.texts, QStringList{dialog});
+        QVERIFY(logged(*session).contains(logLine));
+        QVERIFY(!logged(*session).join('\n').contains(QStringLiteral("Flashing")));
+        QVERIFY(QDir(tempDir()).isEmpty());
+        session->window().close();
+    }
+
+    void traceOptionWritesEveryPortAccessOfTheWindow() {
+        if (talvik::test::sharedRomsDir().isEmpty()) QSKIP("shared ROM corpus not present");
+        const QString traceFile = m_home->filePath(QStringLiteral("port trace.txt"));
+        int bytes = 0;
+        {
+            auto session =
+                startSimulated(CartKind::Flash4M, {QStringLiteral("--trace"), traceFile});
+            QVERIFY(session);
+            waitUntilLinked(*session);
+            if (QTest::currentTestFailed()) return;
+            session->startup().settings().TempDir = tempDir();
+            QVERIFY(addGames(*session, {talvik::test::sharedRom("geometrix.gbc")}));
+            QTest::mouseClick(session->window().lowerTabs().flashMultiRom, Qt::LeftButton);
+            QTRY_VERIFY(logged(*session).contains(QStringLiteral("MultiROM flashed OK")));
+            for (const QString& line : logged(*session))
+                if (line.startsWith(QStringLiteral("Flashing \"talvik.gbc\" : ")))
+                    bytes = line.section(QLatin1Char(' '), 3, 3).toInt();
+            session->window().close();
+        }
+        QVERIFY(bytes > 0);
+        const QStringList lines = QString::fromLatin1(talvik::test::readFile(traceFile))
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QRegularExpression access(QStringLiteral("^[WR] [0-4] [0-9A-F]{2}$"));
+        const QRegularExpression wait(QStringLiteral("^WAIT \\d+ (pump|busy)$"));
+        int eppDataWrites = 0;
+        int waits = 0;
+        for (const QString& line : lines) {
+            QVERIFY2(access.match(line).hasMatch() || wait.match(line).hasMatch(),
+                     qPrintable(line));
+            if (line.startsWith(QStringLiteral("W 4 "))) ++eppDataWrites;
+            if (line.startsWith(QStringLiteral("WAIT"))) ++waits;
+        }
+        // Every flashed byte went out as one EPP data write, besides the commands.
+        QVERIFY2(eppDataWrites > bytes, qPrintable(QString::number(eppDataWrites)));
+        QVERIFY(waits > 0);
+        // The first probe's reset opens the trace.
+        QVERIFY(lines.mid(0, 5) == QStringList({"W 1 01", "W 2 01", "W 3 02", "W 2 01", "W 4 00"}));
+    }
+};
+
+QTEST_MAIN(FlashWindowTest)
+#include "FlashWindowTest.moc"

@@ -1,0 +1,25 @@
+#include "tests/ui/ThrowawayHome.h"
+
+#include "app/IniSettingsStore.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QtTest>
+
+namespace talvik::test {
+
+ThrowawayHome::ThrowawayHome()
+    : m_paths(ProgramPaths::resolve(m_dir.path(), QCoreApplication::applicationDirPath())),
+      m_guard(SingleInstance::keyFor(QStringLiteral("TALVIK"), m_dir.path())) {}
+
+ui::ShellSession ThrowawayHome::session(QStringList arguments) {
+    return ui::ShellSession(m_paths, std::move(arguments), m_guard, m_ticks);
+}
+
+void ThrowawayHome::writeSettings(const QByteArray& iniText) const {
+    QFile file(m_paths.settingsFile());
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    file.write(IniSettingsStore::fromText(iniText).toText());
+}
+
+}  // namespace talvik::test

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/ProgramPaths.h"
+#include "app/SingleInstance.h"
+#include "app/TickSource.h"
+#include "ui/ShellSession.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace talvik::test {
+
+// A fresh home folder for one window test, with everything a ShellSession needs beside it: the
+// program paths below the folder, a tick source and a single-instance guard keyed to the folder,
+// so a run never meets the user's settings or a copy of the program that happens to be running.
+class ThrowawayHome final {
+public:
+    ThrowawayHome();
+
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+    const ProgramPaths& paths() const { return m_paths; }
+    SingleInstance& guard() { return m_guard; }
+    SteadyTickSource& ticks() { return m_ticks; }
+
+    // A session over this home, not started yet. Returned by value: it is built in place.
+    ui::ShellSession session(QStringList arguments = {});
+
+    // Replaces the settings file with `iniText` as the settings store would write it.
+    void writeSettings(const QByteArray& iniText) const;
+
+private:
+    QTemporaryDir m_dir;
+    ProgramPaths m_paths;
+    SteadyTickSource m_ticks;
+    SingleInstance m_guard;
+};
+
+}  // namespace talvik::test

@@ -1,0 +1,59 @@
+#include "ui/LibraryRomActions.h"
+
+#include "app/EmulatorLaunch.h"
+#include "app/Settings.h"
+#include "library/LibraryState.h"
+#include "multirom/MultiRomList.h"
+#include "patching/LibraryIpsPatch.h"
+#include "ui/MainWindow.h"
+#include "ui/library/AutostripIdleDriver.h"
+#include "ui/patches/PatchesPanel.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTableView>
+
+namespace talvik::ui {
+
+LibraryRomActions::LibraryRomActions(Services services)
+    : QObject(services.window.upperTabs().libraryGrid), m_s(std::move(services)) {
+    QMenu* menu = m_s.window.menus().library;
+    if (auto* apply = menu->findChild<QAction*>(QStringLiteral("ApplyIpsPatchAction")))
+        connect(apply, &QAction::triggered, this, [this] { applyIpsPatch(); });
+    if (auto* run = menu->findChild<QAction*>(QStringLiteral("RunInEmulatorAction")))
+        connect(run, &QAction::triggered, this, [this] { runInEmulator(); });
+}
+
+int LibraryRomActions::currentRow() const {
+    const QModelIndex current = m_s.window.upperTabs().libraryGrid->currentIndex();
+    const int row = current.isValid() ? current.row() + 1 : 0;
+    return m_s.library.rows.isRomRow(row) ? row : 0;
+}
+
+void LibraryRomActions::applyIpsPatch() {
+    // A running scan rebuilds the rows while the patch's log lines let events run, so the row
+    // being updated could by then hold another file.
+    if (m_s.library.scanRunning) return;
+    QString ipsDir = m_s.patchesPanel.ipsStartDir();
+    patching::LibraryIpsPatchContext context{
+        m_s.library.rows,   m_s.list.entries(),  m_s.dialogs, m_s.log,
+        m_s.programDir,     m_s.settings.backup, ipsDir,      libui::gridDecimalSeparator(),
+        m_s.reloadPalettes,
+    };
+    const patching::LibraryIpsPatchResult result =
+        patching::ApplyIpsToLibraryRom(context, currentRow());
+    m_s.patchesPanel.setIpsStartDir(ipsDir);
+    if (result != patching::LibraryIpsPatchResult::Patched) return;
+    // A patched list entry may have a new size, which the accounting shows, and a new key, under
+    // which the "Patches" tab finds other patches.
+    m_s.list.RefreshSpaceDisplay();
+    m_s.list.setSelectedRow(m_s.list.selectedRow());
+}
+
+void LibraryRomActions::runInEmulator() {
+    const int row = currentRow();
+    if (row == 0) return;
+    talvik::runInEmulator(m_s.settings, m_s.library.rows.cell(row, library::Column::File));
+}
+
+}  // namespace talvik::ui

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+namespace talvik {
+class FileDialogPort;
+class Log;
+struct Settings;
+namespace library {
+struct LibraryState;
+}
+namespace multirom {
+class MultiRomList;
+}
+}  // namespace talvik
+
+namespace talvik::ui {
+
+class MainWindow;
+class PatchesPanel;
+
+// The library menu's two commands on the grid's current ROM: "Apply IPS-Patch", which patches
+// the file on disk, and "Run in Emulator".
+class LibraryRomActions final : public QObject {
+public:
+    struct Services {
+        MainWindow& window;
+        library::LibraryState& library;
+        multirom::MultiRomList& list;
+        Settings& settings;
+        Log& log;
+        FileDialogPort& dialogs;
+        QString programDir;  // with its trailing separator; "backup" is made below it
+        // The IPS dialogs of the library and of the "Patches" tab share one folder, "IPS_dir".
+        PatchesPanel& patchesPanel;
+        // "Rescan INI-files": the palette database read again and applied to both grids.
+        std::function<void()> reloadPalettes;
+    };
+
+    explicit LibraryRomActions(Services services);
+
+    void applyIpsPatch();
+    void runInEmulator();
+
+private:
+    // The library row of the grid's current cell; 0 when there is none.
+    int currentRow() const;
+
+    Services m_s;
+};
+
+}  // namespace talvik::ui
