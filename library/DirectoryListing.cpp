@@ -12,11 +12,62 @@
 
 namespace talvik::library {
 
+namespace {
+
+// Length of the well-formed UTF-8 sequence starting at `at`, or 0 when it is none: no overlong
+// forms, no surrogates, nothing above U+10FFFF.
+int utf8SequenceLength(const QByteArray& raw, qsizetype at) {
+    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(raw[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) return 1;
+    int length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + length > raw.size()) return 0;
+    for (int i = 1; i < length; ++i) {
+        const unsigned char next = byte(at + i);
+        if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return 0;
+    }
+    return length;
+}
+
+}  // namespace
+
+QString readableFileName(const QByteArray& raw) {
+    QString readable;
+    qsizetype at = 0;
+    while (at < raw.size()) {
+        const int length = utf8SequenceLength(raw, at);
+        if (length > 0) {
+            readable += QString::fromUtf8(raw.constData() + at, length);
+            at += length;
+        } else {
+            const auto value = static_cast<unsigned char>(raw[at]);
+            readable += QStringLiteral("\\x") +
+                        QString::number(value, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            ++at;
+        }
+    }
+    return readable;
+}
+
 #ifdef Q_OS_UNIX
 
 // The scan lists every search directory on each start; reading the entries directly is several
 // times cheaper than going through QDirIterator, which builds file information for each one.
-QStringList listPlainFiles(const QString& dir) {
+QStringList listPlainFiles(const QString& dir, QStringList* unnamable) {
     QStringList names;
     DIR* handle = opendir(QFile::encodeName(dir).constData());
     if (!handle) return names;
@@ -28,7 +79,12 @@ QStringList listPlainFiles(const QString& dir) {
             struct stat info;
             plain = fstatat(fd, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
         }
-        if (plain) names.append(QFile::decodeName(entry->d_name));
+        if (!plain) continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (QFile::encodeName(name) == entry->d_name)
+            names.append(name);
+        else if (unnamable)
+            unnamable->append(readableFileName(QByteArray(entry->d_name)));
     }
     closedir(handle);
     return names;
@@ -36,7 +92,8 @@ QStringList listPlainFiles(const QString& dir) {
 
 #else
 
-QStringList listPlainFiles(const QString& dir) {
+// Windows names are UTF-16 and always come back whole.
+QStringList listPlainFiles(const QString& dir, QStringList*) {
     QStringList names;
     QDirIterator it(dir, QDir::Files);
     while (it.hasNext()) {

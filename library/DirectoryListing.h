@@ -1,12 +1,18 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 namespace talvik::library {
 
 // The names of the plain files directly inside `dir`, in the order the file system lists them:
-// no directories, no hidden or system entries. A missing directory has none.
-QStringList listPlainFiles(const QString& dir);
+// no directories, no hidden or system entries. A missing directory has none. A file whose name
+// cannot be named back to the file system through a QString (it is not valid UTF-8) cannot be
+// opened and is left out; when `unnamable` is given, its readable form is appended there.
+QStringList listPlainFiles(const QString& dir, QStringList* unnamable = nullptr);
+
+// A file name as raw bytes made fit to show: valid UTF-8 decoded, every other byte as \xHH.
+QString readableFileName(const QByteArray& raw);
 
 }  // namespace talvik::library

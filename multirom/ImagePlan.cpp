@@ -16,7 +16,7 @@ ImagePlan Refused(ImagePlan plan, BuildResult status, const QString& message) {
     return plan;
 }
 
-QString CantBuild() {
+QString CantBuildFromList() {
     return QStringLiteral("ERROR: Can't build MultiROM. ");
 }
 
@@ -26,7 +26,7 @@ ImagePlan PlanImage(const library::RomTable& list) {
     ImagePlan plan;
     if (list.isEmpty())
         return Refused(std::move(plan), BuildResult::EmptyList,
-                       CantBuild() + QStringLiteral("No ROMs in list."));
+                       CantBuildFromList() + QStringLiteral("No ROMs in list."));
 
     std::vector<SramNeed> needs;
     for (int row = 1; row <= list.count(); ++row)
@@ -48,7 +48,7 @@ ImagePlan PlanImage(const library::RomTable& list) {
         const qint64 size = list.lists().SizeBytes[row].trimmed().toLongLong(&numeric);
         if (!numeric || size < 0)
             return Refused(std::move(plan), BuildResult::BadSize,
-                           CantBuild() + QStringLiteral("The size \"") +
+                           CantBuildFromList() + QStringLiteral("The size \"") +
                                list.lists().SizeBytes[row] + QStringLiteral("\" of ") + file +
                                QStringLiteral(" is not a number."));
         PlannedGame game;
@@ -77,24 +77,25 @@ ImagePlan PlanImage(const library::RomTable& list) {
     const int games = static_cast<int>(plan.games.size());
     if (games > kMaxTableEntries)
         return Refused(std::move(plan), BuildResult::TooManyEntries,
-                       CantBuild() + QString::number(games) +
+                       CantBuildFromList() + QString::number(games) +
                            QStringLiteral(" games are more than the %1 entries the menu's table "
                                           "holds.")
                                .arg(kMaxTableEntries));
     if (games > kMaxGames)
         return Refused(
             std::move(plan), BuildResult::TooManyGames,
-            CantBuild() + QString::number(games) +
+            CantBuildFromList() + QString::number(games) +
                 QStringLiteral(" games are more than the %1 the menu can count.").arg(kMaxGames));
     // 256 units fill the largest cartridge, and the start-unit byte cannot reach further; an empty
     // game right at the end would start at unit 256.
     const bool startBeyondByte = !plan.games.empty() && plan.games.back().entry.startUnit > 255;
     if (unit > kMaxUnits || startBeyondByte)
-        return Refused(std::move(plan), BuildResult::TooManyUnits,
-                       CantBuild() + QStringLiteral("The image would take %1 units of 32 KB, more "
-                                                    "than the %2 the menu's table can address.")
-                                         .arg(unit)
-                                         .arg(kMaxUnits));
+        return Refused(
+            std::move(plan), BuildResult::TooManyUnits,
+            CantBuildFromList() + QStringLiteral("The image would take %1 units of 32 KB, more "
+                                                 "than the %2 the menu's table can address.")
+                                      .arg(unit)
+                                      .arg(kMaxUnits));
     return plan;
 }
 

@@ -96,7 +96,11 @@ bool SavePatchStore(const PatchStore& store, const QString& path, QString* error
 
     QStringList lines{kTitleLine, kWarningLine};
     for (const PatchLink& link : store.offeredLinks()) {
-        const QString line = singleLine(link.romKey) + QLatin1Char(' ') + singleLine(link.patchId);
+        // A link read from a line shorter than a key has no ID; the key alone reads back the same,
+        // where a separator would become part of the key and grow it on every save.
+        const QString line = link.patchId.isEmpty() ? singleLine(link.romKey)
+                                                    : singleLine(link.romKey) + QLatin1Char(' ') +
+                                                          singleLine(link.patchId);
         // Read from a damaged file, "END OF" with the ID "ASSIGN DATA" would end the links early
         // and turn every later line into patches; no ROM has such a key, so the link goes.
         if (line != kEndOfAssignLine) lines << line;

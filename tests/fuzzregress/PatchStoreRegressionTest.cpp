@@ -45,5 +45,48 @@ TEST(FuzzFoundPatchStore, ALinkThatReadsAsTheEndMarkerCostsNoPatchOnSave) {
     EXPECT_FALSE(readFile(saved).contains("END OF ASSIGN DATA\r\n1A2B3C"));
 }
 
+// Link lines as a damaged or hand-edited file may hold them. Saved and loaded again, each must
+// give the same link, and a second save the same file: a line shorter than a key used to gain a
+// blank on every save, so its key changed each time the program ended.
+class LinkLineRoundTrip : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LinkLineRoundTrip, SaveAndLoadKeepTheLinkUnchanged) {
+    const QByteArray linkLine = GetParam();
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.dat"));
+    const QString second = dir.filePath(QStringLiteral("second.dat"));
+    writeFile(first, "TALVIK v1.0 Patch Data\r\n!!! Do not modify !!!\r\n" + linkLine +
+                         "\r\nEND OF ASSIGN DATA\r\n7\r\nLives\r\nGame Genie\r\n00A-17B-C49\r\n");
+
+    PatchStore loaded;
+    ASSERT_EQ(LoadPatchStore(loaded, first), PatchStoreLoad::Loaded);
+    ASSERT_EQ(loaded.offeredLinks().size(), 1u);
+    ASSERT_TRUE(SavePatchStore(loaded, first));
+    PatchStore reloaded;
+    ASSERT_EQ(LoadPatchStore(reloaded, first), PatchStoreLoad::Loaded);
+    EXPECT_EQ(reloaded.offeredLinks(), loaded.offeredLinks());
+    ASSERT_TRUE(SavePatchStore(reloaded, second));
+    EXPECT_EQ(readFile(second), readFile(first));
+}
+
+INSTANTIATE_TEST_SUITE_P(LinkLines, LinkLineRoundTrip,
+                         ::testing::Values("A", "1A2", "1A2B3", "   ", "1A2B3C", "1A2B3C ",
+                                           "1A2B3C 7", "1A2B3C -2147483647", "1A2 3C 7"));
+
+TEST(FuzzFoundPatchStore, ALinkLineShorterThanAKeyIsSavedAsItWasRead) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("patch.dat"));
+    const QByteArray original =
+        "TALVIK v1.0 Patch Data\r\n!!! Do not modify !!!\r\n1A2\r\n1A2B3C 7\r\n"
+        "END OF ASSIGN DATA\r\n7\r\nLives\r\nGame Genie\r\n00A-17B-C49\r\n";
+    writeFile(path, original);
+    for (int round = 0; round < 3; ++round) {
+        PatchStore store;
+        ASSERT_EQ(LoadPatchStore(store, path), PatchStoreLoad::Loaded);
+        ASSERT_TRUE(SavePatchStore(store, path));
+    }
+    EXPECT_EQ(readFile(path), original);
+}
+
 }  // namespace
 }  // namespace talvik::patching

@@ -137,10 +137,13 @@ TEST_F(HostileScan, SkipsWhatIsNoReadableRomAndKeepsTheWindowResponsive) {
 
     QStringList titles = talvik::test::titlesOf(library.rows);
     titles.sort();
-    // The ROM whose name is no UTF-8 cannot be named back to the file system through a QString;
-    // whether it is listed depends on that, but nothing else may be.
-    titles.removeAll(QStringLiteral("NOUTF8"));
+    // The ROM whose name is no UTF-8 cannot be opened through a QString, so it is left out, but
+    // the log names it.
     EXPECT_EQ(titles, (QStringList{"ALPHA", "BRAVO", "CHARLIE", "DEEP"}));
+    EXPECT_TRUE(
+        test::logMessages(log.lines())
+            .contains(QStringLiteral("WARNING: ") + m_games +
+                      QStringLiteral("/\\xFF\\xFE\\x80.gb skipped: the name is not valid UTF-8.")));
     EXPECT_GE(found, 4);
     EXPECT_FALSE(library.scanRunning);
     EXPECT_LT(longestMs, 250) << "the window would freeze";

@@ -27,6 +27,7 @@ QAction* menuAction(QMenu& menu, const char* name) {
 SramTabController::SramTabController(SramTabWidgets widgets, sram::SramManager& manager)
     : QObject(&widgets.grid),
       m_widgets(widgets),
+      m_viewport(widgets.grid.viewport()),
       m_manager(manager),
       m_model(new SramGridModel(manager.grid(), this)) {
     // The pane lives with its label.
@@ -38,7 +39,7 @@ SramTabController::SramTabController(SramTabWidgets widgets, sram::SramManager& 
     grid.setSelectionBehavior(QAbstractItemView::SelectRows);
     grid.setSelectionMode(QAbstractItemView::SingleSelection);
     grid.setContextMenuPolicy(Qt::CustomContextMenu);
-    grid.viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 
     connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -64,7 +65,7 @@ int SramTabController::selectedRow() const {
 
 // A right click opens the menu on the row the user chose before; it never moves the selection.
 bool SramTabController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_widgets.grid.viewport()) {
+    if (watched == m_viewport) {
         switch (event->type()) {
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:

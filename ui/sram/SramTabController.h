@@ -6,6 +6,7 @@ class QAbstractButton;
 class QLabel;
 class QMenu;
 class QTableView;
+class QWidget;
 
 namespace talvik::sram {
 class SramManager;
@@ -45,6 +46,9 @@ private:
     void showMenu(const QPoint& at);
 
     SramTabWidgets m_widgets;
+    // Kept from the start: the grid's children, the viewport among them, are destroyed once the
+    // grid is no longer a table view, and the filter still sees their last events.
+    QWidget* m_viewport;
     sram::SramManager& m_manager;
     SramGridModel* m_model;
     int m_row = 1;
