@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QtTest>
 
@@ -145,6 +146,15 @@ private Q_SLOTS:
             waitUntilLinked(*session);
             if (QTest::currentTestFailed()) return;
             if (ownTempDir) session->startup().settings().TempDir = tempDir();
+            // The system's temporary folder, but one of this run's own: another copy of this
+            // test running at the same time would write the same image file there.
+            const QByteArray systemTemp = qgetenv("TMPDIR");
+            const auto restoreTemp = qScopeGuard([systemTemp] { qputenv("TMPDIR", systemTemp); });
+            if (!ownTempDir) {
+                const QString systemLike = m_home->filePath(QStringLiteral("system temp"));
+                QVERIFY(QDir().mkpath(systemLike));
+                qputenv("TMPDIR", QFile::encodeName(systemLike));
+            }
             const QString imageDir = ownTempDir ? tempDir() : QDir::tempPath();
             const QString imagePath = imageDir + QStringLiteral("/talvik.gbc");
             QVERIFY(addGames(*session, paths));
@@ -332,8 +342,11 @@ private Q_SLOTS:
             if (QTest::currentTestFailed()) return;
             session->startup().settings().TempDir = tempDir();
             QVERIFY(addGames(*session, {talvik::test::sharedRom("geometrix.gbc")}));
+            talvik::test::MessageBoxAnswerer boxes(QMessageBox::Ok, Repeat::Every);
             QTest::mouseClick(session->window().lowerTabs().flashMultiRom, Qt::LeftButton);
-            QTRY_VERIFY(logged(*session).contains(QStringLiteral("MultiROM flashed OK")));
+            QTRY_VERIFY2(logged(*session).contains(QStringLiteral("MultiROM flashed OK")),
+                         qPrintable((boxes.texts + logged(*session)).join('\n')));
+            QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('\n')));
             for (const QString& line : logged(*session))
                 if (line.startsWith(QStringLiteral("Flashing \"talvik.gbc\" : ")))
                     bytes = line.section(QLatin1Char(' '), 3, 3).toInt();
