@@ -33,7 +33,8 @@ private:
     std::unique_ptr<QSaveFile> m_file;
     bool m_failed = false;
     qint64 m_written = 0;
-    qint64 m_byteLimit = -1;  // set only by the test seam
+    qint64 m_writeBackFrom = 0;  // start of the written bytes not yet handed to the disk
+    qint64 m_byteLimit = -1;     // set only by the test seam
     QString m_injectedError;
 };
 

@@ -1,4 +1,15 @@
-// Building an 8 MB image from 255 one-unit games, against copying the same bytes with cp.
+// Building an 8 MB image from 255 one-unit games, against copying the same 8 MB with cp.
+//
+// BM_BuildImage255Games: what "Save MultiROM to disk" does, replacing the image of the previous
+//   round each time: 255 files read, patched, streamed into a temporary file that is flushed to
+//   the disk and renamed over the old image. The old image's release, done in the background,
+//   overlaps the next round and so counts against it.
+// BM_CopyImageWithCp: the reference, `cp IMAGE COPY` of that image after removing the previous
+//   copy, process start included; nothing is flushed, the kernel writes it out later.
+// BM_CopyImageWithCpAndFlush: for information, the same cp followed by fdatasync, so that the
+//   copy is on the disk as the built image is; removing the previous, flushed copy is in it.
+// All inputs are in the page cache after the first round. Compare medians of several
+// repetitions: --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include "multirom/HeadlessComposer.h"
 #include "multirom/ImageBuilder.h"
 
@@ -93,8 +104,6 @@ void BM_CopyImageWithCp(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyImageWithCp)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The builder replaces the image only once its data is on the disk; cp leaves that to the
-// kernel. This is cp with the same flush, for a like-for-like figure.
 void BM_CopyImageWithCpAndFlush(benchmark::State& state) {
     Corpus& corpus = TheCorpus();
     if (!QFile::exists(corpus.image) && !corpus.build()) state.SkipWithError("build failed");
