@@ -2,6 +2,7 @@
 #include "link/sim/CartridgeFolder.h"
 #include "multirom/MultiRomList.h"
 #include "support/TestSupport.h"
+#include "tests/support/MessageBoxAnswerer.h"
 #include "ui/LowerPane.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
@@ -16,7 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTimer>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QtTest>
 
@@ -27,25 +28,9 @@ Q_DECLARE_METATYPE(talvik::sim::CartKind)
 
 namespace {
 
+using Repeat = talvik::test::DialogAnswerer::Repeat;
+
 constexpr int kBank = 16384;
-
-// Answers every message box with OK and keeps its text.
-class BoxAnswerer final {
-public:
-    BoxAnswerer() {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            texts << box->text();
-            box->button(QMessageBox::Ok)->click();
-        });
-        m_timer.start(10);
-    }
-    QStringList texts;
-
-private:
-    QTimer m_timer;
-};
 
 // What the window showed while a job ran: its titles and the gauge's positions, and the image
 // that was being flashed, copied while it still existed.
@@ -161,11 +146,20 @@ private Q_SLOTS:
             waitUntilLinked(*session);
             if (QTest::currentTestFailed()) return;
             if (ownTempDir) session->startup().settings().TempDir = tempDir();
+            // The system's temporary folder, but one of this run's own: another copy of this
+            // test running at the same time would write the same image file there.
+            const QByteArray systemTemp = qgetenv("TMPDIR");
+            const auto restoreTemp = qScopeGuard([systemTemp] { qputenv("TMPDIR", systemTemp); });
+            if (!ownTempDir) {
+                const QString systemLike = m_home->filePath(QStringLiteral("system temp"));
+                QVERIFY(QDir().mkpath(systemLike));
+                qputenv("TMPDIR", QFile::encodeName(systemLike));
+            }
             const QString imageDir = ownTempDir ? tempDir() : QDir::tempPath();
             const QString imagePath = imageDir + QStringLiteral("/talvik.gbc");
             QVERIFY(addGames(*session, paths));
             watchJob(*session, imagePath, watch);
-            BoxAnswerer boxes;
+            talvik::test::MessageBoxAnswerer boxes(QMessageBox::Ok, Repeat::Every);
 
             const QString restingTitle = session->window().windowTitle();
             QToolButton* button = session->window().lowerTabs().flashMultiRom;
@@ -326,9 +320,10 @@ private Q_SLOTS:
         session->startup().settings().TempDir = tempDir();
         QVERIFY(addGames(*session, paths));
 
-        BoxAnswerer boxes;
+        talvik::test::MessageBoxAnswerer boxes(QMessageBox::Ok, Repeat::Every);
         QTest::mouseClick(session->window().lowerTabs().flashMultiRom, Qt::LeftButton);
         QTRY_COMPARE(boxes.texts, QStringList{dialog});
+        QVERIFY2(boxes.answered(), qPrintable(boxes.failure()));
         QVERIFY(logged(*session).contains(logLine));
         QVERIFY(!logged(*session).join('\n').contains(QStringLiteral("Flashing")));
         QVERIFY(QDir(tempDir()).isEmpty());
@@ -347,8 +342,11 @@ private Q_SLOTS:
             if (QTest::currentTestFailed()) return;
             session->startup().settings().TempDir = tempDir();
             QVERIFY(addGames(*session, {talvik::test::sharedRom("geometrix.gbc")}));
+            talvik::test::MessageBoxAnswerer boxes(QMessageBox::Ok, Repeat::Every);
             QTest::mouseClick(session->window().lowerTabs().flashMultiRom, Qt::LeftButton);
-            QTRY_VERIFY(logged(*session).contains(QStringLiteral("MultiROM flashed OK")));
+            QTRY_VERIFY2(logged(*session).contains(QStringLiteral("MultiROM flashed OK")),
+                         qPrintable((boxes.texts + logged(*session)).join('\n')));
+            QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('\n')));
             for (const QString& line : logged(*session))
                 if (line.startsWith(QStringLiteral("Flashing \"talvik.gbc\" : ")))
                     bytes = line.section(QLatin1Char(' '), 3, 3).toInt();

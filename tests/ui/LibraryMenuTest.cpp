@@ -1,4 +1,3 @@
-#include "FileDialogAnswerer.h"
 #include "app/IniSettingsStore.h"
 #include "app/Settings.h"
 #include "app/SettingsFile.h"
@@ -9,6 +8,7 @@
 #include "options/RecordedArguments.h"
 #include "patching/IpsBuilder.h"
 #include "support/TestSupport.h"
+#include "tests/support/FileDialogAnswerer.h"
 #include "tests/ui/ThrowawayHome.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
@@ -113,7 +113,7 @@ class LibraryMenuTest final : public QObject {
     void applyFromMenu(const QString& ips, talvik::test::FileDialogAnswerer** seen = nullptr) {
         auto answer = std::make_unique<talvik::test::FileDialogAnswerer>(ips);
         libraryAction(*m_session, "ApplyIpsPatchAction")->trigger();
-        QVERIFY(answer->answered);
+        QVERIFY2(answer->answered(), qPrintable(answer->failure()));
         if (seen) *seen = answer.release();
     }
 
@@ -270,7 +270,7 @@ private Q_SLOTS:
         {
             talvik::test::FileDialogAnswerer answer(ips);
             libraryAction(*m_session, "ApplyIpsPatchAction")->trigger();
-            QVERIFY(!answer.answered);
+            QVERIFY(!answer.cameUp());
         }
         m_session->library().scanRunning = false;
         QCOMPARE(talvik::test::readFile(rom), original);

@@ -2,6 +2,7 @@
 // folder dialog, the rescan when "ROMs" is shown again, the same library from cache.dat after a
 // restart, and the column commands of both grids through their menus.
 #include "support/TestSupport.h"
+#include "tests/support/FileDialogAnswerer.h"
 #include "tests/ui/ThrowawayHome.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
@@ -20,7 +20,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 #include <cmath>
@@ -130,33 +129,6 @@ QStringList shownDirs(const QListWidget& list) {
     for (int row = 0; row < list.count(); ++row) dirs << list.item(row)->text();
     return dirs;
 }
-
-// Answers the next folder dialog as a user would: notes where it opened, then picks `folder`
-// (an empty one cancels).
-struct FolderDialogAnswer {
-    QString openedAt;
-    QString caption;
-    bool answered = false;
-
-    void arm(const QString& folder) {
-        auto* timer = new QTimer(qApp);
-        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, folder] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            openedAt = dialog->directory().absolutePath();
-            caption = dialog->windowTitle();
-            answered = true;
-            if (folder.isEmpty()) {
-                dialog->reject();
-            } else {
-                dialog->setDirectory(folder);
-                static_cast<QDialog*>(dialog)->accept();  // the dialog's own check runs
-            }
-            timer->deleteLater();
-        });
-        timer->start(20);
-    }
-};
 
 // Opens a grid's menu over the column at `position`, as the right mouse button does, and clicks
 // the item with `text`.
@@ -328,12 +300,11 @@ private Q_SLOTS:
         runOnce([&](ShellSession& session) {
             const talvik::ui::UpperTabs& upper = session.window().upperTabs();
             showUpperTab(session, UpperTab::SearchDirs);
-            FolderDialogAnswer answer;
-            answer.arm(corpus);
+            talvik::test::FileDialogAnswerer answer(corpus);
             upper.addSearchDir->click();
-            QVERIFY(answer.answered);
-            QCOMPARE(answer.openedAt, startHere);
-            QCOMPARE(answer.caption, QStringLiteral("Select a Searchdir"));
+            QVERIFY2(answer.answered(), qPrintable(answer.failure()));
+            QCOMPARE(answer.openedIn, startHere);
+            QCOMPARE(answer.title, QStringLiteral("Select a Searchdir"));
             QCOMPARE(shownDirs(*upper.searchDirList), (QStringList{mine, corpus}));
             QVERIFY(talvik::test::logMessages(session.log().lines())
                         .contains("SearchDir \"" + corpus + "\" added."));
@@ -369,11 +340,10 @@ private Q_SLOTS:
             QVERIFY(firstRun.join(' ').contains(QStringLiteral("MINE")));
             // The dialog opens at the folder chosen last run.
             showUpperTab(session, UpperTab::SearchDirs);
-            FolderDialogAnswer answer;
-            answer.arm(QString());
+            talvik::test::FileDialogAnswerer answer{QString()};
             upper.addSearchDir->click();
-            QVERIFY(answer.answered);
-            QCOMPARE(answer.openedAt, corpus);
+            QVERIFY2(answer.answered(), qPrintable(answer.failure()));
+            QCOMPARE(answer.openedIn, corpus);
             QCOMPARE(shownDirs(*upper.searchDirList), (QStringList{mine, corpus}));
         });
     }

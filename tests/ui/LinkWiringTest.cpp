@@ -6,6 +6,7 @@
 #include "link/sim/CartridgeFolder.h"
 #include "multirom/MultiRomList.h"
 #include "support/TestSupport.h"
+#include "tests/support/MessageBoxAnswerer.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
 #include "ui/ShellSession.h"
@@ -25,7 +26,6 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 #include <QtTest>
 
 using talvik::ui::ShellSession;
@@ -182,19 +182,14 @@ private Q_SLOTS:
         for (QString& argument : arguments)
             if (argument.contains(QLatin1String("%1"))) argument = argument.arg(m_home->path());
 
-        QStringList boxes;
-        QTimer answerer;
-        QObject::connect(&answerer, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            boxes << box->text();
-            box->button(QMessageBox::Ok)->click();
-        });
-        answerer.start(10);
+        talvik::test::MessageBoxAnswerer answerer(QMessageBox::Ok,
+                                                  talvik::test::DialogAnswerer::Repeat::Every);
+        const QStringList& boxes = answerer.texts;
         ShellSession session = m_home->session(arguments);
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
         QTRY_COMPARE(boxes.size(), 1);
+        QVERIFY2(answerer.answered(), qPrintable(answerer.failure()));
         const QString& text = boxes.first();
         QVERIFY2(text.startsWith(QStringLiteral("The cartridge link cannot be started as asked: ")),
                  qPrintable(text));

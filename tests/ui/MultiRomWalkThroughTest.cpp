@@ -15,6 +15,7 @@
 #include "ui/multirom/RowDragStarter.h"
 #include "ui/multirom/ShareWarningWindow.h"
 
+#include "tests/support/FileDialogAnswerer.h"
 #include "tests/ui/ThrowawayHome.h"
 
 #include <QApplication>
@@ -255,9 +256,9 @@ private Q_SLOTS:
             session.patches().appendEnabled(bravoKey, QStringLiteral("15"));
 
             {
-                t::FileDialogAnswer answer(listPath);
+                t::FileDialogAnswerer answer(listPath);
                 lower.saveList->click();
-                QVERIFY(answer.answered());
+                QVERIFY2(answer.answered(), qPrintable(answer.failure()));
                 QVERIFY(answer.nameFilters.contains(QStringLiteral("TALVIK MultiROM (*.TMR)")));
                 QCOMPARE(answer.defaultSuffix, QStringLiteral("tmr"));
             }
@@ -266,9 +267,9 @@ private Q_SLOTS:
                 logEndsWith(session.log(), QStringLiteral("MultiROM-list saved to\"walk.tmr\"")));
 
             {
-                t::FileDialogAnswer answer(imagePath);
+                t::FileDialogAnswerer answer(imagePath);
                 lower.buildImage->click();
-                QVERIFY(answer.answered());
+                QVERIFY2(answer.answered(), qPrintable(answer.failure()));
                 QCOMPARE(answer.defaultSuffix, QStringLiteral("gbc"));
             }
             QVERIFY(logEndsWith(session.log(), QStringLiteral("MultiROM saved to ") +

@@ -7,9 +7,6 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QTableView>
 #include <QtTest>
@@ -62,26 +59,6 @@ void doubleClickCell(QTableView* grid, int modelRow, int position) {
                       Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(grid->viewport(), &moved);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-}
-
-FileDialogAnswer::FileDialogAnswer(QString path) : m_path(std::move(path)) {
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        m_timer.stop();
-        nameFilters = dialog->nameFilters();
-        defaultSuffix = dialog->defaultSuffix();
-        dialog->selectFile(m_path);
-        // selectFile leaves the name box alone once it has the focus, and the focus arrives
-        // whenever the window is activated; without the name, accepting opens the folder
-        // instead and the dialog stays up.
-        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            name->setText(QFileInfo(m_path).fileName());
-        m_answered = true;
-        // Through QDialog, where accepting is public; the file dialog still checks the name.
-        static_cast<QDialog*>(dialog)->accept();
-    });
-    m_timer.start(10);
 }
 
 }  // namespace talvik::test

@@ -8,7 +8,6 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 class QMimeData;
 class QTableView;
@@ -30,20 +29,5 @@ QPoint belowLastRow(QTableView* grid);
 QPoint cellCentre(QTableView* grid, int modelRow, int position);
 // Moves the mouse onto the cell and double-clicks it there.
 void doubleClickCell(QTableView* grid, int modelRow, int position);
-
-// Answers the next file dialog of the real window with `path` as soon as it is up, and keeps
-// what it showed.
-class FileDialogAnswer final {
-public:
-    explicit FileDialogAnswer(QString path);
-    bool answered() const { return m_answered; }
-    QStringList nameFilters;
-    QString defaultSuffix;
-
-private:
-    QTimer m_timer;
-    QString m_path;
-    bool m_answered = false;
-};
 
 }  // namespace talvik::test

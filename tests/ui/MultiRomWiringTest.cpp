@@ -11,6 +11,7 @@
 #include "ui/multirom/GradientGauge.h"
 #include "ui/multirom/RowDragMime.h"
 
+#include "tests/support/FileDialogAnswerer.h"
 #include "tests/ui/ThrowawayHome.h"
 
 #include <QDir>
@@ -193,9 +194,9 @@ private Q_SLOTS:
             if (logPane->toPlainText().endsWith(QLatin1String("\"paused.tmr\" loaded.")))
                 timerAtLoad = link.scanTimer().isActive();
         });
-        t::FileDialogAnswer answer(listPath);
+        t::FileDialogAnswerer answer(listPath);
         session.window().lowerTabs().loadList->click();
-        QVERIFY(answer.answered());
+        QVERIFY2(answer.answered(), qPrintable(answer.failure()));
         QCOMPARE(t::titlesOf(list.entries()), QStringList({QStringLiteral("GOLF")}));
         QCOMPARE(timerAtLoad, std::optional<bool>(false));
         QCOMPARE(link.scanTimer().isActive(), scanning);

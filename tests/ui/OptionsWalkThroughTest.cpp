@@ -1,4 +1,3 @@
-#include "FileDialogAnswerer.h"
 #include "app/DesktopListFileType.h"
 #include "app/ListFileType.h"
 #include "app/Settings.h"
@@ -11,6 +10,7 @@
 #include "options/RecordedArguments.h"
 #include "patching/IpsBuilder.h"
 #include "support/TestSupport.h"
+#include "tests/support/FileDialogAnswerer.h"
 #include "tests/ui/ThrowawayHome.h"
 #include "ui/LibraryWiring.h"
 #include "ui/MainWindow.h"
@@ -192,7 +192,8 @@ class OptionsWalkThroughTest final : public QObject {
                  grid->setCurrentIndex(grid->model()->index(s.library().rows.count() - 1, 0));
                  talvik::test::FileDialogAnswerer answer(ips);
                  s.window().menus().library->findChild<QAction*>("ApplyIpsPatchAction")->trigger();
-                 return expect(answer.answered && talvik::test::readFile(rom)[0x3000] == 'X' &&
+                 if (!answer.answered()) return answer.failure();
+                 return expect(talvik::test::readFile(rom)[0x3000] == 'X' &&
                                    QDir(path(QStringLiteral("backup"))).isEmpty(),
                                "the patch was not applied, or a backup was made");
              }},

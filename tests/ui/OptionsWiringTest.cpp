@@ -12,6 +12,7 @@
 #include "app/TickSource.h"
 #include "link/PortIo.h"
 #include "link/XChangerLink.h"
+#include "tests/support/MessageBoxAnswerer.h"
 #include "ui/LibraryWiring.h"
 #include "ui/MainWindow.h"
 #include "ui/OptionsWiring.h"
@@ -47,25 +48,6 @@ bool logHasLine(const Log& log, const QString& text) {
         if (line.endsWith(text)) return true;
     return false;
 }
-
-// Clicks `button` of the next message box as soon as it is up, and remembers its text.
-class MessageBoxAnswerer final {
-public:
-    explicit MessageBoxAnswerer(QMessageBox::StandardButton button) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, button] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            m_timer.stop();
-            text = box->text();
-            box->button(button)->click();
-        });
-        m_timer.start(10);
-    }
-    QString text;
-
-private:
-    QTimer m_timer;
-};
 
 // A main window with its options dialog around recording fakes and switchable long operations.
 struct Harness {
@@ -314,7 +296,7 @@ private Q_SLOTS:
                 .dialog()
                 .findChild<QLineEdit*>(QStringLiteral("intervalEdit"))
                 ->setText(QStringLiteral("abc"));
-            MessageBoxAnswerer yes(QMessageBox::Yes);
+            talvik::test::MessageBoxAnswerer yes(QMessageBox::Yes);
             QTimer::singleShot(0, clear, &QPushButton::click);
             // The program is asked to end: the event loop below returns on its own.
             QTimer failsafe;
@@ -323,7 +305,8 @@ private Q_SLOTS:
             failsafe.start(10000);
             QCOMPARE(QCoreApplication::exec(), 0);
             failsafe.stop();
-            QCOMPARE(yes.text, QStringLiteral("Are you sure ?"));
+            QVERIFY2(yes.answered(), qPrintable(yes.failure()));
+            QCOMPARE(yes.texts, QStringList{QStringLiteral("Are you sure ?")});
             QVERIFY(session->state().skipSettingsSave);
         }
         IniSettingsStore after(m_home->paths().settingsFile());
@@ -339,9 +322,10 @@ private Q_SLOTS:
         QTest::mouseClick(session->window().rightColumn().options, Qt::LeftButton);
         auto* clear = session->options().dialog().findChild<QPushButton*>(
             QStringLiteral("clearRegistryButton"));
-        MessageBoxAnswerer no(QMessageBox::No);
+        talvik::test::MessageBoxAnswerer no(QMessageBox::No);
         clear->click();
-        QCOMPARE(no.text, QStringLiteral("Are you sure ?"));
+        QVERIFY2(no.answered(), qPrintable(no.failure()));
+        QCOMPARE(no.texts, QStringList{QStringLiteral("Are you sure ?")});
         QVERIFY(!session->state().skipSettingsSave);
         QVERIFY(session->options().dialog().isVisible());
         const DesktopListFileType type(

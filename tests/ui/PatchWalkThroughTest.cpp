@@ -1,10 +1,10 @@
-#include "FileDialogAnswerer.h"
 #include "library/Columns.h"
 #include "library/LibraryRows.h"
 #include "library/RowInfo.h"
 #include "multirom/ImageBuilder.h"
 #include "patching/IpsBuilder.h"
 #include "support/TestSupport.h"
+#include "tests/support/FileDialogAnswerer.h"
 #include "tests/ui/ThrowawayHome.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
@@ -69,7 +69,7 @@ void makePatch(ShellSession& session, const QString& description, bool ips, cons
         QCOMPARE(kind->currentText(), QStringLiteral("IPS"));
         talvik::test::FileDialogAnswerer answer(code);
         panelChild<QToolButton>(session, "BrowseIpsButton")->click();
-        QVERIFY(answer.answered);
+        QVERIFY2(answer.answered(), qPrintable(answer.failure()));
         QCOMPARE(codeEdit->text(), code);
     } else {
         QTest::keyClicks(codeEdit, code.toLower());
@@ -169,7 +169,7 @@ private Q_SLOTS:
 
             talvik::test::FileDialogAnswerer save(listPath);
             session.window().menus().multiRom->findChild<QAction*>("SaveListAction")->trigger();
-            QVERIFY(save.answered);
+            QVERIFY2(save.answered(), qPrintable(save.failure()));
             QVERIFY(QFileInfo::exists(listPath));
             session.window().close();
         }
@@ -192,7 +192,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(path(QStringLiteral("out"))));
         talvik::test::FileDialogAnswerer build(imagePath);
         session.window().menus().multiRom->findChild<QAction*>("SaveMultiRomAction")->trigger();
-        QVERIFY(build.answered);
+        QVERIFY2(build.answered(), qPrintable(build.failure()));
         const QByteArray image = talvik::test::readFile(imagePath);
         QVERIFY(!image.isEmpty());
 

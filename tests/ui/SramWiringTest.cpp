@@ -16,7 +16,7 @@
 #include "ui/ShellSession.h"
 
 #include "tests/sramui/SramTab.h"
-#include "tests/ui/FileDialogAnswerer.h"
+#include "tests/support/FileDialogAnswerer.h"
 #include "tests/ui/ThrowawayHome.h"
 
 #include <QAbstractItemModel>
@@ -342,7 +342,7 @@ private Q_SLOTS:
             chooseFromGridMenu("SaveMarkedSramAction", 4);
         else
             QTest::mouseClick(upper().sramToPc, Qt::LeftButton);
-        QVERIFY(answer.answered);
+        QVERIFY2(answer.answered(), qPrintable(answer.failure()));
         QVERIFY(answer.saving);
         QVERIFY(answer.asksBeforeOverwriting);
         QCOMPARE(answer.nameFilters, kDialogFilters);
@@ -355,7 +355,7 @@ private Q_SLOTS:
         // The next dialog starts where the save went.
         talvik::test::FileDialogAnswerer cancelled{QString()};
         QTest::mouseClick(upper().pcToSram, Qt::LeftButton);
-        QVERIFY(cancelled.answered);
+        QVERIFY2(cancelled.answered(), qPrintable(cancelled.failure()));
         QVERIFY(!cancelled.saving);
         QCOMPARE(cancelled.openedIn, QDir(saveDir).absolutePath());
         QCOMPARE(paneMessages(pane()).last(), message);
@@ -374,7 +374,7 @@ private Q_SLOTS:
         const int gridHeight = grid().height();
         talvik::test::FileDialogAnswerer answer(source);
         chooseFromGridMenu("LoadMarkedSramAction", 3);
-        QVERIFY(answer.answered);
+        QVERIFY2(answer.answered(), qPrintable(answer.failure()));
         QVERIFY(!answer.saving);
         QCOMPARE(answer.nameFilters, kDialogFilters);
         // The pane shows the three rows it was made for without growing into the grid.
@@ -443,7 +443,8 @@ private Q_SLOTS:
         clickRow(row);
         talvik::test::FileDialogAnswerer answer(file);
         QTest::mouseClick(load ? upper().pcToSram : upper().sramToPc, Qt::LeftButton);
-        QCOMPARE(answer.answered, fileBytes >= 0);
+        QCOMPARE(answer.cameUp(), fileBytes >= 0);
+        if (answer.cameUp()) QVERIFY2(answer.answered(), qPrintable(answer.failure()));
         QCOMPARE(paneMessages(pane()).last(), message);
         QVERIFY(logEndsWith(m_session->log(), message));
         QVERIFY(backups().isEmpty());
