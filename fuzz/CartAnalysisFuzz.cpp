@@ -85,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::size_t end = place(cartridge->romBytes(), begin, bytes, length);
             cartridge->romCells().noteChanged(begin, end);
         } else {
-            place(cartridge->sramBytes(),
-                  (bank - kFirstSramBank) * kSramBank + offset % kSramBank, bytes, length);
+            place(cartridge->sramBytes(), (bank - kFirstSramBank) * kSramBank + offset % kSramBank,
+                  bytes, length);
         }
         at += 5 + length;
     }

@@ -119,8 +119,8 @@ IpsOutcome patchWithIps(QByteArray& data, const QString& ipsPath, qsizetype leng
     return patchWithIpsBytes(data, file.readAll(), fileName, length);
 }
 
-IpsOutcome patchWithIpsBytes(QByteArray& data, const QByteArray& ipsFile,
-                             const QString& fileName, qsizetype length) {
+IpsOutcome patchWithIpsBytes(QByteArray& data, const QByteArray& ipsFile, const QString& fileName,
+                             qsizetype length) {
     length = std::clamp<qsizetype>(length, 0, data.size());
     IpsOutcome outcome;
     outcome.newLength = length;
