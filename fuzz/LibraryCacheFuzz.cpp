@@ -1,5 +1,5 @@
-// ReadCache on any "cache.dat", then what the scan does with the entries: look paths up and
-// turn entries into library rows. Whatever was read must write back unchanged.
+// ReadCache on any "cache.dat" (from memory), then what the scan does with the entries: look
+// paths up and turn entries into library rows. Whatever was read must write back unchanged.
 #include "fuzz/FuzzSupport.h"
 
 #include "library/LibraryCache.h"
@@ -9,9 +9,8 @@ using namespace talvik;
 using library::CacheField;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QString path = fuzz::scratchFile(QStringLiteral("cache.dat"), fuzz::bytesOf(data, size));
     library::LibraryCache cache;
-    cache.read(path);
+    cache.readData(fuzz::bytesOf(data, size));
 
     library::RomTable rows;
     for (const library::CacheEntry& entry : cache.entries()) {

@@ -1,5 +1,5 @@
-// LoadPaletteFile on any palette database, then the lookups and the menu's colour words of
-// every record it took.
+// LoadPaletteFile on any palette database (from memory), then the lookups and the menu's colour
+// words of every record it took.
 #include "fuzz/FuzzSupport.h"
 
 #include "multirom/palette/ColourWord.h"
@@ -8,11 +8,11 @@
 using namespace talvik;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QString path = fuzz::scratchFile(QStringLiteral("USER.INI"), fuzz::bytesOf(data, size));
     palette::PaletteDatabase database;
-    fuzz::require(database.loadFile(path, size % 2 == 0), "a readable database loads");
+    database.loadData(fuzz::bytesOf(data, size), size % 2 == 0);
     for (const palette::PaletteRecord& record : database.records()) {
-        database.find(record.crc, record.cc);
+        fuzz::require(database.find(record.crc, record.cc) != nullptr,
+                      "every record taken is found by its own CRC and CC");
         database.find(record.crc.toLower(), QString());
         palette::PaletteWords(record.bgPalette, record.objPalette, record.winPalette);
     }

@@ -1,4 +1,5 @@
-// LoadPatchStore on any "patch.dat". What was loaded must survive a save and a second load.
+// LoadPatchStore on any "patch.dat" (from memory). What was loaded must survive a save and a
+// second load.
 #include "fuzz/FuzzSupport.h"
 
 #include "patching/PatchStore.h"
@@ -7,9 +8,10 @@
 using namespace talvik;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QString path = fuzz::scratchFile(QStringLiteral("patch.dat"), fuzz::bytesOf(data, size));
     patching::PatchStore store;
-    if (patching::LoadPatchStore(store, path) != patching::PatchStoreLoad::Loaded) return 0;
+    if (patching::LoadPatchStoreData(store, fuzz::bytesOf(data, size)) !=
+        patching::PatchStoreLoad::Loaded)
+        return 0;
     store.raiseCounterAboveLoadedIds();
     store.highestNumericId();
     for (const patching::PatchLink& link : store.offeredLinks()) {
@@ -20,10 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Saving folds line breaks inside fields into blanks; beyond that the table must come back
     // as it was, patch for patch.
-    const QString savedPath = fuzz::scratchDir() + QStringLiteral("/saved.dat");
-    fuzz::require(patching::SavePatchStore(store, savedPath), "the store saves");
+    const QByteArray saved = patching::PatchStoreData(store);
     patching::PatchStore reloaded;
-    fuzz::require(patching::LoadPatchStore(reloaded, savedPath) == patching::PatchStoreLoad::Loaded,
+    fuzz::require(patching::LoadPatchStoreData(reloaded, saved) == patching::PatchStoreLoad::Loaded,
                   "a saved store loads");
     fuzz::require(reloaded.entries().size() == store.entries().size(),
                   "a save and load keep every patch");
@@ -34,9 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(reloaded.entries()[i] == expected,
                       "a save and load keep every patch as it was");
     }
-    fuzz::require(patching::SavePatchStore(reloaded, savedPath), "the reloaded store saves");
     patching::PatchStore again;
-    patching::LoadPatchStore(again, savedPath);
+    patching::LoadPatchStoreData(again, patching::PatchStoreData(reloaded));
     fuzz::require(again.entries() == reloaded.entries(), "a saved table reads back as saved");
     return 0;
 }

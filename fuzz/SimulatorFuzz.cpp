@@ -2,15 +2,16 @@
 // register writes and reads, bursts, cartridges pulled and inserted, the cable unplugged.
 // Input: cartridge kind, chip faults, EPP capability, cartridge type of a plain ROM, then pairs of
 // (operation, value).
+#include "fuzz/CartridgePool.h"
 #include "fuzz/FuzzSupport.h"
 
-#include "link/sim/CartridgeImages.h"
 #include "link/sim/SimCartridge.h"
 #include "link/sim/SimulatedXChanger.h"
 
 #include <memory>
 
 using namespace talvik;
+using fuzz::CartridgePool;
 using sim::CartKind;
 
 namespace {
@@ -18,20 +19,26 @@ namespace {
 constexpr std::size_t kSetupBytes = 4;
 constexpr std::uint8_t kKindCount = 6;
 
+CartridgePool& pool() {
+    static CartridgePool cartridges;
+    return cartridges;
+}
+
 std::unique_ptr<sim::SimCartridge> makeCartridge(std::uint8_t kindByte, std::uint8_t faults,
                                                  std::uint8_t plainType) {
     const auto kind = static_cast<CartKind>(kindByte % kKindCount);
-    // The camera's generated image is made once: checksumming a megabyte on every input would
-    // leave little time for the accesses.
-    static const std::vector<std::uint8_t> cameraRom = sim::makeCameraRom();
-    std::vector<std::uint8_t> rom;
-    if (kind == CartKind::Camera) rom = cameraRom;
-    if (kind == CartKind::PlainRom) {
-        const QByteArray image = fuzz::makeRomImage("PLAIN", plainType, plainType & 0x07, 65536);
-        rom.assign(image.begin(), image.end());
-    }
-    auto cartridge =
-        std::make_unique<sim::SimCartridge>(kind, std::move(rom), std::vector<std::uint8_t>{});
+    // A plain ROM's header depends on its type; the other kinds are alike whatever the input.
+    const int key = kind == CartKind::PlainRom ? kKindCount + plainType : static_cast<int>(kind);
+    auto cartridge = pool().take(key, [kind, plainType] {
+        std::vector<std::uint8_t> rom;
+        if (kind == CartKind::PlainRom) {
+            const QByteArray image =
+                fuzz::makeRomImage("PLAIN", plainType, plainType & 0x07, 65536);
+            rom.assign(image.begin(), image.end());
+        }
+        return std::make_unique<sim::SimCartridge>(kind, std::move(rom),
+                                                   std::vector<std::uint8_t>{});
+    });
     sim::ChipFaults& chip = cartridge->faults();
     if (faults & 0x01) chip.badProgramUnits = (faults & 0x80) ? -1 : 2;
     if (faults & 0x02) chip.busyErrorBits = 0x10;
@@ -41,6 +48,11 @@ std::unique_ptr<sim::SimCartridge> makeCartridge(std::uint8_t kindByte, std::uin
     chip.neverReady = (faults & 0x20) != 0;
     if (faults & 0x40) chip.errorOperations = 1;
     return cartridge;
+}
+
+void insert(sim::SimulatedXChanger& device, std::unique_ptr<sim::SimCartridge> cartridge) {
+    pool().give(device.takeCartridge());
+    device.insertCartridge(std::move(cartridge));
 }
 
 struct Access {
@@ -61,7 +73,7 @@ void perform(sim::SimulatedXChanger& device, const Access& access) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < kSetupBytes) return 0;
     sim::SimulatedXChanger device;
-    device.insertCartridge(makeCartridge(data[0], data[1], data[3]));
+    insert(device, makeCartridge(data[0], data[1], data[3]));
     device.setEppCapable((data[2] & 1) == 0);
 
     Access last;
@@ -84,10 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             switch (op) {
                 case 0xF0:
-                    device.takeCartridge();
+                    pool().give(device.takeCartridge());
                     break;
                 case 0xF1:
-                    device.insertCartridge(makeCartridge(value, value >> 3, value));
+                    insert(device, makeCartridge(value, value >> 3, value));
                     break;
                 case 0xF2:
                     device.unplug();
@@ -114,5 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(device.nowUs() >= lastNow, "the virtual clock never runs back");
         lastNow = device.nowUs();
     }
+    pool().give(device.takeCartridge());
     return 0;
 }

@@ -111,13 +111,14 @@ std::vector<CacheEntry> LibraryCache::parse(const QByteArray& data) {
 }
 
 void LibraryCache::read(const QString& path) {
-    m_entries.clear();
-    m_indexValid = false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const QByteArray data = file.readAll();
     // An unreadable file is an empty cache; whatever was read up to an error still counts.
+    readData(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+}
+
+void LibraryCache::readData(const QByteArray& data) {
     m_entries = parse(data);
+    m_indexValid = false;
 }
 
 void LibraryCache::buildIndex() const {

@@ -52,6 +52,8 @@ public:
     // ReadCache: replaces the contents with those of the file. A missing, empty or unreadable
     // file leaves the cache empty; an entry cut off at the end gets empty texts.
     void read(const QString& path);
+    // The same for the file's contents already in memory.
+    void readData(const QByteArray& data);
     // LookupCache: the first entry with this path, letter case ignored.
     std::optional<int> lookup(const QString& path) const;
     // The same for the path `dir` + `name`, where `dir` ends with a separator: the scan asks

@@ -99,12 +99,10 @@ void applyRecords(IpsReader& reader, QByteArray& data, qsizetype length, const Q
 }  // namespace
 
 IpsOutcome patchWithIps(QByteArray& data, const QString& ipsPath, qsizetype length) {
-    length = std::clamp<qsizetype>(length, 0, data.size());
-    IpsOutcome outcome;
-    outcome.newLength = length;
-
     const QFileInfo info(ipsPath);
     if (!info.isFile()) {
+        IpsOutcome outcome;
+        outcome.newLength = std::clamp<qsizetype>(length, 0, data.size());
         outcome.warnings << QStringLiteral("WARNING: IPS-file ") + ipsPath +
                                 QStringLiteral(" does not exist.");
         return outcome;
@@ -112,12 +110,22 @@ IpsOutcome patchWithIps(QByteArray& data, const QString& ipsPath, qsizetype leng
     const QString fileName = info.fileName();
     QFile file(ipsPath);
     if (!file.open(QIODevice::ReadOnly)) {
+        IpsOutcome outcome;
+        outcome.newLength = std::clamp<qsizetype>(length, 0, data.size());
         outcome.warnings << QStringLiteral("WARNING: IPS-file ") + fileName +
                                 QStringLiteral(" can't be opened: ") + file.errorString();
         return outcome;
     }
+    return patchWithIpsBytes(data, file.readAll(), fileName, length);
+}
 
-    const QByteArray header = file.read(kHeader.size());
+IpsOutcome patchWithIpsBytes(QByteArray& data, const QByteArray& ipsFile, const QString& fileName,
+                             qsizetype length) {
+    length = std::clamp<qsizetype>(length, 0, data.size());
+    IpsOutcome outcome;
+    outcome.newLength = length;
+
+    const QByteArray header = ipsFile.left(kHeader.size());
     if (header != kHeader) {
         // A file that stops inside "PATCH" is a cut-off patch; anything else is no patch at all.
         if (header.size() < kHeader.size() && kHeader.startsWith(header))
@@ -129,7 +137,7 @@ IpsOutcome patchWithIps(QByteArray& data, const QString& ipsPath, qsizetype leng
     }
 
     outcome.applied = true;
-    IpsReader reader(file.readAll());
+    IpsReader reader(ipsFile.sliced(kHeader.size()));
     applyRecords(reader, data, length, fileName, outcome);
     return outcome;
 }

@@ -24,6 +24,9 @@ struct IpsOutcome {
 // whole. The file is never read past its end and nothing past `length` is written: a file cut
 // short ends the patch with "File corrupted" and leaves the data as patched so far.
 IpsOutcome patchWithIps(QByteArray& data, const QString& ipsPath, qsizetype length);
+// The same with the IPS file's contents already read; `fileName` names it in the warnings.
+IpsOutcome patchWithIpsBytes(QByteArray& data, const QByteArray& ipsFile, const QString& fileName,
+                             qsizetype length);
 
 // The same, with every warning appended to the log; returns the new length.
 qsizetype ApplyIps(QByteArray& data, const QString& ipsPath, qsizetype length, Log& log);

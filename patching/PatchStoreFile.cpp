@@ -54,7 +54,12 @@ PatchStoreLoad LoadPatchStore(PatchStore& store, const QString& path, QString* e
         if (error) *error = file.errorString();
         return PatchStoreLoad::Unreadable;
     }
-    const QStringList lines = splitLines(decodeText(file.readAll()));
+    return LoadPatchStoreData(store, file.readAll());
+}
+
+PatchStoreLoad LoadPatchStoreData(PatchStore& store, const QByteArray& data) {
+    if (data.isEmpty()) return PatchStoreLoad::NoFile;
+    const QStringList lines = splitLines(decodeText(data));
 
     // The two header lines are skipped unread: whatever they hold, the rest is read the same.
     qsizetype index = 2;
@@ -93,7 +98,10 @@ std::optional<QString> loadPatchStoreAtStart(PatchStore& store, const QString& p
 
 bool SavePatchStore(const PatchStore& store, const QString& path, QString* error) {
     if (store.entries().empty()) return true;
+    return writeFileAtomically(path, PatchStoreData(store), error);
+}
 
+QByteArray PatchStoreData(const PatchStore& store) {
     QStringList lines{kTitleLine, kWarningLine};
     for (const PatchLink& link : store.offeredLinks()) {
         // A link read from a line shorter than a key has no ID; the key alone reads back the same,
@@ -111,7 +119,7 @@ bool SavePatchStore(const PatchStore& store, const QString& path, QString* error
               << singleLine(entry.code);
 
     const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    return writeFileAtomically(path, text.toUtf8(), error);
+    return text.toUtf8();
 }
 
 }  // namespace talvik::patching

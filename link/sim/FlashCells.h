@@ -1,15 +1,33 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace talvik::sim {
 
 // The cell array of a cartridge's ROM or flash chip; `dirty` tells the persistence that the
-// contents changed since they were last saved.
+// contents changed since they were last saved. [changedBegin, changedEnd) covers every cell a
+// program operation (or a caller through noteChanged) may have changed since forgetChanges():
+// erases only ever set cells back to 0xFF, so a blank chip is blank again once that span is.
 struct FlashCells {
     std::vector<std::uint8_t> bytes;
     bool dirty = false;
+    std::size_t changedBegin = 0;
+    std::size_t changedEnd = 0;
+
+    void noteChanged(std::size_t begin, std::size_t end) {
+        if (begin >= end) return;
+        if (changedBegin == changedEnd) {
+            changedBegin = begin;
+            changedEnd = end;
+            return;
+        }
+        changedBegin = std::min(changedBegin, begin);
+        changedEnd = std::max(changedEnd, end);
+    }
+    void forgetChanges() { changedBegin = changedEnd = 0; }
 };
 
 // Programs the cells of one program unit: programming can only clear bits. A spoiled unit

@@ -27,6 +27,7 @@ void Mx29F1610::startPageProgram(std::uint64_t startUs) {
     std::uint8_t* page = m_cells.bytes.data() + m_load.base();
     for (std::uint32_t i = 0; i < kPageSize; ++i)
         if (m_load.loaded(i)) programmer.program(page[i], m_load.byte(i));
+    m_cells.noteChanged(m_load.base(), m_load.base() + kPageSize);
     startOperation(startUs, kMxPageProgramUs);
 }
 

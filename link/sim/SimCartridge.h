@@ -49,6 +49,8 @@ public:
     // Direct access for tests that prepare contents.
     std::vector<std::uint8_t>& romBytes() { return m_rom.bytes; }
     std::vector<std::uint8_t>& sramBytes() { return m_sram; }
+    // The cells with their changed span, for callers that keep a cartridge between runs.
+    FlashCells& romCells() { return m_rom; }
 
     bool romDirty() const { return m_rom.dirty; }
     bool sramDirty() const { return m_sramDirty; }

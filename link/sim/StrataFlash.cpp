@@ -167,8 +167,11 @@ void StrataFlash::confirmBuffer(std::uint8_t value, std::uint64_t nowUs) {
         return;
     }
     CellProgrammer programmer(m_faults.takeBadProgram());
-    for (std::uint32_t i = 0; i < m_bufferCount; ++i)
-        programmer.program(m_cells.bytes[m_bufferOffsets[i]], m_bufferValues[i]);
+    for (std::uint32_t i = 0; i < m_bufferCount; ++i) {
+        const std::uint32_t offset = m_bufferOffsets[i];
+        programmer.program(m_cells.bytes[offset], m_bufferValues[i]);
+        m_cells.noteChanged(offset, offset + 1);
+    }
     startOperation(nowUs, kJ5BufferProgramPerByteUs * m_bufferCount);
 }
 

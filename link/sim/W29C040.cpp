@@ -19,6 +19,7 @@ void W29C040::startPageWrite(std::uint64_t startUs) {
         page[i] = 0xFF;
         if (m_load.loaded(i)) programmer.program(page[i], m_load.byte(i));
     }
+    m_cells.noteChanged(m_load.base(), m_load.base() + kPageSize);
     m_cells.dirty = true;
     m_lastWritten = m_load.lastByte();
     m_busy = true;

@@ -56,8 +56,12 @@ bool PaletteDatabase::loadFile(const QString& path, bool inFront) {
     if (!QFileInfo(path).isFile()) return true;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    const QStringList lines = readLines(file.readAll());
-    const bool readOk = file.error() == QFileDevice::NoError;
+    loadData(file.readAll(), inFront);
+    return file.error() == QFileDevice::NoError;
+}
+
+void PaletteDatabase::loadData(const QByteArray& data, bool inFront) {
+    const QStringList lines = readLines(data);
     m_indexValid = false;
 
     QString previous;
@@ -89,7 +93,6 @@ bool PaletteDatabase::loadFile(const QString& path, bool inFront) {
             m_records.push_back(std::move(record));
         previous = ending;
     }
-    return readOk;
 }
 
 void PaletteDatabase::rebuildIndex() const {

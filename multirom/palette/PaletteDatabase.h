@@ -38,6 +38,8 @@ public:
     // Reads the records of one file, appended in file order or, `inFront`, each put before all
     // others as it is read. A missing file adds nothing; false when it exists but cannot be read.
     bool loadFile(const QString& path, bool inFront);
+    // The same for a file's contents already in memory.
+    void loadData(const QByteArray& data, bool inFront);
     // The record for a ROM: the first one with its CRC, unless that one names a CC, in which
     // case the first whose CRC and CC both match. Letter case does not matter. Null when none.
     const PaletteRecord* find(const QString& crc, const QString& cc) const;

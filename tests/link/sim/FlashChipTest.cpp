@@ -309,5 +309,53 @@ INSTANTIATE_TEST_SUITE_P(Patterns, ProgrammingClearsBitsOnly,
                                            ProgramCase{"AllOnesKeeps", 0x42, 0xFF}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --- all chips: the changed span ---------------------------------------------------------------
+
+// Every cell that is no longer blank lies inside the span the cells report as changed, and the
+// span stays near what was programmed rather than growing to the whole chip.
+template <typename Chip>
+void expectSpanCoversChanges(const Bench<Chip>& b, std::size_t programmedAt) {
+    const FlashCells& cells = b.cells;
+    ASSERT_LT(cells.changedBegin, cells.changedEnd);
+    EXPECT_LE(cells.changedBegin, programmedAt);
+    EXPECT_GT(cells.changedEnd, programmedAt);
+    EXPECT_LE(cells.changedEnd - cells.changedBegin, std::size_t{4096});
+    for (std::size_t i = 0; i < cells.bytes.size(); ++i)
+        if (cells.bytes[i] != 0xFF)
+            ASSERT_TRUE(i >= cells.changedBegin && i < cells.changedEnd) << "cell " << i;
+}
+
+TEST(FlashCellsChangedSpan, CoversWhatEveryChipProgrammedAndForgetsOnRequest) {
+    Bench<W29C040> w29;
+    w29Command(w29, {0xAA, 0x55, 0xA0});
+    for (std::uint32_t i = 0; i < 8; ++i) w29.write(0x2340 + i, static_cast<std::uint8_t>(i));
+    w29.pollUntil(0x2340, 0x00);
+    expectSpanCoversChanges(w29, 0x2340);
+
+    Bench<Mx29F1610> mx;
+    mxCommand(mx, {0xAA, 0x55, 0xA0});
+    mx.write(0x18005, 0x12);
+    mx.write(0x18006, 0x34);
+    mx.pollUntil(0x18005, 0x80);
+    expectSpanCoversChanges(mx, 0x18006);
+
+    Bench<StrataFlash> j5;
+    j5.write(0x61000, 0xE8);
+    j5.write(0x61000, 0x01);
+    j5.write(0x61000, 0x00);
+    j5.write(0x6101F, 0x0F);
+    j5.write(0x61000, 0xD0);
+    j5.pollUntil(0x61000, 0x80, 1);
+    expectSpanCoversChanges(j5, 0x6101F);
+    EXPECT_EQ(j5.cells.bytes[0x6101F], 0x0F);
+
+    j5.cells.forgetChanges();
+    EXPECT_EQ(j5.cells.changedBegin, j5.cells.changedEnd);
+    j5.cells.noteChanged(0x10, 0x20);
+    j5.cells.noteChanged(0x08, 0x0C);
+    EXPECT_EQ(j5.cells.changedBegin, 0x08u);
+    EXPECT_EQ(j5.cells.changedEnd, 0x20u);
+}
+
 }  // namespace
 }  // namespace talvik::sim
