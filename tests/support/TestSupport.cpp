@@ -67,6 +67,14 @@ QByteArray makeRom(const RomSpec& spec) {
     return rom;
 }
 
+QByteArray makeTitledRom(const char* title, quint8 seed) {
+    RomSpec spec;
+    spec.title = title;
+    spec.sizeBytes = 2 * 32768;
+    spec.seed = seed;
+    return makeRom(spec);
+}
+
 CliRun runTalvikCli(const QStringList& args, int timeoutMs) {
     QProcess process;
     process.start(QStringLiteral(TALVIK_BIN_DIR "/talvik-cli"), args);
