@@ -88,9 +88,13 @@ CliRun runTalvikCli(const QStringList& args, int timeoutMs) {
 
 QByteArray makeRomWithMarkedEnd(const RomSpec& spec) {
     QByteArray rom = makeRom(spec);
-    for (int i = 1; i <= 8; ++i) rom[rom.size() - i] = 'E';
+    markEndAt(rom, int(rom.size()));
     fixChecksums(rom);
     return rom;
+}
+
+void markEndAt(QByteArray& rom, int end) {
+    for (int i = 1; i <= 8; ++i) rom[end - i] = 'E';
 }
 
 QStringList logMessages(const QStringList& logLines) {
