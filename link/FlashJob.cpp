@@ -54,7 +54,7 @@ void FlashJob::refuse(const QString& logLine, const QString& dialogText) {
     m_messages.show(QStringLiteral("Error"), dialogText, MessageIcon::Error, MessageButtons::Ok);
 }
 
-bool FlashJob::checkPreconditions(const QString& path, std::int64_t* length) {
+bool FlashJob::linkReady() {
     bool failed = false;
     auto fail = [&](const char* logLine, const char* dialogText) {
         refuse(QString::fromLatin1(logLine), QString::fromLatin1(dialogText));
@@ -64,10 +64,16 @@ bool FlashJob::checkPreconditions(const QString& path, std::int64_t* length) {
     if (!m_link.enabled())
         fail("FLASH ERROR: X-Changer not enabled.", "ERROR: X-Changet not enabled.");
     if (failed) return false;
-    if (m_link.flashType() == 0) {
+    if (m_link.flashType() == 0)
         fail("FLASH ERROR: No Flashcart inserted.", "ERROR: No Flashcart inserted.");
-        return false;
-    }
+    return !failed;
+}
+
+bool FlashJob::checkPreconditions(const QString& path, std::int64_t* length) {
+    auto fail = [&](const char* logLine, const char* dialogText) {
+        refuse(QString::fromLatin1(logLine), QString::fromLatin1(dialogText));
+    };
+    if (!linkReady()) return false;
     if (!QFileInfo(path).isFile()) {
         fail("FLASH ERROR: File does not exist.", "ERROR: File does not exist.");
         return false;
@@ -230,15 +236,9 @@ FlashOutcome FlashJob::flashMultiRom(const QString& tempDir, const MultiRomJobIn
         refuse(QString::fromLatin1(logLine), QString::fromLatin1(dialogText));
         return FlashOutcome::Refused;
     };
-    // A click that reaches us through a running job's event pumping: building now would
-    // replace the image that job is flashing. Busy and not enabled are both told, as for a file.
-    const bool busy = m_link.flashRunning();
-    if (busy) fail("FLASH ERROR: X-Changer busy.", "ERROR: X-Changer busy.");
-    if (!m_link.enabled())
-        return fail("FLASH ERROR: X-Changer not enabled.", "ERROR: X-Changet not enabled.");
-    if (busy) return FlashOutcome::Refused;
-    if (m_link.flashType() == 0)
-        return fail("FLASH ERROR: No Flashcart inserted.", "ERROR: No Flashcart inserted.");
+    // Before anything is built: a click that reaches us through a running job's event pumping
+    // would otherwise replace the image that job is flashing.
+    if (!linkReady()) return FlashOutcome::Refused;
     if (input.listEmpty) return fail("FLASH ERROR: No ROMS selected.", "ERROR: No ROMs selected.");
     if (!input.romFits)
         return fail("FLASH ERROR: MultiROM doesn't fit on cart", "ERROR: MultiROM is too big.");

@@ -48,6 +48,9 @@ public:
 
 private:
     void refuse(const QString& logLine, const QString& dialogText);
+    // What every job needs of the link: not busy, enabled, a cartridge inserted. Busy and not
+    // enabled are both told.
+    bool linkReady();
     bool checkPreconditions(const QString& path, std::int64_t* length);
     FlashOutcome runBanks(const QString& path, std::int64_t length);
     void showProgress(int bank, int banks, std::uint32_t startMs);

@@ -47,6 +47,13 @@ void applyWidths(QTableView* grid, const std::array<std::optional<int>, N>& widt
         if (widths[i]) header->resizeSection(header->logicalIndex(int(i)), *widths[i]);
 }
 
+// Whether the settings held any width for the grid; a first start holds none.
+template <std::size_t N>
+bool anyWidthStored(const std::array<std::optional<int>, N>& widths) {
+    return std::any_of(widths.begin(), widths.end(),
+                       [](const std::optional<int>& w) { return w.has_value(); });
+}
+
 template <std::size_t N>
 void readWidths(const QTableView* grid, std::array<int, N>& widths) {
     const QHeaderView* header = grid->horizontalHeader();
@@ -176,12 +183,10 @@ void MainWindow::applyStoredState(const StoredState& state) {
     m_upper.searchDirList->clear();
     m_upper.searchDirList->addItems(state.searchDirs);
     applyWidths(m_upper.libraryGrid, state.libraryWidths);
-    m_libraryWidthsStored = std::any_of(state.libraryWidths.begin(), state.libraryWidths.end(),
-                                        [](const std::optional<int>& w) { return w.has_value(); });
+    m_libraryWidthsStored = anyWidthStored(state.libraryWidths);
     applyWidths(m_lower.multiRomGrid, state.multiRomWidths);
     applyWidths(m_upper.sramGrid, state.sramWidths);
-    m_sramWidthsStored = std::any_of(state.sramWidths.begin(), state.sramWidths.end(),
-                                     [](const std::optional<int>& w) { return w.has_value(); });
+    m_sramWidthsStored = anyWidthStored(state.sramWidths);
     setHorizontalScrollBars(state.settings.HorzBars);
 }
 

@@ -67,6 +67,14 @@ QByteArray makeRom(const RomSpec& spec) {
     return rom;
 }
 
+QByteArray makeTitledRom(const char* title, quint8 seed) {
+    RomSpec spec;
+    spec.title = title;
+    spec.sizeBytes = 2 * 32768;
+    spec.seed = seed;
+    return makeRom(spec);
+}
+
 CliRun runTalvikCli(const QStringList& args, int timeoutMs) {
     QProcess process;
     process.start(QStringLiteral(TALVIK_BIN_DIR "/talvik-cli"), args);
@@ -80,9 +88,13 @@ CliRun runTalvikCli(const QStringList& args, int timeoutMs) {
 
 QByteArray makeRomWithMarkedEnd(const RomSpec& spec) {
     QByteArray rom = makeRom(spec);
-    for (int i = 1; i <= 8; ++i) rom[rom.size() - i] = 'E';
+    markEndAt(rom, int(rom.size()));
     fixChecksums(rom);
     return rom;
+}
+
+void markEndAt(QByteArray& rom, int end) {
+    for (int i = 1; i <= 8; ++i) rom[end - i] = 'E';
 }
 
 QStringList logMessages(const QStringList& logLines) {

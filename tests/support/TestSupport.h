@@ -28,9 +28,14 @@ struct RomSpec {
     quint8 seed = 1;  // varies the contents, and so the checksums
 };
 QByteArray makeRom(const RomSpec& spec);
+// A two-unit (64 KB) image named `title`; a different `seed` gives different contents.
+QByteArray makeTitledRom(const char* title, quint8 seed);
 // makeRom with its last eight bytes set to 'E', so stripping finds no fill at the end and keeps
 // the image at its full size.
 QByteArray makeRomWithMarkedEnd(const RomSpec& spec);
+// Sets the eight bytes before offset `end` to 'E', so stripping keeps the image up to `end`.
+// The checksums are left for the caller to fix.
+void markEndAt(QByteArray& rom, int end);
 
 // One run of the built talvik-cli; exitCode is -1 when it crashed or did not finish in time.
 struct CliRun {

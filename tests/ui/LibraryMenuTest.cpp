@@ -41,7 +41,7 @@ QByteArray fourUnitGame(const char* title, quint8 seed) {
     spec.sizeBytes = 4 * kUnit;
     spec.seed = seed;
     QByteArray rom = talvik::test::makeRomWithMarkedEnd(spec);
-    for (int i = 1; i <= 8; ++i) rom[2 * kUnit - i] = 'E';
+    talvik::test::markEndAt(rom, 2 * kUnit);
     talvik::test::fixChecksums(rom);
     return rom;
 }

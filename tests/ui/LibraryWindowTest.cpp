@@ -25,20 +25,11 @@
 #include <cmath>
 #include <map>
 
+using talvik::test::makeTitledRom;
 using talvik::ui::ShellSession;
 using talvik::ui::UpperTab;
 
 namespace {
-
-QByteArray gameImage(const char* title, quint8 seed) {
-    talvik::test::RomSpec spec;
-    spec.title = title;
-    spec.sizeBytes = 2 * 32768;
-    spec.seed = seed;
-    QByteArray rom = talvik::test::makeRom(spec);
-    talvik::test::fixChecksums(rom);
-    return rom;
-}
 
 QStringList headerTexts(const QTableView& grid) {
     QStringList texts;
@@ -186,9 +177,9 @@ private Q_SLOTS:
     }
 
     void foldersDroppedOnSearchDirsAreScannedWhenRomsIsShownAgain() {
-        const QString first = folderWith("first", {{"a.gb", gameImage("ALPHA", 1)}});
+        const QString first = folderWith("first", {{"a.gb", makeTitledRom("ALPHA", 1)}});
         const QString second =
-            folderWith("second", {{"b.gb", gameImage("BRAVO", 2)}, {"notes.txt", "no ROM"}});
+            folderWith("second", {{"b.gb", makeTitledRom("BRAVO", 2)}, {"notes.txt", "no ROM"}});
         const QString looseFile = second + QStringLiteral("/b.gb");
         runOnce([&](ShellSession& session) {
             const talvik::ui::UpperTabs& upper = session.window().upperTabs();
@@ -218,10 +209,8 @@ private Q_SLOTS:
     }
 
     void removingASearchDirEmptiesItsRowsAtTheNextLook() {
-        const QString games = folderWith("games", {{"a.gb", gameImage("ALPHA", 1)}});
-        m_home->writeSettings(
-            "[TALVIK\\SearchDirs]\n\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
-            games.toUtf8() + "\"\n");
+        const QString games = folderWith("games", {{"a.gb", makeTitledRom("ALPHA", 1)}});
+        m_home->writeSettings(talvik::test::oneSearchDirSection(games));
         runOnce([&](ShellSession& session) {
             const talvik::ui::UpperTabs& upper = session.window().upperTabs();
             QCOMPARE(upper.libraryGrid->model()->rowCount(), 1);
@@ -237,10 +226,8 @@ private Q_SLOTS:
     }
 
     void theListMenuOpensWhereTheMouseIsAndClearsTheList() {
-        const QString games = folderWith("games", {{"a.gb", gameImage("ALPHA", 1)}});
-        m_home->writeSettings(
-            "[TALVIK\\SearchDirs]\n\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
-            games.toUtf8() + "\"\n");
+        const QString games = folderWith("games", {{"a.gb", makeTitledRom("ALPHA", 1)}});
+        m_home->writeSettings(talvik::test::oneSearchDirSection(games));
         runOnce([&](ShellSession& session) {
             const talvik::ui::UpperTabs& upper = session.window().upperTabs();
             QMenu* menu = session.window().menus().searchDirs;
@@ -267,12 +254,10 @@ private Q_SLOTS:
     }
 
     void gamesInTheMultiRomListStayMarkedAfterTheRescan() {
-        const QString games =
-            folderWith("games", {{"a.gb", gameImage("ALPHA", 1)}, {"b.gb", gameImage("BRAVO", 2)}});
-        const QString more = folderWith("more", {{"c.gb", gameImage("CHARLIE", 3)}});
-        m_home->writeSettings(
-            "[TALVIK\\SearchDirs]\n\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
-            games.toUtf8() + "\"\n");
+        const QString games = folderWith(
+            "games", {{"a.gb", makeTitledRom("ALPHA", 1)}, {"b.gb", makeTitledRom("BRAVO", 2)}});
+        const QString more = folderWith("more", {{"c.gb", makeTitledRom("CHARLIE", 3)}});
+        m_home->writeSettings(talvik::test::oneSearchDirSection(games));
         runOnce([&](ShellSession& session) {
             talvik::library::RomTable& rows = session.library().rows;
             QVERIFY(session.multiRomTab().list().AddFromLibrary(2, false));
@@ -290,12 +275,10 @@ private Q_SLOTS:
     void aChosenFolderIsScannedAndTheNextStartShowsItFromTheCache() {
         if (talvik::test::sharedRomsDir().isEmpty()) QSKIP("shared ROM corpus not present");
         const QString corpus = QDir(talvik::test::sharedRomsDir()).absolutePath();
-        const QString mine = folderWith("mine", {{"mine.gb", gameImage("MINE", 3)}});
+        const QString mine = folderWith("mine", {{"mine.gb", makeTitledRom("MINE", 3)}});
         const QString startHere = folderWith("start here", {});
-        m_home->writeSettings("[TALVIK]\n\"DefaultSearchDir\"=\"" + startHere.toUtf8() +
-                              "\"\n\n[TALVIK\\SearchDirs]\n\"NrSearchDirs\"=dword:00000001\n"
-                              "\"SearchDir1\"=\"" +
-                              mine.toUtf8() + "\"\n");
+        m_home->writeSettings("[TALVIK]\n\"DefaultSearchDir\"=\"" + startHere.toUtf8() + "\"\n\n" +
+                              talvik::test::oneSearchDirSection(mine));
         QStringList firstRun;
         runOnce([&](ShellSession& session) {
             const talvik::ui::UpperTabs& upper = session.window().upperTabs();
@@ -333,7 +316,7 @@ private Q_SLOTS:
         QVERIFY(cacheLines.last().isEmpty());
 
         // Another game under the same name: only a scan that opens the file would see it.
-        talvik::test::writeFile(mine + QStringLiteral("/mine.gb"), gameImage("CHANGED", 9));
+        talvik::test::writeFile(mine + QStringLiteral("/mine.gb"), makeTitledRom("CHANGED", 9));
         runOnce([&](ShellSession& session) {
             const talvik::ui::UpperTabs& upper = session.window().upperTabs();
             QCOMPARE(rowTexts(*upper.libraryGrid), firstRun);
@@ -349,11 +332,9 @@ private Q_SLOTS:
     }
 
     void columnsMoveHideShowAndRestoreThroughTheWindow() {
-        const QString games =
-            folderWith("games", {{"a.gb", gameImage("ALPHA", 1)}, {"b.gb", gameImage("BRAVO", 2)}});
-        m_home->writeSettings(
-            "[TALVIK\\SearchDirs]\n\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
-            games.toUtf8() + "\"\n");
+        const QString games = folderWith(
+            "games", {{"a.gb", makeTitledRom("ALPHA", 1)}, {"b.gb", makeTitledRom("BRAVO", 2)}});
+        m_home->writeSettings(talvik::test::oneSearchDirSection(games));
         QStringList hiddenLayout;
         runOnce([&](ShellSession& session) {
             QTableView* library = session.window().upperTabs().libraryGrid;

@@ -17,21 +17,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+using talvik::test::makeTitledRom;
 using talvik::ui::ShellSession;
-
-namespace {
-
-QByteArray gameImage(const char* title, quint8 seed) {
-    talvik::test::RomSpec spec;
-    spec.title = title;
-    spec.sizeBytes = 2 * 32768;
-    spec.seed = seed;
-    QByteArray rom = talvik::test::makeRom(spec);
-    talvik::test::fixChecksums(rom);
-    return rom;
-}
-
-}  // namespace
 
 // The library inside the real window: the search directories scanned at start, cache.dat
 // written at the close and read by the next start.
@@ -57,8 +44,8 @@ private Q_SLOTS:
     void aSearchDirIsScannedAndTheNextStartReadsTheCache() {
         const QString games = m_home->filePath(QStringLiteral("rom folder"));
         QVERIFY(QDir().mkpath(games));
-        talvik::test::writeFile(games + QStringLiteral("/b.gb"), gameImage("BRAVO", 1));
-        talvik::test::writeFile(games + QStringLiteral("/a.gb"), gameImage("ALPHA", 2));
+        talvik::test::writeFile(games + QStringLiteral("/b.gb"), makeTitledRom("BRAVO", 1));
+        talvik::test::writeFile(games + QStringLiteral("/a.gb"), makeTitledRom("ALPHA", 2));
         const QStringList both{QStringLiteral("ALPHA"), QStringLiteral("BRAVO")};
 
         runOnce([&](ShellSession& session) {
@@ -72,7 +59,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(m_home->filePath(QStringLiteral("cache.dat"))));
 
         // Same size, another title: only a scan that opens the file again would see it.
-        talvik::test::writeFile(games + QStringLiteral("/a.gb"), gameImage("ZULU", 2));
+        talvik::test::writeFile(games + QStringLiteral("/a.gb"), makeTitledRom("ZULU", 2));
         runOnce([&](ShellSession& session) {
             QCOMPARE(talvik::test::titlesOf(session.library().rows), both);
         });
@@ -81,14 +68,14 @@ private Q_SLOTS:
     void rescanSearchdirsTakesInNewFilesAndAnotherTitle() {
         const QString games = m_home->filePath(QStringLiteral("roms"));
         QVERIFY(QDir().mkpath(games));
-        talvik::test::writeFile(games + QStringLiteral("/a.gb"), gameImage("ALPHA", 2));
+        talvik::test::writeFile(games + QStringLiteral("/a.gb"), makeTitledRom("ALPHA", 2));
         runOnce([&](ShellSession& session) {
             session.window().upperTabs().searchDirList->addItem(games);
         });
         runOnce([&](ShellSession& session) {
             QCOMPARE(talvik::test::titlesOf(session.library().rows), QStringList{QStringLiteral("ALPHA")});
-            talvik::test::writeFile(games + QStringLiteral("/a.gb"), gameImage("ZULU", 2));
-            talvik::test::writeFile(games + QStringLiteral("/c.gb"), gameImage("CHARLIE", 3));
+            talvik::test::writeFile(games + QStringLiteral("/a.gb"), makeTitledRom("ZULU", 2));
+            talvik::test::writeFile(games + QStringLiteral("/c.gb"), makeTitledRom("CHARLIE", 3));
             session.window().rightColumn().rescanSearchDirs->click();
             QCOMPARE(talvik::test::titlesOf(session.library().rows),
                      QStringList({QStringLiteral("CHARLIE"), QStringLiteral("ZULU")}));
@@ -108,12 +95,10 @@ private Q_SLOTS:
         QFETCH(bool, painted);
         const QString games = m_home->filePath(QStringLiteral("roms"));
         QVERIFY(QDir().mkpath(games));
-        talvik::test::writeFile(games + QStringLiteral("/a.gb"), gameImage("ALPHA", 2));
-        talvik::test::writeFile(games + QStringLiteral("/b.gb"), gameImage("BRAVO", 1));
-        m_home->writeSettings(
-            "[TALVIK]\n\"HighLight\"=dword:" + highlightValue +
-            "\n\n[TALVIK\\SearchDirs]\n\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
-            games.toUtf8() + "\"\n");
+        talvik::test::writeFile(games + QStringLiteral("/a.gb"), makeTitledRom("ALPHA", 2));
+        talvik::test::writeFile(games + QStringLiteral("/b.gb"), makeTitledRom("BRAVO", 1));
+        m_home->writeSettings("[TALVIK]\n\"HighLight\"=dword:" + highlightValue + "\n\n" +
+                              talvik::test::oneSearchDirSection(games));
         runOnce([&](ShellSession& session) {
             QCOMPARE(session.library().rows.count(), 2);
             QVERIFY(session.multiRomTab().list().AddFromLibrary(2, false));
@@ -181,9 +166,8 @@ private Q_SLOTS:
     void storedSearchDirIsScannedAndTheGridShowsIt() {
         if (!QDir(QStringLiteral(TALVIK_SHARED_ROMS)).exists()) QSKIP("no shared ROM folder");
         m_home->writeSettings(
-            "[TALVIK]\n\"top\"=dword:00000032\n\n[TALVIK\\SearchDirs]\n"
-            "\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
-            QByteArray(TALVIK_SHARED_ROMS) + "\"\n");
+            "[TALVIK]\n\"top\"=dword:00000032\n\n" +
+            talvik::test::oneSearchDirSection(QStringLiteral(TALVIK_SHARED_ROMS)));
         runOnce([&](ShellSession& session) {
             QCOMPARE(session.window().searchDirs(),
                      QStringList{QStringLiteral(TALVIK_SHARED_ROMS)});

@@ -21,8 +21,7 @@ QString writeGameRom(const QString& dir, const QString& title, int units, quint8
     spec.cartType = ramCode ? 0x1B : 0x00;
     spec.ramSize = ramCode;
     spec.seed = seed;
-    QByteArray rom = makeRomWithMarkedEnd(spec);
-    fixChecksums(rom);
+    const QByteArray rom = makeRomWithMarkedEnd(spec);
     const QString path = dir + QLatin1Char('/') + title + QStringLiteral(".gb");
     writeFile(path, rom);
     return path;

@@ -46,7 +46,7 @@ QByteArray halfFillGame(const char* title) {
     spec.title = title;
     spec.sizeBytes = 4 * kUnit;
     QByteArray rom = talvik::test::makeRom(spec);
-    for (int i = 1; i <= 8; ++i) rom[2 * kUnit - i] = 'E';
+    talvik::test::markEndAt(rom, 2 * kUnit);
     talvik::test::fixChecksums(rom);
     return rom;
 }

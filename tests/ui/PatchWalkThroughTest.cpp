@@ -38,7 +38,7 @@ QByteArray twoUnitGame(const char* title, quint8 seed) {
     spec.sizeBytes = 2 * kUnit;
     spec.seed = seed;
     QByteArray rom = talvik::test::makeRomWithMarkedEnd(spec);
-    for (int i = 1; i <= 8; ++i) rom[kUnit - i] = 'E';
+    talvik::test::markEndAt(rom, kUnit);
     // Bytes for the compare code below to find in some banks and not in others.
     rom[0x4A17] = char(0xC8);
     rom[0xCA17] = char(0xC8);

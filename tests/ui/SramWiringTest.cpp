@@ -267,10 +267,8 @@ private Q_SLOTS:
             writeFile(QDir(games).filePath(QString::fromLatin1(title) + QStringLiteral(".gb")),
                       talvik::test::makeRom(spec));
         }
-        m_home->writeSettings(
-            "[TALVIK]\n\"ScanInterval\"=dword:00000064\n\n[TALVIK\\SearchDirs]\n"
-            "\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
-            games.toUtf8() + "\"\n");
+        m_home->writeSettings("[TALVIK]\n\"ScanInterval\"=dword:00000064\n\n" +
+                              talvik::test::oneSearchDirSection(games));
 
         // The tab has listed what an earlier MultiROM left on the card; only the end of the
         // flash job makes it read the card again.

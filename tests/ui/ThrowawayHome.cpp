@@ -22,4 +22,9 @@ void ThrowawayHome::writeSettings(const QByteArray& iniText) const {
     file.write(IniSettingsStore::fromText(iniText).toText());
 }
 
+QByteArray oneSearchDirSection(const QString& dir) {
+    return "[TALVIK\\SearchDirs]\n\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
+           dir.toUtf8() + "\"\n";
+}
+
 }  // namespace talvik::test

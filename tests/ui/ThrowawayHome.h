@@ -40,4 +40,7 @@ private:
     SingleInstance m_guard;
 };
 
+// The settings section that makes `dir` the one search directory; it may follow other sections.
+QByteArray oneSearchDirSection(const QString& dir);
+
 }  // namespace talvik::test

@@ -1,22 +1,12 @@
 #include "ui/link/CartDropFilter.h"
 
+#include "app/DroppedFiles.h"
+
 #include <QDropEvent>
 #include <QMimeData>
-#include <QUrl>
 #include <QWidget>
 
 namespace talvik::linkui {
-
-namespace {
-
-QString firstLocalFile(const QMimeData& mime) {
-    if (!mime.hasUrls()) return {};
-    for (const QUrl& url : mime.urls())
-        if (url.isLocalFile()) return url.toLocalFile();
-    return {};
-}
-
-}  // namespace
 
 CartDropFilter::CartDropFilter(QWidget* group, QWidget* pictures, QObject* parent)
     : QObject(parent), m_group(group), m_pictures(pictures) {
@@ -31,7 +21,7 @@ QString CartDropFilter::fileFor(const QMimeData& mime, bool onPictures) const {
         const QString fromLibrary = m_libraryFile(mime);
         if (!fromLibrary.isEmpty()) return fromLibrary;
     }
-    return firstLocalFile(mime);
+    return droppedFiles(&mime).value(0);
 }
 
 bool CartDropFilter::eventFilter(QObject* watched, QEvent* event) {
