@@ -38,6 +38,7 @@ TEST(RunScript, VirtualCartridgeOnlyWithoutAParallelPortThatOpens) {
              Case{"port named with =", {}, {"--port=auto"}, false},
              Case{"simulator named", {}, {"--simulate=/carts/a"}, false},
              Case{"bare simulator", {}, {"--simulate"}, false},
+             Case{"home given", {}, {"--home", "/h", "games.tmr"}, true},
          }) {
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
@@ -54,6 +55,8 @@ TEST(RunScript, VirtualCartridgeOnlyWithoutAParallelPortThatOpens) {
         env.insert(QStringLiteral("TALVIK_BIN"), writeStubProgram(dir));
         env.insert(QStringLiteral("TALVIK_PARPORT_DIR"), devices);
         env.insert(QStringLiteral("STUB_ARGS"), argsFile);
+        const QString dataHome = dir.filePath(QStringLiteral("data"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
         QProcess run;
         run.setProcessEnvironment(env);
         run.start(QStringLiteral(TALVIK_RUN_SCRIPT), c.arguments);
@@ -61,7 +64,12 @@ TEST(RunScript, VirtualCartridgeOnlyWithoutAParallelPortThatOpens) {
         ASSERT_EQ(run.exitCode(), 0) << c.name << run.readAllStandardError().toStdString();
 
         QStringList expected = c.arguments;
-        if (c.virtualCartridge) expected.prepend(QStringLiteral("--simulate-without-port"));
+        // The cartridge lives in the user's data folder, or in the --home folder when one is given.
+        if (c.virtualCartridge && c.arguments.contains(QStringLiteral("--home")))
+            expected.prepend(QStringLiteral("--simulate-without-port"));
+        else if (c.virtualCartridge)
+            expected.prepend(QStringLiteral("--simulate-without-port=") + dataHome +
+                             QStringLiteral("/TALVIK/virtual-cartridge"));
         QStringList passed = QString::fromUtf8(talvik::test::readFile(argsFile))
                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         EXPECT_EQ(passed, expected) << c.name;
