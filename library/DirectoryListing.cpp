@@ -1,5 +1,7 @@
 #include "library/DirectoryListing.h"
 
+#include "app/Log.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -104,5 +106,14 @@ QStringList listPlainFiles(const QString& dir, QStringList*) {
 }
 
 #endif
+
+QStringList listPlainFiles(const QString& dir, Log& log) {
+    QStringList unnamable;
+    QStringList names = listPlainFiles(dir, &unnamable);
+    for (const QString& name : unnamable)
+        log.append(QStringLiteral("WARNING: ") + QDir(dir).filePath(name) +
+                   QStringLiteral(" skipped: the name is not valid UTF-8."));
+    return names;
+}
 
 }  // namespace talvik::library

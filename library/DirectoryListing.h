@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace talvik {
+class Log;
+}
+
 namespace talvik::library {
 
 // The names of the plain files directly inside `dir`, in the order the file system lists them:
@@ -11,6 +15,9 @@ namespace talvik::library {
 // cannot be named back to the file system through a QString (it is not valid UTF-8) cannot be
 // opened and is left out; when `unnamable` is given, its readable form is appended there.
 QStringList listPlainFiles(const QString& dir, QStringList* unnamable = nullptr);
+// The same, with a warning in `log` for each file left out for its name, so that a user looking
+// for a game knows why it is missing.
+QStringList listPlainFiles(const QString& dir, Log& log);
 
 // A file name as raw bytes made fit to show: valid UTF-8 decoded, every other byte as \xHH.
 QString readableFileName(const QByteArray& raw);

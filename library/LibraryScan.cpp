@@ -106,12 +106,8 @@ int ScanSearchDirs(LibraryState& library, bool useCache, LibraryServices& servic
         listings.reserve(static_cast<std::size_t>(dirs.size()));
         qsizetype entries = 0;
         for (const QString& dir : dirs) {
-            QStringList unnamable;
-            listings.push_back(listPlainFiles(dir, &unnamable));
+            listings.push_back(listPlainFiles(dir, services.log));
             entries += listings.back().size();
-            for (const QString& name : unnamable)
-                services.log.append(QStringLiteral("WARNING: ") + QDir(dir).filePath(name) +
-                                    QStringLiteral(" skipped: the name is not valid UTF-8."));
         }
         library.rows.reserve(static_cast<int>(std::min<qsizetype>(entries, RomTable::kMaxRows)));
         ScanProgress progress(services.busy, estimateRomCount(listings));

@@ -10,14 +10,14 @@
 namespace talvik::library {
 
 int DropOnMultiRom(const QStringList& paths, DirectAddTarget& target, EventPump& pump,
-                   const palette::PaletteDatabase& palettes) {
+                   const palette::PaletteDatabase& palettes, Log& log) {
     for (const QString& path : paths) {
         if (QFileInfo(path).isFile()) {
             AddFileToMultiRom(path, true, target);
             pump.pumpEvents();
             continue;
         }
-        for (const QString& name : listPlainFiles(path)) {
+        for (const QString& name : listPlainFiles(path, log)) {
             AddFileToMultiRom(QDir(path).filePath(name), true, target);
             pump.pumpEvents();
         }

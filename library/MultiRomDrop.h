@@ -6,6 +6,7 @@
 
 namespace talvik {
 class EventPump;
+class Log;
 namespace palette {
 class PaletteDatabase;
 }
@@ -15,8 +16,9 @@ namespace talvik::library {
 
 // Files and folders dropped on the MultiROM list: each file, and each plain file directly inside
 // a dropped folder, goes through the direct add, always stripped. The palette database is applied
-// to the list afterwards. Returns the row to select (the list's last), 0 when the list is empty.
+// to the list afterwards; a folder's file that cannot be opened for its name is named in `log`.
+// Returns the row to select (the list's last), 0 when the list is empty.
 int DropOnMultiRom(const QStringList& paths, DirectAddTarget& target, EventPump& pump,
-                   const palette::PaletteDatabase& palettes);
+                   const palette::PaletteDatabase& palettes, Log& log);
 
 }  // namespace talvik::library

@@ -287,7 +287,7 @@ bool MultiRomList::AddFile(const QString& path, bool strip) {
 
 void MultiRomList::DropFiles(const QStringList& paths) {
     library::DirectAddTarget target = directAddTarget();
-    const int last = library::DropOnMultiRom(paths, target, *m_pump, *m_palettes);
+    const int last = library::DropOnMultiRom(paths, target, *m_pump, *m_palettes, *m_log);
     setSelectedRow(last);
     m_hooks->repaintList();
 }

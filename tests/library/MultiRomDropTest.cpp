@@ -1,6 +1,13 @@
 #include "LibraryFixture.h"
 #include "library/MultiRomDrop.h"
 
+#include <QFile>
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 using namespace talvik::library;
 using namespace talvik::test;
 
@@ -29,7 +36,7 @@ TEST_F(MultiRomDropTest, FoldersGiveTheirRomsStrippedFilesToo) {
     spec.title = "LOOSE";
     const QString loose = writeRom(romDir("elsewhere"), "loose.gb", spec);
 
-    const int select = DropOnMultiRom({dir, loose}, target, pump, palettes);
+    const int select = DropOnMultiRom({dir, loose}, target, pump, palettes, log);
     ASSERT_EQ(multiRom.count(), 2);
     EXPECT_EQ(select, 2);
     EXPECT_EQ(multiRom.cell(1, Column::Title).trimmed(), "INFOLDER");
@@ -40,17 +47,43 @@ TEST_F(MultiRomDropTest, FoldersGiveTheirRomsStrippedFilesToo) {
 
 TEST_F(MultiRomDropTest, DatabaseTitlesAreAppliedAfterwards) {
     const QString path = writeRom(romDir("d"), "g.gb", {});
-    DropOnMultiRom({path}, target, pump, palettes);
+    DropOnMultiRom({path}, target, pump, palettes, log);
     ASSERT_EQ(multiRom.count(), 1);
     const QString record = "Named\nCRC:0x" + multiRom.cell(1, Column::Crc) + "\n-\n";
     writeFile(m_dir.filePath("p.ini"), record.toLatin1());
     palettes.loadFile(m_dir.filePath("p.ini"), false);
     multiRom.clear();
-    EXPECT_EQ(DropOnMultiRom({path}, target, pump, palettes), 1);
+    EXPECT_EQ(DropOnMultiRom({path}, target, pump, palettes, log), 1);
     EXPECT_EQ(multiRom.cell(1, Column::Title), "Named");
     EXPECT_EQ(multiRom.listEntry(1).winPalette, "#313131 #310000 #160000 #000000");
 }
 
 TEST_F(MultiRomDropTest, NothingDroppedSelectsNothing) {
-    EXPECT_EQ(DropOnMultiRom({romDir("empty")}, target, pump, palettes), 0);
+    EXPECT_EQ(DropOnMultiRom({romDir("empty")}, target, pump, palettes, log), 0);
 }
+
+#ifdef Q_OS_UNIX
+// Such a name cannot be opened through the program's paths; the user is told why the game is
+// missing and the folder's other games still arrive.
+TEST_F(MultiRomDropTest, FolderFileWithANameThatIsNoUtf8IsNamedInTheLog) {
+    const QString dir = romDir("mixed");
+    RomSpec spec;
+    spec.title = "NAMED";
+    writeRom(dir, "named.gb", spec);
+    const QByteArray raw = QFile::encodeName(dir) + "/\xff\xfe.gb";
+    spec.title = "HIDDEN";
+    spec.seed = 2;
+    const QByteArray rom = makeRom(spec);
+    std::FILE* file = std::fopen(raw.constData(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(rom.constData(), 1, static_cast<std::size_t>(rom.size()), file);
+    std::fclose(file);
+
+    EXPECT_EQ(DropOnMultiRom({dir}, target, pump, palettes, log), 1);
+    EXPECT_EQ(multiRom.cell(1, Column::Title).trimmed(), "NAMED");
+    EXPECT_TRUE(messages().contains(
+        "WARNING: " + dir + "/\\xFF\\xFE.gb skipped: the name is not valid UTF-8."))
+        << messages().join('\n').toStdString();
+    ::unlink(raw.constData());
+}
+#endif
