@@ -109,8 +109,9 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     };
     m_window->onDeferredStart = [this] {
         m_startup->deferredStart();
-        // The start cleared the accounting labels; they show the list as it now is.
-        m_multiRomTab->list().RefreshSpaceDisplay();
+        // The start cleared the accounting labels; they show the list as it now is, measured
+        // against a cartridge a scan tick may have found while the start ran.
+        m_linkHooks.refreshSpaceDisplay();
         // The shell has raised the stored counter above the loaded IDs; from here on the store
         // hands them out, and never one below what it has handed out already.
         m_patches.setPatchId(std::max(m_patches.patchId(), m_startup->patchId()));

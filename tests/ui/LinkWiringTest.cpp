@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
+#include <functional>
 
 using talvik::ui::ShellSession;
 
@@ -91,6 +92,36 @@ private Q_SLOTS:
         QCOMPARE(static_cast<int>(session.xChanger().flashType()), mbit);
         QTRY_COMPARE(static_cast<int>(session.multiRomTab().list().spaceDisplay().cartSizeMbit),
                      mbit);
+        session.window().close();
+    }
+
+    // A start that takes long (a big library scan lets events run) may let the scan timer find
+    // the cartridge before the program is ready, when a tick leaves the accounting alone. The
+    // end of the start must measure the list against that cartridge, or "Flash MultiROM" would
+    // refuse a list that fits until the next tick.
+    void cartridgeFoundBeforeTheStartEndedIsMeasuredAgainstAtOnce() {
+        makeCartridge(talvik::sim::CartKind::Flash4M);
+        // No timer tick during the start: the test's own tick stands for it.
+        m_home->writeSettings("[TALVIK]\n\"ScanInterval\"=dword:0000ea60\n");
+        ShellSession session = m_home->session({QStringLiteral("--simulate=") + cartDir()});
+        talvik::ui::MainWindow& window = session.window();
+        const std::function<void()> deferredStart = window.onDeferredStart;
+        bool enabledBeforeReady = false;
+        int mbitAtReady = -1;
+        bool fitsAtReady = false;
+        window.onDeferredStart = [&] {
+            session.xChanger().scanTick();
+            enabledBeforeReady = session.xChanger().enabled() && !session.state().ready;
+            deferredStart();
+            const talvik::multirom::MultiRomList& list = session.multiRomTab().list();
+            mbitAtReady = list.spaceDisplay().cartSizeMbit;
+            fitsAtReady = list.RomFits();
+        };
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        QVERIFY(enabledBeforeReady);
+        QCOMPARE(mbitAtReady, 4);
+        QVERIFY(fitsAtReady);
         session.window().close();
     }
 
