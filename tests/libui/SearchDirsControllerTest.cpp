@@ -117,7 +117,6 @@ private Q_SLOTS:
         const QString games = folder("games");
         const QString file = m_dir.filePath("rom.gb");
         QFile(file).open(QIODevice::WriteOnly);
-        QSignalSpy edited(m_controller, &SearchDirsController::listEdited);
 
         m_controller->dropPaths({games, file, games});
 
@@ -126,7 +125,6 @@ private Q_SLOTS:
         QCOMPARE(m_dirs.dirs(), (QStringList{games, games}));
         QVERIFY(m_dirs.changed());
         QVERIFY(m_log->lines().isEmpty());
-        QCOMPARE(edited.count(), 1);
     }
 
     void addByButtonMenuAndDoubleClick() {

@@ -47,14 +47,9 @@ void SearchDirsController::showList() {
     m_list.addItems(m_dirs.dirs());
 }
 
-void SearchDirsController::afterEdit() {
-    showList();
-    Q_EMIT listEdited();
-}
-
 void SearchDirsController::addSearchDir() {
     takeShownList();
-    if (library::AddSearchDir(m_dirs, m_dialogs, m_lastChosen, m_log)) afterEdit();
+    if (library::AddSearchDir(m_dirs, m_dialogs, m_lastChosen, m_log)) showList();
 }
 
 void SearchDirsController::removeSelectedDirs() {
@@ -64,20 +59,20 @@ void SearchDirsController::removeSelectedDirs() {
         selected.append(index.row());
     if (selected.isEmpty()) return;
     m_dirs.removeSelected(selected, m_log);
-    afterEdit();
+    showList();
 }
 
 void SearchDirsController::clearList() {
     takeShownList();
     m_dirs.clear();
-    afterEdit();
+    showList();
 }
 
 void SearchDirsController::dropPaths(const QStringList& paths) {
     if (paths.isEmpty()) return;
     takeShownList();
     m_dirs.dropPaths(paths);
-    afterEdit();
+    showList();
 }
 
 bool SearchDirsController::eventFilter(QObject* watched, QEvent* event) {

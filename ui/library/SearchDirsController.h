@@ -47,17 +47,12 @@ public:
     void clearList();
     void dropPaths(const QStringList& paths);
 
-Q_SIGNALS:
-    // The list's contents changed by any of the user's actions.
-    void listEdited();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void takeShownList();
     void showList();
-    void afterEdit();
 
     QListWidget& m_list;
     QMenu& m_menu;
