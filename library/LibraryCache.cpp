@@ -26,9 +26,11 @@ char16_t foldedUnit(QChar c) {
     return c.toCaseFolded().unicode();
 }
 
-std::size_t caselessHash(QStringView text) {
+// Of `head` followed by `tail`, so that a path split into folder and name hashes as a whole.
+std::size_t caselessHash(QStringView head, QStringView tail = {}) {
     std::size_t hash = 1469598103934665603ull;
-    for (QChar c : text) hash = (hash ^ foldedUnit(c)) * 1099511628211ull;
+    for (QChar c : head) hash = (hash ^ foldedUnit(c)) * 1099511628211ull;
+    for (QChar c : tail) hash = (hash ^ foldedUnit(c)) * 1099511628211ull;
     return hash;
 }
 
@@ -126,7 +128,9 @@ void LibraryCache::buildIndex() const {
     m_index.reserve(m_entries.size());
     for (int i = 0; i < size(); ++i) {
         const QStringView path = field(m_entries[static_cast<std::size_t>(i)], CacheField::Path);
-        m_index.emplace(caselessHash(path.mid(nameStart(path))), i);
+        // The whole path: a collection that names every game the same in its own folder would
+        // otherwise make each lookup walk all of them.
+        m_index.emplace(caselessHash(path), i);
     }
     m_indexValid = true;
 }
@@ -139,7 +143,7 @@ std::optional<int> LibraryCache::lookup(const QString& path) const {
 std::optional<int> LibraryCache::lookup(QStringView dir, QStringView name) const {
     if (!m_indexValid) buildIndex();
     std::optional<int> first;
-    const auto [begin, end] = m_index.equal_range(caselessHash(name));
+    const auto [begin, end] = m_index.equal_range(caselessHash(dir, name));
     for (auto it = begin; it != end; ++it) {
         if (first && *first < it->second) continue;
         if (isPath(field(m_entries[static_cast<std::size_t>(it->second)], CacheField::Path), dir,

@@ -133,6 +133,23 @@ TEST_F(LibraryCacheTest, PathsDifferingInCaseAreTwoEntriesAndLookupFindsTheFirst
     EXPECT_FALSE(library.cache.lookup("/x/game.gb"));
 }
 
+// Collections often name every game the same in a folder of its own.
+TEST_F(LibraryCacheTest, SameNameInManyFoldersFindsEachFoldersOwnEntry) {
+    constexpr int kFolders = 500;
+    for (int i = 0; i < kFolders; ++i)
+        addRow(QStringLiteral("/games/%1/rom.gb").arg(i, 3, 10, QLatin1Char('0')), "T");
+    library.cache.merge(library.rows, pump);
+    ASSERT_EQ(library.cache.size(), kFolders);
+    for (int i = 0; i < kFolders; ++i) {
+        const QString path = QStringLiteral("/GAMES/%1/ROM.GB").arg(i, 3, 10, QLatin1Char('0'));
+        const std::optional<int> hit = library.cache.lookup(path);
+        ASSERT_TRUE(hit) << path.toStdString();
+        EXPECT_EQ(field(library.cache.entries()[static_cast<std::size_t>(*hit)], CacheField::Path),
+                  path.toLower());
+    }
+    EXPECT_FALSE(library.cache.lookup("/games/500/rom.gb"));
+}
+
 TEST_F(LibraryCacheTest, CutOffFileGivesEmptyTextsForTheMissingLines) {
     writeFile(cachePath(),
               QByteArray("T\r\n/r/a.gb\r\nABCD\r\n12\r\nYes\r\nNo\r\n1\r\n-\r\n\r\n1\r\n"
