@@ -11,7 +11,6 @@
 #include "library/RowInfo.h"
 #include "multirom/palette/PaletteDatabase.h"
 
-#include <QDir>
 #include <algorithm>
 #include <vector>
 
