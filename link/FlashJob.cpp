@@ -195,6 +195,44 @@ FlashOutcome FlashJob::runBanks(const QString& path, std::int64_t length) {
     return outcome;
 }
 
+bool FlashJob::prepareOverwrite(const QString& path, FlashOutcome* outcome) {
+    if (!m_saves) return true;
+    const CartSurvey survey = m_saves->survey(path);
+    if (m_askBeforeOverwrite && survey.holdsSomething &&
+        m_messages.show(QStringLiteral("TALVIK"),
+                        survey.description + QStringLiteral("\n\nFlash over it?"),
+                        MessageIcon::Question, MessageButtons::FlashCancel) != MessageResult::Ok) {
+        m_link.log().append(QStringLiteral("Flash cancelled: the cartridge was left as it was."));
+        *outcome = FlashOutcome::Cancelled;
+        return false;
+    }
+    if (!m_saves->keep()) {
+        refuse(QStringLiteral("FLASH ERROR: The saves of the cartridge could not be kept. "
+                              "Nothing was flashed."),
+               QStringLiteral("ERROR: The saves of the cartridge could not be kept, so nothing "
+                              "was flashed. The log says why."));
+        *outcome = FlashOutcome::Refused;
+        return false;
+    }
+    return true;
+}
+
+FlashOutcome FlashJob::finishSaves(FlashOutcome flashed) {
+    if (!m_saves) return flashed;
+    if (flashed != FlashOutcome::Flashed) {
+        m_saves->setAside();
+        return flashed;
+    }
+    if (m_saves->restore()) return flashed;
+    m_messages.show(QStringLiteral("TALVIK"),
+                    QStringLiteral("The cartridge was flashed, but not every save could be "
+                                   "written back into its game. The saves are kept in the backup "
+                                   "folder, and the next flash writes them again. The log says "
+                                   "more."),
+                    MessageIcon::Warning, MessageButtons::Ok);
+    return FlashOutcome::SavesNotWritten;
+}
+
 FlashOutcome FlashJob::flashRomFile(const QString& path) {
     std::int64_t length = 0;
     if (!checkPreconditions(path, &length)) return FlashOutcome::Refused;
@@ -206,21 +244,25 @@ FlashOutcome FlashJob::flashRomFile(const QString& path) {
                QStringLiteral("ERROR: X-Changer busy."));
         return FlashOutcome::Refused;
     }
-    m_link.updatePanel([](CartPanel& panel) {
-        panel.gaugeHintShown = true;
-        panel.statusLabelShown = true;
-        panel.bytesPerSecond = -1.0;
-        panel.secondsLeft = -1;
-    });
     m_link.setFlashRunning(true);
     m_link.setScanRunning(true);
     m_link.hooks().stopBackgroundWork();
     m_failedBank = 0;
 
-    const FlashOutcome outcome = runBanks(path, length);
+    FlashOutcome outcome = FlashOutcome::Refused;
+    const bool started = prepareOverwrite(path, &outcome);
+    if (started) {
+        m_link.updatePanel([](CartPanel& panel) {
+            panel.gaugeHintShown = true;
+            panel.statusLabelShown = true;
+            panel.bytesPerSecond = -1.0;
+            panel.secondsLeft = -1;
+        });
+        outcome = finishSaves(runBanks(path, length));
+    }
     m_link.hooks().startBackgroundWork();
+    if (started) m_link.log().append(QString());
 
-    m_link.log().append(QString());
     m_link.updatePanel([](CartPanel& panel) {
         panel.windowTitle = QStringLiteral("TALVIK");
         panel.gaugeHintShown = false;

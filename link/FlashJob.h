@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/FlashSaveKeeper.h"
 #include "link/FlashWriter.h"
 
 #include <QString>
@@ -24,7 +25,17 @@ struct MultiRomJobInput {
 };
 
 // How a flash job ended, for callers that want more than the log (the command line's exit code).
-enum class FlashOutcome { Refused, Flashed, Aborted, WriteError, FileError };
+// SavesNotWritten: the image is on the cartridge, but not every kept save went back into its
+// game's area; they wait in their files for the next flash.
+enum class FlashOutcome {
+    Refused,
+    Flashed,
+    Aborted,
+    WriteError,
+    FileError,
+    Cancelled,
+    SavesNotWritten
+};
 
 // Programs a ROM image into the cartridge bank by bank, with the panel's gauge, status label and
 // window title kept current, and every refusal logged and shown.
@@ -33,6 +44,11 @@ public:
     FlashJob(XChangerLink& link, MessageBoxPort& messages);
 
     FlashWriter& writer() { return m_writer; }
+    // The saves of the cartridge follow their games through every job; without a keeper they
+    // stay where they are, and nothing is asked.
+    void setSaveKeeper(FlashSaveKeeper* keeper) { m_saves = keeper; }
+    // Whether a job asks before it writes over a cartridge that holds anything.
+    void setAskBeforeOverwrite(bool ask) { m_askBeforeOverwrite = ask; }
 
     FlashOutcome flashRomFile(const QString& path);
     FlashOutcome flashMultiRom(const QString& tempDir, const MultiRomJobInput& input);
@@ -52,12 +68,17 @@ private:
     // enabled are both told.
     bool linkReady();
     bool checkPreconditions(const QString& path, std::int64_t* length);
+    // The question and the keeping of the saves, before the first bank; false ends the job there.
+    bool prepareOverwrite(const QString& path, FlashOutcome* outcome);
     FlashOutcome runBanks(const QString& path, std::int64_t length);
+    FlashOutcome finishSaves(FlashOutcome flashed);
     void showProgress(int bank, int banks, std::uint32_t startMs);
 
     XChangerLink& m_link;
     MessageBoxPort& m_messages;
     FlashWriter m_writer;
+    FlashSaveKeeper* m_saves = nullptr;
+    bool m_askBeforeOverwrite = false;
     int m_failedBank = 0;
     BankResult m_lastResult = BankResult::Ok;
 };

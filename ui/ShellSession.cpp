@@ -9,6 +9,7 @@
 #include "multirom/ListFileCommands.h"
 #include "multirom/SramAllocation.h"
 #include "patching/PatchStoreFile.h"
+#include "sram/FlashSaves.h"
 #include "sram/SramManager.h"
 #include "ui/LibraryRomActions.h"
 #include "ui/LibraryWiring.h"
@@ -161,6 +162,9 @@ void ShellSession::wireLink() {
                                  right.linkIcon, right.portLabel, right.gauge,
                                  right.progressLabel, linkPicture(true), linkPicture(false)});
     m_linkController->setWindowHooks(&m_linkHooks);
+    m_flashSaves = std::make_unique<sram::FlashSaves>(
+        sram::SramEnvironment{xChanger(), m_state, m_startup->settings(), m_pump});
+    m_linkController->job().setSaveKeeper(m_flashSaves.get());
     m_scanPause = std::make_unique<ScanTimerPause>(*m_linkController);
     m_multiRomTab->setListFileHooks(m_scanPause.get());
     m_linkController->setMultiRomSource([this] {

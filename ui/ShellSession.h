@@ -29,6 +29,7 @@ class LinkController;
 }
 
 namespace talvik::sram {
+class FlashSaves;
 class SramManager;
 class SramScanHooks;
 }  // namespace talvik::sram
@@ -94,6 +95,7 @@ private:
     WindowLinkHooks m_linkHooks;
     QString m_menuRomPath;
     std::unique_ptr<sram::SramScanHooks> m_sramScanHooks;
+    std::unique_ptr<sram::FlashSaves> m_flashSaves;
     std::unique_ptr<linkui::LinkController> m_linkController;
     std::unique_ptr<ScanTimerPause> m_scanPause;
     std::unique_ptr<link::LinkOptionsPort> m_optionsPort;

@@ -9,6 +9,7 @@
 #include "multirom/ListFileCommands.h"
 #include "multirom/SramAllocation.h"
 #include "multirom/TmrList.h"
+#include "sram/FlashSaves.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,11 +35,10 @@ private:
 
 // "Flash MultiROM" for a TMR list: the list's checks, its image built into the temporary folder,
 // flashed, and removed again.
-link::FlashOutcome flashList(cli::CommandContext& context, link::ConsoleLink& console,
-                             link::FlashJob& job, const QString& listPath) {
+link::FlashOutcome flashList(cli::CommandContext& context, const ProgramPaths& paths,
+                             link::ConsoleLink& console, link::FlashJob& job,
+                             const QString& listPath) {
     using namespace talvik::multirom;
-    const ProgramPaths paths =
-        ProgramPaths::resolve(context.home, QCoreApplication::applicationDirPath());
     link::StreamLogSink sink(context.err);
     HeadlessComposer composer(&sink);
     composer.loadStoredState(paths);
@@ -68,25 +68,37 @@ link::FlashOutcome flashList(cli::CommandContext& context, link::ConsoleLink& co
 int run(cli::CommandContext& context) {
     QStringList args = context.args;
     const bool list = args.removeAll(QStringLiteral("--list")) > 0;
+    const bool keepSaves = args.removeAll(QStringLiteral("--no-keep-saves")) == 0;
     link::ConsoleLink console(context.err);
     if (!console.open(args)) return cli::kExitFailure;
     if (args.size() != 1 || args.first().startsWith(QLatin1String("--"))) {
-        context.err << "usage: talvik-cli flash --port PORT [--list] FILE [--trace FILE]\n";
+        context.err << "usage: talvik-cli flash --port PORT [--list] [--no-keep-saves] FILE "
+                       "[--trace FILE]\n";
         console.finish();
         return cli::kExitUsage;
     }
 
+    const ProgramPaths paths =
+        ProgramPaths::resolve(context.home, QCoreApplication::applicationDirPath());
+    console.app().programDir = paths.programDir();
+    console.settings().KeepSaves = keepSaves;
     StreamMessages messages(context.err);
     link::FlashJob job(console.link(), messages);
+    NullEventPump pump;
+    sram::FlashSaves saves(
+        sram::SramEnvironment{console.link(), console.app(), console.settings(), pump});
+    job.setSaveKeeper(&saves);
     console.showProgressOnTerminal();
-    const link::FlashOutcome outcome =
-        list ? flashList(context, console, job, args.first()) : job.flashRomFile(args.first());
+    const link::FlashOutcome outcome = list ? flashList(context, paths, console, job, args.first())
+                                            : job.flashRomFile(args.first());
     const bool finished = console.finish();
     return finished && outcome == link::FlashOutcome::Flashed ? cli::kExitOk : cli::kExitFailure;
 }
 
 const cli::CommandRegistration reg{
-    "flash", "flash a ROM file, or a TMR list's MultiROM with --list (--port PORT [--list] FILE)",
+    "flash",
+    "flash a ROM file, or a TMR list's MultiROM with --list, keeping every game's save "
+    "(--port PORT [--list] [--no-keep-saves] FILE)",
     &run};
 
 }  // namespace

@@ -67,6 +67,7 @@ void LinkController::onScanTimer() {
 }
 
 link::FlashOutcome LinkController::flashRomFile(const QString& path) {
+    m_job.setAskBeforeOverwrite(m_settings.AskBeforeFlash);
     return m_job.flashRomFile(path);
 }
 
@@ -74,6 +75,7 @@ link::FlashOutcome LinkController::flashMultiRom() {
     // The stored folder may be one of another system ("c:\" by default): the image then goes
     // to this system's temporary folder rather than to a file of that name in the working one.
     const QString& tempDir = m_settings.TempDir;
+    m_job.setAskBeforeOverwrite(m_settings.AskBeforeFlash);
     return m_job.flashMultiRom(QFileInfo(tempDir).isDir() ? tempDir : QDir::tempPath(),
                                m_multiRomSource ? m_multiRomSource() : link::MultiRomJobInput{});
 }
