@@ -188,19 +188,26 @@ link::CartSurvey FlashSaves::describe() const {
         if (m_new.saveOf(save.game.romKey)) ++kept;
     }
     QString text = contentsText();
+    const int left = saves - kept;
+    const QString leftBehind =
+        left == 1 ? QStringLiteral(
+                        " stays in the backup folder only, as its game is not in the "
+                        "new image.")
+                  : QStringLiteral(
+                        " stay in the backup folder only, as their games are not in the "
+                        "new image.");
     if (saves == 0) {
         text += QStringLiteral(", without saves.");
-    } else if (kept == saves) {
+    } else if (left == 0) {
         text += QStringLiteral("; ") + savesText(kept) + QStringLiteral(" will be kept.");
+    } else if (kept == 0) {
+        text += (saves == 1 ? QStringLiteral("; its save")
+                            : QStringLiteral("; its ") + savesText(saves)) +
+                leftBehind;
     } else {
-        text += kept == 0 ? QStringLiteral("; its ") + savesText(saves) +
-                                QStringLiteral(" stay in the backup folder only")
-                          : QStringLiteral(
-                                "; %1 of its %2 will be kept, the others stay in the "
-                                "backup folder only")
-                                .arg(kept)
-                                .arg(savesText(saves));
-        text += QStringLiteral(", as their games are not in the new image.");
+        text += QStringLiteral("; %1 of its %2 will be kept, ").arg(kept).arg(savesText(saves)) +
+                (left == 1 ? QStringLiteral("the other") : QStringLiteral("the others")) +
+                leftBehind;
     }
     survey.description = text;
     return survey;

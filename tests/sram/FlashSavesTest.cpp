@@ -255,7 +255,7 @@ TEST_F(ListChange, TheQuestionNamesWhatIsThereAndCancelLeavesItAll) {
     ASSERT_EQ(answering.texts.size(), 1);
     EXPECT_EQ(answering.texts[0],
               "The cartridge holds a MultiROM of 7 games; 5 of its 6 saves will be kept, the "
-              "others stay in the backup folder only, as their games are not in the new "
+              "other stays in the backup folder only, as its game is not in the new "
               "image.\n\nFlash over it?");
     EXPECT_EQ(answering.buttons[0], MessageButtons::FlashCancel);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(device.cartridge().rom().data()), 8 * 32768),

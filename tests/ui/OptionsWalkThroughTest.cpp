@@ -134,6 +134,18 @@ class OptionsWalkThroughTest final : public QObject {
                                    menu.backColour == "#000031",
                                "the image would get another menu");
              }},
+            {"Ask before flashing over a cart, saves follow their games",
+             [](ShellSession& s) {
+                 inDialog<QCheckBox>(s, "askBeforeFlashCheck")->click();
+                 inDialog<QCheckBox>(s, "keepSavesCheck")->click();
+             },
+             [](ShellSession& s) {
+                 const talvik::Settings& settings = s.startup().settings();
+                 return expect(!settings.AskBeforeFlash && !settings.KeepSaves &&
+                                   !inDialog<QCheckBox>(s, "askBeforeFlashCheck")->isChecked() &&
+                                   !inDialog<QCheckBox>(s, "keepSavesCheck")->isChecked(),
+                               "a flash would still ask, or move the saves");
+             }},
             {"Highlight ROMs in list",
              [](ShellSession& s) { inDialog<QCheckBox>(s, "highLightCheck")->click(); },
              [this](ShellSession& s) {
