@@ -251,7 +251,7 @@ void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {
     // Parented to the library grid, whose menu it serves.
     new LibraryRomActions(LibraryRomActions::Services{
         *m_window, m_library, m_multiRomTab->list(), m_startup->settings(), m_log, m_dialogs,
-        paths.programDir(), *m_patchesPanel, [this] { m_libraryWiring->rescanIniFiles(); }});
+        m_messages, paths.programDir(), *m_patchesPanel, [this] { m_libraryWiring->rescanIniFiles(); }});
 }
 
 void ShellSession::savePatchStore() {
