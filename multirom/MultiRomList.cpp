@@ -120,13 +120,14 @@ bool MultiRomList::InsertFromLibrary(int libraryRow, int position) {
 
 void MultiRomList::RemoveSelectedEntry() {
     const int row = m_selected;
+    if (m_beforeRemoval && m_entries->isRomRow(row)) m_beforeRemoval();
     if (!m_library->isEmpty() && m_entries->isRomRow(row)) {
         const int libraryRow = m_library->findFile(m_entries->cell(row, Column::File));
         if (libraryRow > 0) m_library->setInMultiRom(libraryRow, false);
         m_hooks->repaintLibrary();
     }
     if (m_entries->count() < 2) {
-        ClearMultiRomList();
+        clearEntries();
         return;
     }
     if (!m_entries->isRomRow(row)) return;
@@ -136,6 +137,11 @@ void MultiRomList::RemoveSelectedEntry() {
 }
 
 void MultiRomList::ClearMultiRomList() {
+    if (m_beforeRemoval && !m_entries->isEmpty()) m_beforeRemoval();
+    clearEntries();
+}
+
+void MultiRomList::clearEntries() {
     m_entries->clear();
     for (int row = 1; row <= m_library->count(); ++row)
         if (!m_library->listEntry(row).inMultiRom.isEmpty()) m_library->setInMultiRom(row, false);
@@ -143,6 +149,27 @@ void MultiRomList::ClearMultiRomList() {
     setSelectedRow(0);
     m_hooks->clearPatchPanel();
     m_patches->clearEnabled();
+    RefreshSpaceDisplay();
+}
+
+ListSnapshot MultiRomList::Snapshot() const {
+    ListSnapshot snapshot;
+    for (int row = 1; row <= m_entries->count(); ++row)
+        snapshot.rows.emplace_back(m_entries->cells(row), m_entries->listEntry(row));
+    snapshot.selected = m_selected;
+    snapshot.enabledPatches = m_patches->enabledLinks();
+    return snapshot;
+}
+
+void MultiRomList::Restore(const ListSnapshot& snapshot) {
+    clearEntries();
+    m_entries->reserve(static_cast<int>(snapshot.rows.size()));
+    for (const auto& [cells, entry] : snapshot.rows) m_entries->appendRow(cells, entry);
+    m_patches->enabledLinks() = snapshot.enabledPatches;
+    MarkLibraryRows();
+    m_hooks->repaintLibrary();
+    setSelectedRow(snapshot.selected);
+    m_hooks->rebuildPatchPanel(m_selected);
     RefreshSpaceDisplay();
 }
 

@@ -236,6 +236,7 @@ void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {
         m_pump,
         m_log,
         m_dialogs,
+        m_messages,
         m_startup->folders(),
         *m_patchesPanel,
         paths.findDataFile(QLatin1String(multirom::kMenuRomFileName)),

@@ -211,7 +211,7 @@ private Q_SLOTS:
             QVERIFY(watch.image.size() >= bytes);
             // What the strip left out is fill only, and the cartridge holds it as erased flash.
             QVERIFY(watch.image.mid(bytes).count('\xFF') == watch.image.size() - bytes);
-            session->window().close();
+            talvik::test::closeDiscardingList(*session);
         }
         const QByteArray cartridge = readBack(int(watch.image.size() / kBank));
         QCOMPARE(cartridge.size(), watch.image.size());
@@ -250,7 +250,7 @@ private Q_SLOTS:
                      QStringLiteral("Abort by user"));
             QVERIFY(!session->state().abortRequested);
             QCOMPARE(session->window().windowTitle(), restingTitle);
-            session->window().close();
+            talvik::test::closeDiscardingList(*session);
         }
         QVERIFY(watch.image.size() > 5 * kBank);
         const QByteArray cartridge = readBack(5);
@@ -331,7 +331,7 @@ private Q_SLOTS:
         QVERIFY(logged(*session).contains(logLine));
         QVERIFY(!logged(*session).join('\n').contains(QStringLiteral("Flashing")));
         QVERIFY(QDir(tempDir()).isEmpty());
-        session->window().close();
+        talvik::test::closeDiscardingList(*session);
     }
 
     void traceOptionWritesEveryPortAccessOfTheWindow() {
@@ -354,7 +354,7 @@ private Q_SLOTS:
             for (const QString& line : logged(*session))
                 if (line.startsWith(QStringLiteral("Flashing \"talvik.gbc\" : ")))
                     bytes = line.section(QLatin1Char(' '), 3, 3).toInt();
-            session->window().close();
+            talvik::test::closeDiscardingList(*session);
         }
         QVERIFY(bytes > 0);
         const QStringList lines = QString::fromLatin1(talvik::test::readFile(traceFile))
@@ -459,7 +459,7 @@ private Q_SLOTS:
             QVERIFY2(none.texts.isEmpty(), qPrintable(none.texts.join('\n')));
             QVERIFY(logged(*session).contains(
                 QStringLiteral("The save of \"OLD GAME\" stays in bank 1.")));
-            session->window().close();
+            talvik::test::closeDiscardingList(*session);
         }
         const QByteArray sram =
             talvik::test::readFile(QDir(cartDir()).filePath(CartridgeFolder::kSramFile));

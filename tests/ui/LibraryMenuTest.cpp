@@ -134,7 +134,7 @@ private Q_SLOTS:
         QTRY_VERIFY(m_session->state().ready);
     }
     void cleanup() {
-        m_session->window().close();
+        talvik::test::closeDiscardingList(*m_session);
         m_session.reset();
     }
 
@@ -222,7 +222,7 @@ private Q_SLOTS:
         QCOMPARE(library.cell(2, Column::Title).trimmed(), QStringLiteral("ZULU"));
         QCOMPARE(m_session->patchesPanel().ipsStartDir(), path(QStringLiteral("second")));
         // The folder is kept for the next run.
-        m_session->window().close();
+        talvik::test::closeDiscardingList(*m_session);
         QCOMPARE(talvik::IniSettingsStore(m_home->paths().settingsFile())
                      .stringValue(talvik::mainKey(), "IPS_dir"),
                  std::optional<QString>(path(QStringLiteral("second"))));

@@ -1,5 +1,6 @@
 #include "MultiRomWindowSupport.h"
 
+#include "library/LibraryRows.h"
 #include "multirom/TmrList.h"
 #include "support/TestSupport.h"
 #include "ui/LedCounter.h"
@@ -12,12 +13,16 @@
 #include "ui/multirom/RowDragMime.h"
 
 #include "tests/support/FileDialogAnswerer.h"
+#include "tests/support/MessageBoxAnswerer.h"
 #include "tests/ui/ThrowawayHome.h"
 
+#include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
@@ -68,7 +73,7 @@ private Q_SLOTS:
             QVERIFY(list.AddFile(writeGame(games, QStringLiteral("BRAVO"), 4, 2), true));
             QVERIFY(talvik::multirom::SaveTmrListTo(listPath, list.entries(), session.patches(),
                                                     session.log()));
-            session.window().close();
+            talvik::test::closeDiscardingList(session);
         }
         ShellSession session = m_home->session({listPath});
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
@@ -111,12 +116,109 @@ private Q_SLOTS:
         const QString twoGames = shown.romText;
         const int twoGamesGauge = shown.gauge;
 
-        lower.clearList->click();
+        {
+            // The two games are in no list file: the list asks before it lets them go.
+            talvik::test::MessageBoxAnswerer discard(QMessageBox::No);
+            lower.clearList->click();
+            QVERIFY2(discard.answered(), qPrintable(discard.failure()));
+        }
         QCOMPARE(session.multiRomTab().entries().count(), 0);
         QCOMPARE(lower.gameCounter->value(), 0);
         QVERIFY(lower.spaceLabel->text() != twoGames);
         QCOMPARE(strip.spaceLabel->text(), lower.spaceLabel->text());
         QVERIFY(strip.spaceGauge->value() < twoGamesGauge);
+    }
+
+    // Removals through the toolbar, the menu and the double click are taken back with Ctrl+Z,
+    // newest first.
+    void ctrlZTakesBackTheRemovals() {
+        ShellSession session = m_home->session();
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        auto& list = session.multiRomTab().list();
+        for (const char* title : {"ONE", "TWO", "THREE"})
+            QVERIFY(list.AddFile(
+                writeGame(m_home->path(), QString::fromLatin1(title), 1, quint8(title[1])), true));
+        session.patches().appendEnabled(talvik::library::rowKey(list.entries(), 2),
+                                        QStringLiteral("7"));
+        const auto& lower = session.window().lowerTabs();
+        QTableView* grid = lower.multiRomGrid;
+        auto* undo = session.window().findChild<QAction*>(QStringLiteral("UndoListAction"));
+        QVERIFY(undo && !undo->isEnabled());
+        const auto titles = [&] { return t::titlesOf(session.multiRomTab().entries()); };
+        const QStringList all{"ONE", "TWO", "THREE"};
+
+        list.setSelectedRow(2);
+        lower.deleteFromList->click();
+        QCOMPARE(titles(), (QStringList{"ONE", "THREE"}));
+        t::doubleClickCell(grid, 0, 0);
+        QCOMPARE(titles(), QStringList{"THREE"});
+        {
+            talvik::test::MessageBoxAnswerer discard(QMessageBox::No);
+            session.window().menus().multiRom->findChild<QAction*>("ClearListAction")->trigger();
+        }
+        QCOMPARE(titles(), QStringList{});
+        QVERIFY(session.patches().enabledLinks().empty());
+        QVERIFY(session.window().menus().multiRom->actions().contains(undo));
+
+        session.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&session.window()));
+        grid->setFocus();
+        QVERIFY(undo->isEnabled());
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(titles(), QStringList{"THREE"});
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(titles(), (QStringList{"ONE", "THREE"}));
+        QTest::keyClick(&session.window(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(titles(), all);
+        // The patches of the game come back with it, and so do the library's markers.
+        QCOMPARE(session.patches().enabledIdsFor(talvik::library::rowKey(list.entries(), 2)),
+                 std::vector<QString>{QStringLiteral("7")});
+        QCOMPARE(lower.gameCounter->value(), 3);
+        QVERIFY(!undo->isEnabled());
+        talvik::test::closeDiscardingList(session);
+    }
+
+    // Loading another list and clearing offer the list's unsaved changes for saving;
+    // a list file that is no list leaves the list as it was and says so.
+    void unsavedChangesAreOfferedAndAnInvalidListChangesNothing() {
+        ShellSession session = m_home->session();
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        auto& list = session.multiRomTab().list();
+        QVERIFY(list.AddFile(writeGame(m_home->path(), QStringLiteral("KEEP ME"), 1, 4), true));
+        const QString question = QStringLiteral(
+            "The MultiROM list has changes that are not saved in a list file. Save them first?");
+
+        // A damaged list file, chosen after "No": the list stays, a box says why.
+        const QString damaged = m_home->filePath(QStringLiteral("damaged.tmr"));
+        t::writeFile(damaged, "not a list\r\n");
+        {
+            talvik::test::MessageBoxAnswerer boxes(QMessageBox::No);
+            talvik::test::FileDialogAnswerer choose(damaged);
+            talvik::test::MessageBoxAnswerer error(QMessageBox::Ok);
+            session.window().lowerTabs().loadList->click();
+            QVERIFY2(choose.answered(), qPrintable(choose.failure()));
+            QCOMPARE(boxes.texts, QStringList{question});
+            QVERIFY2(error.answered(), qPrintable(error.failure()));
+            QCOMPARE(
+                error.texts,
+                QStringList{QStringLiteral("The MultiROM list was not loaded, so the list "
+                                           "stays as it was.\n\nERROR: ") +
+                            damaged + QStringLiteral(" is not a valid TALVIK-MultiROM-List.")});
+        }
+        QCOMPARE(t::titlesOf(session.multiRomTab().entries()), QStringList{"KEEP ME"});
+
+        // "Yes" at "Clear List" saves it first.
+        const QString saved = m_home->filePath(QStringLiteral("kept.tmr"));
+        {
+            talvik::test::MessageBoxAnswerer yes(QMessageBox::Yes);
+            talvik::test::FileDialogAnswerer saveAs(saved);
+            session.window().lowerTabs().clearList->click();
+            QVERIFY2(saveAs.answered(), qPrintable(saveAs.failure()));
+        }
+        QVERIFY(t::readFile(saved).contains("KEEP ME"));
+        QCOMPARE(session.multiRomTab().entries().count(), 0);
     }
 
     void sizesAreWrittenWithTheLocalesDecimalSeparator_data() {

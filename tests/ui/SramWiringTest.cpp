@@ -189,7 +189,7 @@ class SramWiringTest final : public QObject {
 
     // The session ends as the program does, so the virtual cartridge keeps what was written.
     void endSession() {
-        m_session->window().close();
+        talvik::test::closeDiscardingList(*m_session);
         m_session.reset();
     }
 
