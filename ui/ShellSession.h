@@ -11,12 +11,18 @@
 #include "ui/WindowLinkHooks.h"
 
 #include <QStringList>
+#include <QTimer>
 #include <memory>
+#include <optional>
 
 namespace talvik {
 class InstanceGuard;
 class TickSource;
 }  // namespace talvik
+
+namespace talvik::patching {
+class PatchStoreAutosave;
+}
 
 namespace talvik::link {
 class LinkOptionsPort;
@@ -55,6 +61,13 @@ public:
     ShellStartup::Outcome start();
     // The end of the run; also done on destruction, once.
     void end();
+    // A termination signal or the desktop session manager ends the run: the window closes as
+    // its close button closes it, once a running job has stopped after its current bank. Nobody
+    // is asked anything: open dialogs are cancelled.
+    void endSession();
+    // The session manager lets the program talk first: the list's unsaved changes are offered
+    // for saving, unless a job runs. False when the user wants the session to go on.
+    bool offerToSaveListBeforeEnd();
 
     AppState& state() { return m_state; }
     Log& log() { return m_log; }
@@ -71,6 +84,12 @@ public:
     LibraryWiring& libraryWiring() { return *m_libraryWiring; }
 
 private:
+    // The close button's path: false keeps the window open, for good when the user kept the
+    // list's changes, or until the running job has stopped.
+    bool mayClose();
+    void retryClose();
+    bool jobsRunning();
+    void wireClose();
     void wirePatchStore();
     void wirePatchesTab();
     void savePatchStore();
@@ -84,6 +103,7 @@ private:
     QtMessageBoxPort m_messages;
     QtFileDialogPort m_dialogs;
     patching::PatchStore m_patches;
+    std::unique_ptr<patching::PatchStoreAutosave> m_patchAutosave;
     // Outlives the window: the SRAM tab's grid owns the controller that uses it.
     std::unique_ptr<sram::SramManager> m_sramManager;
     std::unique_ptr<MainWindow> m_window;
@@ -104,6 +124,9 @@ private:
     library::LibraryState m_library;
     std::unique_ptr<MultiRomTab> m_multiRomTab;
     std::unique_ptr<LibraryWiring> m_libraryWiring;
+    // Set once the run is to end: whether the user may still be asked.
+    std::optional<bool> m_ending;
+    QTimer m_closeRetry;
 };
 
 }  // namespace talvik::ui

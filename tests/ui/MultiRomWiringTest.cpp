@@ -179,7 +179,7 @@ private Q_SLOTS:
         talvik::test::closeDiscardingList(session);
     }
 
-    // Loading another list and clearing offer the list's unsaved changes for saving;
+    // Closing, loading another list and clearing offer the list's unsaved changes for saving;
     // a list file that is no list leaves the list as it was and says so.
     void unsavedChangesAreOfferedAndAnInvalidListChangesNothing() {
         ShellSession session = m_home->session();
@@ -189,6 +189,14 @@ private Q_SLOTS:
         QVERIFY(list.AddFile(writeGame(m_home->path(), QStringLiteral("KEEP ME"), 1, 4), true));
         const QString question = QStringLiteral(
             "The MultiROM list has changes that are not saved in a list file. Save them first?");
+
+        // Cancel keeps the window and the list.
+        {
+            talvik::test::MessageBoxAnswerer cancel(QMessageBox::Cancel);
+            QVERIFY(!session.window().close());
+            QCOMPARE(cancel.texts, QStringList{question});
+        }
+        QVERIFY(session.window().isVisible());
 
         // A damaged list file, chosen after "No": the list stays, a box says why.
         const QString damaged = m_home->filePath(QStringLiteral("damaged.tmr"));
@@ -209,16 +217,15 @@ private Q_SLOTS:
         }
         QCOMPARE(t::titlesOf(session.multiRomTab().entries()), QStringList{"KEEP ME"});
 
-        // "Yes" at "Clear List" saves it first.
+        // "Yes" saves it; a list that is saved asks nothing more.
         const QString saved = m_home->filePath(QStringLiteral("kept.tmr"));
         {
             talvik::test::MessageBoxAnswerer yes(QMessageBox::Yes);
             talvik::test::FileDialogAnswerer saveAs(saved);
-            session.window().lowerTabs().clearList->click();
+            QVERIFY(session.window().close());
             QVERIFY2(saveAs.answered(), qPrintable(saveAs.failure()));
         }
         QVERIFY(t::readFile(saved).contains("KEEP ME"));
-        QCOMPARE(session.multiRomTab().entries().count(), 0);
     }
 
     void sizesAreWrittenWithTheLocalesDecimalSeparator_data() {
