@@ -113,16 +113,19 @@ BuildOutcome SaveMultiRomImage(MultiRomList& list, const MenuSettings& menu,
     return outcome;
 }
 
-void SaveMultiRomToDisk(MultiRomList& list, const MenuSettings& menu, const QString& menuRomPath,
-                        FileDialogPort& dialogs, ListFileDirs& dirs) {
+QString SaveMultiRomToDisk(MultiRomList& list, const MenuSettings& menu,
+                           const QString& menuRomPath, FileDialogPort& dialogs,
+                           ListFileDirs& dirs) {
     if (list.count() == 0) {
-        list.log().append(QStringLiteral("ERROR: Can't build MultiROM. No ROMs in list."));
-        return;
+        const QString empty = QStringLiteral("ERROR: Can't build MultiROM. No ROMs in list.");
+        list.log().append(empty);
+        return empty;
     }
     const auto path = dialogs.saveFile(ImageSaveRequest(dirs.multiRomDir));
-    if (!path) return;
-    SaveMultiRomImage(list, menu, menuRomPath, *path);
+    if (!path) return {};
+    const BuildOutcome outcome = SaveMultiRomImage(list, menu, menuRomPath, *path);
     dirs.multiRomDir = FolderOf(*path);
+    return outcome.written() ? QString() : outcome.message;
 }
 
 }  // namespace talvik::multirom

@@ -54,7 +54,10 @@ MenuSettings MenuSettingsOf(const Settings& settings);
 BuildOutcome SaveMultiRomImage(MultiRomList& list, const MenuSettings& menu,
                                const QString& menuRomPath, const QString& path);
 // "Build MultiROM and save it to disk.": refuses an empty list, asks for the file and builds.
-void SaveMultiRomToDisk(MultiRomList& list, const MenuSettings& menu, const QString& menuRomPath,
-                        FileDialogPort& dialogs, ListFileDirs& dirs);
+// Returns the logged line of a refusal or a failed build, for the message box the user is
+// shown; empty when the image was written or the dialog cancelled.
+QString SaveMultiRomToDisk(MultiRomList& list, const MenuSettings& menu,
+                           const QString& menuRomPath, FileDialogPort& dialogs,
+                           ListFileDirs& dirs);
 
 }  // namespace talvik::multirom

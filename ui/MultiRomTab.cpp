@@ -178,9 +178,12 @@ void MultiRomTab::clearList() {
 
 void MultiRomTab::saveImageToDisk() {
     multirom::ListFileDirs dirs{m_s.folders.romList, m_s.folders.multiRom};
-    multirom::SaveMultiRomToDisk(m_list, multirom::MenuSettingsOf(m_s.settings), m_s.menuRomPath,
-                                 m_s.dialogs, dirs);
+    const QString failure = multirom::SaveMultiRomToDisk(
+        m_list, multirom::MenuSettingsOf(m_s.settings), m_s.menuRomPath, m_s.dialogs, dirs);
     m_s.folders.multiRom = dirs.multiRomDir;
+    if (!failure.isEmpty())
+        m_s.messages.show(QStringLiteral("Save MultiROM to disk"), failure, MessageIcon::Error,
+                          MessageButtons::Ok);
 }
 
 void MultiRomTab::repaintLibrary() {

@@ -228,6 +228,36 @@ private Q_SLOTS:
         QVERIFY(t::readFile(saved).contains("KEEP ME"));
     }
 
+    // "Save MultiROM to disk" says what went wrong in a box, not only in the log.
+    void saveMultiRomToDiskShowsItsErrorsInABox() {
+        ShellSession session = m_home->session();
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        const auto& lower = session.window().lowerTabs();
+        {
+            talvik::test::MessageBoxAnswerer box(QMessageBox::Ok);
+            lower.buildImage->click();
+            QCOMPARE(box.texts,
+                     QStringList{QStringLiteral("ERROR: Can't build MultiROM. No ROMs in list.")});
+        }
+        // This home has no menu ROM to build with.
+        QVERIFY(session.multiRomTab().list().AddFile(
+            writeGame(m_home->path(), QStringLiteral("ALONE"), 1, 9), true));
+        const QString image = m_home->filePath(QStringLiteral("out.gbc"));
+        {
+            talvik::test::FileDialogAnswerer saveAs(image);
+            talvik::test::MessageBoxAnswerer box(QMessageBox::Ok);
+            session.window().menus().multiRom->findChild<QAction*>("SaveMultiRomAction")->trigger();
+            QVERIFY2(saveAs.answered(), qPrintable(saveAs.failure()));
+            QVERIFY2(box.answered(), qPrintable(box.failure()));
+            QCOMPARE(box.texts.size(), 1);
+            QVERIFY(box.texts[0].startsWith(QStringLiteral("ERROR: ")));
+            QVERIFY(session.log().lines().last().endsWith(box.texts[0]));
+        }
+        QVERIFY(!QFileInfo::exists(image));
+        talvik::test::closeDiscardingList(session);
+    }
+
     void sizesAreWrittenWithTheLocalesDecimalSeparator_data() {
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("quarter");
