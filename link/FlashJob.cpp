@@ -7,6 +7,7 @@
 #include "library/Strip.h"
 #include "link/XChangerLink.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -137,6 +138,9 @@ FlashOutcome FlashJob::runBanks(const QString& path, std::int64_t length) {
     log.append(QStringLiteral("Flashing \"") + name + QStringLiteral("\" : ") +
                QString::number(length) + QStringLiteral(" bytes (") + QString::number(banks) +
                QStringLiteral(" banks)"));
+    if (const QString& dir = m_link.panel().virtualCartridge; !dir.isEmpty())
+        log.append(QStringLiteral("This is the virtual cartridge in ") +
+                   QDir::toNativeSeparators(dir) + QStringLiteral(", not one in an X-Changer."));
     m_link.updatePanel([banks](CartPanel& panel) {
         panel.gaugeMaximum = banks + 1;
         panel.statusLabel = QStringLiteral("Flashing ...");
@@ -165,6 +169,11 @@ FlashOutcome FlashJob::runBanks(const QString& path, std::int64_t length) {
         ++i;
     } while (i <= banks - 1 && result == BankResult::Ok && !app.abortRequested);
     m_lastResult = result;
+    // Once a bank has gone out, a job that stops leaves part of the new image over the old.
+    const bool stopped = readFailed || app.abortRequested || result != BankResult::Ok;
+    m_link.updatePanel([&](CartPanel& panel) {
+        panel.cartIncomplete = stopped && (panel.cartIncomplete || i > 0);
+    });
 
     if (readFailed) {
         m_link.updatePanel(

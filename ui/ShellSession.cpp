@@ -30,6 +30,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
@@ -49,6 +51,11 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     QString linkError;
     const auto linkOptions = linkui::takeGuiLinkOptions(
         arguments, paths.programDir() + QStringLiteral("virtual-cartridge"), &linkError);
+    // scripts/run's fallback tells the user once, when it makes the virtual cartridge.
+    if (linkOptions && !linkOptions->startNotice.isEmpty() && linkOptions->namedPort &&
+        !QFileInfo::exists(linkOptions->namedPort->port.simulatorDir))
+        m_virtualCartridgeMade =
+            QDir::toNativeSeparators(linkOptions->namedPort->port.simulatorDir);
     m_window = std::make_unique<MainWindow>(m_state, m_log);
     m_messages.setParent(m_window.get());
     m_dialogs.setParent(m_window.get());
@@ -343,6 +350,19 @@ ShellStartup::Outcome ShellSession::start() {
         m_sramManager->transfer().setSramDir(m_startup->folders().sram);
         m_window->show();
         if (!m_linkNotice.isEmpty()) m_log.append(m_linkNotice);
+        if (!m_virtualCartridgeMade.isEmpty()) {
+            QTimer::singleShot(0, m_window.get(), [this] {
+                m_messages.show(
+                    QStringLiteral("TALVIK"),
+                    QStringLiteral("No parallel port could be opened, so TALVIK works with a "
+                                   "virtual cartridge, made for it in ") +
+                        m_virtualCartridgeMade +
+                        QStringLiteral(". What you flash or load into SRAM goes into that "
+                                       "folder, not into a real cartridge; the \"Doctor GB\" "
+                                       "panel and the title bar say so while it is in use."),
+                    MessageIcon::Information, MessageButtons::Ok);
+            });
+        }
         if (!m_linkProblem.isEmpty()) {
             m_log.append(QStringLiteral("WARNING: ") + m_linkProblem);
             QTimer::singleShot(0, m_window.get(), [this] {

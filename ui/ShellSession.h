@@ -112,6 +112,7 @@ private:
     bool m_storedPortChoice = true;  // false when the command line named the port
     QString m_linkProblem;           // why the port options could not be followed
     QString m_linkNotice;            // why the cartridge is a virtual one, when we were told
+    QString m_virtualCartridgeMade;  // the folder of a virtual cartridge made for this run
     WindowLinkHooks m_linkHooks;
     QString m_menuRomPath;
     std::unique_ptr<sram::SramScanHooks> m_sramScanHooks;

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void refusedJobShowsItsDialog_data();
     void refusedJobShowsItsDialog();
     void ctrlCStopsBetweenBanks();
+    void anotherCartridgeClearsTheJobAndABrokenOffFlashLeavesAWarning();
     void hungToggleBitKeepsTheWindowServedAndEndsInAWriteError();
     void progressShowsInTitleGaugeAndRate();
 };
@@ -303,6 +304,50 @@ void FlashFromWindowTest::ctrlCStopsBetweenBanks() {
     QVERIFY(w.messagesLogged().contains(QStringLiteral("Flash-process aborted by user.")));
     QCOMPARE(w.column.progressLabel->text(), QStringLiteral("Abort by user"));
     QVERIFY(!w.app.abortRequested);
+}
+
+// The gauge and the status label tell of the cartridge they were about; after an aborted or
+// failed flash the panel warns that the cartridge is incomplete until a flash goes through.
+void FlashFromWindowTest::anotherCartridgeClearsTheJobAndABrokenOffFlashLeavesAWarning() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("game.gb"));
+    talvik::test::writeFile(path, romOf(131072, 5));
+    LinkWindow w;
+    w.window.show();
+    w.insert(sim::CartKind::Flash4M);
+    w.link.scanTick();
+    QLabel* incomplete = w.controller->painter().incompleteLabel();
+    QCOMPARE(w.controller->flashRomFile(path), link::FlashOutcome::Flashed);
+    QVERIFY(w.column.progressLabel->isVisible());
+    QCOMPARE(w.column.gauge->value(), w.column.gauge->maximum());
+    QVERIFY(!incomplete->isVisible());
+
+    auto pulled = w.device.takeCartridge();
+    w.link.scanTick();
+    QVERIFY(!w.column.progressLabel->isVisible());
+    QCOMPARE(w.column.gauge->value(), w.column.gauge->minimum());
+    QVERIFY(!w.column.gauge->isTextVisible());
+    w.device.insertCartridge(std::move(pulled));
+    w.link.scanTick();
+
+    // Stopped after its second bank.
+    QObject::connect(w.column.gauge, &QProgressBar::valueChanged, &w.window, [&](int value) {
+        if (value == 2) w.app.abortRequested = true;
+    });
+    QCOMPARE(w.controller->flashRomFile(path), link::FlashOutcome::Aborted);
+    QVERIFY(incomplete->isVisible());
+    QCOMPARE(incomplete->text(), QStringLiteral("Cart incomplete: flash it again"));
+    // The warning outlives a pulled cartridge: the one put back may be the same.
+    pulled = w.device.takeCartridge();
+    w.link.scanTick();
+    w.device.insertCartridge(std::move(pulled));
+    w.link.scanTick();
+    QVERIFY(!w.column.progressLabel->isVisible());
+    QVERIFY(incomplete->isVisible());
+
+    QObject::disconnect(w.column.gauge, &QProgressBar::valueChanged, &w.window, nullptr);
+    QCOMPARE(w.controller->flashRomFile(path), link::FlashOutcome::Flashed);
+    QVERIFY(!incomplete->isVisible());
 }
 
 void FlashFromWindowTest::hungToggleBitKeepsTheWindowServedAndEndsInAWriteError() {

@@ -193,10 +193,19 @@ private Q_SLOTS:
             QCOMPARE(gauge->value(), banks + 1);
             QCOMPARE(session->window().rightColumn().progressLabel->text(),
                      QStringLiteral("MultiROM flashed OK"));
-            QVERIFY(watch.titles.contains(QStringLiteral("Flashing ... 0 % - TALVIK")));
+            // The virtual cartridge is named beside the progress, and in the log of the job.
+            const QString virtualNote =
+                QStringLiteral(" - virtual cartridge in ") + QDir::toNativeSeparators(cartDir());
+            QVERIFY(restingTitle.endsWith(virtualNote));
+            QVERIFY(logged(*session).contains(QStringLiteral("This is the virtual cartridge in ") +
+                                              QDir::toNativeSeparators(cartDir()) +
+                                              QStringLiteral(", not one in an X-Changer.")));
+            QVERIFY(
+                watch.titles.contains(QStringLiteral("Flashing ... 0 % - TALVIK") + virtualNote));
             QCOMPARE(watch.titles.last(), restingTitle);
-            const QRegularExpression title(
-                QStringLiteral("^Flashing \\.\\.\\. (\\d+) % - TALVIK$"));
+            const QRegularExpression title(QStringLiteral("^Flashing \\.\\.\\. (\\d+) % - TALVIK") +
+                                           QRegularExpression::escape(virtualNote) +
+                                           QLatin1Char('$'));
             int lastPercent = -1;
             for (const QString& shown : watch.titles.mid(0, watch.titles.size() - 1)) {
                 const auto m = title.match(shown);
