@@ -30,9 +30,14 @@ std::optional<std::uint16_t> StripFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     const qint64 expected = file.size();
+    if (expected > kLargestCartridgeBytes) return std::nullopt;
     const QByteArray data = file.readAll();
     if (data.size() != expected) return std::nullopt;
     return StripBanks(data.constData(), data.size());
+}
+
+bool LargerThanAnyCartridge(const QString& path) {
+    return QFileInfo(path).size() > kLargestCartridgeBytes;
 }
 
 std::int64_t FileLength(const QString& path) {

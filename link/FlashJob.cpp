@@ -84,6 +84,11 @@ bool FlashJob::checkPreconditions(const QString& path, std::int64_t* length) {
         fail("FLASH ERROR: This is not a valid GB-File.", "ERROR: This is not a valid GB-File.");
         return false;
     }
+    // Refused before anything reads it whole: no cartridge could take it.
+    if (library::LargerThanAnyCartridge(path)) {
+        fail("FLASH ERROR: ROM doesn't fit on cart", "ERROR: ROM doesn't fit.");
+        return false;
+    }
     const std::optional<std::uint16_t> banks = library::StripFile(path);
     if (!banks) {
         refuse(QStringLiteral("FLASH ERROR: Cannot read \"") + fileNameOf(path) +

@@ -64,6 +64,10 @@ bool MultiRomList::AddFromLibrary(int libraryRow, bool strip) {
 
     // Measure first: a file that cannot be read leaves the list without a half-made entry.
     const QString& file = m_library->cell(libraryRow, Column::File);
+    if (library::LargerThanAnyCartridge(file)) {
+        refuseTooLarge({file});
+        return false;
+    }
     std::optional<std::int64_t> size;
     if (strip) {
         const auto banks = library::StripFile(file);
@@ -307,16 +311,32 @@ library::DirectAddTarget MultiRomList::directAddTarget() {
     return library::DirectAddTarget{*m_entries, *m_library, &m_directAddHooks, m_separator};
 }
 
+bool MultiRomList::refuseTooLarge(const QStringList& paths) {
+    for (const QString& path : paths)
+        m_log->append(QStringLiteral("ERROR: ") + path +
+                      QStringLiteral(" is larger than the largest cartridge (8 MB). File not "
+                                     "added to MultiROM."));
+    if (!paths.isEmpty()) m_hooks->filesTooLarge(paths);
+    return !paths.isEmpty();
+}
+
 bool MultiRomList::AddFile(const QString& path, bool strip) {
+    QStringList tooLarge;
     library::DirectAddTarget target = directAddTarget();
-    return library::AddFileToMultiRom(path, strip, target);
+    target.tooLarge = &tooLarge;
+    const bool added = library::AddFileToMultiRom(path, strip, target);
+    refuseTooLarge(tooLarge);
+    return added;
 }
 
 void MultiRomList::DropFiles(const QStringList& paths) {
+    QStringList tooLarge;
     library::DirectAddTarget target = directAddTarget();
+    target.tooLarge = &tooLarge;
     const int last = library::DropOnMultiRom(paths, target, *m_pump, *m_palettes, *m_log);
     setSelectedRow(last);
     m_hooks->repaintList();
+    refuseTooLarge(tooLarge);
 }
 
 void MultiRomList::MarkLibraryRows() {

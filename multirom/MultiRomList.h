@@ -35,6 +35,8 @@ public:
     virtual void clearPatchPanel() {}
     virtual void spaceDisplayChanged(const SpaceDisplay& /*display*/) {}
     virtual void showShareWarning() {}
+    // Files an add or a drop refused, as they are larger than any cartridge.
+    virtual void filesTooLarge(const QStringList& /*paths*/) {}
 };
 
 // Where a drop on the list came from.
@@ -120,6 +122,8 @@ private:
     void appendDragged(const std::vector<int>& selectedLibrary);
     void selectRowOfFile(const QString& path);
     library::DirectAddTarget directAddTarget();
+    // Logs every file too large for any cartridge and tells the window; true when there was one.
+    bool refuseTooLarge(const QStringList& paths);
 
     // The direct path's follow-ups, forwarded to the window's hooks.
     class DirectAddHooks final : public library::MultiRomAddHooks {

@@ -205,6 +205,14 @@ void MultiRomTab::rebuildPatchPanel(int row) {
         m_entries.cell(row, Column::Title)});
 }
 
+void MultiRomTab::filesTooLarge(const QStringList& paths) {
+    m_s.messages.show(QStringLiteral("TALVIK"),
+                      QStringLiteral("Not added to the MultiROM list, as larger than the largest "
+                                     "cartridge (8 MB):\n") +
+                          paths.join(QLatin1Char('\n')),
+                      MessageIcon::Warning, MessageButtons::Ok);
+}
+
 void MultiRomTab::clearPatchPanel() {
     m_s.patchesPanel.showRomPatches(std::nullopt);
 }

@@ -102,6 +102,7 @@ private:
     void selectionChanged(int row) override;
     void rebuildPatchPanel(int row) override;
     void clearPatchPanel() override;
+    void filesTooLarge(const QStringList& paths) override;
 
     Services m_s;
     // The context of every connection to the window's widgets, so none outlives the tab.

@@ -232,18 +232,23 @@ void FlashFromWindowTest::refusedJobShowsItsDialog_data() {
     QTest::addColumn<bool>("plugged");
     QTest::addColumn<QByteArray>("file");  // empty: flash MultiROM with an empty list instead
     QTest::addColumn<QStringList>("dialogs");
+    QTest::addColumn<qint64>("sparseTo");  // the file made this long with nothing, unless 0
 
     const QByteArray rom = romOf(32768, 3);
     QTest::newRow("no X-Changer") << int(sim::CartKind::Flash4M) << false << rom
-                                  << QStringList{"ERROR: X-Changet not enabled."};
-    QTest::newRow("no flash card")
-        << int(sim::CartKind::None) << true << rom << QStringList{"ERROR: No Flashcart inserted."};
+                                  << QStringList{"ERROR: X-Changet not enabled."} << qint64(0);
+    QTest::newRow("no flash card") << int(sim::CartKind::None) << true << rom
+                                   << QStringList{"ERROR: No Flashcart inserted."} << qint64(0);
     QTest::newRow("not a ROM") << int(sim::CartKind::Flash4M) << true << QByteArray(40000, 'x')
-                               << QStringList{"ERROR: This is not a valid GB-File."};
+                               << QStringList{"ERROR: This is not a valid GB-File."} << qint64(0);
     QTest::newRow("too big for 4 MBit") << int(sim::CartKind::Flash4M) << true << romOf(1 << 20, 5)
-                                        << QStringList{"ERROR: ROM doesn't fit."};
+                                        << QStringList{"ERROR: ROM doesn't fit."} << qint64(0);
+    // Refused from its length alone: stripping would read all of it.
+    QTest::newRow("2 GB, larger than any cartridge")
+        << int(sim::CartKind::Flash64M) << true << rom << QStringList{"ERROR: ROM doesn't fit."}
+        << (qint64{2} << 30);
     QTest::newRow("empty MultiROM list") << int(sim::CartKind::Flash16M) << true << QByteArray()
-                                         << QStringList{"ERROR: No ROMs selected."};
+                                         << QStringList{"ERROR: No ROMs selected."} << qint64(0);
 }
 
 void FlashFromWindowTest::refusedJobShowsItsDialog() {
@@ -251,6 +256,7 @@ void FlashFromWindowTest::refusedJobShowsItsDialog() {
     QFETCH(bool, plugged);
     QFETCH(QByteArray, file);
     QFETCH(QStringList, dialogs);
+    QFETCH(qint64, sparseTo);
 
     QTemporaryDir dir;
     LinkWindow w;
@@ -267,6 +273,7 @@ void FlashFromWindowTest::refusedJobShowsItsDialog() {
     } else {
         const QString path = dir.filePath(QStringLiteral("drop.gb"));
         talvik::test::writeFile(path, file);
+        if (sparseTo > 0) QVERIFY(QFile(path).resize(sparseTo));
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(path)});
         QVERIFY(dropOn(w.column.doctorGb, mime));

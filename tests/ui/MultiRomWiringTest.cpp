@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -28,6 +29,7 @@
 #include <QScopeGuard>
 #include <QTableView>
 #include <QToolButton>
+#include <QUrl>
 #include <QtTest>
 
 using talvik::library::Column;
@@ -255,6 +257,46 @@ private Q_SLOTS:
             QVERIFY(session.log().lines().last().endsWith(box.texts[0]));
         }
         QVERIFY(!QFileInfo::exists(image));
+        talvik::test::closeDiscardingList(session);
+    }
+
+    // A file larger than the largest cartridge is refused with a box, whichever way it comes,
+    // without being read: this one is 2 GB of nothing behind a valid header.
+    void aFileLargerThanAnyCartridgeIsRefusedUnread() {
+        ShellSession session = m_home->session();
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        const QString huge = writeGame(m_home->path(), QStringLiteral("HUGE"), 1, 5);
+        {
+            QFile file(huge);
+            QVERIFY(file.resize(qint64{2} << 30));
+        }
+        t::addLibraryFile(session.library().rows, huge);
+        const QString message = QStringLiteral(
+            "Not added to the MultiROM list, as larger than the largest cartridge (8 MB):\n");
+        QElapsedTimer clock;
+        clock.start();
+        {
+            talvik::test::MessageBoxAnswerer box(QMessageBox::Ok);
+            QMimeData mime;
+            mime.setUrls({QUrl::fromLocalFile(huge)});
+            t::dropOnGrid(session.window().lowerTabs().multiRomGrid, mime,
+                          t::belowLastRow(session.window().lowerTabs().multiRomGrid));
+            QVERIFY2(box.answered(), qPrintable(box.failure()));
+            QCOMPARE(box.texts, QStringList{message + huge});
+        }
+        {
+            talvik::test::MessageBoxAnswerer box(QMessageBox::Ok);
+            t::doubleClickCell(session.window().upperTabs().libraryGrid, 0, 0);
+            QVERIFY2(box.answered(), qPrintable(box.failure()));
+            QCOMPARE(box.texts, QStringList{message + huge});
+        }
+        QVERIFY2(clock.elapsed() < 3000, "the file was read");
+        QCOMPARE(session.multiRomTab().entries().count(), 0);
+        QVERIFY(session.log().lines().last().endsWith(
+            QStringLiteral("ERROR: ") + huge +
+            QStringLiteral(" is larger than the largest cartridge (8 MB). File not added to "
+                           "MultiROM.")));
         talvik::test::closeDiscardingList(session);
     }
 
