@@ -349,7 +349,17 @@ void FlashSaves::logPlace(const KeptSave& save, const SramArea& target) {
 }
 
 bool FlashSaves::restore() {
-    if (!m_keeping) return true;
+    if (!m_keeping) {
+        // Saves an earlier flash left waiting would later land on top of newer ones.
+        const UnfinishedSaves unfinished(backupDir());
+        if (unfinished.exists()) {
+            unfinished.remove();
+            log(QStringLiteral("The saves kept from an unfinished flash stay in ") +
+                nativeDir(backupDir()) +
+                QStringLiteral("; this flash did not write them, as keeping saves is off."));
+        }
+        return true;
+    }
     BankClaim claims[kSramBanks];
     std::vector<std::pair<const KeptSave*, SramArea>> placed;
     const auto keptFor = [this](const QString& romKey) -> const KeptSave* {

@@ -229,6 +229,29 @@ TEST_F(ListChange, APulledCartridgeLosesNoSave) {
     }
 }
 
+TEST_F(ListChange, AFlashWithoutKeepingLeavesTheWaitingSavesInTheirFilesOnly) {
+    std::unique_ptr<sim::SimCartridge> pulled;
+    trigger.ending = "\" : ";
+    trigger.action = [&] {
+        device.atAccess(device.accessCount() + 40000, [&] { pulled = device.takeCartridge(); });
+    };
+    ASSERT_EQ(flashList(), link::FlashOutcome::WriteError);
+    device.insertCartridge(std::move(pulled));
+    link.scanTick();
+    const QStringList files = backupFiles();
+
+    settings.KeepSaves = false;
+    const QByteArray sramBefore = sramAt({sram::kKind1024kbit, 0});
+    ASSERT_EQ(flashList(), link::FlashOutcome::Flashed);
+    EXPECT_EQ(sramAt({sram::kKind1024kbit, 0}), sramBefore);
+    EXPECT_FALSE(unfinished());
+    EXPECT_EQ(backupFiles(), files);
+    // Kept on again, a later flash moves what the cartridge holds now, not the old files.
+    settings.KeepSaves = true;
+    ASSERT_EQ(flashList(), link::FlashOutcome::Flashed);
+    EXPECT_EQ(sramAt({sram::kKind1024kbit, 0}), sramBefore);
+}
+
 TEST_F(ListChange, TheQuestionNamesWhatIsThereAndCancelLeavesItAll) {
     struct Answering final : MessageBoxPort {
         MessageResult answer = MessageResult::Cancel;
