@@ -26,8 +26,10 @@ std::uint64_t SimProfile::j5BlockEraseUs() const {
 
 SimProfile SimProfile::of(TimingProfile timing, std::uint64_t portAccessUs) {
     SimProfile profile;
-    profile.timing = timing;
     profile.portAccessUs = portAccessUs;
+    // Page programs other than the W29C040's stay typical: no maximum is known for the
+    // MX29F1610, and the writers wait for a 28F640J5 buffer a thousand times its CFI maximum.
+    // Nor does any writer erase a W29C040.
     if (timing == TimingProfile::WorstCase) {
         profile.w29PageWriteUs = kW29PageWriteMaxUs;
         profile.w29StrictLoad = true;

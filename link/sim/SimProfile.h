@@ -20,8 +20,9 @@ std::optional<TimingProfile> timingFromName(const QString& name);
 // A port access time in whole microseconds, 1 to kSlowestPortAccessUs.
 std::optional<std::uint64_t> parsePortAccessUs(const QString& text);
 
+// What one device and its chips do under a profile; `of` gives the two named ones, and tests
+// change single fields.
 struct SimProfile {
-    TimingProfile timing = TimingProfile::Typical;
     std::uint64_t portAccessUs = kPortAccessUs;
 
     std::uint64_t w29PageWriteUs = kW29PageWriteUs;
