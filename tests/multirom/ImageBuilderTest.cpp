@@ -4,6 +4,7 @@
 #include "multirom/ImageBuilder.h"
 #include "multirom/ListFileCommands.h"
 #include "multirom/palette/ColourWord.h"
+#include "multirom/palette/MenuContrast.h"
 
 #include <QFile>
 
@@ -192,6 +193,15 @@ TEST_F(ImageBuilding, RefusalsWriteNothingAndKeepAnOlderImage) {
         e.sizeBytes = QStringLiteral("65536");
         return e;
     }());
+    MenuSettings invisible;
+    invisible.foreColour = QStringLiteral("#101010");
+    invisible.backColour = QStringLiteral("#000000");
+    const BuildOutcome colours = build(invisible);
+    EXPECT_EQ(colours.result, BuildResult::UnreadableMenuText);
+    EXPECT_EQ(colours.message,
+              QStringLiteral("ERROR: Can't build MultiROM. ") +
+                  palette::MenuColoursProblem(invisible.foreColour, invisible.backColour));
+
     menuPath = writeMenu(32767);
     EXPECT_EQ(build().result, BuildResult::MenuUnreadable);
     menuPath = dir.filePath(QStringLiteral("none.gbc"));
