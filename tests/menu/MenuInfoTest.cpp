@@ -20,7 +20,7 @@ class MenuInfoPage : public ::testing::TestWithParam<InfoCase> {};
 
 TEST_P(MenuInfoPage, DescribesTheSelectedGame) {
     const InfoCase& info = GetParam();
-    for (const Console console : {Console::Cgb, Console::Dmg}) {
+    for (const Console console : {Console::Cgb, Console::Dmg, Console::Sgb}) {
         GameBoy gameBoy(assembleMultiRom(launchGames(), {}), console);
         ASSERT_TRUE(waitForMenu(gameBoy));
         selectGame(gameBoy, info.game);
@@ -33,7 +33,7 @@ TEST_P(MenuInfoPage, DescribesTheSelectedGame) {
         if (info.greyOffered && console == Console::Cgb)
             expected << QStringLiteral("SELECT: START GREY");
         expected << QStringLiteral("B: BACK");
-        EXPECT_EQ(shown, expected) << (console == Console::Cgb ? "Color" : "Game Boy");
+        EXPECT_EQ(shown, expected) << consoleName(console);
 
         gameBoy.press(Key::B);
         EXPECT_TRUE(rowInverted(gameBoy, kFirstListRow + info.game)) << "back on the list";
