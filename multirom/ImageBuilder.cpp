@@ -68,6 +68,7 @@ BuildOutcome BuildMultiRomImage(const BuildRequest& request, const QString& outp
     for (std::size_t k = 0; k < plan.games.size(); ++k)
         WriteGameEntry(block, static_cast<int>(k), plan.games[k].entry);
     WriteGameCount(block, static_cast<int>(plan.games.size()));
+    WriteImageEnd(block, plan.unitsUsed);
 
     AtomicFileWriter writer(outputPath);
     const auto writeFailed = [&outputPath](const QString& reason) {

@@ -46,6 +46,7 @@ QByteArray assembleMultiRom(const std::vector<TableGame>& games, const MenuSetti
             QByteArray(multirom::UnitsOf(game.rom.size()) * kUnit - game.rom.size(), char(0xFF)));
         unit += multirom::UnitsOf(game.rom.size());
     }
+    multirom::WriteImageEnd(image, unit);
     return image;
 }
 

@@ -45,7 +45,7 @@ TEST(MenuRom, IsA32KbRomWithAValidHeader) {
 TEST(MenuRom, LeavesTheBuilderPlacesZeroAndCarriesTheMark) {
     const QByteArray rom = builtMenuRom();
     EXPECT_EQ(rom.mid(0x30, 6), QByteArray("TALVIK"));
-    EXPECT_EQ(rom.mid(0x20, 5), QByteArray(5, '\0')) << "settings bytes";
+    EXPECT_EQ(rom.mid(0x20, 6), QByteArray(6, '\0')) << "settings and the end of the image";
     EXPECT_EQ(rom.mid(0x4000), QByteArray(0x4000, '\0')) << "game count and table";
 }
 

@@ -25,6 +25,7 @@ TEST(BuiltMenuOnTheCartridge, IsAnalysedAsAMultiRom) {
     multirom::WriteGameEntry(image, 0, saving);
     multirom::WriteGameEntry(image, 1, plain);
     multirom::WriteGameCount(image, 2);
+    multirom::WriteImageEnd(image, 3);
     talvik::test::RomSpec game;
     game.title = "A GAME";
     image += talvik::test::makeRom(game) + talvik::test::makeRom(game);
