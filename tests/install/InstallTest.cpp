@@ -72,7 +72,7 @@ TEST_F(InstalledProgram, EveryFileLandsWhereTheDesktopAndTheProgramLook) {
           "share/applications/org.talvik.talvik.desktop", "share/mime/packages/talvik.xml",
           "share/metainfo/org.talvik.talvik.metainfo.xml",
           "share/icons/hicolor/scalable/apps/talvik.svg", "share/man/man1/talvik.1.gz",
-          "share/man/man1/talvik-cli.1.gz"}) {
+          "share/man/man1/talvik-cli.1.gz", "share/doc/talvik/copyright"}) {
         EXPECT_TRUE(QFileInfo::exists(installed(path))) << path;
     }
     EXPECT_EQ(pngSize(test::readFile(installed("share/icons/hicolor/48x48/apps/talvik.png"))),
