@@ -384,3 +384,55 @@ TEST_F(Transfers, SameCartPutBackAndPacksOfOtherGames) {
     EXPECT_EQ(packs.manager.grid().row(2).name.trimmed(), QStringLiteral("THREE"));
     EXPECT_EQ(packs.save(2, packs.path("pack.sav")), TransferOutcome::Transferred);
 }
+
+// Whatever becomes of a transfer, the cartridge's RAM is left disabled, so a pulled or powered
+// down cartridge takes no stray write into its saves.
+TEST_F(Transfers, CartRamIsDisabledAfterEveryTransfer) {
+    struct Case {
+        const char* name;
+        std::function<TransferOutcome(SramBench&)> run;
+        TransferOutcome outcome;
+    };
+    const QString in = bench.path("in.sav");
+    writeFile(in, QByteArray(kAll, 'I'));
+    const std::vector<Case> cases = {
+        {"save", [](SramBench& b) { return b.save(1, b.path("out.sav")); },
+         TransferOutcome::Transferred},
+        {"load", [&](SramBench& b) { return b.load(1, in); }, TransferOutcome::Transferred},
+        {"load that does not stick",
+         [&](SramBench& b) {
+             b.cart().faults().sramWritesLost = true;
+             return b.load(3, in);
+         },
+         TransferOutcome::VerifyFailed},
+        {"save to a folder that is not there",
+         [](SramBench& b) { return b.save(4, b.path("none/out.sav")); },
+         TransferOutcome::FileError},
+        {"save beyond the 4 MBit card's banks",
+         [](SramBench& b) {
+             b.insert(CartKind::Flash4M, game("BIG SAVE", 4), sramPattern(kAll));
+             b.analyse();
+             return b.save(1, b.path("big.sav"));
+         },
+         TransferOutcome::LinkRefused},
+        {"load beyond the 4 MBit card's banks",
+         [&](SramBench& b) {
+             b.insert(CartKind::Flash4M, game("BIG SAVE", 4), sramPattern(kAll));
+             b.analyse();
+             return b.load(1, in);
+         },
+         TransferOutcome::LinkRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SramBench b;
+        b.insert(CartKind::Flash16M,
+                 menuImage(table(
+                     {menuEntry("SHARED AT 12", 0x80, 0x3C), menuEntry("OWN AT 15", 0x80, 0x0F),
+                      menuEntry("OWN AT 2", 0x80, 0x02), menuEntry("OWN AT 3", 0x80, 0x03)})),
+                 original);
+        b.analyse();
+        EXPECT_EQ(c.run(b), c.outcome);
+        EXPECT_FALSE(b.cart().ramEnabled());
+    }
+}
