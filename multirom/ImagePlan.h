@@ -21,6 +21,7 @@ enum class BuildResult {
     MenuUnreadable = 7,
     GameUnreadable = 8,
     WriteFailed = 9,
+    UnreadableMenuText = 10,  // menu colours that would hide the text
 };
 
 // One game of the image: where it goes and what its menu entry says.

@@ -21,6 +21,7 @@ constexpr const char* kUsage =
     "usage: talvik-cli build [--home DIR] [--menu FILE] [--advanced-menu on|off]\n"
     "                        [--fore COLOUR] [--back COLOUR] [--cart 4|16|64] LIST.tmr -o IMAGE\n"
     "COLOUR is '#' and three two-digit decimal components (red, green, blue) from 00 to 31.\n"
+    "The text colour must stand out from the background (a contrast of at least 3:1).\n"
     "--cart: the cartridge the saves are laid out for (default: the last one the window saw).\n";
 
 struct BuildArgs {
