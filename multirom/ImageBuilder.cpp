@@ -50,7 +50,7 @@ bool ReadGame(const QString& path, qint64 size, QByteArray& data, QString& why) 
 }  // namespace
 
 BuildOutcome BuildMultiRomImage(const BuildRequest& request, const QString& outputPath) {
-    const ImagePlan plan = PlanImage(request.list);
+    const ImagePlan plan = PlanImage(request.list, request.sramBanks);
     if (!plan.ok()) return Failed(plan.status, plan.message);
     const QString colours =
         palette::MenuColoursProblem(request.menu.foreColour, request.menu.backColour);

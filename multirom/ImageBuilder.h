@@ -36,6 +36,8 @@ struct BuildRequest {
     QString menuRomPath;
     const patching::PatchStore& patches;
     Log& log;
+    // The SRAM banks of the cartridge the image is meant for (SramBanksOfCart).
+    int sramBanks = kSramBanks;
 };
 
 // Writes the image of the list to `outputPath`: the patched menu block with the game table,

@@ -45,6 +45,7 @@ struct ImagePlan {
     bool ok() const { return status == BuildResult::Written; }
 };
 
-ImagePlan PlanImage(const library::RomTable& list);
+// `cartBanks`: the SRAM banks of the cartridge the image is meant for (SramBanksOfCart).
+ImagePlan PlanImage(const library::RomTable& list, int cartBanks = kSramBanks);
 
 }  // namespace talvik::multirom

@@ -228,6 +228,45 @@ TEST_F(ImageBuilding, OwnBanksPastTheCartridgeAreRefusedWithoutSharing) {
     EXPECT_EQ(readFile(imagePath), sixteen);
 }
 
+// A 4 MBit card serves SRAM banks 0 to 3: the common area sits at their top, and a list whose
+// saves need more is refused before anything is written.
+TEST_F(ImageBuilding, FourMbitCartKeepsEverySaveInItsFourBanks) {
+    const auto buildFor4Mbit = [&] {
+        return BuildMultiRomImage({entries, {}, menuPath, patches, log, kSramBanks4Mbit},
+                                  imagePath);
+    };
+    addGame("OWN0", 1, 2, 10);
+    addGame("OWN1", 1, 2, 11);
+    addGame("SHARED", 1, 2, 12);
+    addGame("OWN2", 1, 2, 13);
+    entries.setCell(3, Column::Share, QStringLiteral("Yes"));
+    ASSERT_TRUE(buildFor4Mbit().written());
+    QByteArray image = readFile(imagePath);
+    const quint8 smallCommon[] = {0x00, 0x01, 0x03, 0x02};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(entryByte(image, k, entry::kSramByte), smallCommon[k]);
+    ASSERT_TRUE(build().written());
+    EXPECT_EQ(entryByte(readFile(imagePath), 2, entry::kSramByte), 0x0F) << "16 banks as ever";
+
+    list.ClearMultiRomList();
+    addGame("LARGE", 1, 3, 20);
+    addGame("SMALL", 1, 2, 21);
+    entries.setCell(1, Column::Share, QStringLiteral("Yes"));
+    entries.setCell(2, Column::Share, QStringLiteral("Yes"));
+    ASSERT_TRUE(buildFor4Mbit().written());
+    image = readFile(imagePath);
+    EXPECT_EQ(entryByte(image, 0, entry::kSramByte), 0x30) << "banks 0 to 3";
+    EXPECT_EQ(entryByte(image, 1, entry::kSramByte), 0x00);
+
+    addGame("OWN", 1, 2, 22);
+    const BuildOutcome refused = buildFor4Mbit();
+    EXPECT_EQ(refused.result, BuildResult::SramRefused);
+    EXPECT_EQ(refused.message,
+              QStringLiteral("ERROR: Too much SRAM in use. A 4 MBit cart has 256 kbit of SRAM (4 "
+                             "banks), the list needs 320 kbit (5 banks)."));
+    EXPECT_EQ(readFile(imagePath), image) << "the older image stays";
+    EXPECT_TRUE(build().written()) << "the same list fits sixteen banks";
+}
+
 TEST_F(ImageBuilding, ListsTheTableCannotDescribe) {
     addGame("ONE", 1);
     const library::RowCells cells = entries.cells(1);
@@ -301,6 +340,16 @@ TEST_F(ImageBuilding, SaveToDiskAsksLogsAndRemembersTheFolder) {
                 static_cast<quint8>(30 + i));
     SaveMultiRomToDisk(list, {}, menuPath, dialogs, dirs);
     EXPECT_TRUE(log.lines().last().endsWith(QStringLiteral("ERROR: Too much SRAM in use.")));
+    EXPECT_FALSE(QFile::exists(imagePath));
+
+    // Without a cartridge the saves are laid out for the last one seen, here a 4 MBit card.
+    list.ClearMultiRomList();
+    app.cartSizeMbit = 4;
+    for (int i = 0; i < 5; ++i)
+        addGame(QByteArray("SMALL" + QByteArray::number(i)).constData(), 1, 2,
+                static_cast<quint8>(50 + i));
+    SaveMultiRomToDisk(list, {}, menuPath, dialogs, dirs);
+    EXPECT_TRUE(log.lines().last().contains(QStringLiteral("A 4 MBit cart has 256 kbit")));
     EXPECT_FALSE(QFile::exists(imagePath));
 
     list.ClearMultiRomList();
