@@ -1,6 +1,7 @@
 // talvik-cli build: a MultiROM image from a TMR list, exactly as "Save MultiROM to disk" builds it.
 #include "app/Log.h"
 #include "app/ProgramPaths.h"
+#include "app/SameFile.h"
 #include "cli/Command.h"
 #include "cli/ErrorStreamSink.h"
 #include "multirom/HeadlessComposer.h"
@@ -30,8 +31,9 @@ struct BuildArgs {
     QString back;
 };
 
+// '#' and three components from 00 to 31: what a Game Boy Color word holds.
 bool IsColourText(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral("^#[0-9]{6}$"));
+    static const QRegularExpression pattern(QStringLiteral("^#(?:[0-2][0-9]|3[01]){3}$"));
     return pattern.match(text).hasMatch();
 }
 
@@ -52,7 +54,8 @@ QString Parse(const QStringList& args, BuildArgs& parsed) {
             parsed.advancedMenu = v == QLatin1String("on");
         } else if ((arg == QLatin1String("--fore") || arg == QLatin1String("--back")) && hasValue) {
             const QString v = value();
-            if (!IsColourText(v)) return QStringLiteral("%1: '%2' is not a colour").arg(arg, v);
+            if (!IsColourText(v))
+                return QStringLiteral("%1: '%2' is not a colour (components 00 to 31)").arg(arg, v);
             (arg == QLatin1String("--fore") ? parsed.fore : parsed.back) = v;
         } else if (arg.startsWith(QLatin1Char('-'))) {
             return QStringLiteral("unknown or incomplete option '%1'").arg(arg);
@@ -64,6 +67,8 @@ QString Parse(const QStringList& args, BuildArgs& parsed) {
     }
     if (parsed.list.isEmpty()) return QStringLiteral("no list given");
     if (parsed.output.isEmpty()) return QStringLiteral("no image given (-o IMAGE)");
+    if (sameFile(parsed.output, parsed.list))
+        return QStringLiteral("IMAGE must not be the list itself");
     return QString();
 }
 
