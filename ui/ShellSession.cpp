@@ -169,11 +169,11 @@ void ShellSession::wireLink() {
         input.listEmpty = list.count() == 0;
         input.romFits = list.RomFits();
         input.sramBanksUsed = multirom::SramBanksUsed(list.sramNeeds());
-        input.buildImage = [this](const QString& imagePath) {
-            const multirom::BuildOutcome outcome = multirom::BuildMultiRomImage(
+        input.buildImage = [this](QByteArray& image) {
+            const multirom::BuildOutcome outcome = multirom::BuildMultiRomImageInMemory(
                 {m_multiRomTab->list().entries(), multirom::MenuSettingsOf(m_startup->settings()),
                  m_menuRomPath, m_patches, m_log},
-                imagePath);
+                image);
             if (!outcome.written()) m_log.append(outcome.message);
             return outcome.written();
         };

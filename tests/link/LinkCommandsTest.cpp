@@ -1,7 +1,10 @@
 // cart, flash and read through the built talvik-cli, on a virtual cartridge in a folder.
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -11,7 +14,9 @@ namespace {
 
 using talvik::test::CliRun;
 
-CliRun runCli(const QStringList& args) { return talvik::test::runTalvikCli(args); }
+CliRun runCli(const QStringList& args) {
+    return talvik::test::runTalvikCli(args);
+}
 
 struct LinkCommands : ::testing::Test {
     QTemporaryDir dir;
@@ -79,4 +84,41 @@ TEST_F(LinkCommands, TraceWritesEveryAccessAndWait) {
     // The probe opens with the reset pair: status bit 0 cleared, then mode 0x00 on register 2.
     EXPECT_EQ(lines.mid(0, 5), (QStringList{"W 1 01", "W 2 01", "W 3 02", "W 2 01", "W 4 00"}));
     EXPECT_TRUE(lines.contains("WAIT 10 pump")) << "the identification's wait";
+}
+
+// The MultiROM image used to be built as talvik.gbc in the temporary folder, following a link
+// another user had put there; now it is built in memory and the folder is not touched.
+TEST_F(LinkCommands, FlashListLeavesTheTemporaryFolderAlone) {
+    const QString game = dir.filePath("game.gb");
+    talvik::test::writeFile(game, talvik::test::makeRomWithMarkedEnd({}));
+    const QString list = dir.filePath("list.tmr");
+    talvik::test::writeFile(list,
+                            "TALVIK v1.0 MultiROM-List\r\n!!! Do not modify !!!\r\n1\r\n"
+                            "TESTROM\r\n" +
+                                game.toUtf8() +
+                                "\r\n0000\r\n00\r\nNo\r\nNo\r\n0.25\r\n-\r\nNo\r\n"
+                                "32768\r\n0\r\n\r\n\r\n\r\n\r\n");
+    const QString temp = dir.filePath("temp");
+    ASSERT_TRUE(QDir().mkpath(temp));
+    const QString victim = dir.filePath("victim.dat");
+    talvik::test::writeFile(victim, "someone else's file");
+    ASSERT_TRUE(QFile::link(victim, temp + "/talvik.gbc"));
+    const QString home = dir.filePath("home");
+    talvik::test::writeFile(home + "/TALVIK.ini",
+                            "[Software\\TALVIK]\r\n\"TempDir\"=\"" + temp.toUtf8() + "\"\r\n");
+
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", temp);
+    cli.setProcessEnvironment(env);
+    cli.start(QStringLiteral(TALVIK_BIN_DIR "/talvik-cli"),
+              {"--home", home, "flash", "--port", port(), "--list", list});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    const QByteArray err = cli.readAllStandardError();
+    EXPECT_EQ(cli.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains("Flashing \"talvik.gbc\" : ")) << err.toStdString();
+    EXPECT_TRUE(err.contains("MultiROM flashed OK"));
+    EXPECT_EQ(talvik::test::readFile(victim), QByteArray("someone else's file"));
+    EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"talvik.gbc"});
 }
