@@ -114,6 +114,20 @@ TEST_F(CliCommandsTest, RomInfoRefusesWhatIsNoRomFileWithoutReadingItWhole) {
     }
 }
 
+// A folder named on the command line that is not there is an error; the others are still scanned.
+TEST_F(CliCommandsTest, ScanOfAFolderThatIsNotThereFails) {
+    const QString rom = writeRom("a.gb", {});
+    const CliRun run = runCli({"scan", "--home", m_dir.filePath("home"), m_dir.filePath("gone"),
+                               rom, m_dir.filePath("roms")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.errText().contains(m_dir.filePath("gone") + ": no such folder"))
+        << run.errText().toStdString();
+    EXPECT_TRUE(run.errText().contains(rom + " is not a folder"));
+    EXPECT_TRUE(run.outText().contains(rom)) << "the folder that is there is scanned";
+    EXPECT_EQ(runCli({"scan", "--home", m_dir.filePath("home"), m_dir.filePath("roms")}).exitCode,
+              0);
+}
+
 TEST_F(CliCommandsTest, ScanUsesTheCacheOfTheProgramFolder) {
     RomSpec spec;
     spec.title = "BRAVO";
