@@ -25,7 +25,8 @@ SmallTmpfs::~SmallTmpfs() {
 #ifdef Q_OS_LINUX
     // Replaced files are let go in the background; a handle still open keeps the mount busy.
     finishReplacedFileReleases();
-    if (m_mounted) ::umount(QFile::encodeName(m_dir.path()).constData());
+    // Detached even while something still holds it, so that no test leaves a mount behind.
+    if (m_mounted) ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
 #endif
 }
 
