@@ -10,6 +10,7 @@
 #include "multirom/TmrList.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 using namespace talvik;
@@ -93,7 +94,8 @@ int Run(cli::CommandContext& context) {
 
     const TmrLoad load = LoadTmrList(args.list, composer.list(), composer.listFileHooks());
     if (load == TmrLoad::NoFile) {
-        context.err << "talvik-cli build: " << args.list << ": no such file\n";
+        context.err << "talvik-cli build: " << args.list
+                    << (QFileInfo::exists(args.list) ? ": not a plain file\n" : ": no such file\n");
         return cli::kExitFailure;
     }
     if (load != TmrLoad::Loaded) return cli::kExitFailure;
