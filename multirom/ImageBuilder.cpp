@@ -6,9 +6,11 @@
 #include "app/SameFile.h"
 #include "library/LibraryRows.h"
 #include "multirom/palette/ColourWord.h"
+#include "multirom/palette/MenuContrast.h"
 #include "patching/RomPatches.h"
 
 #include <functional>
+#include <optional>
 
 namespace talvik::multirom {
 
@@ -49,6 +51,15 @@ bool ReadGame(const QString& path, qint64 size, QByteArray& data, QString& why) 
     return false;
 }
 
+// Why the request is not built at all, before any file is read; nothing when it is built.
+std::optional<BuildOutcome> Refusal(const BuildRequest& request, const ImagePlan& plan) {
+    if (!plan.ok()) return Failed(plan.status, plan.message);
+    const QString colours =
+        palette::MenuColoursProblem(request.menu.foreColour, request.menu.backColour);
+    if (!colours.isEmpty()) return Failed(BuildResult::UnreadableMenuText, CantBuild() + colours);
+    return std::nullopt;
+}
+
 // Takes the image piece by piece; false when a piece could not be kept, with the reason.
 using ImageSink = std::function<bool(const char* data, qint64 size, QString& why)>;
 
@@ -66,6 +77,7 @@ BuildOutcome BuildInto(const BuildRequest& request, const ImagePlan& plan, const
     for (std::size_t k = 0; k < plan.games.size(); ++k)
         WriteGameEntry(block, static_cast<int>(k), plan.games[k].entry);
     WriteGameCount(block, static_cast<int>(plan.games.size()));
+    WriteImageEnd(block, plan.unitsUsed);
 
     if (!append(block.constData(), block.size(), why)) return writeFailed(why);
 
@@ -112,7 +124,7 @@ BuildOutcome BuildMultiRomImage(const BuildRequest& request, const QString& outp
     };
     // Only a plan that will be built opens the file: a refused one leaves the folder alone.
     const ImagePlan plan = PlanImage(request.list);
-    if (!plan.ok()) return Failed(plan.status, plan.message);
+    if (const std::optional<BuildOutcome> refused = Refusal(request, plan)) return *refused;
     QStringList inputs{request.menuRomPath};
     for (const PlannedGame& game : plan.games) inputs << game.file;
     if (const QString input = inputOverwrittenBy(outputPath, inputs); !input.isEmpty())
@@ -130,7 +142,7 @@ BuildOutcome BuildMultiRomImage(const BuildRequest& request, const QString& outp
 BuildOutcome BuildMultiRomImageInMemory(const BuildRequest& request, QByteArray& image) {
     image.clear();
     const ImagePlan plan = PlanImage(request.list);
-    if (!plan.ok()) return Failed(plan.status, plan.message);
+    if (const std::optional<BuildOutcome> refused = Refusal(request, plan)) return *refused;
     image.reserve(qint64{plan.unitsUsed} * kUnitBytes);
     const auto toMemory = [&image](const char* data, qint64 size, QString&) {
         image.append(data, size);

@@ -21,7 +21,8 @@ enum class BuildResult {
     MenuUnreadable = 7,
     GameUnreadable = 8,
     WriteFailed = 9,
-    OverwritesInput = 10,  // the output is the menu ROM or a game of the list
+    UnreadableMenuText = 10,  // menu colours that would hide the text
+    OverwritesInput = 11,     // the output is the menu ROM or a game of the list
 };
 
 // One game of the image: where it goes and what its menu entry says.

@@ -21,7 +21,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: talvik-cli build [--home DIR] [--menu FILE] [--advanced-menu on|off]\n"
     "                        [--fore COLOUR] [--back COLOUR] LIST.tmr -o IMAGE\n"
-    "COLOUR is '#' and three two-digit decimal components (red, green, blue) from 00 to 31.\n";
+    "COLOUR is '#' and three two-digit decimal components (red, green, blue) from 00 to 31.\n"
+    "The text colour must stand out from the background (a contrast of at least 3:1).\n";
 
 struct BuildArgs {
     QString list;

@@ -4,6 +4,7 @@
 #include "link/sim/ChipFaults.h"
 #include "link/sim/FlashCells.h"
 #include "link/sim/Mx29F1610.h"
+#include "link/sim/SimProfile.h"
 #include "link/sim/StrataFlash.h"
 #include "link/sim/W29C040.h"
 
@@ -60,6 +61,9 @@ public:
     }
 
     ChipFaults& faults() { return m_faults; }
+    // The chips' timing and strictness; the X-Changer hands its own to the cartridge it takes.
+    const SimProfile& profile() const { return m_profile; }
+    void setProfile(const SimProfile& profile) { m_profile = profile; }
 
 private:
     std::uint32_t romOffset(std::uint16_t address) const;
@@ -75,6 +79,7 @@ private:
     std::vector<std::uint8_t> m_sram;
     bool m_sramDirty = false;
     ChipFaults m_faults;
+    SimProfile m_profile;
     // Only the chip of the card's kind exists.
     std::optional<W29C040> m_w29;
     std::optional<Mx29F1610> m_mx;

@@ -79,6 +79,28 @@ TEST_F(CliCommands, BuildFailuresWriteNothingAndSaySo) {
     EXPECT_EQ(badColour.exitCode, 2);
     EXPECT_TRUE(badColour.errText().contains(QStringLiteral("'red' is not a colour")));
 
+    // Colours, given or stored, under which the menu's text could not be read.
+    const CliRun invisible =
+        run({QStringLiteral("build"), QStringLiteral("--menu"), menuPath, QStringLiteral("--fore"),
+             QStringLiteral("#000031"), QStringLiteral("--back"), QStringLiteral("#000000"),
+             listPath, QStringLiteral("-o"), imagePath});
+    EXPECT_EQ(invisible.exitCode, 1);
+    EXPECT_TRUE(invisible.errText().contains(
+        QStringLiteral("ERROR: Can't build MultiROM. The menu's text colour #000031 is too close "
+                       "to its background colour #000000")))
+        << invisible.err.toStdString();
+    EXPECT_FALSE(QFile::exists(imagePath));
+    IniSettingsStore store(dir.filePath(QStringLiteral("home/TALVIK.ini")));
+    store.setString(mainKey(), QStringLiteral("MenuForeColor"), QStringLiteral("#313131"));
+    QDir().mkpath(dir.filePath(QStringLiteral("home")));
+    ASSERT_TRUE(store.flush(nullptr));
+    const CliRun stored = run({QStringLiteral("build"), QStringLiteral("--menu"), menuPath,
+                               listPath, QStringLiteral("-o"), imagePath});
+    EXPECT_EQ(stored.exitCode, 1);
+    EXPECT_TRUE(stored.errText().contains(QStringLiteral("is the same as its background colour")))
+        << stored.err.toStdString();
+    EXPECT_FALSE(QFile::exists(imagePath));
+
     const CliRun noList = run({QStringLiteral("build"), dir.filePath(QStringLiteral("x.tmr")),
                                QStringLiteral("-o"), imagePath});
     EXPECT_EQ(noList.exitCode, 1);
@@ -123,7 +145,7 @@ TEST_F(CliCommands, BuildTakesOnlyColoursTheMenuCanShow) {
     EXPECT_FALSE(QFile::exists(imagePath));
     const CliRun edge =
         run({QStringLiteral("build"), QStringLiteral("--menu"), menuPath, QStringLiteral("--fore"),
-             QStringLiteral("#313100"), QStringLiteral("--back"), QStringLiteral("#003131"),
+             QStringLiteral("#000000"), QStringLiteral("--back"), QStringLiteral("#313131"),
              listPath, QStringLiteral("-o"), imagePath});
     EXPECT_EQ(edge.exitCode, 0) << edge.err.toStdString();
 }

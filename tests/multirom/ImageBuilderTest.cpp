@@ -5,6 +5,7 @@
 #include "multirom/ImageBuilder.h"
 #include "multirom/ListFileCommands.h"
 #include "multirom/palette/ColourWord.h"
+#include "multirom/palette/MenuContrast.h"
 
 #include <unistd.h>
 #include <QFile>
@@ -49,6 +50,7 @@ TEST_F(ImageBuilding, TwoGamesOneAfterTheOther) {
     EXPECT_EQ(entryByte(image, 1, entry::kStartUnit), 5);
     EXPECT_EQ(entryByte(image, 0, entry::kSizeMask), 3);
     EXPECT_EQ(entryByte(image, 1, entry::kSizeMask), 1);
+    EXPECT_EQ(static_cast<quint8>(image[kImageEndOffset]), 7) << "the unit after the last game";
     EXPECT_EQ(image.mid(0x8000, 131072), readFile(gameFile(1)));
     EXPECT_EQ(image.mid(0x28000), readFile(gameFile(2)));
     EXPECT_EQ(image.mid(0x30, 6), QByteArray("TALVIK"));
@@ -75,6 +77,7 @@ TEST_F(ImageBuilding, StrippedGameIsPaddedToItsUnitsAndMovesTheNextOne) {
     const QByteArray image = readFile(imagePath);
     EXPECT_EQ(entryByte(image, 0, entry::kSizeMask), 3);
     EXPECT_EQ(entryByte(image, 1, entry::kStartUnit), 4);
+    EXPECT_EQ(static_cast<quint8>(image[kImageEndOffset]), 5);
     EXPECT_EQ(image.mid(0x8000, 98000), rom.left(98000));
     EXPECT_EQ(image.mid(0x8000 + 98000, 98304 - 98000), QByteArray(98304 - 98000, kFillerByte));
     EXPECT_EQ(image.size(), 32768 + 98304 + 32768);
@@ -112,6 +115,7 @@ TEST_F(ImageBuilding, DeletedSecondFileIsLeftOutWithAWarning) {
     EXPECT_EQ(image.mid(kFirstEntryOffset, 5), QByteArray("FIRST"));
     EXPECT_EQ(image.mid(kFirstEntryOffset + kEntryBytes, 5), QByteArray("THIRD"));
     EXPECT_EQ(entryByte(image, 1, entry::kStartUnit), 3);
+    EXPECT_EQ(static_cast<quint8>(image[kImageEndOffset]), 4) << "the missing game takes no unit";
     EXPECT_EQ(image.size(), 32768 * 4);
     EXPECT_EQ(log.lines()
                   .filter(QStringLiteral("WARNING: File ") + deleted +
@@ -194,6 +198,15 @@ TEST_F(ImageBuilding, RefusalsWriteNothingAndKeepAnOlderImage) {
         e.sizeBytes = QStringLiteral("65536");
         return e;
     }());
+    MenuSettings invisible;
+    invisible.foreColour = QStringLiteral("#101010");
+    invisible.backColour = QStringLiteral("#000000");
+    const BuildOutcome colours = build(invisible);
+    EXPECT_EQ(colours.result, BuildResult::UnreadableMenuText);
+    EXPECT_EQ(colours.message,
+              QStringLiteral("ERROR: Can't build MultiROM. ") +
+                  palette::MenuColoursProblem(invisible.foreColour, invisible.backColour));
+
     menuPath = writeMenu(32767);
     EXPECT_EQ(build().result, BuildResult::MenuUnreadable);
     menuPath = dir.filePath(QStringLiteral("none.gbc"));
@@ -247,7 +260,12 @@ TEST_F(ImageBuilding, ListsTheTableCannotDescribe) {
         QFile::remove(imagePath);
         const BuildOutcome outcome = build();
         EXPECT_EQ(outcome.result, c.result) << c.games << " " << c.size;
-        if (c.result == BuildResult::Written) continue;
+        if (c.result == BuildResult::Written) {
+            // 256 units end past what the byte holds: its low 8 bits are 0.
+            const int end = 1 + c.games * (QByteArray(c.size) == "0" ? 0 : 1);
+            EXPECT_EQ(static_cast<quint8>(readFile(imagePath)[kImageEndOffset]), end & 0xFF);
+            continue;
+        }
         EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("ERROR: ")));
         EXPECT_TRUE(outcome.message.contains(QLatin1String(c.named)))
             << outcome.message.toStdString();

@@ -168,7 +168,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(cartDir()));
         QString error;
         QVERIFY2(talvik::sim::CartridgeFolder(cartDir()).create(talvik::sim::CartKind::Flash4M, {},
-                                                                false, &error),
+                                                                {}, &error),
                  qPrintable(error));
     }
 
