@@ -2,6 +2,7 @@
 
 #include "link/FlashWriter.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -15,12 +16,12 @@ namespace talvik::link {
 class XChangerLink;
 
 // What "Flash MultiROM" needs to know of the MultiROM list when it is started, and the step
-// that writes the list's image to a file (false when it could not).
+// that builds the list's image into memory (false when it could not).
 struct MultiRomJobInput {
     bool listEmpty = true;
     bool romFits = false;
     int sramBanksUsed = 0;
-    std::function<bool(const QString& imagePath)> buildImage;
+    std::function<bool(QByteArray& image)> buildImage;
     int sramBanks = 16;  // what the cartridge serves: 4 on a 4 MBit card
 };
 
@@ -35,11 +36,15 @@ public:
 
     FlashWriter& writer() { return m_writer; }
 
+    // The file is read whole before the job starts (a ROM no cartridge takes is refused unread),
+    // so nothing that happens to it meanwhile reaches the cartridge.
     FlashOutcome flashRomFile(const QString& path);
-    FlashOutcome flashMultiRom(const QString& tempDir, const MultiRomJobInput& input);
+    // The image never touches the disk: no file of a fixed name in a shared folder that another
+    // user could put a link or a file of their own under.
+    FlashOutcome flashMultiRom(const MultiRomJobInput& input);
 
-    // TempDir followed by "talvik.gbc", with a separator unless TempDir ends in one.
-    static QString multiRomImagePath(const QString& tempDir);
+    // The name the log gives the MultiROM image.
+    static QString multiRomImageName() { return QStringLiteral("talvik.gbc"); }
     // Flash bytes of the chip of `flashType`; 0 for none.
     static std::int64_t chipBytes(std::uint8_t flashType);
 
@@ -52,8 +57,10 @@ private:
     // What every job needs of the link: not busy, enabled, a cartridge inserted. Busy and not
     // enabled are both told.
     bool linkReady();
-    bool checkPreconditions(const QString& path, std::int64_t* length);
-    FlashOutcome runBanks(const QString& path, std::int64_t length);
+    // The checks of the image itself: a Game Boy ROM that fits the cartridge.
+    bool checkImage(const QByteArray& image, std::int64_t* length);
+    FlashOutcome flashImage(const QString& name, const QByteArray& image);
+    FlashOutcome runBanks(const QString& name, const QByteArray& image, std::int64_t length);
     void showProgress(int bank, int banks, std::uint32_t startMs);
 
     XChangerLink& m_link;

@@ -22,6 +22,7 @@ enum class BuildResult {
     GameUnreadable = 8,
     WriteFailed = 9,
     UnreadableMenuText = 10,  // menu colours that would hide the text
+    OverwritesInput = 11,     // the output is the menu ROM or a game of the list
 };
 
 // One game of the image: where it goes and what its menu entry says.

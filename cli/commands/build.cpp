@@ -1,6 +1,7 @@
 // talvik-cli build: a MultiROM image from a TMR list, exactly as "Save MultiROM to disk" builds it.
 #include "app/Log.h"
 #include "app/ProgramPaths.h"
+#include "app/SameFile.h"
 #include "cli/Command.h"
 #include "cli/ErrorStreamSink.h"
 #include "multirom/HeadlessComposer.h"
@@ -10,6 +11,7 @@
 #include "multirom/TmrList.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 using namespace talvik;
@@ -34,8 +36,9 @@ struct BuildArgs {
     int cartMbit = 0;  // 0: the stored "LastEEPROM_type"
 };
 
+// '#' and three components from 00 to 31: what a Game Boy Color word holds.
 bool IsColourText(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral("^#[0-9]{6}$"));
+    static const QRegularExpression pattern(QStringLiteral("^#(?:[0-2][0-9]|3[01]){3}$"));
     return pattern.match(text).hasMatch();
 }
 
@@ -56,7 +59,8 @@ QString Parse(const QStringList& args, BuildArgs& parsed) {
             parsed.advancedMenu = v == QLatin1String("on");
         } else if ((arg == QLatin1String("--fore") || arg == QLatin1String("--back")) && hasValue) {
             const QString v = value();
-            if (!IsColourText(v)) return QStringLiteral("%1: '%2' is not a colour").arg(arg, v);
+            if (!IsColourText(v))
+                return QStringLiteral("%1: '%2' is not a colour (components 00 to 31)").arg(arg, v);
             (arg == QLatin1String("--fore") ? parsed.fore : parsed.back) = v;
         } else if (arg == QLatin1String("--cart") && hasValue) {
             const QString v = value();
@@ -73,6 +77,8 @@ QString Parse(const QStringList& args, BuildArgs& parsed) {
     }
     if (parsed.list.isEmpty()) return QStringLiteral("no list given");
     if (parsed.output.isEmpty()) return QStringLiteral("no image given (-o IMAGE)");
+    if (sameFile(parsed.output, parsed.list))
+        return QStringLiteral("IMAGE must not be the list itself");
     return QString();
 }
 
@@ -97,7 +103,8 @@ int Run(cli::CommandContext& context) {
 
     const TmrLoad load = LoadTmrList(args.list, composer.list(), composer.listFileHooks());
     if (load == TmrLoad::NoFile) {
-        context.err << "talvik-cli build: " << args.list << ": no such file\n";
+        context.err << "talvik-cli build: " << args.list
+                    << (QFileInfo::exists(args.list) ? ": not a plain file\n" : ": no such file\n");
         return cli::kExitFailure;
     }
     if (load != TmrLoad::Loaded) return cli::kExitFailure;

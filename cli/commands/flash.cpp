@@ -11,8 +11,6 @@
 #include "multirom/TmrList.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 using namespace talvik;
 
@@ -32,8 +30,7 @@ private:
     QTextStream& m_stream;
 };
 
-// "Flash MultiROM" for a TMR list: the list's checks, its image built into the temporary folder,
-// flashed, and removed again.
+// "Flash MultiROM" for a TMR list: the list's checks, then its image built in memory and flashed.
 link::FlashOutcome flashList(cli::CommandContext& context, link::ConsoleLink& console,
                              link::FlashJob& job, const QString& listPath) {
     using namespace talvik::multirom;
@@ -58,12 +55,13 @@ link::FlashOutcome flashList(cli::CommandContext& context, link::ConsoleLink& co
     input.romFits = list.RomFits();
     input.sramBanksUsed = SramBanksUsed(list.sramNeeds());
     input.sramBanks = list.sramBanks();
-    input.buildImage = [&](const QString& imagePath) {
-        return SaveMultiRomImage(list, menu, menuRom, imagePath).written();
+    input.buildImage = [&](QByteArray& image) {
+        const BuildOutcome outcome = BuildMultiRomImageInMemory(
+            {list.entries(), menu, menuRom, list.patches(), list.log(), input.sramBanks}, image);
+        if (!outcome.written()) list.log().append(outcome.message);
+        return outcome.written();
     };
-    // The stored folder when it exists here; a Windows default such as "c:\\" does not.
-    const QString tempDir = composer.settings().TempDir;
-    return job.flashMultiRom(QFileInfo(tempDir).isDir() ? tempDir : QDir::tempPath(), input);
+    return job.flashMultiRom(input);
 }
 
 int run(cli::CommandContext& context) {

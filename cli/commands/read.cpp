@@ -1,11 +1,15 @@
 // talvik-cli read: copies the cartridge's flash (or ROM) into a file, bank by bank.
 #include "app/AtomicFile.h"
 #include "cli/Command.h"
+#include "cli/InterruptToAbort.h"
 #include "link/ConsoleLink.h"
 
 using namespace talvik;
 
 namespace {
+
+// 8 MB, the largest ROM there is, in the 16 KB banks the X-Changer reads.
+constexpr int kMaxBanks = 512;
 
 int run(cli::CommandContext& context) {
     QStringList args = context.args;
@@ -40,6 +44,17 @@ int run(cli::CommandContext& context) {
         console.finish();
         return cli::kExitFailure;
     }
+    // What the chip holds; an ordinary cartridge is bounded by the largest ROM there is.
+    const int available = xchanger.bankCount() > 0 ? xchanger.bankCount() : kMaxBanks;
+    if (banks > available) {
+        context.err << "talvik-cli read: --banks " << banks << " is beyond the " << available
+                    << " banks of 16 KB "
+                    << (xchanger.bankCount() > 0 ? "of this cartridge's flash chip"
+                                                 : "that any cartridge has")
+                    << "\n";
+        console.finish();
+        return cli::kExitUsage;
+    }
     if (banks < 0) banks = xchanger.bankCount();
     if (banks <= 0) {
         context.err << "talvik-cli: no flash cartridge recognised; give --banks N to read "
@@ -48,13 +63,23 @@ int run(cli::CommandContext& context) {
         return cli::kExitFailure;
     }
 
+    // Ctrl+C stops between banks: the file is then not written, but the trace keeps what was
+    // done up to there.
+    const cli::InterruptToAbort interrupt(console.app());
     AtomicFileWriter writer(output);
     QString error;
     bool ok = writer.open(&error);
-    for (int bank = 0; ok && bank < banks; ++bank) {
+    int bank = 0;
+    for (; ok && bank < banks && !cli::InterruptToAbort::interrupted(); ++bank) {
         xchanger.readBank(static_cast<std::uint16_t>(bank));
         ok = writer.write(reinterpret_cast<const char*>(xchanger.buffer().bytes.data()),
                           link::BankBuffer::kBankBytes);
+    }
+    if (ok && bank < banks) {
+        context.err << "talvik-cli read: stopped by Ctrl+C after " << bank << " of " << banks
+                    << " banks; " << output << " not written\n";
+        console.finish();
+        return cli::kExitInterrupted;
     }
     if (ok) ok = writer.commit(&error);
     if (!ok) {

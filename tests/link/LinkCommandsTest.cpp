@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
 
 #include "support/TestSupport.h"
 
@@ -83,6 +87,89 @@ TEST_F(LinkCommands, TraceWritesEveryAccessAndWait) {
     // The probe opens with the reset pair: status bit 0 cleared, then mode 0x00 on register 2.
     EXPECT_EQ(lines.mid(0, 5), (QStringList{"W 1 01", "W 2 01", "W 3 02", "W 2 01", "W 4 00"}));
     EXPECT_TRUE(lines.contains("WAIT 10 pump")) << "the identification's wait";
+}
+
+// The MultiROM image used to be built as talvik.gbc in the temporary folder, following a link
+// another user had put there; now it is built in memory and the folder is not touched.
+TEST_F(LinkCommands, FlashListLeavesTheTemporaryFolderAlone) {
+    const QString game = dir.filePath("game.gb");
+    talvik::test::writeFile(game, talvik::test::makeRomWithMarkedEnd({}));
+    const QString list = dir.filePath("list.tmr");
+    talvik::test::writeFile(list,
+                            "TALVIK v1.0 MultiROM-List\r\n!!! Do not modify !!!\r\n1\r\n"
+                            "TESTROM\r\n" +
+                                game.toUtf8() +
+                                "\r\n0000\r\n00\r\nNo\r\nNo\r\n0.25\r\n-\r\nNo\r\n"
+                                "32768\r\n0\r\n\r\n\r\n\r\n\r\n");
+    const QString temp = dir.filePath("temp");
+    ASSERT_TRUE(QDir().mkpath(temp));
+    const QString victim = dir.filePath("victim.dat");
+    talvik::test::writeFile(victim, "someone else's file");
+    ASSERT_TRUE(QFile::link(victim, temp + "/talvik.gbc"));
+    const QString home = dir.filePath("home");
+    talvik::test::writeFile(home + "/TALVIK.ini",
+                            "[Software\\TALVIK]\r\n\"TempDir\"=\"" + temp.toUtf8() + "\"\r\n");
+
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", temp);
+    cli.setProcessEnvironment(env);
+    cli.start(QStringLiteral(TALVIK_BIN_DIR "/talvik-cli"),
+              {"--home", home, "flash", "--port", port(), "--list", list});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    const QByteArray err = cli.readAllStandardError();
+    EXPECT_EQ(cli.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains("Flashing \"talvik.gbc\" : ")) << err.toStdString();
+    EXPECT_TRUE(err.contains("MultiROM flashed OK"));
+    EXPECT_EQ(talvik::test::readFile(victim), QByteArray("someone else's file"));
+    EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"talvik.gbc"});
+}
+
+// Banks beyond what the chip holds, or beyond any cartridge, are refused before a byte is read.
+TEST_F(LinkCommands, ReadBeyondTheChipIsRefused) {
+    ASSERT_EQ(runCli({"sim", "create", dir.filePath("cart"), "--cart", "4"}).exitCode, 0);
+    const QString out = dir.filePath("out.bin");
+    const CliRun beyond = runCli({"read", "--port", port(), "--banks", "33", "-o", out});
+    EXPECT_EQ(beyond.exitCode, 2);
+    EXPECT_TRUE(beyond.err.contains("--banks 33 is beyond the 32 banks"))
+        << beyond.err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_EQ(runCli({"read", "--port", port(), "--banks", "32", "-o", out}).exitCode, 0);
+    EXPECT_EQ(QFileInfo(out).size(), 32 * 16384);
+}
+
+// Ctrl+C stops a read between banks; the trace keeps every access made up to there, each line
+// whole, and the image, incomplete, is not written.
+TEST_F(LinkCommands, ATraceStoppedByCtrlCKeepsWhatWasTraced) {
+    const QString trace = dir.filePath("trace.txt");
+    const QString out = dir.filePath("out.bin");
+    QProcess cli;
+    cli.start(QStringLiteral(TALVIK_BIN_DIR "/talvik-cli"),
+              {"read", "--port", port(), "-o", out, "--trace", trace});
+    ASSERT_TRUE(cli.waitForStarted());
+    cli.setReadChannel(QProcess::StandardError);
+    // The scan is done once the cartridge is named; the read of 512 traced banks takes seconds.
+    QByteArray err;
+    while (!err.contains("catridge inserted") && cli.waitForReadyRead(20000))
+        err += cli.readAllStandardError();
+    ASSERT_TRUE(err.contains("catridge inserted")) << err.toStdString();
+    QThread::msleep(200);
+    ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+    ASSERT_TRUE(cli.waitForFinished(20000));
+    err += cli.readAllStandardError();
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), 130) << err.toStdString();
+    EXPECT_TRUE(err.contains("stopped by Ctrl+C")) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+    const QByteArray traced = talvik::test::readFile(trace);
+    ASSERT_GT(traced.size(), 1000);
+    EXPECT_TRUE(traced.endsWith('\n'));
+    const QList<QByteArray> lines = traced.split('\n');
+    const QRegularExpression line(
+        QStringLiteral("^([WR] [0-4] [0-9A-F]{2}|WAIT \\d+ (pump|busy))$"));
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        ASSERT_TRUE(line.match(QString::fromLatin1(lines[i])).hasMatch()) << lines[i].toStdString();
 }
 
 TEST_F(LinkCommands, SimCreateGivesTheDeviceItsTimingAndAccessCost) {

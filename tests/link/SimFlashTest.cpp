@@ -182,36 +182,46 @@ TEST_F(SimJob, DeviceUnpluggedMidJobIsAWriteError) {
     EXPECT_TRUE(sim.messagesLogged().filter("EEPROM write Error at bank ").size() == 1);
 }
 
-TEST_F(SimJob, FileGoneBeforeTheJobOpensItEndsTheJobCleanly) {
+// The file is read whole before the job starts: what happens to it once the banks go out, gone
+// or rewritten, no longer reaches the cartridge.
+TEST_F(SimJob, TheFileIsReadOnceBeforeTheJobStarts) {
     sim.insert(CartKind::Flash4M);
     sim.link.scanTick();
     const QString path = rom("game.gb", 65536);
-    struct Hooks final : LinkHooks {
-        void stopBackgroundWork() override { running = false; }
-        void startBackgroundWork() override { running = true; }
-        bool running = true;
-    } hooks;
-    sim.link.setHooks(&hooks);
-    struct RemoveOnStart final : CartPanelObserver {
+    const QByteArray original = talvik::test::readFile(path);
+    struct ChangeOnStart final : CartPanelObserver {
         void cartPanelChanged(const CartPanel& panel) override {
-            if (panel.gaugeHintShown) QFile::remove(file);
+            if (!panel.gaugeHintShown || done) return;
+            done = true;
+            talvik::test::writeFile(file, QByteArray(65536, 'Z'));
         }
         QString file;
+        bool done = false;
     } observer;
     observer.file = path;
     sim.link.setPanelObserver(&observer);
-    sim.log.clear();
-    EXPECT_EQ(sim.job.flashRomFile(path), FlashOutcome::FileError);
-    const QStringList lines = sim.messagesLogged();
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].startsWith("FLASH ERROR: Cannot open \"game.gb\": "))
-        << lines[0].toStdString();
-    EXPECT_EQ(lines[1], "");
-    EXPECT_TRUE(hooks.running) << "the scan timer and stripping run again";
-    EXPECT_FALSE(sim.link.flashRunning());
-    EXPECT_FALSE(sim.link.scanRunning());
-    EXPECT_FALSE(sim.link.panel().gaugeHintShown);
-    EXPECT_EQ(sim.link.panel().windowTitle, "TALVIK");
+    EXPECT_EQ(sim.job.flashRomFile(path), FlashOutcome::Flashed);
+    EXPECT_TRUE(observer.done);
+    EXPECT_TRUE(sim.flash(0, original.size()) == original);
+}
+
+// What no cartridge takes is refused before the job starts, without reading it whole.
+TEST_F(SimJob, WhatIsNoRomFileIsRefusedUnread) {
+    sim.insert(CartKind::Flash64M);
+    sim.link.scanTick();
+    const QString huge = rom("huge.gb", 8 * 1024 * 1024 + 32768);
+    struct Case {
+        QString path;
+        const char* line;
+    };
+    for (const Case& c :
+         {Case{huge, "FLASH ERROR: Cannot read \"huge.gb\": it is larger than 8 MB."},
+          Case{QStringLiteral("/dev/zero"), "FLASH ERROR: File does not exist."}}) {
+        sim.log.clear();
+        EXPECT_EQ(sim.job.flashRomFile(c.path), FlashOutcome::Refused);
+        EXPECT_EQ(sim.messagesLogged(), QStringList{QString::fromLatin1(c.line)});
+        EXPECT_FALSE(sim.link.flashRunning());
+    }
 }
 
 TEST_F(SimJob, ThroughputAndTimeLeftFollowTheDevicesClock) {

@@ -108,6 +108,49 @@ TEST_F(CliCommands, BuildFailuresWriteNothingAndSaySo) {
     EXPECT_FALSE(QFile::exists(imagePath));
 }
 
+// The image never goes over the list, a game of the list or the menu ROM; the list itself used to
+// be replaced by the image and the command to end as if all was well.
+TEST_F(CliCommands, BuildNeverWritesOverItsInputs) {
+    const QString game = entries.cell(2, library::Column::File);
+    const QString linkedList = dir.filePath(QStringLiteral("linked.tmr"));
+    ASSERT_TRUE(QFile::link(listPath, linkedList));
+    const QByteArray list = readFile(listPath);
+    const QByteArray rom = readFile(game);
+    const QByteArray menu = readFile(menuPath);
+    const struct {
+        QString output;
+        int exitCode;
+    } cases[] = {{listPath, 2}, {linkedList, 2}, {game, 1}, {menuPath, 1}};
+    for (const auto& c : cases) {
+        const CliRun r = run({QStringLiteral("build"), QStringLiteral("--menu"), menuPath, listPath,
+                              QStringLiteral("-o"), c.output});
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.output.toStdString() << "\n" << r.err.toStdString();
+        EXPECT_FALSE(r.errText().contains(QStringLiteral("MultiROM saved to ")));
+        EXPECT_EQ(readFile(listPath), list);
+        EXPECT_EQ(readFile(game), rom);
+        EXPECT_EQ(readFile(menuPath), menu);
+    }
+}
+
+// A colour component is 00 to 31; "#999999" used to be taken and written as some other colour.
+TEST_F(CliCommands, BuildTakesOnlyColoursTheMenuCanShow) {
+    for (const char* colour : {"#323232", "#999999", "#003200", "#0000310"}) {
+        for (const char* option : {"--fore", "--back"}) {
+            const CliRun r =
+                run({QStringLiteral("build"), QLatin1String(option), QLatin1String(colour),
+                     listPath, QStringLiteral("-o"), imagePath});
+            EXPECT_EQ(r.exitCode, 2) << option << " " << colour;
+            EXPECT_TRUE(r.errText().contains(QStringLiteral("is not a colour")));
+        }
+    }
+    EXPECT_FALSE(QFile::exists(imagePath));
+    const CliRun edge =
+        run({QStringLiteral("build"), QStringLiteral("--menu"), menuPath, QStringLiteral("--fore"),
+             QStringLiteral("#000000"), QStringLiteral("--back"), QStringLiteral("#313131"),
+             listPath, QStringLiteral("-o"), imagePath});
+    EXPECT_EQ(edge.exitCode, 0) << edge.err.toStdString();
+}
+
 TEST_F(CliCommands, LayoutJsonHasThePlanAndTheTotals) {
     const CliRun r = run({QStringLiteral("layout"), QStringLiteral("--json"), listPath});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();

@@ -1,11 +1,13 @@
 #include "ComposerFixture.h"
 
+#include "app/AtomicFile.h"
 #include "library/LibraryRows.h"
 #include "multirom/ImageBuilder.h"
 #include "multirom/ListFileCommands.h"
 #include "multirom/palette/ColourWord.h"
 #include "multirom/palette/MenuContrast.h"
 
+#include <unistd.h>
 #include <QFile>
 
 namespace talvik::multirom::test {
@@ -358,6 +360,69 @@ TEST_F(ImageBuilding, SaveToDiskAsksLogsAndRemembersTheFolder) {
     EXPECT_TRUE(QFile::exists(imagePath));
     EXPECT_EQ(dirs.multiRomDir, dir.path());
     EXPECT_TRUE(log.lines().last().endsWith(QStringLiteral("MultiROM saved to ") + imagePath));
+}
+
+// The save dialog may name one of the image's own inputs, also through a link: the image is not
+// built over it, and the log says so.
+TEST_F(ImageBuilding, SaveToDiskNeverOverwritesItsInputs) {
+    addGame("ONE", 2);
+    addGame("TWO", 1);
+    const QString game = entries.cell(2, Column::File);
+    const QString linked = dir.filePath(QStringLiteral("linked.gbc"));
+    ASSERT_TRUE(QFile::link(game, linked));
+    const QString hardLinked = dir.filePath(QStringLiteral("hard.gbc"));
+    ASSERT_EQ(
+        ::link(QFile::encodeName(menuPath).constData(), QFile::encodeName(hardLinked).constData()),
+        0);
+    const QByteArray gameBytes = readFile(game);
+    const QByteArray menuBytes = readFile(menuPath);
+    struct Case {
+        QString answer;
+        QString overwritten;
+        const char* what;
+    };
+    for (const Case& c :
+         {Case{game, game, ", a game of the list."}, Case{linked, game, ", a game of the list."},
+          Case{menuPath, menuPath, ", the menu ROM."},
+          Case{hardLinked, menuPath, ", the menu ROM."}}) {
+        ScriptedDialogs dialogs;
+        dialogs.answer = c.answer;
+        ListFileDirs dirs;
+        SaveMultiRomToDisk(list, {}, menuPath, dialogs, dirs);
+        EXPECT_TRUE(log.lines().last().endsWith(
+            QStringLiteral("ERROR: Can't build MultiROM. The image would overwrite ") +
+            c.overwritten + QLatin1String(c.what)))
+            << log.lines().last().toStdString();
+        EXPECT_EQ(readFile(game), gameBytes);
+        EXPECT_EQ(readFile(menuPath), menuBytes);
+    }
+}
+
+// The image is kept in memory for the flash job, byte for byte what the file gets.
+TEST_F(ImageBuilding, TheImageInMemoryIsTheImageOnDisk) {
+    addGame("ONE", 2);
+    addGame("TWO", 1, 1);
+    QByteArray image("stale");
+    ASSERT_TRUE(BuildMultiRomImageInMemory({entries, {}, menuPath, patches, log}, image).written());
+    ASSERT_TRUE(BuildMultiRomImage({entries, {}, menuPath, patches, log}, imagePath).written());
+    EXPECT_EQ(image, readFile(imagePath));
+    EXPECT_EQ(image.size(), 4 * 32768);
+
+    list.ClearMultiRomList();
+    EXPECT_EQ(BuildMultiRomImageInMemory({entries, {}, menuPath, patches, log}, image).result,
+              BuildResult::EmptyList);
+    EXPECT_TRUE(image.isEmpty());
+}
+
+// An image is what a user keeps: its name is on the disk once the builder says so.
+TEST_F(ImageBuilding, AFolderThatCannotBeSyncedIsAFailedWrite) {
+    addGame("ONE", 1);
+    injectFolderSyncFailure();
+    const BuildOutcome outcome =
+        BuildMultiRomImage({entries, {}, menuPath, patches, log}, imagePath);
+    EXPECT_EQ(outcome.result, BuildResult::WriteFailed);
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("the folder could not be synced")))
+        << outcome.message.toStdString();
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <cerrno>
 #include <functional>
 
 using namespace talvik;
@@ -256,9 +258,48 @@ TEST_F(Transfers, UnwritableFileIsAnIoErrorWithoutSuccess) {
     insertMenu();
     const QString file = bench.path("missing/dir/out.sav");
     EXPECT_EQ(bench.save(4, file), TransferOutcome::FileError);
-    EXPECT_TRUE(QRegularExpression("^IO-Error [1-9]\\d*$").match(bench.status().last()).hasMatch())
-        << bench.status().last().toStdString();
+    EXPECT_EQ(bench.status().last(), QStringLiteral("IO-Error %1 (\"out.sav\": ").arg(ENOENT) +
+                                         qt_error_string(ENOENT) + QLatin1Char(')'));
     EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(successLogged());
+    EXPECT_TRUE(bench.app.pollingAllowed);
+}
+
+// What is not a save file is refused before the cartridge is touched, with a number that is
+// not 0 and the reason: a folder, a FIFO or a device is never opened as one, and a file larger
+// than any cartridge's SRAM is not read whole.
+TEST_F(Transfers, WhatIsNoSaveFileIsAnIoErrorThatSaysWhy) {
+    insertMenu();
+    const QString folder = bench.path("saves");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString fifo = bench.path("pipe.sav");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = bench.path("huge.sav");
+    writeFile(huge, QByteArray(kAll + 1, 'H'));
+    struct Case {
+        bool save;
+        QString path;
+        QString status;
+    };
+    const Case cases[] = {
+        {true, folder, QStringLiteral("IO-Error %1 (\"saves\": it is a folder)").arg(EISDIR)},
+        {false, folder, QStringLiteral("IO-Error %1 (\"saves\": it is a folder)").arg(EISDIR)},
+        {false, fifo,
+         QStringLiteral("IO-Error %1 (\"pipe.sav\": it is not a plain file)").arg(EINVAL)},
+        {false, QStringLiteral("/dev/zero"),
+         QStringLiteral("IO-Error %1 (\"zero\": it is not a plain file)").arg(EINVAL)},
+        {false, huge,
+         QStringLiteral("IO-Error %1 (\"huge.sav\": it is larger than 128 KB)").arg(EFBIG)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const TransferOutcome outcome = c.save ? bench.save(4, c.path) : bench.load(4, c.path);
+        EXPECT_EQ(outcome, TransferOutcome::FileError);
+        EXPECT_EQ(bench.status().last(), c.status);
+        EXPECT_TRUE(bench.sram(0, kAll) == original);
+        EXPECT_TRUE(bench.backups().isEmpty());
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+    }
     EXPECT_FALSE(successLogged());
     EXPECT_TRUE(bench.app.pollingAllowed);
 }
