@@ -30,6 +30,7 @@ public:
         m_nowUs += kTickReadUs;
         return static_cast<std::uint32_t>(m_nowUs / 1000);
     }
+    bool clockIsVirtual() const override { return true; }
 
     // The slot. Inserting powers the cartridge up; taking it leaves the slot empty.
     void insertCartridge(std::unique_ptr<SimCartridge> cartridge);

@@ -1,4 +1,5 @@
 #include "DenseRom.h"
+#include "JobLines.h"
 #include "ScriptedPort.h"
 #include "SimLink.h"
 
@@ -11,6 +12,7 @@ using namespace talvik;
 using namespace talvik::link;
 using sim::CartKind;
 using talvik::link::test::SimLink;
+using talvik::link::test::takeTotalsLine;
 
 namespace {
 
@@ -61,8 +63,10 @@ TEST_P(FlashRoundTrip, ImageFlashedReadsBackEqual) {
     ASSERT_EQ(sim.job.flashRomFile(path), FlashOutcome::Flashed)
         << sim.messagesLogged().join('\n').toStdString();
     const int banks = c.bytes / 16384;
+    QStringList lines = sim.messagesLogged();
+    EXPECT_FALSE(takeTotalsLine(lines, c.bytes, true).isEmpty());
     EXPECT_EQ(
-        sim.messagesLogged(),
+        lines,
         (QStringList{
             "",
             QStringLiteral("Flashing \"talvik.gbc\" : %1 bytes (%2 banks)").arg(c.bytes).arg(banks),
@@ -127,7 +131,9 @@ TEST_F(SimJob, CtrlCDuringBankThreeStopsAfterIt) {
     };
     sim.log.clear();
     EXPECT_EQ(sim.job.flashRomFile(rom("game.gb", 524288)), FlashOutcome::Aborted);
-    EXPECT_EQ(sim.messagesLogged().mid(2), (QStringList{"Flash-process aborted by user.", ""}));
+    QStringList lines = sim.messagesLogged().mid(2);
+    EXPECT_FALSE(takeTotalsLine(lines, 4 * 16384, true).isEmpty()) << "banks 0 to 3 written";
+    EXPECT_EQ(lines, (QStringList{"Flash-process aborted by user.", ""}));
     EXPECT_EQ(sim.link.panel().statusLabel, "Abort by user");
     EXPECT_FALSE(sim.app.abortRequested);
     EXPECT_EQ(sim.link.panel().windowTitle, "TALVIK");
