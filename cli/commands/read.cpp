@@ -2,13 +2,27 @@
 #include "app/AtomicFile.h"
 #include "cli/Command.h"
 #include "link/ConsoleLink.h"
+#include "link/JobTotals.h"
+
+#include <QElapsedTimer>
 
 using namespace talvik;
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: talvik-cli read [--port PORT] [--banks N] -o FILE [--trace FILE]\n";
+
 int run(cli::CommandContext& context) {
     QStringList args = context.args;
+    if (cli::asksForHelp(args)) {
+        context.out
+            << kUsage
+            << "Reads the cartridge's 16 KB banks into FILE: as many as the flash chip has,\n"
+               "or N of them (for an ordinary cartridge).\n"
+            << cli::kPortOptionsHelp;
+        return cli::kExitOk;
+    }
     link::ConsoleLink console(context.err);
     if (!console.open(args)) return cli::kExitFailure;
 
@@ -26,17 +40,18 @@ int run(cli::CommandContext& context) {
             banks = value.toInt(&ok);
             if (ok && banks > 0) continue;
         }
-        context.err << "usage: talvik-cli read --port PORT [--banks N] -o FILE [--trace FILE]\n";
+        context.err << kUsage;
+        console.finish();
         return cli::kExitUsage;
     }
     if (output.isEmpty()) {
-        context.err << "usage: talvik-cli read --port PORT [--banks N] -o FILE [--trace FILE]\n";
+        context.err << kUsage;
+        console.finish();
         return cli::kExitUsage;
     }
 
     link::XChangerLink& xchanger = console.link();
-    if (!xchanger.enabled()) {
-        context.err << "talvik-cli: no X-Changer found\n";
+    if (!console.requireXChanger()) {
         console.finish();
         return cli::kExitFailure;
     }
@@ -48,15 +63,33 @@ int run(cli::CommandContext& context) {
         return cli::kExitFailure;
     }
 
+    link::PortIo& io = xchanger.io();
+    const std::uint32_t startMs = io.nowMs();
+    QElapsedTimer wall;
+    wall.start();
+    io.markAnswering();
     AtomicFileWriter writer(output);
     QString error;
     bool ok = writer.open(&error);
-    for (int bank = 0; ok && bank < banks; ++bank) {
-        xchanger.readBank(static_cast<std::uint16_t>(bank));
+    int read = 0;
+    for (; ok && read < banks; ++read) {
+        xchanger.readBank(static_cast<std::uint16_t>(read));
+        // A device that went away reads as a floating bus, which is no image of anything.
+        if (const std::optional<QString> lost = io.whyDeviceLost()) {
+            error = *lost + QStringLiteral(" at bank %1").arg(read + 1);
+            ok = false;
+            break;
+        }
         ok = writer.write(reinterpret_cast<const char*>(xchanger.buffer().bytes.data()),
                           link::BankBuffer::kBankBytes);
     }
     if (ok) ok = writer.commit(&error);
+    std::optional<double> virtualSeconds;
+    if (io.clockIsVirtual())
+        virtualSeconds = static_cast<std::int32_t>(io.nowMs() - startMs) / 1000.0;
+    console.log().append(link::jobTotalsText(QStringLiteral("Read job"), wall.elapsed() / 1000.0,
+                                             std::int64_t{read} * link::BankBuffer::kBankBytes,
+                                             virtualSeconds));
     if (!ok) {
         context.err << "talvik-cli: cannot write " << output << ": "
                     << (error.isEmpty() ? writer.errorString() : error) << "\n";
@@ -68,6 +101,6 @@ int run(cli::CommandContext& context) {
 }
 
 const cli::CommandRegistration reg{
-    "read", "read the cartridge's banks into a file (--port PORT [--banks N] -o FILE)", &run};
+    "read", "read the cartridge's banks into a file ([--port PORT] [--banks N] -o FILE)", &run};
 
 }  // namespace
