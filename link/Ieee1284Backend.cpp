@@ -126,8 +126,9 @@ QString Ieee1284Backend::whyNotOpened(const Port& port, int code, int error, boo
     // ppdev refuses to register on a port that another driver holds for itself.
     if (error == EBUSY || (claiming && error == ENXIO))
         return QStringLiteral("it is busy: another driver such as lp holds it");
-    if (error == ENOENT || error == ENODEV || error == ENXIO)
-        return QStringLiteral("the device is missing");
+    if (error == ENOENT) return QStringLiteral("the device is missing");
+    if (error == ENODEV || error == ENXIO)
+        return QStringLiteral("no port driver answers on it (the module parport_pc is not loaded)");
     if (error != 0) return systemError(error);
     switch (code) {
         case E1284_NOTAVAIL:
@@ -163,14 +164,14 @@ bool Ieee1284Backend::tryOpen(Port& port, QString* why) {
     int capabilities = 0;
     errno = 0;
     int code = m_system.open(port.port, 0, &capabilities);
+    int error = errno;
     bool claiming = false;
     if (code == E1284_OK) {
         claiming = true;
         errno = 0;
         code = m_system.claim(port.port);
-        const int error = errno;
+        error = errno;
         if (code != E1284_OK) m_system.close(port.port);
-        errno = error;
     }
     if (code != E1284_OK) {
         port.state = State::Unusable;
@@ -181,12 +182,12 @@ bool Ieee1284Backend::tryOpen(Port& port, QString* why) {
                                      : QStringLiteral("the parallel port ") + port.device +
                                            QStringLiteral(" at ") + hexBase(port.base);
             *why = QStringLiteral("cannot open ") + name + QStringLiteral(": ") +
-                   whyNotOpened(port, code, errno, claiming);
+                   whyNotOpened(port, code, error, claiming);
         }
         return false;
     }
     port.state = State::Open;
-    m_lastWarning.clear();
+    m_warnedReasons.clear();
     return true;
 }
 
@@ -195,11 +196,11 @@ bool Ieee1284Backend::ensureOpen(Port& port) {
     if (!mayTryOpen(port)) return false;
     QString why;
     if (tryOpen(port, &why)) return true;
-    // Ports that fail for one reason of the machine's, such as no device nodes at all, are
-    // told once.
+    // Each reason is told once, also when several ports share it (no device nodes at all) and
+    // when the port is tried again later, until a port opens.
     const QString reason = why.mid(why.indexOf(QLatin1String(": ")));
-    if (reason == m_lastWarning) return false;
-    m_lastWarning = reason;
+    if (m_warnedReasons.contains(reason)) return false;
+    m_warnedReasons.insert(reason);
     m_log.append(QStringLiteral("WARNING: ") + capitalised(why) + QStringLiteral("."));
     return false;
 }

@@ -3,6 +3,7 @@
 #include "link/Ieee1284System.h"
 #include "link/PortBackend.h"
 
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -80,7 +81,7 @@ private:
     std::unique_ptr<parport_list> m_list;
     std::vector<Port> m_ports;
     bool m_missingPortWarned = false;
-    QString m_lastWarning;
+    QSet<QString> m_warnedReasons;
     std::uint64_t m_unanswered = 0;
     std::optional<QString> m_failure;
 };

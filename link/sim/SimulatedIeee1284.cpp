@@ -58,9 +58,8 @@ int SimulatedIeee1284::open(parport*, int, int* capabilities) {
                      : m_vanishError                     ? E1284_INIT
                                                          : m_openCode;
     if (code != E1284_OK) {
-        errno = m_listing == Listing::RawAccessOnly ? 0
-                : m_vanishError                     ? m_vanishError
-                                                    : m_openError;
+        // A port that vanished took its device node with it.
+        errno = m_listing == Listing::RawAccessOnly ? 0 : m_vanishError ? ENOENT : m_openError;
         return code;
     }
     if (capabilities) *capabilities = CAP1284_RAW | CAP1284_EPP;

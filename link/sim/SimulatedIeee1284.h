@@ -23,8 +23,9 @@ namespace talvik::sim {
 //   E1284_SYS and errno EAGAIN, as ppdev passes read()'s error up, or with E1284_TIMEDOUT, as the
 //   manual says, when told so;
 // - every call but finding, opening and claiming wants a claimed port;
-// - a port can vanish under the program (its device unplugged, a driver gone): every call that
-//   can fail then does, with the errno given, and so does everything on handles opened before.
+// - a port can vanish under the program (its adapter unplugged, a driver gone): every call that
+//   can fail then does, with the errno given, and so does everything on handles opened before;
+//   its device node is gone with it until the port reappears.
 class SimulatedIeee1284 final : public link::Ieee1284System {
 public:
     struct Blocked : std::runtime_error {

@@ -160,6 +160,10 @@ TEST_F(Library, APortThatCannotBeOpenedSaysWhy) {
              Case{"the node went away",
                   [](SimulatedIeee1284& l) { l.failOpen(E1284_INIT, ENOENT); },
                   "cannot open the parallel port /dev/parport0 at $0378: the device is missing"},
+             Case{"no driver behind the node",
+                  [](SimulatedIeee1284& l) { l.failOpen(E1284_INIT, ENXIO); },
+                  "cannot open the parallel port /dev/parport0 at $0378: no port driver answers "
+                  "on it (the module parport_pc is not loaded)"},
              Case{"only raw access, the node not ours",
                   [raw](SimulatedIeee1284& l) {
                       raw(l);
