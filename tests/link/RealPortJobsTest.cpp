@@ -4,7 +4,6 @@
 #include "DenseRom.h"
 #include "JobLines.h"
 #include "RealPortLink.h"
-#include "ScriptedPort.h"
 #include "link/ConsoleLink.h"
 #include "sram/SramManager.h"
 
@@ -14,13 +13,15 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
+#include <numeric>
 
 using namespace talvik;
 using namespace talvik::link;
 using sim::CartKind;
+using talvik::link::test::AccessTrace;
+using talvik::link::test::offsetOf;
 using talvik::link::test::RealPortLink;
 using talvik::link::test::takeTotalsLine;
-using talvik::link::test::TraceRecorder;
 using talvik::link::test::writeDenseRom;
 
 namespace {
@@ -100,7 +101,10 @@ TEST_P(BothModes, FindsTheXChangerAndEveryChip) {
     }
 }
 
-// Each chip in each mode on its own, so that the six whole-chip jobs run side by side.
+// Each chip in each mode on its own, so that the six jobs run side by side. The 64 MBit chip in
+// SPP mode, eight minutes of the device's time as a whole, is flashed by a job of its first 64
+// banks and has its last block of eight banks written as well, which takes the highest address
+// bits through the same cycles.
 class WholeChip : public ::testing::TestWithParam<std::tuple<bool, Chip>> {};
 
 TEST_P(WholeChip, FlashedAndReadBack) {
@@ -111,23 +115,38 @@ TEST_P(WholeChip, FlashedAndReadBack) {
     r.start();
     r.link->scanTick();
     ASSERT_EQ(r.link->flashType(), chip.type);
+    const bool shortened = spp && chip.type == 64;
+    const int jobBanks = shortened ? 64 : chip.banks;
     QTemporaryDir dir;
-    const int bytes = chip.banks * 16384;
-    const QString path = writeDenseRom(dir, QStringLiteral("whole.gb"), bytes);
+    const QString path = writeDenseRom(dir, QStringLiteral("whole.gb"), jobBanks * 16384);
     r.log.clear();
     ASSERT_EQ(r.job->flashRomFile(path), FlashOutcome::Flashed)
         << r.messagesLogged().join('\n').toStdString();
-    const QByteArray image = talvik::test::readFile(path);
-    EXPECT_TRUE(r.flash(0, bytes) == image);
+    QByteArray image = talvik::test::readFile(path);
     QStringList lines = r.messagesLogged();
-    EXPECT_FALSE(takeTotalsLine(lines, bytes, false).isEmpty())
+    EXPECT_FALSE(takeTotalsLine(lines, jobBanks * 16384, false).isEmpty())
         << "the real backend's clock is the program's own";
 
+    std::vector<int> banks(jobBanks);
+    std::iota(banks.begin(), banks.end(), 0);
+    if (shortened) {
+        for (int bank = chip.banks - 8; bank < chip.banks; ++bank) {
+            for (int i = 0; i < 16384; ++i) r.link->buffer().bytes[i] = std::uint8_t(i * 7 + bank);
+            image +=
+                QByteArray(reinterpret_cast<const char*>(r.link->buffer().bytes.data()), 16384);
+            ASSERT_EQ(r.job->writer().writeFlashBank(static_cast<std::uint16_t>(bank)),
+                      BankResult::Ok);
+            banks.push_back(bank);
+        }
+    }
     QByteArray back;
-    for (int bank = 0; bank < chip.banks; ++bank) {
+    QByteArray onChip;
+    for (const int bank : banks) {
         r.link->readBank(static_cast<std::uint16_t>(bank));
         back += QByteArray(reinterpret_cast<const char*>(r.link->buffer().bytes.data()), 16384);
+        onChip += r.flash(bank * 16384, 16384);
     }
+    EXPECT_TRUE(onChip == image);
     EXPECT_TRUE(back == image);
     if (!spp) EXPECT_EQ(r.backend->unansweredTransfers(), 0u);
     EXPECT_FALSE(r.backend->portFailure());
@@ -167,41 +186,51 @@ TEST_P(BothModes, SramIsSavedAndLoaded) {
     EXPECT_TRUE(bytesOf(r->device.cartridge().sram(), 0, 131072) == replacement);
 }
 
-// Pulled at a quarter of the job: in EPP mode the unanswered transfers tell at once, in SPP
-// mode the floating lines fail the bank's verification; neither hangs nor claims success.
+// Strikes once, as the job's bank `bank` (from 0) begins.
+struct AtBank final : CartPanelObserver {
+    AtBank(int bank, std::function<void()> strike) : m_bank(bank), m_strike(std::move(strike)) {}
+    void cartPanelChanged(const CartPanel& panel) override {
+        if (!panel.gaugeHintShown || panel.gaugePosition != m_bank + 1 || !m_strike) return;
+        m_strike();
+        m_strike = nullptr;
+    }
+
+private:
+    int m_bank;
+    std::function<void()> m_strike;
+};
+
+// Pulled as bank 2 of 4 begins. In EPP mode the unanswered transfers tell at once and the waits
+// end; in SPP mode the floating lines fail the bank once the writer's own time-outs have run
+// (the 16 MBit chip's ten completion waits make that 20 s of the device's time, left out here
+// to keep the suite short). Neither hangs nor claims success.
 TEST_P(BothModes, DeviceUnpluggedMidJobEndsTheJob) {
+    const QString path = writeDenseRom(dir, QStringLiteral("four.gb"), 4 * 16384);
     for (const Chip& chip : kChips) {
+        if (spp() && chip.type == 16) continue;
         SCOPED_TRACE(int(chip.type));
-        const QString path = writeDenseRom(dir, QStringLiteral("four.gb"), 4 * 16384);
-        std::uint64_t accesses = 0;
-        {
-            const std::unique_ptr<RealPortLink> clean = found(chip.kind);
-            const std::uint64_t start = clean->device.accessCount();
-            ASSERT_EQ(clean->job->flashRomFile(path), FlashOutcome::Flashed);
-            accesses = clean->device.accessCount() - start;
-        }
         const std::unique_ptr<RealPortLink> r = found(chip.kind);
-        r->device.atAccess(r->device.accessCount() + accesses / 4, [&] { r->device.unplug(); });
-        QElapsedTimer wall;
-        wall.start();
+        std::uint64_t pulledAtUs = 0;
+        AtBank pull(1, [&] {
+            r->device.unplug();
+            pulledAtUs = r->device.nowUs();
+        });
+        r->link->setPanelObserver(&pull);
         const FlashOutcome outcome = r->job->flashRomFile(path);
-        EXPECT_LT(wall.elapsed(), 5000);
+        ASSERT_NE(pulledAtUs, 0u);
+        EXPECT_LT(r->device.nowUs() - pulledAtUs, spp() ? 5'000'000u : 1'000'000u)
+            << "microseconds of the device's time after the pull";
         const QStringList lines = r->messagesLogged();
         EXPECT_FALSE(lines.contains("MultiROM flashed OK"));
         EXPECT_FALSE(r->link->flashRunning());
         EXPECT_FALSE(r->link->scanRunning());
         if (spp()) {
             EXPECT_EQ(outcome, FlashOutcome::WriteError);
-            EXPECT_EQ(
-                lines.filter(QRegularExpression("^EEPROM write Error at bank [1-4]: ")).size(), 1)
+            EXPECT_EQ(lines.filter(QRegularExpression("^EEPROM write Error at bank 2: ")).size(), 1)
                 << lines.join('\n').toStdString();
         } else {
             EXPECT_EQ(outcome, FlashOutcome::LinkLost);
-            EXPECT_EQ(lines
-                          .filter(QRegularExpression(
-                              "^FLASH ERROR: The X-Changer stopped answering at bank [1-4]\\.$"))
-                          .size(),
-                      1)
+            EXPECT_TRUE(lines.contains("FLASH ERROR: The X-Changer stopped answering at bank 2."))
                 << lines.join('\n').toStdString();
             EXPECT_FALSE(r->link->found()) << "back to not found: the next tick searches afresh";
             EXPECT_TRUE(lines.contains("X-Changer disabled."));
@@ -217,16 +246,19 @@ TEST_P(BothModes, PortVanishingMidJobEndsTheJobAndForgetsTheDevice) {
     const QString path = writeDenseRom(dir, QStringLiteral("four.gb"), 4 * 16384);
     for (const int error : {ENODEV, EIO}) {
         const std::unique_ptr<RealPortLink> r = found(CartKind::Flash64M);
-        r->device.atAccess(r->device.accessCount() + 50000, [&] { r->library.vanish(error); });
-        QElapsedTimer wall;
-        wall.start();
+        std::uint64_t goneAtUs = 0;
+        AtBank pull(1, [&] {
+            r->library.vanish(error);
+            goneAtUs = r->device.nowUs();
+        });
+        r->link->setPanelObserver(&pull);
         EXPECT_EQ(r->job->flashRomFile(path), FlashOutcome::LinkLost);
-        EXPECT_LT(wall.elapsed(), 5000);
+        EXPECT_LT(r->device.nowUs() - goneAtUs, 10'000u) << "a failed port is left alone at once";
         const QStringList lines = r->messagesLogged();
         EXPECT_EQ(lines
                       .filter(QRegularExpression(
                           "^FLASH ERROR: The parallel port /dev/parport0 failed: .* \\(" +
-                          QString::fromLocal8Bit(std::strerror(error)) + "\\) at bank [0-9]+\\.$"))
+                          QString::fromLocal8Bit(std::strerror(error)) + "\\) at bank 2\\.$"))
                       .size(),
                   1)
             << lines.join('\n').toStdString();
@@ -278,47 +310,44 @@ TEST_P(BothModes, PortVanishingBetweenJobsIsSaidOnceAndTheDeviceForgotten) {
 }
 
 // Bank 1 of each chip (no erase to wait for): page loads, half-page loads and buffer writes, the
-// whole-bank verification, then a bank read and an SRAM bank read and written.
+// whole-bank verification, then a bank read and an SRAM bank read and written. In SPP mode the
+// 4 MBit chip shows what there is to see: every cycle is a call of its own.
 TEST_P(BothModes, RunsOfTransfersKeepEveryAccessInFewerCalls) {
     for (const Chip& chip : kChips) {
+        if (spp() && chip.type != 4) continue;
         SCOPED_TRACE(int(chip.type));
         const std::unique_ptr<RealPortLink> r = found(chip.kind);
         for (int i = 0; i < 16384; ++i) r->link->buffer().bytes[i] = std::uint8_t(i * 13 + 5);
-        TraceRecorder trace;
+        AccessTrace trace;
         r->io->setTrace(&trace);
         r->lines.recording = true;
         const std::uint64_t atStart = r->library.calls();
         ASSERT_EQ(r->job->writer().writeFlashBank(1), BankResult::Ok);
         const std::uint64_t writeCalls = r->library.calls() - atStart;
-        const auto accessesTraced = [&] {
-            return static_cast<std::uint64_t>(
-                trace.lines.size() - trace.lines.filter(QRegularExpression("^WAIT")).size());
-        };
-        const std::uint64_t writeAccesses = accessesTraced();
+        const std::uint64_t writeAccesses = trace.accesses.size();
         r->link->readBank(1);
         const std::uint64_t readCalls = r->library.calls() - atStart - writeCalls;
-        const std::uint64_t readAccesses = accessesTraced() - writeAccesses;
+        const std::uint64_t readAccesses = trace.accesses.size() - writeAccesses;
         sram::SramAccess(*r->link).readSramBank(2);
         sram::SramAccess(*r->link).writeSramBank(2);
         r->io->setTrace(nullptr);
         const std::uint64_t callsMade = r->library.calls() - atStart;
 
-        // The status register is the driver's after each EPP byte and cannot be written
+        // The status register is the driver's after each EPP byte, and it cannot be written
         // through the library; everything else reaches the device exactly as the link traced it.
-        QStringList traced;
-        for (const QString& line : trace.lines)
-            if (!line.startsWith("WAIT") && (spp() || !line.mid(2).startsWith("1 ")))
-                traced << line;
-        QStringList seen;
-        for (const QString& line : r->lines.lines)
-            if (spp() || !line.mid(2).startsWith("1 ")) seen << line;
-        traced.removeAll(QStringLiteral("W 1 01"));
-        ASSERT_GT(seen.size(), 32768);
+        const auto withoutStatus = [this](std::vector<std::uint32_t> accesses) {
+            std::erase_if(accesses, [this](std::uint32_t code) {
+                return offsetOf(code) == 1 && (!spp() || (code & 0x10000u));
+            });
+            return accesses;
+        };
+        const std::vector<std::uint32_t> seen = withoutStatus(r->lines.accesses);
+        const std::vector<std::uint32_t> traced = withoutStatus(trace.accesses);
+        ASSERT_GT(seen.size(), 32768u);
         EXPECT_TRUE(seen == traced)
-            << seen.size() << " lines reached the device, " << traced.size() << " were traced";
+            << seen.size() << " accesses reached the device, " << traced.size() << " were traced";
         if (spp()) {
-            EXPECT_EQ(callsMade, static_cast<std::uint64_t>(traced.size()))
-                << "SPP cycles are single accesses";
+            EXPECT_EQ(callsMade, traced.size()) << "SPP cycles are single accesses";
             continue;
         }
         // A bank read: the bank chosen (two cartridge writes of 17 accesses), then 64 pages of 16

@@ -22,35 +22,46 @@ namespace talvik::link::test {
 using talvik::test::CallbackPump;
 using talvik::test::RecordingMessages;
 
-// What reaches the device's registers, in the trace file's line format ("W 2 81"), when asked.
+// One register access as a number: write flag, register offset from the base, value.
+inline std::uint32_t accessCode(bool write, int offset, std::uint8_t value) {
+    return (write ? 0x10000u : 0u) | (static_cast<std::uint32_t>(offset) << 8) | value;
+}
+inline int offsetOf(std::uint32_t code) {
+    return (code >> 8) & 0xFF;
+}
+
+// What reaches the device's registers, when asked.
 class LineRecorder final : public PortBackend {
 public:
     explicit LineRecorder(PortBackend& device) : m_device(device) {}
     void out(std::uint16_t address, std::uint8_t value) override {
         m_device.out(address, value);
-        note(true, address, value);
+        if (recording) accesses.push_back(accessCode(true, address - kBase, value));
     }
     std::uint8_t in(std::uint16_t address) override {
         const std::uint8_t value = m_device.in(address);
-        note(false, address, value);
+        if (recording) accesses.push_back(accessCode(false, address - kBase, value));
         return value;
     }
     std::uint16_t biosPortBase(int n) override { return m_device.biosPortBase(n); }
     std::uint32_t tickMs() override { return m_device.tickMs(); }
 
     bool recording = false;
-    QStringList lines;
+    std::vector<std::uint32_t> accesses;
 
 private:
-    void note(bool write, std::uint16_t address, std::uint8_t value) {
-        if (!recording) return;
-        lines << QStringLiteral("%1 %2 %3")
-                     .arg(write ? QLatin1Char('W') : QLatin1Char('R'))
-                     .arg(address - sim::SimulatedXChanger::kBase)
-                     .arg(value, 2, 16, QLatin1Char('0'))
-                     .toUpper();
-    }
+    static constexpr std::uint16_t kBase = sim::SimulatedXChanger::kBase;
     PortBackend& m_device;
+};
+
+// The accesses the link makes, as its trace sees them.
+class AccessTrace final : public PortTrace {
+public:
+    void access(bool write, int offset, std::uint8_t value) override {
+        accesses.push_back(accessCode(write, offset, value));
+    }
+    void wait(std::uint32_t, bool) override {}
+    std::vector<std::uint32_t> accesses;
 };
 
 // The whole link over the real port backend, which reaches the simulated X-Changer through the
