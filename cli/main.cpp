@@ -13,7 +13,7 @@ namespace {
 
 void printHelp(QTextStream& out) {
     out << "Usage: talvik-cli [--home DIR] COMMAND [ARGS...]\n"
-           "       talvik-cli --help | --version\n\n"
+           "   or: talvik-cli --help | --version\n\n"
            "Works with ROM files, MultiROM lists and images, patches and Doctor GB flash\n"
            "cartridges in an X-Changer, on the same core as the TALVIK window.\n\n"
            "Options:\n"

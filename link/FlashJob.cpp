@@ -301,8 +301,19 @@ FlashOutcome FlashJob::flashMultiRom(const QString& tempDir, const MultiRomJobIn
     if (input.listEmpty) return fail("FLASH ERROR: No ROMS selected.", "ERROR: No ROMs selected.");
     if (!input.romFits)
         return fail("FLASH ERROR: MultiROM doesn't fit on cart", "ERROR: MultiROM is too big.");
-    if (input.sramBanksUsed > 16)
-        return fail("FLASH ERROR: Too much SRAM used.", "ERROR: Too much SRAM in use.");
+    if (input.sramBanksUsed > input.sramBanks) {
+        if (input.sramBanks >= 16)
+            return fail("FLASH ERROR: Too much SRAM used.", "ERROR: Too much SRAM in use.");
+        // A card with less SRAM than the others: the user must learn it is the card.
+        const QString shortage =
+            QStringLiteral(" This cart has %1 kbit of SRAM (%2 banks), the list needs %3 kbit.")
+                .arg(input.sramBanks * 64)
+                .arg(input.sramBanks)
+                .arg(input.sramBanksUsed * 64);
+        refuse(QStringLiteral("FLASH ERROR: Too much SRAM used.") + shortage,
+               QStringLiteral("ERROR: Too much SRAM in use.") + shortage);
+        return FlashOutcome::Refused;
+    }
 
     const QString imagePath = multiRomImagePath(tempDir);
     FlashOutcome outcome = FlashOutcome::FileError;

@@ -22,6 +22,7 @@ struct MultiRomJobInput {
     bool romFits = false;
     int sramBanksUsed = 0;
     std::function<bool(const QString& imagePath)> buildImage;
+    int sramBanks = 16;  // what the cartridge serves: 4 on a 4 MBit card
 };
 
 // How a flash job ended, for callers that want more than the log (the command line's exit code).

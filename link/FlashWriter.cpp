@@ -93,14 +93,12 @@ BankResult FlashWriter::write4M(std::uint16_t bank) {
         const int pageStart = p * BankBuffer::kPageBytes;
         for (int attempts = 16; attempts > 0;) {
             m_io.pumpEvents();
-            m_bus.flashCommand4M(0x5555, 0xAA);
-            m_bus.flashCommand4M(0x2AAA, 0x55);
-            m_bus.flashCommand4M(0x5555, 0xA0);
-            m_bus.cartWrite(0x2000, static_cast<std::uint8_t>(bank));
-            m_bus.startBurst(bank, static_cast<std::uint8_t>(p), 0, 0x83);
+            m_bus.startPageProgram4M(bank, static_cast<std::uint8_t>(p));
             m_bus.writeDataRun(m_buffer.bytes.data() + pageStart, BankBuffer::kPageBytes);
             m_bus.writeRegister(2, 0x80);
             m_bus.writeRegister(0, 0xFF);
+            // A read before the page write has begun could pass for a settled toggle bit.
+            m_io.waitBusy(kPageLoadEndMs);
 
             if (!toggleSettles4M()) noted = true;
 
@@ -126,21 +124,18 @@ void FlashWriter::reset16M() {
     m_bus.flashCommand16M(0x5555, 0xF0);
 }
 
-BankResult FlashWriter::completionWait16M() {
+BankResult FlashWriter::completionWait16M(std::int32_t limitMs, std::uint32_t pauseMs) {
     std::uint8_t status = m_bus.readAtAddress();
     const std::uint32_t start = m_io.nowMs();
     BankResult result = BankResult::Ok;
-    bool timedOut = false;
     while ((status & 0xFC) != 0x80) {
-        if (elapsedSince(start) >= 2000) {
-            timedOut = true;
-            break;
-        }
+        if (elapsedSince(start) >= limitMs) return BankResult::StatusTimeout;
         if (status & 0x20) result = BankResult::StatusBit5;
         if (status & 0x10) result = BankResult::StatusBit4;
+        if (pauseMs != 0) m_io.waitPumping(pauseMs);
         status = m_bus.readData();
     }
-    return timedOut ? BankResult::StatusTimeout : result;
+    return result;
 }
 
 BankResult FlashWriter::eraseChip16M() {
@@ -151,12 +146,12 @@ BankResult FlashWriter::eraseChip16M() {
     m_bus.flashCommand16M(0x2AAA, 0x55);
     m_bus.flashCommand16M(0x5555, 0x10);
     m_io.waitPumping(100);
-    return completionWait16M();
+    return completionWait16M(kChipErase16MMaxMs * kEraseTimeoutMargin, kErasePollMs);
 }
 
 BankResult FlashWriter::writeHalf16M(std::uint16_t bank, std::uint8_t page, std::uint8_t low) {
     const int start = page * BankBuffer::kPageBytes + low;
-    std::uint32_t settle = VerifyAfterWrite16M ? 6 : 3;
+    std::uint32_t settle = kSettle16MMs;
     for (int attempts = 10;;) {
         m_bus.flashCommand16M(0x5555, 0xAA);
         m_bus.flashCommand16M(0x2AAA, 0x55);
@@ -171,7 +166,7 @@ BankResult FlashWriter::writeHalf16M(std::uint16_t bank, std::uint8_t page, std:
         // Until the tick is past start + settle, that is settle + 1 ticks on.
         m_io.waitBusy(settle + 1);
 
-        const BankResult waited = completionWait16M();
+        const BankResult waited = completionWait16M(kProgramWaitMs, 0);
         if (waited != BankResult::Ok) {
             settle += 2;
             m_io.waitPumping(50);
@@ -216,19 +211,44 @@ std::uint8_t FlashWriter::status64M() {
     return m_bus.readAtAddress();
 }
 
-BankResult FlashWriter::eraseBlock64M(std::uint32_t address) {
-    std::uint32_t start = m_io.nowMs();
-    // A chip still busy from before gets its chance to finish; the erase goes ahead regardless.
-    while (status64M() != 0x80 && elapsedSince(start) < 3000) m_io.pumpEvents();
-    m_bus.flashCommand64M(address, 0x20);
-    m_bus.flashCommand64M(address, 0xD0);
-    start = m_io.nowMs();
+BlockEraseTimes FlashWriter::blockEraseTimes64M() {
+    static constexpr std::uint16_t kTypicalAt = 0x21;
+    static constexpr std::uint16_t kMaxFactorAt = 0x25;
+    m_bus.flashCommand64M(0, 0x98);
+    // Query offset k is read at byte address 2k.
+    m_bus.setAddress(2 * kTypicalAt);
+    std::uint8_t typicalLog2 = m_bus.readAtAddress();
+    m_bus.setAddress(2 * kMaxFactorAt);
+    std::uint8_t maxLog2 = m_bus.readAtAddress();
+    m_bus.flashCommand64M(0, 0xFF);
+    // 0 means "not given"; beyond 2^16 ms typical or a 2^8 factor the table is garbage.
+    if (typicalLog2 == 0 || typicalLog2 > 16 || maxLog2 > 8) {
+        typicalLog2 = kBlockEraseLog2MsFallback;
+        maxLog2 = kBlockEraseMaxLog2Fallback;
+    }
+    return {std::int32_t{1} << typicalLog2, std::int32_t{1} << (typicalLog2 + maxLog2)};
+}
+
+std::uint8_t FlashWriter::eraseReadyWait64M(std::int32_t limitMs) {
+    const std::uint32_t start = m_io.nowMs();
     std::uint8_t status = status64M();
-    while (!(status & 0x80) && elapsedSince(start) < 3000) {
-        m_io.pumpEvents();
+    while (!(status & 0x80) && elapsedSince(start) < limitMs) {
+        m_io.waitPumping(kErasePollMs);
         status = status64M();
     }
-    if (status == 0x80) return BankResult::Ok;
+    return status;
+}
+
+BankResult FlashWriter::eraseBlock64M(std::uint32_t address) {
+    const std::int32_t limitMs = blockEraseTimes64M().maxMs * kEraseTimeoutMargin;
+    // A chip still busy from before gets its chance to finish; the erase goes ahead regardless.
+    eraseReadyWait64M(limitMs);
+    // The identification's 0x60 followed by 0xAA is an invalid lock-bit command: it leaves
+    // status bits 4 and 5 set, and the chip starts no erase until they are cleared.
+    m_bus.flashCommand64M(address, 0x50);
+    m_bus.flashCommand64M(address, 0x20);
+    m_bus.flashCommand64M(address, 0xD0);
+    if (eraseReadyWait64M(limitMs) == 0x80) return BankResult::Ok;
     m_bus.flashCommand64M(address, 0x50);
     m_bus.flashCommand64M(0, 0xFF);
     return BankResult::StatusBit5;
@@ -242,7 +262,7 @@ BankResult FlashWriter::bufferWrite64M(std::uint32_t address) {
     const std::uint32_t start = m_io.nowMs();
     for (;;) {
         if (m_bus.readData() & 0x80) break;
-        const bool timedOut = elapsedSince(start) > 2000;
+        const bool timedOut = elapsedSince(start) > kProgramWaitMs;
         // The chip wants the command again for every poll of a full buffer.
         m_io.controlWrite();
         m_bus.writeData(0xE8);
@@ -266,6 +286,9 @@ BankResult FlashWriter::write64M(std::uint16_t bank) {
     if (bank % 8 == 0) {
         const BankResult erased = eraseBlock64M(address);
         if (erased != BankResult::Ok) return erased;
+    } else {
+        // Error bits left by the identification would refuse every write buffer.
+        m_bus.flashCommand64M(address, 0x50);
     }
     m_buffer.rewind();
     BankResult result = BankResult::Ok;
@@ -275,7 +298,7 @@ BankResult FlashWriter::write64M(std::uint16_t bank) {
     }
     const std::uint32_t start = m_io.nowMs();
     while (!(status64M() & 0x80)) {
-        if (elapsedSince(start) >= 2000) {
+        if (elapsedSince(start) >= kProgramWaitMs) {
             m_bus.flashCommand64M(0, 0x50);
             result = BankResult::ChipNotReady;
             break;

@@ -43,7 +43,9 @@ public:
 
     // Flash-chip command writers; see each chip's addressing in the .cpp.
     void flashCommandPlain(std::uint16_t address, std::uint8_t value);
-    void flashCommand4M(std::uint32_t address, std::uint8_t value);
+    // The 4 MBit program command, then the device pointed at page `page` of `bank` for the
+    // page's bytes in burst mode 0x83.
+    void startPageProgram4M(std::uint16_t bank, std::uint8_t page);
     void flashCommand16M(std::uint32_t wordAddress, std::uint8_t value);
     void flashCommand64M(std::uint32_t address, std::uint8_t value);
 

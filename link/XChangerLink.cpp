@@ -178,8 +178,12 @@ library::TGbHeader XChangerLink::readBankHeader(std::uint16_t bank) {
 }
 
 void XChangerLink::readBank(std::uint16_t bank) {
+    readBankPages(bank, BankBuffer::kBankBytes / BankBuffer::kPageBytes);
+}
+
+void XChangerLink::readBankPages(std::uint16_t bank, int pages) {
     m_bus.selectBank(bank);
-    readPages(bank, BankBuffer::kBankBytes / BankBuffer::kPageBytes);
+    readPages(bank, pages);
 }
 
 std::uint8_t XChangerLink::verifyBank(std::uint16_t bank) {

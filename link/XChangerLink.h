@@ -73,6 +73,8 @@ public:
     FlashType detectFlashType();
     library::TGbHeader readBankHeader(std::uint16_t bank);
     void readBank(std::uint16_t bank);
+    // Only the first `pages` 256-byte pages of the bank, for what needs less than all of it.
+    void readBankPages(std::uint16_t bank, int pages);
     // 0 when all 16 KB of the bank equal the buffer, 8 otherwise.
     std::uint8_t verifyBank(std::uint16_t bank);
     // The bank offset of the first byte the last verifyBank found different.

@@ -4,6 +4,7 @@
 #include "app/Log.h"
 #include "library/LibraryRows.h"
 #include "multirom/palette/ColourWord.h"
+#include "multirom/palette/MenuContrast.h"
 #include "patching/RomPatches.h"
 
 #include <QFile>
@@ -49,8 +50,11 @@ bool ReadGame(const QString& path, qint64 size, QByteArray& data, QString& why) 
 }  // namespace
 
 BuildOutcome BuildMultiRomImage(const BuildRequest& request, const QString& outputPath) {
-    const ImagePlan plan = PlanImage(request.list);
+    const ImagePlan plan = PlanImage(request.list, request.sramBanks);
     if (!plan.ok()) return Failed(plan.status, plan.message);
+    const QString colours =
+        palette::MenuColoursProblem(request.menu.foreColour, request.menu.backColour);
+    if (!colours.isEmpty()) return Failed(BuildResult::UnreadableMenuText, CantBuild() + colours);
 
     QByteArray block;
     QString why;
@@ -64,6 +68,7 @@ BuildOutcome BuildMultiRomImage(const BuildRequest& request, const QString& outp
     for (std::size_t k = 0; k < plan.games.size(); ++k)
         WriteGameEntry(block, static_cast<int>(k), plan.games[k].entry);
     WriteGameCount(block, static_cast<int>(plan.games.size()));
+    WriteImageEnd(block, plan.unitsUsed);
 
     AtomicFileWriter writer(outputPath);
     const auto writeFailed = [&outputPath](const QString& reason) {

@@ -44,6 +44,11 @@ void SramAccess::enableSram() {
     bus.writeAtAddress(0x0A);
 }
 
+void SramAccess::disableSram() {
+    m_link.bus().setAddress(0x0000);
+    m_link.bus().writeAtAddress(0x00);
+}
+
 void SramAccess::selectSramBank(std::uint8_t bank) {
     m_link.bus().setAddress(0x4000);
     m_link.bus().writeAtAddress(bank);
@@ -77,6 +82,7 @@ SramResult SramAccess::readSramBank(int bank) {
         bus.writeRegister(2, 0x80);
         ++buffer.page;
     }
+    disableSram();
     return SramResult::Ok;
 }
 
@@ -91,6 +97,7 @@ SramResult SramAccess::writeSramBank(int bank) {
         bus.writeRegister(2, 0x80);
         ++buffer.page;
     }
+    disableSram();
     return SramResult::Ok;
 }
 

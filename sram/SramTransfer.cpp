@@ -5,6 +5,7 @@
 #include "library/GbHeader.h"
 #include "link/XChangerLink.h"
 #include "sram/CartContents.h"
+#include "sram/CartIdentity.h"
 #include "sram/SramGrid.h"
 #include "sram/SramStatus.h"
 
@@ -103,12 +104,17 @@ TransferOutcome SramTransfer::transfer(int row, bool toFile) {
     if (!m_env.link.waitWhileScanning()) {
         m_status.sramStatus(QStringLiteral("X-Changer busy. Try again."));
         outcome = TransferOutcome::Busy;
+    } else if (!sameCart()) {
+        outcome = TransferOutcome::CartChanged;
     } else if (const std::optional<SramArea> area = checkedArea(row)) {
         const QString name = m_grid.row(row).name.trimmed();
         const std::optional<QString> path = toFile ? m_dialogs.saveFile(saveRequest(m_sramDir))
                                                    : m_dialogs.openFile(openRequest(m_sramDir));
         if (!path) {
             outcome = TransferOutcome::Cancelled;
+        } else if (!sameCart()) {
+            // Swapped while the dialog was open.
+            outcome = TransferOutcome::CartChanged;
         } else {
             outcome = toFile ? save(*area, name, *path) : load(*area, name, *path);
             m_sramDir = QFileInfo(*path).absolutePath();
@@ -116,6 +122,10 @@ TransferOutcome SramTransfer::transfer(int row, bool toFile) {
     }
     m_running = false;
     return outcome;
+}
+
+bool SramTransfer::sameCart() {
+    return ReadCartIdentity(m_env.link, m_env.pump) == m_contents.identity();
 }
 
 std::optional<SramArea> SramTransfer::checkedArea(int row) {

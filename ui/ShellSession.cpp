@@ -165,14 +165,17 @@ void ShellSession::wireLink() {
     m_multiRomTab->setListFileHooks(m_scanPause.get());
     m_linkController->setMultiRomSource([this] {
         multirom::MultiRomList& list = m_multiRomTab->list();
+        // Measured against the cartridge the job is about to flash, not the one of the last tick.
+        m_linkHooks.refreshSpaceDisplay();
         link::MultiRomJobInput input;
         input.listEmpty = list.count() == 0;
         input.romFits = list.RomFits();
         input.sramBanksUsed = multirom::SramBanksUsed(list.sramNeeds());
-        input.buildImage = [this](const QString& imagePath) {
+        input.sramBanks = list.sramBanks();
+        input.buildImage = [this, banks = input.sramBanks](const QString& imagePath) {
             const multirom::BuildOutcome outcome = multirom::BuildMultiRomImage(
                 {m_multiRomTab->list().entries(), multirom::MenuSettingsOf(m_startup->settings()),
-                 m_menuRomPath, m_patches, m_log},
+                 m_menuRomPath, m_patches, m_log, banks},
                 imagePath);
             if (!outcome.written()) m_log.append(outcome.message);
             return outcome.written();

@@ -6,6 +6,7 @@
 #include "multirom/HeadlessComposer.h"
 #include "multirom/ImageBuilder.h"
 #include "multirom/ListFileCommands.h"
+#include "multirom/SpaceAccounting.h"
 #include "multirom/TmrList.h"
 
 #include <QCoreApplication>
@@ -18,8 +19,10 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: talvik-cli build [--home DIR] [--menu FILE] [--advanced-menu on|off]\n"
-    "                        [--fore COLOUR] [--back COLOUR] LIST.tmr -o IMAGE\n"
-    "COLOUR is '#' and three two-digit decimal components (red, green, blue) from 00 to 31.\n";
+    "                        [--fore COLOUR] [--back COLOUR] [--cart 4|16|64] LIST.tmr -o IMAGE\n"
+    "COLOUR is '#' and three two-digit decimal components (red, green, blue) from 00 to 31.\n"
+    "The text colour must stand out from the background (a contrast of at least 3:1).\n"
+    "--cart: the cartridge the saves are laid out for (default: the last one the window saw).\n";
 
 struct BuildArgs {
     QString list;
@@ -28,6 +31,7 @@ struct BuildArgs {
     std::optional<bool> advancedMenu;
     QString fore;
     QString back;
+    int cartMbit = 0;  // 0: the stored "LastEEPROM_type"
 };
 
 bool IsColourText(const QString& text) {
@@ -54,6 +58,11 @@ QString Parse(const QStringList& args, BuildArgs& parsed) {
             const QString v = value();
             if (!IsColourText(v)) return QStringLiteral("%1: '%2' is not a colour").arg(arg, v);
             (arg == QLatin1String("--fore") ? parsed.fore : parsed.back) = v;
+        } else if (arg == QLatin1String("--cart") && hasValue) {
+            const QString v = value();
+            parsed.cartMbit = CartSizeFromMbit(v.toInt()) == CartSize::None ? -1 : v.toInt();
+            if (parsed.cartMbit < 0)
+                return QStringLiteral("--cart takes 4, 16 or 64, not '%1'").arg(v);
         } else if (arg.startsWith(QLatin1Char('-'))) {
             return QStringLiteral("unknown or incomplete option '%1'").arg(arg);
         } else if (parsed.list.isEmpty()) {
@@ -92,6 +101,7 @@ int Run(cli::CommandContext& context) {
         return cli::kExitFailure;
     }
     if (load != TmrLoad::Loaded) return cli::kExitFailure;
+    if (args.cartMbit != 0) composer.list().setDetectedCartSize(args.cartMbit);
     const BuildOutcome outcome = SaveMultiRomImage(composer.list(), menu, menuRom, args.output);
     return outcome.written() ? cli::kExitOk : cli::kExitFailure;
 }

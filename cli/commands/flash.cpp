@@ -60,6 +60,7 @@ link::FlashOutcome flashList(cli::CommandContext& context, link::ConsoleLink& co
     input.listEmpty = list.count() == 0;
     input.romFits = list.RomFits();
     input.sramBanksUsed = SramBanksUsed(list.sramNeeds());
+    input.sramBanks = list.sramBanks();
     input.buildImage = [&](const QString& imagePath) {
         return SaveMultiRomImage(list, menu, menuRom, imagePath).written();
     };

@@ -25,6 +25,7 @@ SimulatedIeee1284::~SimulatedIeee1284() = default;
 void SimulatedIeee1284::vanish(int error) {
     m_vanishError = error;
     ++m_generation;
+    m_failureShownAt.reset();
 }
 
 int SimulatedIeee1284::findPorts(parport_list* list, int) {
@@ -93,6 +94,11 @@ void SimulatedIeee1284::release(parport*) {
     m_claimed = false;
 }
 
+int SimulatedIeee1284::shown(int error) {
+    if (!m_failureShownAt) m_failureShownAt = m_calls;
+    return error;
+}
+
 int SimulatedIeee1284::usable(parport*) {
     if (!m_claimed) return E1284_INVALIDPORT;
     if (m_openedIn != m_generation || m_vanishError) {
@@ -104,7 +110,7 @@ int SimulatedIeee1284::usable(parport*) {
 
 int SimulatedIeee1284::readData(parport* port) {
     ++m_calls;
-    if (usable(port) != E1284_OK) return E1284_NOTAVAIL;
+    if (usable(port) != E1284_OK) return shown(E1284_NOTAVAIL);
     return m_device.in(m_base + kData);
 }
 
@@ -117,13 +123,13 @@ void SimulatedIeee1284::writeData(parport* port, unsigned char value) {
 
 int SimulatedIeee1284::readStatus(parport* port) {
     ++m_calls;
-    if (usable(port) != E1284_OK) return E1284_NOTAVAIL;
+    if (usable(port) != E1284_OK) return shown(E1284_NOTAVAIL);
     return m_device.in(m_base + kStatus) ^ S1284_INVERTED;
 }
 
 int SimulatedIeee1284::readControl(parport* port) {
     ++m_calls;
-    if (usable(port) != E1284_OK) return E1284_NOTAVAIL;
+    if (usable(port) != E1284_OK) return shown(E1284_NOTAVAIL);
     return (m_device.in(m_base + kControl) ^ C1284_INVERTED) & kControlLines;
 }
 
@@ -147,7 +153,7 @@ bool SimulatedIeee1284::cycleAnswered() {
 
 ssize_t SimulatedIeee1284::eppWrite(parport* port, std::uint16_t offset, const char* buffer,
                                     size_t length) {
-    if (const int error = usable(port); error != E1284_OK) return error;
+    if (const int error = usable(port); error != E1284_OK) return shown(error);
     ssize_t written = 0;
     for (size_t i = 0; i < length; ++i) {
         m_device.out(m_base + offset, static_cast<std::uint8_t>(buffer[i]));
@@ -170,7 +176,7 @@ ssize_t SimulatedIeee1284::eppWriteAddr(parport* port, int, const char* buffer, 
 
 ssize_t SimulatedIeee1284::eppReadData(parport* port, int flags, char* buffer, size_t length) {
     ++m_calls;
-    if (const int error = usable(port); error != E1284_OK) return error;
+    if (const int error = usable(port); error != E1284_OK) return shown(error);
     ssize_t got = 0;
     for (size_t i = 0; i < length; ++i) {
         const std::uint8_t value = m_device.in(m_base + kEppData);

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 namespace talvik::sim {
@@ -59,6 +60,8 @@ public:
 
     // libieee1284 calls made so far; through ppdev each is at least one system call.
     std::uint64_t calls() const { return m_calls; }
+    // The call that first told the program of a vanished port by its result (writes cannot).
+    std::optional<std::uint64_t> failureShownAt() const { return m_failureShownAt; }
     bool claimed() const { return m_claimed; }
 
     int findPorts(parport_list* list, int flags) override;
@@ -81,6 +84,8 @@ public:
 private:
     // Whether a call on `port` may reach the lines; otherwise the library's error for it.
     int usable(parport* port);
+    // An error handed back to the program.
+    int shown(int error);
     // The driver's check after one EPP byte: false, with the bit cleared, when it timed out.
     bool cycleAnswered();
     ssize_t eppWrite(parport* port, std::uint16_t offset, const char* buffer, size_t length);
@@ -98,6 +103,7 @@ private:
     int m_openedIn = -1;   // the generation the open handle belongs to; -1 when closed
     bool m_claimed = false;
     std::uint64_t m_calls = 0;
+    std::optional<std::uint64_t> m_failureShownAt;
 };
 
 }  // namespace talvik::sim

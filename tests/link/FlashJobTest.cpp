@@ -130,6 +130,7 @@ TEST_F(FlashJobRules, MultiRomPreconditionsAndImageRemoval) {
         int sram;
         const char* logLine;
         const char* dialog;
+        int cartSramBanks = 16;
     };
     for (const Case& c : {
              Case{false, true, false, true, 0, "FLASH ERROR: X-Changer not enabled.",
@@ -142,6 +143,13 @@ TEST_F(FlashJobRules, MultiRomPreconditionsAndImageRemoval) {
                   "ERROR: MultiROM is too big."},
              Case{true, true, false, true, 17, "FLASH ERROR: Too much SRAM used.",
                   "ERROR: Too much SRAM in use."},
+             // A 4 MBit card has four banks: the user learns it is the card.
+             Case{true, true, false, true, 5,
+                  "FLASH ERROR: Too much SRAM used. This cart has 256 kbit of SRAM (4 banks), "
+                  "the list needs 320 kbit.",
+                  "ERROR: Too much SRAM in use. This cart has 256 kbit of SRAM (4 banks), the "
+                  "list needs 320 kbit.",
+                  4},
          }) {
         c.enabled ? link.enableLink() : link.disableLink();
         if (c.cart) {
@@ -154,7 +162,7 @@ TEST_F(FlashJobRules, MultiRomPreconditionsAndImageRemoval) {
         messages.texts.clear();
         bool built = false;
         MultiRomJobInput input{c.empty, c.fits, c.sram,
-                               [&](const QString&) { return built = true; }};
+                               [&](const QString&) { return built = true; }, c.cartSramBanks};
         EXPECT_EQ(job.flashMultiRom(dir.path(), input), FlashOutcome::Refused);
         EXPECT_EQ(messagesLogged(), QStringList{c.logLine});
         EXPECT_EQ(messages.texts, QStringList{c.dialog});

@@ -1,6 +1,8 @@
-// cart, flash and read through the built talvik-cli, on a virtual cartridge in a folder.
+// cart, flash, read and sim through the built talvik-cli, on a virtual cartridge in a folder.
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -189,4 +191,45 @@ TEST(LinkCommandsOnThisMachine, CartWithNothingAttachedEndsAtOnceSayingSo) {
     EXPECT_LT(elapsed, 2000);
     EXPECT_TRUE(r.errText().contains("talvik-cli: no X-Changer found"))
         << r.errText().toStdString();
+}
+
+TEST_F(LinkCommands, SimCreateGivesTheDeviceItsTimingAndAccessCost) {
+    const QString cart = dir.filePath("slow");
+    const CliRun made = runCli({"sim", "create", cart, "--cart", "4", "--spp-only", "--timing",
+                                "worst", "--access-us", "3"});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    EXPECT_TRUE(made.outText().contains(
+        "4 MBit flash cartridge (W29C040) in " + QDir(cart).absolutePath() +
+        ", device answering in SPP mode only, worst-case timing, 3 us per port access"))
+        << made.out.toStdString();
+    const QByteArray kindFile = talvik::test::readFile(QDir(cart).filePath("cartridge.txt"));
+    for (const char* line : {"transfer=spp\n", "timing=worst\n", "access-us=3\n"})
+        EXPECT_TRUE(kindFile.contains(line)) << line;
+
+    talvik::test::RomSpec spec;
+    spec.sizeBytes = 65536;
+    QByteArray rom = talvik::test::makeRomWithMarkedEnd(spec);
+    talvik::test::fixChecksums(rom);
+    const QString romPath = dir.filePath("game.gb");
+    talvik::test::writeFile(romPath, rom);
+    const CliRun flash = runCli({"flash", "--port", "sim:" + cart, romPath});
+    ASSERT_EQ(flash.exitCode, 0) << flash.err.toStdString();
+    EXPECT_TRUE(flash.err.contains("Using SPP-mode.")) << flash.err.toStdString();
+    EXPECT_TRUE(flash.err.contains("MultiROM flashed OK"));
+
+    struct Refusal {
+        QStringList options;
+        int exitCode;
+        const char* message;
+    };
+    for (const Refusal& r :
+         {Refusal{{"--timing", "slow"}, 1, "unknown timing \"slow\" (typical or worst)"},
+          Refusal{{"--access-us", "9"}, 1, "port access time \"9\" is not 1 to 5 us"},
+          Refusal{{"--access-us"}, 2, "usage: talvik-cli sim create"}}) {
+        const CliRun refused =
+            runCli(QStringList{"sim", "create", dir.filePath("other"), "--cart", "16"} + r.options);
+        EXPECT_EQ(refused.exitCode, r.exitCode) << r.message;
+        EXPECT_TRUE(refused.errText().contains(r.message)) << refused.err.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.filePath("other/cartridge.txt")));
+    }
 }

@@ -246,14 +246,13 @@ TEST_P(BothModes, PortVanishingMidJobEndsTheJobAndForgetsTheDevice) {
     const QString path = writeDenseRom(dir, QStringLiteral("four.gb"), 4 * 16384);
     for (const int error : {ENODEV, EIO}) {
         const std::unique_ptr<RealPortLink> r = found(CartKind::Flash64M);
-        std::uint64_t goneAtUs = 0;
-        AtBank pull(1, [&] {
-            r->library.vanish(error);
-            goneAtUs = r->device.nowUs();
-        });
+        AtBank pull(1, [&] { r->library.vanish(error); });
         r->link->setPanelObserver(&pull);
         EXPECT_EQ(r->job->flashRomFile(path), FlashOutcome::LinkLost);
-        EXPECT_LT(r->device.nowUs() - goneAtUs, 10'000u) << "a failed port is left alone at once";
+        // Writes cannot fail where the library can see it; from the first call that shows the
+        // loss on, the port is only released and closed.
+        ASSERT_TRUE(r->library.failureShownAt());
+        EXPECT_EQ(r->library.calls() - *r->library.failureShownAt(), 2u);
         const QStringList lines = r->messagesLogged();
         EXPECT_EQ(lines
                       .filter(QRegularExpression(

@@ -4,6 +4,7 @@
 #include "multirom/ImageBuilder.h"
 #include "multirom/ListFileCommands.h"
 #include "multirom/palette/ColourWord.h"
+#include "multirom/palette/MenuContrast.h"
 
 #include <QFile>
 
@@ -47,6 +48,7 @@ TEST_F(ImageBuilding, TwoGamesOneAfterTheOther) {
     EXPECT_EQ(entryByte(image, 1, entry::kStartUnit), 5);
     EXPECT_EQ(entryByte(image, 0, entry::kSizeMask), 3);
     EXPECT_EQ(entryByte(image, 1, entry::kSizeMask), 1);
+    EXPECT_EQ(static_cast<quint8>(image[kImageEndOffset]), 7) << "the unit after the last game";
     EXPECT_EQ(image.mid(0x8000, 131072), readFile(gameFile(1)));
     EXPECT_EQ(image.mid(0x28000), readFile(gameFile(2)));
     EXPECT_EQ(image.mid(0x30, 6), QByteArray("TALVIK"));
@@ -73,6 +75,7 @@ TEST_F(ImageBuilding, StrippedGameIsPaddedToItsUnitsAndMovesTheNextOne) {
     const QByteArray image = readFile(imagePath);
     EXPECT_EQ(entryByte(image, 0, entry::kSizeMask), 3);
     EXPECT_EQ(entryByte(image, 1, entry::kStartUnit), 4);
+    EXPECT_EQ(static_cast<quint8>(image[kImageEndOffset]), 5);
     EXPECT_EQ(image.mid(0x8000, 98000), rom.left(98000));
     EXPECT_EQ(image.mid(0x8000 + 98000, 98304 - 98000), QByteArray(98304 - 98000, kFillerByte));
     EXPECT_EQ(image.size(), 32768 + 98304 + 32768);
@@ -110,6 +113,7 @@ TEST_F(ImageBuilding, DeletedSecondFileIsLeftOutWithAWarning) {
     EXPECT_EQ(image.mid(kFirstEntryOffset, 5), QByteArray("FIRST"));
     EXPECT_EQ(image.mid(kFirstEntryOffset + kEntryBytes, 5), QByteArray("THIRD"));
     EXPECT_EQ(entryByte(image, 1, entry::kStartUnit), 3);
+    EXPECT_EQ(static_cast<quint8>(image[kImageEndOffset]), 4) << "the missing game takes no unit";
     EXPECT_EQ(image.size(), 32768 * 4);
     EXPECT_EQ(log.lines()
                   .filter(QStringLiteral("WARNING: File ") + deleted +
@@ -192,6 +196,15 @@ TEST_F(ImageBuilding, RefusalsWriteNothingAndKeepAnOlderImage) {
         e.sizeBytes = QStringLiteral("65536");
         return e;
     }());
+    MenuSettings invisible;
+    invisible.foreColour = QStringLiteral("#101010");
+    invisible.backColour = QStringLiteral("#000000");
+    const BuildOutcome colours = build(invisible);
+    EXPECT_EQ(colours.result, BuildResult::UnreadableMenuText);
+    EXPECT_EQ(colours.message,
+              QStringLiteral("ERROR: Can't build MultiROM. ") +
+                  palette::MenuColoursProblem(invisible.foreColour, invisible.backColour));
+
     menuPath = writeMenu(32767);
     EXPECT_EQ(build().result, BuildResult::MenuUnreadable);
     menuPath = dir.filePath(QStringLiteral("none.gbc"));
@@ -213,6 +226,45 @@ TEST_F(ImageBuilding, OwnBanksPastTheCartridgeAreRefusedWithoutSharing) {
     EXPECT_EQ(seventeen.result, BuildResult::SramRefused);
     EXPECT_EQ(seventeen.message, QStringLiteral("ERROR: Too much SRAM in use."));
     EXPECT_EQ(readFile(imagePath), sixteen);
+}
+
+// A 4 MBit card serves SRAM banks 0 to 3: the common area sits at their top, and a list whose
+// saves need more is refused before anything is written.
+TEST_F(ImageBuilding, FourMbitCartKeepsEverySaveInItsFourBanks) {
+    const auto buildFor4Mbit = [&] {
+        return BuildMultiRomImage({entries, {}, menuPath, patches, log, kSramBanks4Mbit},
+                                  imagePath);
+    };
+    addGame("OWN0", 1, 2, 10);
+    addGame("OWN1", 1, 2, 11);
+    addGame("SHARED", 1, 2, 12);
+    addGame("OWN2", 1, 2, 13);
+    entries.setCell(3, Column::Share, QStringLiteral("Yes"));
+    ASSERT_TRUE(buildFor4Mbit().written());
+    QByteArray image = readFile(imagePath);
+    const quint8 smallCommon[] = {0x00, 0x01, 0x03, 0x02};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(entryByte(image, k, entry::kSramByte), smallCommon[k]);
+    ASSERT_TRUE(build().written());
+    EXPECT_EQ(entryByte(readFile(imagePath), 2, entry::kSramByte), 0x0F) << "16 banks as ever";
+
+    list.ClearMultiRomList();
+    addGame("LARGE", 1, 3, 20);
+    addGame("SMALL", 1, 2, 21);
+    entries.setCell(1, Column::Share, QStringLiteral("Yes"));
+    entries.setCell(2, Column::Share, QStringLiteral("Yes"));
+    ASSERT_TRUE(buildFor4Mbit().written());
+    image = readFile(imagePath);
+    EXPECT_EQ(entryByte(image, 0, entry::kSramByte), 0x30) << "banks 0 to 3";
+    EXPECT_EQ(entryByte(image, 1, entry::kSramByte), 0x00);
+
+    addGame("OWN", 1, 2, 22);
+    const BuildOutcome refused = buildFor4Mbit();
+    EXPECT_EQ(refused.result, BuildResult::SramRefused);
+    EXPECT_EQ(refused.message,
+              QStringLiteral("ERROR: Too much SRAM in use. A 4 MBit cart has 256 kbit of SRAM (4 "
+                             "banks), the list needs 320 kbit (5 banks)."));
+    EXPECT_EQ(readFile(imagePath), image) << "the older image stays";
+    EXPECT_TRUE(build().written()) << "the same list fits sixteen banks";
 }
 
 TEST_F(ImageBuilding, ListsTheTableCannotDescribe) {
@@ -245,7 +297,12 @@ TEST_F(ImageBuilding, ListsTheTableCannotDescribe) {
         QFile::remove(imagePath);
         const BuildOutcome outcome = build();
         EXPECT_EQ(outcome.result, c.result) << c.games << " " << c.size;
-        if (c.result == BuildResult::Written) continue;
+        if (c.result == BuildResult::Written) {
+            // 256 units end past what the byte holds: its low 8 bits are 0.
+            const int end = 1 + c.games * (QByteArray(c.size) == "0" ? 0 : 1);
+            EXPECT_EQ(static_cast<quint8>(readFile(imagePath)[kImageEndOffset]), end & 0xFF);
+            continue;
+        }
         EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("ERROR: ")));
         EXPECT_TRUE(outcome.message.contains(QLatin1String(c.named)))
             << outcome.message.toStdString();
@@ -283,6 +340,16 @@ TEST_F(ImageBuilding, SaveToDiskAsksLogsAndRemembersTheFolder) {
                 static_cast<quint8>(30 + i));
     SaveMultiRomToDisk(list, {}, menuPath, dialogs, dirs);
     EXPECT_TRUE(log.lines().last().endsWith(QStringLiteral("ERROR: Too much SRAM in use.")));
+    EXPECT_FALSE(QFile::exists(imagePath));
+
+    // Without a cartridge the saves are laid out for the last one seen, here a 4 MBit card.
+    list.ClearMultiRomList();
+    app.cartSizeMbit = 4;
+    for (int i = 0; i < 5; ++i)
+        addGame(QByteArray("SMALL" + QByteArray::number(i)).constData(), 1, 2,
+                static_cast<quint8>(50 + i));
+    SaveMultiRomToDisk(list, {}, menuPath, dialogs, dirs);
+    EXPECT_TRUE(log.lines().last().contains(QStringLiteral("A 4 MBit cart has 256 kbit")));
     EXPECT_FALSE(QFile::exists(imagePath));
 
     list.ClearMultiRomList();

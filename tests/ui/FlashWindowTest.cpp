@@ -55,7 +55,7 @@ class FlashWindowTest final : public QObject {
     std::unique_ptr<ShellSession> startWindow(CartKind kind, QStringList arguments) {
         if (QDir().mkpath(cartDir())) {
             QString error;
-            if (!talvik::sim::CartridgeFolder(cartDir()).create(kind, {}, false, &error))
+            if (!talvik::sim::CartridgeFolder(cartDir()).create(kind, {}, {}, &error))
                 qWarning() << error;
         }
         auto session = std::make_unique<ShellSession>(m_home->paths(), arguments, m_home->guard(),
