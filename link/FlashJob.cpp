@@ -6,8 +6,11 @@
 #include "app/PlainFileRead.h"
 #include "library/GbHeader.h"
 #include "library/Strip.h"
+#include "link/BankFailureText.h"
+#include "link/JobTotals.h"
 #include "link/XChangerLink.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -113,8 +116,14 @@ FlashOutcome FlashJob::runBanks(const QString& name, const QByteArray& image, st
         panel.statusLabel = QStringLiteral("Flashing ...");
     });
 
-    const std::uint32_t startMs = m_link.io().nowMs();
+    PortIo& io = m_link.io();
+    const std::uint32_t startMs = io.nowMs();
+    QElapsedTimer wall;
+    wall.start();
+    m_totals.banksPlanned = banks;
+    io.markAnswering();
     BankResult result = BankResult::Ok;
+    std::optional<QString> lost;
     int i = 0;
     do {
         showProgress(i, banks, startMs);
@@ -126,11 +135,28 @@ FlashOutcome FlashJob::runBanks(const QString& name, const QByteArray& image, st
         // end of the image is flashed as erased flash.
         std::fill(buffer.bytes.begin() + got, buffer.bytes.begin() + kBankBytes, 0xFF);
         result = m_writer.writeFlashBank(static_cast<std::uint16_t>(i));
+        lost = io.whyDeviceLost();
         ++i;
-    } while (i <= banks - 1 && result == BankResult::Ok && !app.abortRequested);
+        if (result == BankResult::Ok && !lost) ++m_totals.banks;
+    } while (i <= banks - 1 && result == BankResult::Ok && !lost && !app.abortRequested);
     m_lastResult = result;
+    m_totals.bytes = std::int64_t{m_totals.banks} * kBankBytes;
+    m_totals.seconds = wall.elapsed() / 1000.0;
+    if (io.clockIsVirtual())
+        m_totals.virtualSeconds = static_cast<std::int32_t>(io.nowMs() - startMs) / 1000.0;
 
-    if (app.abortRequested) {
+    if (lost) {
+        // Not the bank's fault, and no abort to report: the device is gone.
+        QString why = *lost;
+        why[0] = why[0].toUpper();
+        m_link.updatePanel(
+            [](CartPanel& panel) { panel.statusLabel = QStringLiteral("Write Error"); });
+        log.append(QStringLiteral("FLASH ERROR: ") + why + QStringLiteral(" at bank ") +
+                   QString::number(i) + QStringLiteral("."));
+        app.abortRequested = false;
+        m_failedBank = i;
+        outcome = FlashOutcome::LinkLost;
+    } else if (app.abortRequested) {
         m_link.updatePanel(
             [](CartPanel& panel) { panel.statusLabel = QStringLiteral("Abort by user"); });
         log.append(QStringLiteral("Flash-process aborted by user."));
@@ -148,14 +174,41 @@ FlashOutcome FlashJob::runBanks(const QString& name, const QByteArray& image, st
     } else {
         m_link.updatePanel(
             [](CartPanel& panel) { panel.statusLabel = QStringLiteral("Write Error"); });
-        log.append(QStringLiteral("EEPROM write Error at bank ") + QString::number(i));
+        log.append(QStringLiteral("EEPROM write Error at bank ") + QString::number(i) +
+                   QStringLiteral(": ") +
+                   bankFailureText(result, m_link.flashType(), m_writer.mismatchAddress()));
         m_failedBank = i;
         outcome = FlashOutcome::WriteError;
     }
+    logTotals();
     return outcome;
 }
 
+void FlashJob::logTotals() {
+    m_link.log().append(jobTotalsText(QStringLiteral("Flash job"), m_totals.seconds, m_totals.bytes,
+                                      m_totals.virtualSeconds));
+}
+
+QString flashOutcomeName(FlashOutcome outcome) {
+    switch (outcome) {
+        case FlashOutcome::Refused:
+            return QStringLiteral("refused");
+        case FlashOutcome::Flashed:
+            return QStringLiteral("flashed");
+        case FlashOutcome::Aborted:
+            return QStringLiteral("aborted");
+        case FlashOutcome::WriteError:
+            return QStringLiteral("writeError");
+        case FlashOutcome::FileError:
+            return QStringLiteral("fileError");
+        case FlashOutcome::LinkLost:
+            return QStringLiteral("linkLost");
+    }
+    return QStringLiteral("unknown");
+}
+
 FlashOutcome FlashJob::flashRomFile(const QString& path) {
+    m_totals = FlashTotals{};
     if (!linkReady()) return FlashOutcome::Refused;
     if (!QFileInfo(path).isFile()) {
         refuse(QStringLiteral("FLASH ERROR: File does not exist."),
@@ -197,6 +250,11 @@ FlashOutcome FlashJob::flashImage(const QString& name, const QByteArray& image) 
 
     const FlashOutcome outcome = runBanks(name, image, length);
     m_link.hooks().startBackgroundWork();
+    if (outcome == FlashOutcome::LinkLost) {
+        // The next scan tick searches afresh, on a port opened anew if it had failed.
+        m_link.io().acknowledgePortFailure();
+        m_link.forgetDevice();
+    }
 
     m_link.log().append(QString());
     m_link.updatePanel([](CartPanel& panel) {
@@ -214,6 +272,7 @@ FlashOutcome FlashJob::flashMultiRom(const MultiRomJobInput& input) {
         refuse(QString::fromLatin1(logLine), QString::fromLatin1(dialogText));
         return FlashOutcome::Refused;
     };
+    m_totals = FlashTotals{};
     // Before anything is built: a click that reaches us through a running job's event pumping
     // must not start a second build.
     if (!linkReady()) return FlashOutcome::Refused;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace talvik {
 class MessageBoxPort;
@@ -26,7 +27,21 @@ struct MultiRomJobInput {
 };
 
 // How a flash job ended, for callers that want more than the log (the command line's exit code).
-enum class FlashOutcome { Refused, Flashed, Aborted, WriteError, FileError };
+// LinkLost: the port failed or the X-Changer stopped answering; the link is back to "not found".
+enum class FlashOutcome { Refused, Flashed, Aborted, WriteError, FileError, LinkLost };
+
+// "flashed", "writeError", ...: the outcome as the command line's summary names it.
+QString flashOutcomeName(FlashOutcome outcome);
+
+// What a job that got as far as its banks did: what the closing log line tells.
+struct FlashTotals {
+    std::int64_t bytes = 0;  // of the banks written
+    int banks = 0;           // written
+    int banksPlanned = 0;
+    double seconds = 0;  // the bank loop as the user waits for it
+    // On the simulator: the same loop in the simulated hardware's own time.
+    std::optional<double> virtualSeconds;
+};
 
 // Programs a ROM image into the cartridge bank by bank, with the panel's gauge, status label and
 // window title kept current, and every refusal logged and shown.
@@ -51,6 +66,8 @@ public:
     // The bank that failed (counted from 1), after a WriteError.
     int failedBankNumber() const { return m_failedBank; }
     BankResult lastResult() const { return m_lastResult; }
+    // Of the last job that reached its banks.
+    const FlashTotals& totals() const { return m_totals; }
 
 private:
     void refuse(const QString& logLine, const QString& dialogText);
@@ -62,12 +79,15 @@ private:
     FlashOutcome flashImage(const QString& name, const QByteArray& image);
     FlashOutcome runBanks(const QString& name, const QByteArray& image, std::int64_t length);
     void showProgress(int bank, int banks, std::uint32_t startMs);
+    // The log line with the job's time and rate.
+    void logTotals();
 
     XChangerLink& m_link;
     MessageBoxPort& m_messages;
     FlashWriter m_writer;
     int m_failedBank = 0;
     BankResult m_lastResult = BankResult::Ok;
+    FlashTotals m_totals;
 };
 
 }  // namespace talvik::link

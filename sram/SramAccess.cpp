@@ -77,8 +77,8 @@ SramResult SramAccess::readSramBank(int bank) {
     link::BankBuffer& buffer = m_link.buffer();
     for (int p = 0; p < kPages; ++p) {
         openPage(p, kControlRead);
-        for (int i = 0; i < link::BankBuffer::kPageBytes; ++i)
-            buffer.bytes[buffer.offset++] = bus.readData();
+        bus.readDataRun(buffer.bytes.data() + buffer.offset, link::BankBuffer::kPageBytes);
+        buffer.offset += link::BankBuffer::kPageBytes;
         bus.writeRegister(2, 0x80);
         ++buffer.page;
     }
@@ -92,8 +92,8 @@ SramResult SramAccess::writeSramBank(int bank) {
     link::BankBuffer& buffer = m_link.buffer();
     for (int p = 0; p < kPages; ++p) {
         openPage(p, kControlWrite);
-        for (int i = 0; i < link::BankBuffer::kPageBytes; ++i)
-            bus.writeData(buffer.bytes[buffer.offset++]);
+        bus.writeDataRun(buffer.bytes.data() + buffer.offset, link::BankBuffer::kPageBytes);
+        buffer.offset += link::BankBuffer::kPageBytes;
         bus.writeRegister(2, 0x80);
         ++buffer.page;
     }

@@ -1,6 +1,7 @@
 #include "link/FlashJob.h"
 
 #include "DenseRom.h"
+#include "JobLines.h"
 #include "ScriptedLink.h"
 #include "app/MessageBoxPort.h"
 
@@ -10,6 +11,7 @@
 using namespace talvik;
 using namespace talvik::link;
 using talvik::link::test::ScriptedLink;
+using talvik::link::test::takeTotalsLine;
 
 namespace {
 
@@ -106,8 +108,11 @@ TEST_F(FlashJobRules, AFailingFirstBankEndsTheJobCleanly) {
     // 512 KB exactly fits the 4 MBit card; the card then fails to take bank 0.
     EXPECT_EQ(job.flashRomFile(rom("full.gb", 524288)), FlashOutcome::WriteError);
     EXPECT_TRUE(messages.texts.isEmpty());
-    EXPECT_EQ(messagesLogged(), (QStringList{"", "Flashing \"full.gb\" : 524288 bytes (32 banks)",
-                                             "EEPROM write Error at bank 1", ""}));
+    QStringList lines = messagesLogged();
+    EXPECT_FALSE(takeTotalsLine(lines, 0, false).isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines, (QStringList{"", "Flashing \"full.gb\" : 524288 bytes (32 banks)",
+                                  "EEPROM write Error at bank 1: verify mismatch at 0x000000",
+                                  ""}));
     EXPECT_EQ(job.failedBankNumber(), 1);
     EXPECT_EQ(link.panel().statusLabel, "Write Error");
     EXPECT_EQ(link.panel().windowTitle, "TALVIK");

@@ -1,6 +1,7 @@
 // cart, flash, read and sim through the built talvik-cli, on a virtual cartridge in a folder.
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -11,6 +12,7 @@
 #include <QThread>
 #include <csignal>
 
+#include "DenseRom.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -170,6 +172,110 @@ TEST_F(LinkCommands, ATraceStoppedByCtrlCKeepsWhatWasTraced) {
         QStringLiteral("^([WR] [0-4] [0-9A-F]{2}|WAIT \\d+ (pump|busy))$"));
     for (qsizetype i = 0; i + 1 < lines.size(); ++i)
         ASSERT_TRUE(line.match(QString::fromLatin1(lines[i])).hasMatch()) << lines[i].toStdString();
+}
+
+TEST_F(LinkCommands, PortCommandsShowTheirHelpWithoutOpeningAPort) {
+    const QString trace = dir.filePath("trace.txt");
+    for (const char* command : {"cart", "flash", "read", "sram"}) {
+        for (const char* help : {"--help", "-h"}) {
+            const CliRun r = runCli({command, "--port", port(), help, "--trace", trace});
+            EXPECT_EQ(r.exitCode, 0) << command;
+            EXPECT_TRUE(r.outText().startsWith(QStringLiteral("usage: talvik-cli ") + command))
+                << r.outText().toStdString();
+            EXPECT_TRUE(r.outText().contains("--port PORT")) << command;
+            EXPECT_TRUE(r.err.isEmpty()) << r.errText().toStdString();
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("cart"))) << "the virtual cartridge was opened";
+    EXPECT_FALSE(QFileInfo::exists(trace)) << "the trace was started";
+}
+
+TEST_F(LinkCommands, FlashSummaryIsOneJsonObject) {
+    const QString rom = talvik::link::test::writeDenseRom(dir, "game.gb", 65536);
+    const CliRun flashed = runCli({"flash", "--json", "--port", port(), rom});
+    ASSERT_EQ(flashed.exitCode, 0) << flashed.errText().toStdString();
+    QJsonParseError error;
+    const QJsonObject summary = QJsonDocument::fromJson(flashed.out, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << flashed.outText().toStdString();
+    EXPECT_EQ(summary.keys(),
+              (QStringList{"banks", "bytes", "result", "seconds", "virtualSeconds"}));
+    EXPECT_EQ(summary["result"].toString(), "flashed");
+    EXPECT_EQ(summary["bytes"].toInteger(), 65536);
+    EXPECT_EQ(summary["banks"].toInt(), 4);
+    EXPECT_GE(summary["seconds"].toDouble(), 0.0);
+    EXPECT_GT(summary["virtualSeconds"].toDouble(), 0.0) << "four banks take the chip a while";
+    // The same time and rate end the job's lines on stderr.
+    EXPECT_TRUE(flashed.errText().contains(QRegularExpression(
+        "Flash job took [0-9.]+ s for 65536 bytes \\([0-9.]+ KB/s\\), [0-9.]+ s on the "
+        "simulated hardware\\.")))
+        << flashed.errText().toStdString();
+
+    const CliRun refused = runCli({"flash", "--json", "--port", port(), dir.filePath("no.gb")});
+    EXPECT_EQ(refused.exitCode, 1);
+    const QJsonObject none = QJsonDocument::fromJson(refused.out).object();
+    EXPECT_EQ(none["result"].toString(), "refused");
+    EXPECT_EQ(none["bytes"].toInteger(), 0);
+    EXPECT_EQ(none["banks"].toInt(), 0);
+}
+
+TEST_F(LinkCommands, ReadEndsWithItsTimeAndRate) {
+    const CliRun r = runCli({"read", "--port", port(), "--banks", "2", "-o", dir.filePath("b")});
+    ASSERT_EQ(r.exitCode, 0) << r.errText().toStdString();
+    EXPECT_TRUE(r.errText().contains(QRegularExpression(
+        "Read job took [0-9.]+ s for 32768 bytes \\([0-9.]+ KB/s\\), [0-9.]+ s on the simulated "
+        "hardware\\.")))
+        << r.errText().toStdString();
+}
+
+// Ctrl+C in the middle of a job is the window's abort: the bank being written is finished, no
+// further one is started, and the job says so as the window's does.
+TEST_F(LinkCommands, CtrlCStopsAFlashBetweenBanks) {
+    const int banks = 512;
+    const QString rom = talvik::link::test::writeDenseRom(dir, "big.gb", banks * 16384);
+    QProcess process;
+    process.setReadChannel(QProcess::StandardError);
+    process.start(QStringLiteral(TALVIK_BIN_DIR "/talvik-cli"),
+                  {"flash", "--json", "--port", port(), rom});
+    QByteArray err;
+    while (!err.contains("Flashing \"big.gb\"") && process.waitForReadyRead(10000))
+        err += process.readAllStandardError();
+    ASSERT_TRUE(err.contains("Flashing \"big.gb\"")) << err.toStdString();
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
+    ASSERT_TRUE(process.waitForFinished(20000));
+    err += process.readAllStandardError();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "the signal did not end it";
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(err.contains("Flash-process aborted by user.")) << err.toStdString();
+    EXPECT_FALSE(err.contains("MultiROM flashed OK"));
+    const QJsonObject summary = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    EXPECT_EQ(summary["result"].toString(), "aborted");
+    const int written = summary["banks"].toInt();
+    EXPECT_GE(written, 1);
+    EXPECT_LT(written, banks);
+
+    // The banks the job wrote are on the cartridge, the next one is not.
+    const QString back = dir.filePath("back.gb");
+    const CliRun read =
+        runCli({"read", "--port", port(), "--banks", QString::number(written + 1), "-o", back});
+    ASSERT_EQ(read.exitCode, 0) << read.errText().toStdString();
+    const QByteArray image = talvik::test::readFile(rom);
+    const QByteArray flashed = talvik::test::readFile(back);
+    EXPECT_TRUE(flashed.left(written * 16384) == image.left(written * 16384));
+    EXPECT_TRUE(flashed.mid(written * 16384) == QByteArray(16384, '\xFF'));
+}
+
+// Nothing attached on this machine: the search over its ports ends at once and says so. Skipped
+// where an X-Changer answers.
+TEST(LinkCommandsOnThisMachine, CartWithNothingAttachedEndsAtOnceSayingSo) {
+    QElapsedTimer wall;
+    wall.start();
+    const CliRun r = talvik::test::runTalvikCli({"cart", "--port", "auto"}, 10000);
+    const qint64 elapsed = wall.elapsed();
+    if (r.exitCode == 0) GTEST_SKIP() << "an X-Changer is attached to this machine";
+    EXPECT_EQ(r.exitCode, 1) << r.errText().toStdString();
+    EXPECT_LT(elapsed, 2000);
+    EXPECT_TRUE(r.errText().contains("talvik-cli: no X-Changer found"))
+        << r.errText().toStdString();
 }
 
 TEST_F(LinkCommands, SimCreateGivesTheDeviceItsTimingAndAccessCost) {

@@ -1,4 +1,5 @@
 #include "DenseRom.h"
+#include "JobLines.h"
 #include "ScriptedPort.h"
 #include "SimLink.h"
 
@@ -11,6 +12,7 @@ using namespace talvik;
 using namespace talvik::link;
 using sim::CartKind;
 using talvik::link::test::SimLink;
+using talvik::link::test::takeTotalsLine;
 
 namespace {
 
@@ -61,8 +63,10 @@ TEST_P(FlashRoundTrip, ImageFlashedReadsBackEqual) {
     ASSERT_EQ(sim.job.flashRomFile(path), FlashOutcome::Flashed)
         << sim.messagesLogged().join('\n').toStdString();
     const int banks = c.bytes / 16384;
+    QStringList lines = sim.messagesLogged();
+    EXPECT_FALSE(takeTotalsLine(lines, c.bytes, true).isEmpty());
     EXPECT_EQ(
-        sim.messagesLogged(),
+        lines,
         (QStringList{
             "",
             QStringLiteral("Flashing \"talvik.gbc\" : %1 bytes (%2 banks)").arg(c.bytes).arg(banks),
@@ -127,7 +131,9 @@ TEST_F(SimJob, CtrlCDuringBankThreeStopsAfterIt) {
     };
     sim.log.clear();
     EXPECT_EQ(sim.job.flashRomFile(rom("game.gb", 524288)), FlashOutcome::Aborted);
-    EXPECT_EQ(sim.messagesLogged().mid(2), (QStringList{"Flash-process aborted by user.", ""}));
+    QStringList lines = sim.messagesLogged().mid(2);
+    EXPECT_FALSE(takeTotalsLine(lines, 4 * 16384, true).isEmpty()) << "banks 0 to 3 written";
+    EXPECT_EQ(lines, (QStringList{"Flash-process aborted by user.", ""}));
     EXPECT_EQ(sim.link.panel().statusLabel, "Abort by user");
     EXPECT_FALSE(sim.app.abortRequested);
     EXPECT_EQ(sim.link.panel().windowTitle, "TALVIK");
@@ -162,6 +168,60 @@ TEST_F(SimJob, ShortLastUnitIsFilledWithErasedBytes) {
     const QByteArray file = talvik::test::readFile(path);
     EXPECT_TRUE(sim.flash(0, 40000) == file);
     EXPECT_TRUE(sim.flash(40000, 65536 - 40000) == QByteArray(65536 - 40000, '\xFF'));
+}
+
+TEST_F(SimJob, AFailedBankSaysWhatFailed) {
+    const QString path = rom("game.gb", 65536);
+    const QByteArray image = talvik::test::readFile(path);
+    // A spoiled program unit keeps a bit of the first byte it should clear.
+    const int firstProgrammed =
+        int(std::find_if(image.begin(), image.end(), [](char c) { return c != '\xFF'; }) -
+            image.begin());
+    const QString spoilt =
+        QStringLiteral("%1").arg(firstProgrammed, 6, 16, QLatin1Char('0')).toUpper();
+    struct Case {
+        CartKind kind;
+        std::function<void(sim::ChipFaults&)> fault;
+        int fromBank;  // the fault strikes as this bank begins
+        QString line;
+    };
+    for (const Case& c : {
+             Case{CartKind::Flash4M, [](auto& f) { f.badProgramUnits = -1; }, 0,
+                  "EEPROM write Error at bank 1: verify mismatch at 0x" + spoilt},
+             Case{CartKind::Flash16M, [](auto& f) { f.badProgramUnits = -1; }, 0,
+                  "EEPROM write Error at bank 1: verify mismatch at 0x" + spoilt +
+                      " after 10 attempts"},
+             Case{CartKind::Flash16M, [](auto& f) { f.neverReady = true; }, 1,
+                  "EEPROM write Error at bank 2: time-out: the chip did not report ready"},
+             Case{CartKind::Flash64M, [](auto& f) { f.badProgramUnits = -1; }, 0,
+                  "EEPROM write Error at bank 1: verify mismatch at 0x" + spoilt},
+             Case{CartKind::Flash64M, [](auto& f) { f.endErrorBits = 0x10; }, 1,
+                  "EEPROM write Error at bank 2: chip not ready"},
+             Case{CartKind::Flash64M, [](auto& f) { f.neverReady = true; }, 0,
+                  "EEPROM write Error at bank 1: the block erase failed"},
+         }) {
+        SCOPED_TRACE(c.line.toStdString());
+        SimLink fresh;
+        fresh.insert(c.kind);
+        fresh.link.scanTick();
+        struct Arm final : CartPanelObserver {
+            void cartPanelChanged(const CartPanel& panel) override {
+                if (panel.gaugeHintShown && panel.gaugePosition == bank + 1 && strike) {
+                    strike();
+                    strike = nullptr;
+                }
+            }
+            int bank = 0;
+            std::function<void()> strike;
+        } arm;
+        arm.bank = c.fromBank;
+        arm.strike = [&] { c.fault(fresh.device.cartridge().faults()); };
+        fresh.link.setPanelObserver(&arm);
+        fresh.log.clear();
+        EXPECT_EQ(fresh.job.flashRomFile(path), FlashOutcome::WriteError);
+        EXPECT_TRUE(fresh.messagesLogged().contains(c.line))
+            << fresh.messagesLogged().join('\n').toStdString();
+    }
 }
 
 TEST_F(SimJob, CartridgePulledMidJobIsAWriteError) {

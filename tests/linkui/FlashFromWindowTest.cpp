@@ -340,7 +340,8 @@ void FlashFromWindowTest::hungToggleBitKeepsTheWindowServedAndEndsInAWriteError(
     for (std::size_t i = 1; i < servedAtUs.size(); ++i)
         longestGapUs = std::max(longestGapUs, servedAtUs[i] - servedAtUs[i - 1]);
     QVERIFY2(longestGapUs < 20000, qPrintable(QString::number(longestGapUs)));
-    QVERIFY(w.messagesLogged().contains(QStringLiteral("EEPROM write Error at bank 1")));
+    QVERIFY(w.messagesLogged().contains(
+        QStringLiteral("EEPROM write Error at bank 1: verify mismatch at 0x000000")));
     QCOMPARE(w.column.progressLabel->text(), QStringLiteral("Write Error"));
     QVERIFY(!w.link.flashRunning());
 }
