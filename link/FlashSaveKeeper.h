@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace talvik::link {
@@ -17,8 +18,8 @@ struct CartSurvey {
 class FlashSaveKeeper {
 public:
     virtual ~FlashSaveKeeper() = default;
-    // Reads what is on the cartridge, and the layout of the image at `imagePath` to come.
-    virtual CartSurvey survey(const QString& imagePath) = 0;
+    // Reads what is on the cartridge, and the layout of the image about to replace it.
+    virtual CartSurvey survey(const QByteArray& image) = 0;
     // Puts the saves the survey found into files; false stops the job before it flashes.
     virtual bool keep() = 0;
     // Writes each kept save into its game's area of the new layout and reads it back.

@@ -4,11 +4,11 @@
 #include "app/EventPump.h"
 #include "app/Log.h"
 #include "app/Settings.h"
+#include "app/VerifiedCopy.h"
 #include "link/XChangerLink.h"
 #include "sram/SramAccess.h"
 
 #include <QDir>
-#include <QFile>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -56,7 +56,7 @@ void FlashSaves::log(const QString& line) {
     m_env.link.log().append(line);
 }
 
-link::CartSurvey FlashSaves::survey(const QString& imagePath) {
+link::CartSurvey FlashSaves::survey(const QByteArray& image) {
     m_keeping = m_env.settings.KeepSaves;
     m_fromUnfinished = false;
     m_readFailed = false;
@@ -64,8 +64,7 @@ link::CartSurvey FlashSaves::survey(const QString& imagePath) {
     m_rawSram.clear();
     m_old = SaveLayout{};
 
-    QFile image(imagePath);
-    RomImageBytes newImage(image.open(QIODevice::ReadOnly) ? image.readAll() : QByteArray());
+    RomImageBytes newImage(image);
     m_new = readSaveLayout(newImage);
 
     m_cartHeader = m_env.link.readBankHeader(0);
@@ -260,7 +259,7 @@ bool FlashSaves::keep() {
             save.file = same->file;
         } else {
             const QString path = keptSavePath(dir, save.game.title);
-            if (!writeKeptSave(path, save.bytes, &error))
+            if (!writeVerifiedCopy(path, save.bytes, &error))
                 return fail(QStringLiteral("The save of ") + quotedText(save.game.title));
             save.file = path;
             log(QStringLiteral("The save of ") + quotedText(save.game.title) +
@@ -271,7 +270,7 @@ bool FlashSaves::keep() {
     }
     if (rawKept) {
         const QString path = keptSavePath(dir, QStringLiteral("cartridge SRAM"));
-        if (!writeKeptSave(path, m_rawSram, &error))
+        if (!writeVerifiedCopy(path, m_rawSram, &error))
             return fail(QStringLiteral("The SRAM of the cartridge"));
         log(QStringLiteral("The SRAM of the cartridge, whose layout cannot be read, is kept in ") +
             nativeDir(path) + QLatin1Char('.'));

@@ -23,7 +23,7 @@ public:
     // The program folder's "backup/sram/", where the SRAM tab keeps the saves it replaces.
     QString backupDir() const;
 
-    link::CartSurvey survey(const QString& imagePath) override;
+    link::CartSurvey survey(const QByteArray& image) override;
     bool keep() override;
     bool restore() override;
     void setAside() override;

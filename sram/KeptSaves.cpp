@@ -38,16 +38,6 @@ QString keptSavePath(const QString& dir, const QString& title) {
     return path;
 }
 
-bool writeKeptSave(const QString& path, const QByteArray& bytes, QString* error) {
-    if (!writeFileAtomically(path, bytes, error)) return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.readAll() != bytes) {
-        if (error) *error = QStringLiteral("the file does not read back as written");
-        return false;
-    }
-    return true;
-}
-
 QString UnfinishedSaves::listPath() const {
     return QDir(m_dir).filePath(kListName);
 }

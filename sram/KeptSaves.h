@@ -24,10 +24,6 @@ bool isBlankSave(const QByteArray& bytes);
 // names the saves it replaces ("POG-8_20261221-003449.sav"), with "-2" and so on when taken.
 QString keptSavePath(const QString& dir, const QString& title);
 
-// Writes `bytes` to `path` and reads the file back; false, with the reason, unless the disk
-// holds exactly them.
-bool writeKeptSave(const QString& path, const QByteArray& bytes, QString* error);
-
 // The saves a flash took off the cartridge and has not written back yet, listed in a file of
 // the backup folder, so that the next flash, also in a later run, writes them into their games.
 class UnfinishedSaves final {

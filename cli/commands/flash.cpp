@@ -2,6 +2,7 @@
 #include "app/MessageBoxPort.h"
 #include "app/ProgramPaths.h"
 #include "cli/Command.h"
+#include "cli/InterruptToAbort.h"
 #include "link/ConsoleLink.h"
 #include "link/FlashJob.h"
 #include "multirom/HeadlessComposer.h"
@@ -12,8 +13,8 @@
 #include "sram/FlashSaves.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 using namespace talvik;
 
@@ -33,12 +34,12 @@ private:
     QTextStream& m_stream;
 };
 
-// "Flash MultiROM" for a TMR list: the list's checks, its image built into the temporary folder,
-// flashed, and removed again.
-link::FlashOutcome flashList(cli::CommandContext& context, const ProgramPaths& paths,
-                             link::ConsoleLink& console, link::FlashJob& job,
-                             const QString& listPath) {
+// "Flash MultiROM" for a TMR list: the list's checks, then its image built in memory and flashed.
+link::FlashOutcome flashList(cli::CommandContext& context, link::ConsoleLink& console,
+                             link::FlashJob& job, const QString& listPath) {
     using namespace talvik::multirom;
+    const ProgramPaths paths =
+        ProgramPaths::resolve(context.home, QCoreApplication::applicationDirPath());
     link::StreamLogSink sink(context.err);
     HeadlessComposer composer(&sink);
     composer.loadStoredState(paths);
@@ -57,48 +58,86 @@ link::FlashOutcome flashList(cli::CommandContext& context, const ProgramPaths& p
     input.listEmpty = list.count() == 0;
     input.romFits = list.RomFits();
     input.sramBanksUsed = SramBanksUsed(list.sramNeeds());
-    input.buildImage = [&](const QString& imagePath) {
-        return SaveMultiRomImage(list, menu, menuRom, imagePath).written();
+    input.sramBanks = list.sramBanks();
+    input.buildImage = [&](QByteArray& image) {
+        const BuildOutcome outcome = BuildMultiRomImageInMemory(
+            {list.entries(), menu, menuRom, list.patches(), list.log(), input.sramBanks}, image);
+        if (!outcome.written()) list.log().append(outcome.message);
+        return outcome.written();
     };
-    // The stored folder when it exists here; a Windows default such as "c:\\" does not.
-    const QString tempDir = composer.settings().TempDir;
-    return job.flashMultiRom(QFileInfo(tempDir).isDir() ? tempDir : QDir::tempPath(), input);
+    return job.flashMultiRom(input);
+}
+
+constexpr const char* kUsage =
+    "usage: talvik-cli flash [--port PORT] [--list] [--no-keep-saves] [--json] [--trace FILE] "
+    "FILE\n";
+
+// The job's summary on stdout: how it ended, what it wrote, how long it took.
+QByteArray summaryJson(link::FlashOutcome outcome, const link::FlashTotals& totals,
+                       bool simulated) {
+    QJsonObject summary{{"result", link::flashOutcomeName(outcome)},
+                        {"bytes", static_cast<qint64>(totals.bytes)},
+                        {"banks", totals.banks},
+                        {"seconds", totals.seconds}};
+    if (simulated) summary["virtualSeconds"] = totals.virtualSeconds.value_or(0.0);
+    return QJsonDocument(summary).toJson(QJsonDocument::Compact);
 }
 
 int run(cli::CommandContext& context) {
     QStringList args = context.args;
+    if (cli::asksForHelp(args)) {
+        context.out
+            << kUsage
+            << "Programs a ROM file into the flash cartridge in the X-Changer, bank by bank;\n"
+               "Ctrl+C stops the job after the bank being written.\n"
+               "  --list        FILE is a TMR list: its MultiROM image is built and flashed\n"
+               "  --no-keep-saves  leave the SRAM as it is; otherwise every save is kept in\n"
+               "                the backup folder and written into its game's new banks\n"
+               "  --json        one JSON summary on stdout: result, bytes, banks, seconds\n"
+               "                (and virtualSeconds on the simulator)\n"
+            << cli::kPortOptionsHelp;
+        return cli::kExitOk;
+    }
     const bool list = args.removeAll(QStringLiteral("--list")) > 0;
+    const bool json = args.removeAll(QStringLiteral("--json")) > 0;
     const bool keepSaves = args.removeAll(QStringLiteral("--no-keep-saves")) == 0;
     link::ConsoleLink console(context.err);
     if (!console.open(args)) return cli::kExitFailure;
     if (args.size() != 1 || args.first().startsWith(QLatin1String("--"))) {
-        context.err << "usage: talvik-cli flash --port PORT [--list] [--no-keep-saves] FILE "
-                       "[--trace FILE]\n";
+        context.err << kUsage;
         console.finish();
         return cli::kExitUsage;
     }
 
-    const ProgramPaths paths =
-        ProgramPaths::resolve(context.home, QCoreApplication::applicationDirPath());
-    console.app().programDir = paths.programDir();
+    console.app().programDir =
+        ProgramPaths::resolve(context.home, QCoreApplication::applicationDirPath()).programDir();
     console.settings().KeepSaves = keepSaves;
     StreamMessages messages(context.err);
     link::FlashJob job(console.link(), messages);
-    NullEventPump pump;
+    NullEventPump savesPump;
     sram::FlashSaves saves(
-        sram::SramEnvironment{console.link(), console.app(), console.settings(), pump});
+        sram::SramEnvironment{console.link(), console.app(), console.settings(), savesPump});
     job.setSaveKeeper(&saves);
     console.showProgressOnTerminal();
-    const link::FlashOutcome outcome = list ? flashList(context, paths, console, job, args.first())
-                                            : job.flashRomFile(args.first());
+    link::PortIo& io = console.link().io();
+    link::FlashOutcome outcome = link::FlashOutcome::Refused;
+    {
+        cli::InterruptToAbort interrupt(console.app());
+        EventPump& before = io.pump();
+        io.setPump(interrupt);
+        outcome =
+            list ? flashList(context, console, job, args.first()) : job.flashRomFile(args.first());
+        io.setPump(before);
+    }
     const bool finished = console.finish();
+    if (json) context.out << summaryJson(outcome, job.totals(), io.clockIsVirtual()) << "\n";
     return finished && outcome == link::FlashOutcome::Flashed ? cli::kExitOk : cli::kExitFailure;
 }
 
 const cli::CommandRegistration reg{
     "flash",
     "flash a ROM file, or a TMR list's MultiROM with --list, keeping every game's save "
-    "(--port PORT [--list] [--no-keep-saves] FILE)",
+    "([--port PORT] [--list] [--no-keep-saves] [--json] FILE)",
     &run};
 
 }  // namespace

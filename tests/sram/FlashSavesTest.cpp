@@ -72,12 +72,14 @@ protected:
         input.listEmpty = list.count() == 0;
         input.romFits = list.RomFits();
         input.sramBanksUsed = multirom::SramBanksUsed(list.sramNeeds());
-        input.buildImage = [this](const QString& path) {
-            return multirom::BuildMultiRomImage(
-                       {entries, multirom::MenuSettings{}, menuPath, patches, log}, path)
+        input.sramBanks = list.sramBanks();
+        input.buildImage = [this, &input](QByteArray& image) {
+            return multirom::BuildMultiRomImageInMemory(
+                       {entries, multirom::MenuSettings{}, menuPath, patches, log, input.sramBanks},
+                       image)
                 .written();
         };
-        return job.flashMultiRom(dir.path(), input);
+        return job.flashMultiRom(input);
     }
 
     // What the cartridge's layout says, as the SRAM tab would read it.

@@ -105,7 +105,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(cartDir()));
         QString error;
         QVERIFY(talvik::sim::CartridgeFolder(cartDir()).create(talvik::sim::CartKind::Flash16M, {},
-                                                               false, &error));
+                                                               {}, &error));
         m_home->writeSettings("[TALVIK]\n\"ScanInterval\"=dword:00000064\n");
         QVERIFY(QFile::copy(QStringLiteral(TALVIK_BIN_DIR "/talvikmenu.gbc"),
                             m_home->filePath(QStringLiteral("talvikmenu.gbc"))));

@@ -5,6 +5,7 @@
 #include "app/MessageBoxPort.h"
 #include "app/OptionsNumbers.h"
 #include "app/OptionsPortLink.h"
+#include "multirom/palette/MenuContrast.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -388,8 +389,19 @@ bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+// Colours under which the menu's text would not read are refused like an invalid interval.
+bool OptionsDialog::checkMenuColours() {
+    const QString problem = palette::MenuColoursProblem(m_foreColor->text(), m_backColor->text());
+    if (problem.isEmpty()) return true;
+    m_checking = true;
+    m_services.messages.show(kMessageTitle, problem, MessageIcon::Error, MessageButtons::Ok);
+    m_checking = false;
+    m_foreColor->setFocus();
+    return false;
+}
+
 void OptionsDialog::confirmOk() {
-    if (!checkInterval()) return;
+    if (!checkInterval() || !checkMenuColours()) return;
     m_closing = true;
     hide();
 }
@@ -407,9 +419,9 @@ void OptionsDialog::hideEvent(QHideEvent* event) {
 
 void OptionsDialog::closeEvent(QCloseEvent* event) {
     // A close from the window system leaves the dialog like "OK" does, and only with a valid
-    // interval, so the scan timer never gets a period outside 100..60000.
+    // interval, so the scan timer never gets a period outside 100..60000, and readable colours.
     m_closing = true;
-    if (checkInterval())
+    if (checkInterval() && checkMenuColours())
         event->accept();
     else
         event->ignore();

@@ -51,6 +51,7 @@ private:
     void checkScanMethod(int method);
     void userPortEdited();
     bool checkInterval();
+    bool checkMenuColours();
     void confirmOk();
     void browseEmulator();
     void browseTempDir();
