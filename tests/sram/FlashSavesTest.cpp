@@ -9,6 +9,7 @@
 #include "multirom/ListFileCommands.h"
 #include "sram/FlashSaves.h"
 #include "support/FakePorts.h"
+#include "support/FullDisk.h"
 
 #include <QDir>
 #include <map>
@@ -98,14 +99,15 @@ protected:
         return QByteArray(reinterpret_cast<const char*>(sram.data()) + area.firstBank * kSramBank,
                           sram::banksOfKind(area.kind) * kSramBank);
     }
-    // Gives every area of the cartridge's layout a save of its own; shared games get one.
-    std::map<QString, QByteArray> playEveryGame() {
+    // Gives every area of the cartridge's layout a save of its own; shared games get one. Another
+    // `seed` gives other bytes.
+    std::map<QString, QByteArray> playEveryGame(int seed = 0) {
         std::map<QString, QByteArray> saves;
         auto& sram = device.cartridge().sramBytes();
         for (const sram::GameSave& save : cartLayout().saves) {
             for (int i = 0; i < sram::banksOfKind(save.area.kind) * kSramBank; ++i)
-                sram[save.area.firstBank * kSramBank + i] =
-                    std::uint8_t((i * 13 + save.area.firstBank * 29 + save.area.kind) & 0xFF);
+                sram[save.area.firstBank * kSramBank + i] = std::uint8_t(
+                    (i * 13 + save.area.firstBank * 29 + save.area.kind + seed) & 0xFF);
         }
         for (const sram::GameSave& save : cartLayout().saves)
             saves[save.romKey] = sramAt(save.area);
@@ -115,6 +117,46 @@ protected:
         return QDir(saves.backupDir()).entryList({"*.sav"}, QDir::Files, QDir::Name);
     }
     bool unfinished() const { return sram::UnfinishedSaves(saves.backupDir()).exists(); }
+    QString listText() const {
+        return QString::fromUtf8(readFile(sram::UnfinishedSaves(saves.backupDir()).listPath()));
+    }
+    // The lines of the first waiting list that name saves and their files.
+    QStringList listedSaves() const {
+        QStringList lines = listText().split('\n');
+        lines.removeIf([](const QString& line) { return line.startsWith("cartridge\t"); });
+        return lines;
+    }
+    // Pulls the cartridge while the banks go out; the job fails and leaves its saves waiting.
+    std::unique_ptr<sim::SimCartridge> pullWhileFlashing() {
+        std::unique_ptr<sim::SimCartridge> pulled;
+        trigger.ending = "\" : ";
+        trigger.action = [&] {
+            device.atAccess(device.accessCount() + 40000, [&] { pulled = device.takeCartridge(); });
+        };
+        EXPECT_EQ(flashList(), link::FlashOutcome::WriteError);
+        EXPECT_TRUE(pulled);
+        return pulled;
+    }
+    // Puts `next` into the slot and gives back what was there.
+    std::unique_ptr<sim::SimCartridge> swapCartridge(std::unique_ptr<sim::SimCartridge> next) {
+        std::unique_ptr<sim::SimCartridge> out = device.takeCartridge();
+        device.insertCartridge(std::move(next));
+        link.scanTick();
+        return out;
+    }
+    static std::unique_ptr<sim::SimCartridge> erasedCartridge() {
+        return std::make_unique<sim::SimCartridge>(
+            sim::CartKind::Flash16M, std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{});
+    }
+    // The file the log names as the whole SRAM kept before waiting saves went in; empty for none.
+    QString wholeSramBackup() const {
+        const QStringList lines = logged();
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+            if (line->startsWith("The SRAM of the cartridge as it is, before the saves of the "
+                                 "unfinished flash go into it, is kept in \""))
+                return line->section('"', 1, 1);
+        return {};
+    }
     QStringList logged() const { return talvik::test::logMessages(log.lines()); }
     // Every game of the cartridge that had a save before finds it in its area now.
     void expectSavesFollowed(const std::map<QString, QByteArray>& before) {
@@ -170,6 +212,52 @@ protected:
         ASSERT_EQ(flashList(), link::FlashOutcome::Flashed);
         before = playEveryGame();
     }
+    // A second cartridge holding a MultiROM of other games, some of them in list B, with saves
+    // other than list A's; the first one is back in the slot, list B composed.
+    struct OtherCartridge {
+        std::unique_ptr<sim::SimCartridge> cartridge;
+        std::map<QString, QByteArray> saves;
+    };
+    OtherCartridge prepareOtherCartridge() {
+        OtherCartridge other;
+        std::unique_ptr<sim::SimCartridge> first = swapCartridge(erasedCartridge());
+        compose({"NEW FOUR", "OWN ONE", "LEAVES"});
+        EXPECT_EQ(flashList(), link::FlashOutcome::Flashed);
+        other.saves = playEveryGame(101);
+        other.cartridge = swapCartridge(std::move(first));
+        compose(listB);
+        return other;
+    }
+    // Waiting saves, and then a backup folder that takes no file: the flash does not start, the
+    // user is told, and the saves go in once the folder takes files again.
+    void expectNothingFlashedWhileTheSramCannotBeKept(const std::function<void()>& block,
+                                                      const std::function<void()>& unblock) {
+        swapCartridge(pullWhileFlashing());
+        const QString waiting = listText();
+        const std::vector<std::uint8_t> rom = device.cartridge().rom();
+        const std::vector<std::uint8_t> sram = device.cartridge().sram();
+        block();
+        EXPECT_EQ(flashList(), link::FlashOutcome::Refused);
+        unblock();
+        EXPECT_TRUE(device.cartridge().rom() == rom);
+        EXPECT_TRUE(device.cartridge().sram() == sram);
+        const QStringList lines = logged();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+            return line.startsWith("ERROR: The SRAM of the cartridge could not be kept in \"" +
+                                   QDir::toNativeSeparators(saves.backupDir()) + "\": ");
+        })) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.contains(
+            "FLASH ERROR: The saves of the cartridge could not be kept. Nothing was flashed."));
+        EXPECT_TRUE(
+            messages.shown.contains("ERROR: The saves of the cartridge could not be kept, "
+                                    "so nothing was flashed. The log says why."));
+        EXPECT_EQ(listText(), waiting);
+
+        ASSERT_EQ(flashList(), link::FlashOutcome::Flashed);
+        expectSavesFollowed(before);
+        EXPECT_EQ(readFile(wholeSramBackup()),
+                  QByteArray(reinterpret_cast<const char*>(sram.data()), 16 * kSramBank));
+    }
     std::map<QString, QByteArray> before;
 };
 
@@ -219,12 +307,15 @@ TEST_F(ListChange, APulledCartridgeLosesNoSave) {
         EXPECT_TRUE(logged().join('\n').contains("the next flash writes them into their games"));
 
         // Back in the slot, the same list is flashed again: the kept files, not the SRAM the
-        // broken job left, go into the new banks.
+        // broken job left, go into the new banks, after that SRAM is kept whole.
         device.insertCartridge(std::move(pulled));
         link.scanTick();
+        const QByteArray sramLeft = sramAt({sram::kKind1024kbit, 0});
         ASSERT_EQ(flashList(), link::FlashOutcome::Flashed);
         expectSavesFollowed(before);
         EXPECT_FALSE(unfinished());
+        ASSERT_FALSE(wholeSramBackup().isEmpty()) << logged().join('\n').toStdString();
+        EXPECT_EQ(readFile(wholeSramBackup()), sramLeft);
         // The cartridge as list A left it, for the next case.
         flashListAWithSaves();
         compose(listB);
@@ -323,4 +414,104 @@ TEST_F(FlashSavesTest, TheSramOfALayoutThatCannotBeReadIsKeptWhole) {
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files[0].startsWith("cartridge SRAM_"));
     EXPECT_EQ(readFile(QDir(saves.backupDir()).filePath(files[0])), whole);
+}
+
+// Another cartridge, with a MultiROM and saves of its own, is flashed while the saves of a
+// broken-off flash wait: its saves follow its games, and the waiting ones stay in their files
+// until their cartridge comes back.
+TEST_F(ListChange, AnotherCartridgeKeepsItsSavesWhileTheWaitingOnesWaitForTheirs) {
+    OtherCartridge other = prepareOtherCartridge();
+    std::unique_ptr<sim::SimCartridge> halfFlashed = pullWhileFlashing();
+    ASSERT_TRUE(unfinished());
+    const QStringList waiting = listedSaves();
+    const QStringList files = backupFiles();
+
+    swapCartridge(std::move(other.cartridge));
+    ASSERT_EQ(flashList(), link::FlashOutcome::Flashed);
+    expectSavesFollowed(other.saves);
+    EXPECT_TRUE(logged().contains(
+        "The saves of the unfinished flash listed in \"" +
+        QDir::toNativeSeparators(sram::UnfinishedSaves(saves.backupDir()).listPath()) +
+        "\" stay in their files: this cartridge is not the one they were kept from."));
+    EXPECT_TRUE(wholeSramBackup().isEmpty());
+    EXPECT_EQ(listedSaves(), waiting);
+    EXPECT_EQ(sram::UnfinishedSaves::waitingIn(saves.backupDir()).size(), 1u)
+        << "the other cartridge's own list is done with";
+    for (const QString& file : files)
+        EXPECT_TRUE(backupFiles().contains(file)) << file.toStdString();
+    // Flashed without keeping, it does not retire another cartridge's saves either.
+    settings.KeepSaves = false;
+    ASSERT_EQ(flashList(), link::FlashOutcome::Flashed);
+    EXPECT_EQ(listedSaves(), waiting);
+    settings.KeepSaves = true;
+
+    swapCartridge(std::move(halfFlashed));
+    ASSERT_EQ(flashList(), link::FlashOutcome::Flashed);
+    expectSavesFollowed(before);
+    EXPECT_FALSE(wholeSramBackup().isEmpty());
+    EXPECT_TRUE(sram::UnfinishedSaves::waitingIn(saves.backupDir()).empty());
+}
+
+// Two cartridges broke off their flashes, and an erased one may be either: neither's saves go
+// into it, and both go on waiting.
+TEST_F(ListChange, ACartridgeThatMayBeEitherOfTwoGetsNeithersSaves) {
+    OtherCartridge other = prepareOtherCartridge();
+    pullWhileFlashing();
+    swapCartridge(std::move(other.cartridge));
+    pullWhileFlashing();
+    const std::vector<sram::UnfinishedSaves> lists =
+        sram::UnfinishedSaves::waitingIn(saves.backupDir());
+    ASSERT_EQ(lists.size(), 2u);
+    QStringList texts;
+    for (const sram::UnfinishedSaves& list : lists) texts << readFile(list.listPath());
+
+    device.insertCartridge(erasedCartridge());
+    link.scanTick();
+    const QByteArray sramBefore = sramAt({sram::kKind1024kbit, 0});
+    ASSERT_EQ(flashList(), link::FlashOutcome::Flashed);
+    EXPECT_EQ(sramAt({sram::kKind1024kbit, 0}), sramBefore);
+    EXPECT_TRUE(logged().contains("The saves of 2 unfinished flashes wait in \"" +
+                                  QDir::toNativeSeparators(saves.backupDir()) +
+                                  "\", and this cartridge may be the one of any of them; none of "
+                                  "them is written into it, and they stay in their files."));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(readFile(lists[i].listPath()), texts[i]);
+}
+
+// A list as the version before wrote it names no cartridge: it is taken as it always was.
+TEST_F(ListChange, AListOfTheVersionBeforeIsStillTaken) {
+    swapCartridge(pullWhileFlashing());
+    const QStringList lines = listedSaves();
+    ASSERT_GT(lines.size(), 2);
+    ASSERT_NE(lines.join('\n'), listText());
+    writeFile(sram::UnfinishedSaves(saves.backupDir()).listPath(), lines.join('\n').toUtf8());
+
+    ASSERT_EQ(flashList(), link::FlashOutcome::Flashed);
+    expectSavesFollowed(before);
+    EXPECT_FALSE(unfinished());
+}
+
+TEST_F(ListChange, NothingIsFlashedWhileTheSramCannotBeKeptOnAFullDisk) {
+    const talvik::test::SmallTmpfs disk(600);
+    if (!disk.mounted()) GTEST_SKIP() << "no small file system can be mounted here";
+    app.programDir = disk.path() + '/';
+    expectNothingFlashedWhileTheSramCannotBeKept([&] { disk.fill(); }, [&] { disk.unfill(); });
+}
+
+TEST_F(ListChange, NothingIsFlashedWhileTheSramCannotBeKeptInAFolderThatTakesNoFile) {
+    const QString folder = saves.backupDir();
+    const auto readOnly = [&] {
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    };
+    const auto writable = [&] {
+        QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    };
+    const QString probe = QDir(folder).filePath("probe");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    readOnly();
+    const bool ignored = QFile(probe).open(QIODevice::WriteOnly);
+    writable();
+    QFile::remove(probe);
+    if (ignored) GTEST_SKIP() << "running with rights that ignore folder permissions";
+    expectNothingFlashedWhileTheSramCannotBeKept(readOnly, writable);
 }
