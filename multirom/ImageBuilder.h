@@ -2,6 +2,7 @@
 
 #include "multirom/ImagePlan.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace talvik {
@@ -45,5 +46,8 @@ struct BuildRequest {
 // Missing game files are left out with a warning line; a failure is not logged here but
 // described in the outcome, for the caller to report in its own way.
 BuildOutcome BuildMultiRomImage(const BuildRequest& request, const QString& outputPath);
+// The same image into memory, byte for byte what BuildMultiRomImage writes; `image` is left
+// alone on a failure.
+BuildOutcome BuildMultiRomImageInMemory(const BuildRequest& request, QByteArray& image);
 
 }  // namespace talvik::multirom

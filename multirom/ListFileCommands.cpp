@@ -88,6 +88,14 @@ BuildOutcome SaveMultiRomImage(MultiRomList& list, const MenuSettings& menu,
     return outcome;
 }
 
+BuildOutcome BuildMultiRomInMemory(MultiRomList& list, const MenuSettings& menu,
+                                   const QString& menuRomPath, QByteArray& image) {
+    const BuildRequest request{list.entries(), menu, menuRomPath, list.patches(), list.log()};
+    const BuildOutcome outcome = BuildMultiRomImageInMemory(request, image);
+    if (!outcome.written()) list.log().append(outcome.message);
+    return outcome;
+}
+
 void SaveMultiRomToDisk(MultiRomList& list, const MenuSettings& menu, const QString& menuRomPath,
                         FileDialogPort& dialogs, ListFileDirs& dirs) {
     if (list.count() == 0) {

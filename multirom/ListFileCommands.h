@@ -38,6 +38,10 @@ MenuSettings MenuSettingsOf(const Settings& settings);
 // file is chosen. It checks neither the cartridge's space nor its SRAM.
 BuildOutcome SaveMultiRomImage(MultiRomList& list, const MenuSettings& menu,
                                const QString& menuRomPath, const QString& path);
+// The image "Save MultiROM to disk" would write, built into memory for the preview; a refusal
+// is logged as the save logs it.
+BuildOutcome BuildMultiRomInMemory(MultiRomList& list, const MenuSettings& menu,
+                                   const QString& menuRomPath, QByteArray& image);
 // "Build MultiROM and save it to disk.": refuses an empty list, asks for the file and builds.
 void SaveMultiRomToDisk(MultiRomList& list, const MenuSettings& menu, const QString& menuRomPath,
                         FileDialogPort& dialogs, ListFileDirs& dirs);
