@@ -53,23 +53,25 @@ FileDialogRequest ImageSaveRequest(const QString& startDir) {
     return request;
 }
 
-void SaveTmrList(MultiRomList& list, FileDialogPort& dialogs, ListFileDirs& dirs) {
-    if (list.count() == 0) return;
+std::optional<QString> SaveTmrList(MultiRomList& list, FileDialogPort& dialogs,
+                                   ListFileDirs& dirs) {
+    if (list.count() == 0) return std::nullopt;
     const auto path = dialogs.saveFile(TmrSaveRequest(dirs.romListDir));
-    if (!path) return;
-    SaveTmrListTo(*path, list.entries(), list.patches(), list.log());
+    if (!path) return std::nullopt;
+    const bool saved = SaveTmrListTo(*path, list.entries(), list.patches(), list.log());
     dirs.romListDir = FolderOf(*path);
+    return saved ? path : std::nullopt;
 }
 
-void LoadListCommand(MultiRomList& list, ListFileHooks& hooks, FileDialogPort& dialogs,
-                     ListFileDirs& dirs) {
+std::optional<QString> LoadListCommand(MultiRomList& list, ListFileHooks& hooks,
+                                       FileDialogPort& dialogs, ListFileDirs& dirs) {
     const auto path = dialogs.openFile(ListLoadRequest(dirs.romListDir));
-    if (!path) return;
-    if (QFileInfo(*path).suffix().toUpper() == QLatin1String("GLS"))
-        ImportGlsList(*path, list);
-    else
-        LoadTmrList(*path, list, hooks);
+    if (!path) return std::nullopt;
+    const bool loaded = QFileInfo(*path).suffix().toUpper() == QLatin1String("GLS")
+                            ? ImportGlsList(*path, list) == GlsImport::Imported
+                            : LoadTmrList(*path, list, hooks) == TmrLoad::Loaded;
     dirs.romListDir = FolderOf(*path);
+    return loaded ? path : std::nullopt;
 }
 
 MenuSettings MenuSettingsOf(const Settings& settings) {

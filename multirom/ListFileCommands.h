@@ -4,6 +4,7 @@
 #include "multirom/ImageBuilder.h"
 
 #include <QString>
+#include <optional>
 
 namespace talvik {
 class FileDialogPort;
@@ -26,11 +27,14 @@ FileDialogRequest TmrSaveRequest(const QString& startDir);
 FileDialogRequest ListLoadRequest(const QString& startDir);
 FileDialogRequest ImageSaveRequest(const QString& startDir);
 
-// "Save MultiROM-List": nothing at all for an empty list, else the dialog and the save.
-void SaveTmrList(MultiRomList& list, FileDialogPort& dialogs, ListFileDirs& dirs);
-// "Load MultiROM-list.": a ".gls" file is imported, anything else loaded as a TMR list.
-void LoadListCommand(MultiRomList& list, ListFileHooks& hooks, FileDialogPort& dialogs,
-                     ListFileDirs& dirs);
+// "Save MultiROM-List": nothing at all for an empty list, else the dialog and the save. The
+// file the list was saved as, if it was.
+std::optional<QString> SaveTmrList(MultiRomList& list, FileDialogPort& dialogs,
+                                   ListFileDirs& dirs);
+// "Load MultiROM-list.": a ".gls" file is imported, anything else loaded as a TMR list. The
+// file the list now comes from, if it was loaded.
+std::optional<QString> LoadListCommand(MultiRomList& list, ListFileHooks& hooks,
+                                       FileDialogPort& dialogs, ListFileDirs& dirs);
 
 MenuSettings MenuSettingsOf(const Settings& settings);
 

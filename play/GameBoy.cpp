@@ -205,6 +205,11 @@ QByteArray GameBoy::gameSave() const {
     return bytes;
 }
 
+bool GameBoy::hasGameSave() const {
+    if (m_mapper) return m_mapper->gameSaveArea().has_value();
+    return gb()->memory.sram && gb()->sramSize > 0;
+}
+
 void GameBoy::setAudioRate(int samplesPerSecond) {
     m_audioRate = samplesPerSecond;
     const double clock = m_core->frequency(m_core);

@@ -78,6 +78,8 @@ public:
     // The running game's save area as the SRAM tab writes it to a file: its banks in order.
     // Empty while a MultiROM's menu runs and for a game without cartridge RAM.
     QByteArray gameSave() const;
+    // Whether gameSave() has something to give, without copying it.
+    bool hasGameSave() const;
 
     // Sound as signed 16-bit stereo pairs at `samplesPerSecond`.
     void setAudioRate(int samplesPerSecond);

@@ -16,6 +16,7 @@
 #include "ui/multirom/TabListHooks.h"
 #include "ui/library/AutostripIdleDriver.h"
 #include "ui/patches/PatchesPanel.h"
+#include "ui/play/PlayLauncher.h"
 
 #include <QAction>
 #include <QLabel>
@@ -93,6 +94,9 @@ void MultiRomTab::wireCommands() {
     QObject::connect(lower.buildImage, &QToolButton::clicked, &m_receiver, [this] { saveImageToDisk(); });
     QObject::connect(menuAction(menu, "SaveMultiRomAction"), &QAction::triggered,
                      [this] { saveImageToDisk(); });
+    QObject::connect(lower.playMultiRom, &QToolButton::clicked, &m_receiver, [this] { playMultiRom(); });
+    QObject::connect(menuAction(menu, "PlayMultiRomAction"), &QAction::triggered,
+                     [this] { playMultiRom(); });
     QObject::connect(lower.tabs, &QTabWidget::currentChanged, &m_receiver, [this](int index) {
         if (index == static_cast<int>(LowerTab::Patches)) rebuildPatchPanel(m_list.selectedRow());
     });
@@ -101,18 +105,20 @@ void MultiRomTab::wireCommands() {
 }
 
 void MultiRomTab::loadListFile(const QString& path) {
-    multirom::LoadTmrList(path, m_list, *m_fileHooks);
+    if (multirom::LoadTmrList(path, m_list, *m_fileHooks) == multirom::TmrLoad::Loaded)
+        m_listFile = path;
 }
 
 void MultiRomTab::loadList() {
     multirom::ListFileDirs dirs{m_s.folders.romList, m_s.folders.multiRom};
-    multirom::LoadListCommand(m_list, *m_fileHooks, m_s.dialogs, dirs);
+    if (const auto path = multirom::LoadListCommand(m_list, *m_fileHooks, m_s.dialogs, dirs))
+        m_listFile = *path;
     m_s.folders.romList = dirs.romListDir;
 }
 
 void MultiRomTab::saveList() {
     multirom::ListFileDirs dirs{m_s.folders.romList, m_s.folders.multiRom};
-    multirom::SaveTmrList(m_list, m_s.dialogs, dirs);
+    if (const auto path = multirom::SaveTmrList(m_list, m_s.dialogs, dirs)) m_listFile = *path;
     m_s.folders.romList = dirs.romListDir;
 }
 
@@ -121,6 +127,11 @@ void MultiRomTab::saveImageToDisk() {
     multirom::SaveMultiRomToDisk(m_list, multirom::MenuSettingsOf(m_s.settings), m_s.menuRomPath,
                                  m_s.dialogs, dirs);
     m_s.folders.multiRom = dirs.multiRomDir;
+}
+
+void MultiRomTab::playMultiRom() {
+    m_s.play.playMultiRom(m_list, multirom::MenuSettingsOf(m_s.settings), m_s.menuRomPath,
+                          m_listFile);
 }
 
 void MultiRomTab::repaintLibrary() {

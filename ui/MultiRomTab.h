@@ -30,6 +30,9 @@ class SpaceDisplayPresenter;
 class SummaryStripDropTarget;
 class TabListHooks;
 }  // namespace multiromui
+namespace playui {
+class PlayLauncher;
+}
 }  // namespace talvik
 
 namespace talvik::ui {
@@ -54,6 +57,7 @@ public:
         DialogFolders& folders;
         PatchesPanel& patchesPanel;
         QString menuRomPath;
+        playui::PlayLauncher& play;
     };
 
     explicit MultiRomTab(Services services);
@@ -73,6 +77,10 @@ public:
     void loadList();
     void saveList();
     void saveImageToDisk();
+    // "Play MultiROM": the image as "Save MultiROM to disk" would write it, in the game window.
+    void playMultiRom();
+    // The file the list was last loaded from or saved as; empty while it has none.
+    const QString& listFile() const { return m_listFile; }
 
 private:
     void wireCommands();
@@ -91,6 +99,7 @@ private:
     multirom::MultiRomList m_list;
     multirom::ListFileHooks m_noFileHooks;
     multirom::ListFileHooks* m_fileHooks = &m_noFileHooks;
+    QString m_listFile;
     libui::RomGridModel m_listModel;
     libui::RomGridModel m_libraryModel;
     multiromui::ListGridController* m_grid = nullptr;

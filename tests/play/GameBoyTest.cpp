@@ -90,6 +90,7 @@ TEST(MultiRomSaves, AStartedGameSavesIntoItsOwnBanksAndTheSaveOutlivesThePower) 
     ASSERT_TRUE(gameBoy);
     EXPECT_EQ(gameBoy->title(), QStringLiteral("TALVIK MENU"));
     EXPECT_TRUE(gameBoy->gameSave().isEmpty()) << "the menu has no save area";
+    EXPECT_FALSE(gameBoy->hasGameSave());
     startGame(*gameBoy, 2);
 
     EXPECT_EQ(gameBoy->title(), QStringLiteral("PROBE 2")) << "the header through the mapper";
@@ -105,6 +106,7 @@ TEST(MultiRomSaves, AStartedGameSavesIntoItsOwnBanksAndTheSaveOutlivesThePower) 
     EXPECT_EQ(save.mid(12 * kBank, 3), probeMarks(2));
     EXPECT_EQ(save.count(char(0)), 131072 - 3) << "nothing outside the game's area";
     EXPECT_EQ(gameBoy->gameSave(), save.mid(12 * kBank, 4 * kBank));
+    EXPECT_TRUE(gameBoy->hasGameSave());
 
     gameBoy->powerCycle();
     EXPECT_FALSE(gameBoy->mapper()->handover());
@@ -125,6 +127,7 @@ TEST(MultiRomSaves, AGameWithoutSramHasNoSaveArea) {
     EXPECT_EQ(gameBoy->title(), QStringLiteral("PROBE 0"));
     EXPECT_FALSE(gameBoy->mapper()->state().sramFlag);
     EXPECT_TRUE(gameBoy->gameSave().isEmpty());
+    EXPECT_FALSE(gameBoy->hasGameSave());
     EXPECT_EQ(gameBoy->save(), QByteArray(131072, '\0')) << "its writes reached no SRAM";
 }
 
@@ -138,6 +141,7 @@ TEST(PlainRoms, RunOnTheirOwnControllerWithTheSaveTheirHeaderAsksFor) {
     ASSERT_EQ(save.size(), 32768) << "RAM size code 3";
     EXPECT_EQ(save.left(3), probeMarks(5));
     EXPECT_EQ(gameBoy->gameSave(), save);
+    EXPECT_TRUE(gameBoy->hasGameSave());
 
     gameBoy->powerCycle();
     EXPECT_EQ(gameBoy->save(), save);
