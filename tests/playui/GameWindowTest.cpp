@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 #include "ui/play/GameAudio.h"
 #include "ui/play/GameWindow.h"
+#include "ui/play/KeyMapDialog.h"
 #include "ui/play/PlayLauncher.h"
 #include "ui/play/ScreenView.h"
 
@@ -184,6 +185,33 @@ private Q_SLOTS:
         closeAndWait(window);
         QCOMPARE(talvik::play::loadPreferences(talvik::play::preferencesPath(programDir())).keys,
                  keys);
+    }
+
+    void theKeysDialogTakesTheNextKeyForTheButtonClicked() {
+        talvik::playui::KeyMapDialog dialog(talvik::play::KeyMap::defaults());
+        dialog.show();
+        QPushButton* a = dialog.keyButton(Key::A);
+        QVERIFY(a->text().contains(QStringLiteral("Z")));
+        a->click();
+        QCOMPARE(dialog.listening(), std::optional<Key>(Key::A));
+        QCOMPARE(a->text(), QStringLiteral("Press a key..."));
+        // Keys a dialog would otherwise use for itself are taken as well.
+        QTest::keyClick(&dialog, Qt::Key_Space);
+        QVERIFY(!dialog.listening());
+        QCOMPARE(dialog.keys().hostKeysOf(Key::A), QList<int>{Qt::Key_Space});
+        QCOMPARE(a->text(), QStringLiteral("Space"));
+        QVERIFY(dialog.isVisible());
+
+        dialog.keyButton(Key::Start)->click();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QCOMPARE(dialog.keys().hostKeysOf(Key::Start),
+                 (QList<int>{Qt::Key_Return, Qt::Key_Enter}));  // Escape keeps the old keys
+        QVERIFY(dialog.isVisible());
+
+        dialog.keyButton(Key::B)->click();
+        QTest::keyClick(&dialog, Qt::Key_Space);
+        QVERIFY(dialog.keys().hostKeysOf(Key::A).isEmpty());  // the key moved over to B
+        QCOMPARE(dialog.keyButton(Key::A)->text(), QStringLiteral("(none)"));
     }
 
     void pauseHoldsTheGameAndResetGoesBackToTheMenu() {
