@@ -12,7 +12,8 @@
 // the job, since a job on the simulator is over before an outside screenshot could catch it.
 // "--log" shows the "Log" tab. "--play" clicks "Play MultiROM" once the games are in the list,
 // and "--play-keys SCRIPT" then runs a key script (as talvik-cli play takes it) in the game
-// window's Game Boy at once, before the window goes on at its own pace.
+// window's Game Boy at once, before the window goes on at its own pace; "--play-keys-dialog" then
+// opens the window's keys dialog.
 #include "PatchesScene.h"
 #include "app/ProgramPaths.h"
 #include "app/SingleInstance.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     QString flashShot;
     bool flash = false;
     bool play = false;
+    bool playKeysDialog = false;
     QString playKeys;
     for (int i = 0; i < arguments.size();) {
         const QString option = arguments.at(i);
@@ -84,6 +86,9 @@ int main(int argc, char** argv) {
             arguments.removeAt(i);
         } else if (option == QLatin1String("--play")) {
             play = true;
+            arguments.removeAt(i);
+        } else if (option == QLatin1String("--play-keys-dialog")) {
+            playKeysDialog = true;
             arguments.removeAt(i);
         } else if (hasValue && option == QLatin1String("--play-keys")) {
             playKeys = arguments.at(i + 1);
@@ -133,8 +138,12 @@ int main(int argc, char** argv) {
         if (play) {
             session.window().lowerTabs().playMultiRom->click();
             const auto script = talvik::play::parseKeyScript(playKeys, nullptr);
-            if (talvik::playui::GameWindow* game = session.play().window(); game && script)
-                talvik::play::runKeyScript(game->gameBoy(), *script);
+            talvik::playui::GameWindow* game = session.play().window();
+            if (game && script) talvik::play::runKeyScript(game->gameBoy(), *script);
+            if (game && playKeysDialog)
+                QTimer::singleShot(500, game, [game] {
+                    game->findChild<QToolButton*>(QStringLiteral("KeysButton"))->click();
+                });
         }
         if (!dropFile.isEmpty()) {
             QMimeData mime;
