@@ -46,6 +46,8 @@ GameWindow* PlayLauncher::play(GameCartridge cartridge) {
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+    // No control of the window takes the keyboard: the window itself has it, for the game.
+    m_window->setFocus();
     return m_window;
 }
 
