@@ -2,13 +2,15 @@
 
 #include "app/AtomicFile.h"
 #include "app/Log.h"
+#include "app/PlainFileRead.h"
+#include "app/SameFile.h"
 #include "library/LibraryRows.h"
 #include "multirom/palette/ColourWord.h"
 #include "multirom/palette/MenuContrast.h"
 #include "patching/RomPatches.h"
 
-#include <QFile>
 #include <functional>
+#include <optional>
 
 namespace talvik::multirom {
 
@@ -24,38 +26,46 @@ QString CantBuild() {
     return QStringLiteral("ERROR: Can't build MultiROM. ");
 }
 
-bool ReadMenuBlock(const QString& path, QByteArray& block, QString& why) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = file.errorString();
+// The first `size` bytes of the file; what it holds past them is never read.
+bool ReadStart(const QString& path, qint64 size, QByteArray& data, QString& why) {
+    PlainFileRead read = readPlainFileStart(path, size);
+    if (!read.ok()) {
+        why = read.reason;
         return false;
     }
-    block = file.read(kMenuBlockBytes);
+    data = std::move(read.bytes);
+    return true;
+}
+
+bool ReadMenuBlock(const QString& path, QByteArray& block, QString& why) {
+    if (!ReadStart(path, kMenuBlockBytes, block, why)) return false;
     if (block.size() == kMenuBlockBytes) return true;
     why = QStringLiteral("it is shorter than 32 KB");
     return false;
 }
 
 bool ReadGame(const QString& path, qint64 size, QByteArray& data, QString& why) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = file.errorString();
-        return false;
-    }
-    data = file.read(size);
+    if (!ReadStart(path, size, data, why)) return false;
     if (data.size() == size) return true;
     why = QStringLiteral("it is shorter than the %1 bytes listed for it").arg(size);
     return false;
 }
 
-// The menu block with settings and table for the plan; nothing is written yet.
-BuildOutcome PrepareMenuBlock(const BuildRequest& request, const ImagePlan& plan,
-                              QByteArray& block) {
+// Why the request is not built at all, before any file is read; nothing when it is built.
+std::optional<BuildOutcome> Refusal(const BuildRequest& request, const ImagePlan& plan) {
     if (!plan.ok()) return Failed(plan.status, plan.message);
     const QString colours =
         palette::MenuColoursProblem(request.menu.foreColour, request.menu.backColour);
     if (!colours.isEmpty()) return Failed(BuildResult::UnreadableMenuText, CantBuild() + colours);
+    return std::nullopt;
+}
 
+// Takes the image piece by piece; false when a piece could not be kept, with the reason.
+using ImageSink = std::function<bool(const char* data, qint64 size, QString& why)>;
+
+BuildOutcome BuildInto(const BuildRequest& request, const ImagePlan& plan, const ImageSink& append,
+                       const std::function<BuildOutcome(const QString& reason)>& writeFailed) {
+    QByteArray block;
     QString why;
     if (!ReadMenuBlock(request.menuRomPath, block, why))
         return Failed(BuildResult::MenuUnreadable,
@@ -68,16 +78,9 @@ BuildOutcome PrepareMenuBlock(const BuildRequest& request, const ImagePlan& plan
         WriteGameEntry(block, static_cast<int>(k), plan.games[k].entry);
     WriteGameCount(block, static_cast<int>(plan.games.size()));
     WriteImageEnd(block, plan.unitsUsed);
-    return {};
-}
 
-using ImageWrite = std::function<bool(const char* data, qint64 size)>;
+    if (!append(block.constData(), block.size(), why)) return writeFailed(why);
 
-// The menu block, then every planned game read, patched and padded to its units. A refused
-// write ends it with WriteFailed, whose message the caller gives.
-BuildOutcome WriteImage(const BuildRequest& request, const ImagePlan& plan, const QByteArray& block,
-                        const ImageWrite& write) {
-    if (!write(block.constData(), block.size())) return Failed(BuildResult::WriteFailed, {});
     const QByteArray filler(kUnitBytes, kFillerByte);
     auto nextGame = plan.games.begin();
     for (int row = 1; row <= request.list.count(); ++row) {
@@ -89,7 +92,6 @@ BuildOutcome WriteImage(const BuildRequest& request, const ImagePlan& plan, cons
         }
         const PlannedGame& game = *nextGame++;
         QByteArray data;
-        QString why;
         if (!ReadGame(game.file, game.entry.sizeBytes, data, why))
             return Failed(BuildResult::GameUnreadable, CantBuild() + game.file +
                                                            QStringLiteral(" can't be read: ") +
@@ -97,8 +99,9 @@ BuildOutcome WriteImage(const BuildRequest& request, const ImagePlan& plan, cons
         patching::ApplyRomPatches(request.patches, library::MultiRomRowKey(request.list, row), data,
                                   data.size(), request.log);
         const qint64 padding = qint64{game.units} * kUnitBytes - data.size();
-        if (!write(data.constData(), data.size()) || !write(filler.constData(), padding))
-            return Failed(BuildResult::WriteFailed, {});
+        if (!append(data.constData(), data.size(), why) ||
+            !append(filler.constData(), padding, why))
+            return writeFailed(why);
     }
     return {};
 }
@@ -106,41 +109,51 @@ BuildOutcome WriteImage(const BuildRequest& request, const ImagePlan& plan, cons
 }  // namespace
 
 BuildOutcome BuildMultiRomImage(const BuildRequest& request, const QString& outputPath) {
-    const ImagePlan plan = PlanImage(request.list);
-    QByteArray block;
-    if (BuildOutcome prepared = PrepareMenuBlock(request, plan, block); !prepared.written())
-        return prepared;
-
-    AtomicFileWriter writer(outputPath);
+    // The folder is synced after the rename as well: the image is what a user keeps, and a
+    // crash right after "MultiROM saved to" must not take its name away again.
+    AtomicFileWriter writer(outputPath, AtomicFileWriter::Durability::ContentsAndName);
     const auto writeFailed = [&outputPath](const QString& reason) {
         return Failed(BuildResult::WriteFailed, QStringLiteral("ERROR: Can't write MultiROM to ") +
                                                     outputPath + QStringLiteral(": ") + reason +
                                                     QLatin1Char('.'));
     };
+    const auto toFile = [&writer](const char* data, qint64 size, QString& why) {
+        if (writer.write(data, size)) return true;
+        why = writer.errorString();
+        return false;
+    };
+    // Only a plan that will be built opens the file: a refused one leaves the folder alone.
+    const ImagePlan plan = PlanImage(request.list, request.sramBanks);
+    if (const std::optional<BuildOutcome> refused = Refusal(request, plan)) return *refused;
+    QStringList inputs{request.menuRomPath};
+    for (const PlannedGame& game : plan.games) inputs << game.file;
+    if (const QString input = inputOverwrittenBy(outputPath, inputs); !input.isEmpty())
+        return Failed(BuildResult::OverwritesInput,
+                      CantBuild() + QStringLiteral("The image would overwrite ") + input +
+                          (input == request.menuRomPath ? QStringLiteral(", the menu ROM.")
+                                                        : QStringLiteral(", a game of the list.")));
     QString why;
     if (!writer.open(&why)) return writeFailed(why);
-    const BuildOutcome written =
-        WriteImage(request, plan, block,
-                   [&writer](const char* data, qint64 size) { return writer.write(data, size); });
-    if (written.result == BuildResult::WriteFailed) return writeFailed(writer.errorString());
-    if (!written.written()) return written;
-    if (!writer.commit(&why)) return writeFailed(why);
-    return {};
+    BuildOutcome outcome = BuildInto(request, plan, toFile, writeFailed);
+    if (outcome.written() && !writer.commit(&why)) return writeFailed(why);
+    return outcome;
 }
 
 BuildOutcome BuildMultiRomImageInMemory(const BuildRequest& request, QByteArray& image) {
-    const ImagePlan plan = PlanImage(request.list);
-    QByteArray block;
-    if (BuildOutcome prepared = PrepareMenuBlock(request, plan, block); !prepared.written())
-        return prepared;
-    QByteArray built;
-    const BuildOutcome written =
-        WriteImage(request, plan, block, [&built](const char* data, qint64 size) {
-            built.append(data, size);
-            return true;
-        });
-    if (written.written()) image = std::move(built);
-    return written;
+    image.clear();
+    const ImagePlan plan = PlanImage(request.list, request.sramBanks);
+    if (const std::optional<BuildOutcome> refused = Refusal(request, plan)) return *refused;
+    image.reserve(qint64{plan.unitsUsed} * kUnitBytes);
+    const auto toMemory = [&image](const char* data, qint64 size, QString&) {
+        image.append(data, size);
+        return true;
+    };
+    const auto unused = [](const QString& reason) {
+        return Failed(BuildResult::WriteFailed, reason);
+    };
+    BuildOutcome outcome = BuildInto(request, plan, toMemory, unused);
+    if (!outcome.written()) image.clear();
+    return outcome;
 }
 
 }  // namespace talvik::multirom

@@ -80,7 +80,8 @@ MenuSettings MenuSettingsOf(const Settings& settings) {
 
 BuildOutcome SaveMultiRomImage(MultiRomList& list, const MenuSettings& menu,
                                const QString& menuRomPath, const QString& path) {
-    const BuildRequest request{list.entries(), menu, menuRomPath, list.patches(), list.log()};
+    const BuildRequest request{list.entries(), menu,       menuRomPath,
+                               list.patches(), list.log(), list.sramBanks()};
     const BuildOutcome outcome = BuildMultiRomImage(request, path);
     if (outcome.written())
         list.log().append(QStringLiteral("MultiROM saved to ") +
@@ -92,7 +93,8 @@ BuildOutcome SaveMultiRomImage(MultiRomList& list, const MenuSettings& menu,
 
 BuildOutcome BuildMultiRomInMemory(MultiRomList& list, const MenuSettings& menu,
                                    const QString& menuRomPath, QByteArray& image) {
-    const BuildRequest request{list.entries(), menu, menuRomPath, list.patches(), list.log()};
+    const BuildRequest request{list.entries(), menu,       menuRomPath,
+                               list.patches(), list.log(), list.sramBanks()};
     const BuildOutcome outcome = BuildMultiRomImageInMemory(request, image);
     if (!outcome.written()) list.log().append(outcome.message);
     return outcome;
