@@ -91,8 +91,9 @@ private:
     BankResult write16M(std::uint16_t bank);
     BankResult writeHalf16M(std::uint16_t bank, std::uint8_t page, std::uint8_t low);
     // Polls the status until ready without error, for at most `limitMs`, letting events run for
-    // `pauseMs` between polls when that is not 0.
-    BankResult completionWait16M(std::int32_t limitMs, std::uint32_t pauseMs);
+    // `pauseMs` between polls when that is not 0. `untilReady` ends it as soon as the chip shows
+    // ready, with the error bits seen (Ok when none).
+    BankResult completionWait16M(std::int32_t limitMs, std::uint32_t pauseMs, bool untilReady);
     void reset16M();
     BankResult write64M(std::uint16_t bank);
     BankResult bufferWrite64M(std::uint32_t address);

@@ -200,45 +200,79 @@ private:
     std::function<void()> m_strike;
 };
 
-// Pulled as bank 2 of 4 begins. In EPP mode the unanswered transfers tell at once and the waits
-// end; in SPP mode the floating lines fail the bank once the writer's own time-outs have run
-// (the 16 MBit chip's ten completion waits make that 20 s of the device's time, left out here
-// to keep the suite short). Neither hangs nor claims success.
-TEST_P(BothModes, DeviceUnpluggedMidJobEndsTheJob) {
+// Pulled as the job begins (the 16 MBit chip erase, the first block erase), as bank 2 of 4
+// begins, and in the middle of bank 2. In EPP mode the unanswered transfers tell at once and
+// the waits end; in SPP mode the floating lines fail the bank at the first wait that no chip
+// could take so long for, or at its verification. Neither hangs nor claims success.
+TEST_P(BothModes, DeviceUnpluggedMidJobEndsTheJobWithinSeconds) {
+    struct Moment {
+        const char* name;
+        int bank;  // from 0
+        std::uint64_t accessesIn;
+    };
     const QString path = writeDenseRom(dir, QStringLiteral("four.gb"), 4 * 16384);
     for (const Chip& chip : kChips) {
-        if (spp() && chip.type == 16) continue;
-        SCOPED_TRACE(int(chip.type));
-        const std::unique_ptr<RealPortLink> r = found(chip.kind);
-        std::uint64_t pulledAtUs = 0;
-        AtBank pull(1, [&] {
-            r->device.unplug();
-            pulledAtUs = r->device.nowUs();
-        });
-        r->link->setPanelObserver(&pull);
-        const FlashOutcome outcome = r->job->flashRomFile(path);
-        ASSERT_NE(pulledAtUs, 0u);
-        EXPECT_LT(r->device.nowUs() - pulledAtUs, spp() ? 5'000'000u : 1'000'000u)
-            << "microseconds of the device's time after the pull";
-        const QStringList lines = r->messagesLogged();
-        EXPECT_FALSE(lines.contains("MultiROM flashed OK"));
-        EXPECT_FALSE(r->link->flashRunning());
-        EXPECT_FALSE(r->link->scanRunning());
-        if (spp()) {
-            EXPECT_EQ(outcome, FlashOutcome::WriteError);
-            EXPECT_EQ(lines.filter(QRegularExpression("^EEPROM write Error at bank 2: ")).size(), 1)
-                << lines.join('\n').toStdString();
-        } else {
-            EXPECT_EQ(outcome, FlashOutcome::LinkLost);
-            EXPECT_TRUE(lines.contains("FLASH ERROR: The X-Changer stopped answering at bank 2."))
-                << lines.join('\n').toStdString();
-            EXPECT_FALSE(r->link->found()) << "back to not found: the next tick searches afresh";
-            EXPECT_TRUE(lines.contains("X-Changer disabled."));
+        for (const Moment& moment :
+             {Moment{"as the job begins", 0, 0}, Moment{"as bank 2 begins", 1, 0},
+              Moment{"in the middle of bank 2", 1, 5000}}) {
+            SCOPED_TRACE(std::to_string(chip.type) + " MBit, " + moment.name);
+            const std::unique_ptr<RealPortLink> r = found(chip.kind);
+            std::uint64_t pulledAtUs = 0;
+            QElapsedTimer sincePull;
+            const auto pull = [&] {
+                r->device.unplug();
+                pulledAtUs = r->device.nowUs();
+                sincePull.start();
+            };
+            AtBank strike(moment.bank, [&] {
+                if (moment.accessesIn == 0)
+                    pull();
+                else
+                    r->device.atAccess(r->device.accessCount() + moment.accessesIn, pull);
+            });
+            r->link->setPanelObserver(&strike);
+            const FlashOutcome outcome = r->job->flashRomFile(path);
+            ASSERT_NE(pulledAtUs, 0u);
+            // The longest wait a pull can meet is the 2 s a half page of the 16 MBit chip gets.
+            EXPECT_LT(r->device.nowUs() - pulledAtUs, spp() ? 2'500'000u : 250'000u)
+                << "microseconds of the device's time after the pull";
+            EXPECT_LT(sincePull.elapsed(), 5000) << "milliseconds after the pull";
+            const QStringList lines = r->messagesLogged();
+            EXPECT_FALSE(lines.contains("MultiROM flashed OK"));
+            EXPECT_FALSE(r->link->flashRunning());
+            EXPECT_FALSE(r->link->scanRunning());
+            const int failedBank = moment.bank + 1;
+            if (spp()) {
+                // What the writer saw of floating lines: a page reading back as 0xFF, a chip that
+                // never reports ready, a block erase or a write buffer that ends in a bad status.
+                const QString said = chip.type == 4     ? "verify mismatch at 0x"
+                                     : chip.type == 16  ? "time-out: the chip did not report ready"
+                                     : moment.bank == 0 ? "the block erase failed"
+                                                        : "chip not ready";
+                EXPECT_EQ(outcome, FlashOutcome::WriteError);
+                EXPECT_EQ(
+                    lines
+                        .filter(QRegularExpression(
+                            QStringLiteral("^EEPROM write Error at bank %1: ").arg(failedBank) +
+                            QRegularExpression::escape(said)))
+                        .size(),
+                    1)
+                    << lines.join('\n').toStdString();
+            } else {
+                EXPECT_EQ(outcome, FlashOutcome::LinkLost);
+                EXPECT_TRUE(lines.contains(
+                    QStringLiteral("FLASH ERROR: The X-Changer stopped answering at bank %1.")
+                        .arg(failedBank)))
+                    << lines.join('\n').toStdString();
+                EXPECT_FALSE(r->link->found())
+                    << "back to not found: the next tick searches afresh";
+                EXPECT_TRUE(lines.contains("X-Changer disabled."));
+            }
+            r->device.plugIn();
+            r->link->scanTick();
+            EXPECT_TRUE(r->link->enabled()) << "plugged in again, it is found again";
+            EXPECT_EQ(r->link->mode(), mode());
         }
-        r->device.plugIn();
-        r->link->scanTick();
-        EXPECT_TRUE(r->link->enabled()) << "plugged in again, it is found again";
-        EXPECT_EQ(r->link->mode(), mode());
     }
 }
 
