@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 namespace talvik::sram {
@@ -83,6 +84,10 @@ private:
     FileDialogPort& m_dialogs;
     QString m_sramDir;
     bool m_running = false;
+    // Of the transfer under way: whether it has reached the cartridge, and the bytes of the save
+    // written to the file or the cartridge.
+    bool m_reachedCart = false;
+    std::int64_t m_bytesMoved = 0;
 };
 
 }  // namespace talvik::sram

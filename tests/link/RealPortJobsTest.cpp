@@ -184,6 +184,11 @@ TEST_P(BothModes, SramIsSavedAndLoaded) {
     loading.reanalyseCart();
     ASSERT_EQ(loading.loadMarked(1), sram::TransferOutcome::Transferred);
     EXPECT_TRUE(bytesOf(r->device.cartridge().sram(), 0, 131072) == replacement);
+    QStringList lines = r->messagesLogged();
+    for (const char* job : {"SRAM save job", "SRAM load job"})
+        EXPECT_FALSE(takeTotalsLine(lines, 131072, false, job).isEmpty())
+            << job << ": the real backend's clock is the program's own\n"
+            << lines.join('\n').toStdString();
 }
 
 // Strikes once, as the job's bank `bank` (from 0) begins.
