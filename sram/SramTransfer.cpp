@@ -118,6 +118,7 @@ TransferOutcome SramTransfer::transfer(int row, bool toFile) {
             outcome = TransferOutcome::CartChanged;
         } else {
             link::JobClock clock(m_env.link.io());
+            m_env.link.io().markAnswering();
             m_reachedCart = false;
             m_bytesMoved = 0;
             outcome = toFile ? save(*area, name, *path) : load(*area, name, *path);
@@ -180,12 +181,28 @@ std::optional<QByteArray> SramTransfer::readArea(const SramArea& area, TransferO
     // An unplugged X-Changer or a pulled cartridge reads as a floating bus, which looks like any
     // other save; only asking the device and the cartridge again tells the two apart.
     if (!m_env.link.recheck() || !library::LogoMatches(m_env.link.readBankHeader(0))) {
-        m_status.sramStatus(QStringLiteral(
-            "ERROR: The cart or the X-Changer stopped answering. Transfer stopped."));
+        stoppedAnswering();
         failure = TransferOutcome::LinkLost;
         return std::nullopt;
     }
     return bytes;
+}
+
+void SramTransfer::stoppedAnswering() {
+    link::PortIo& io = m_env.link.io();
+    const std::optional<QString> why = io.whyDeviceLost();
+    if (!why) {
+        m_status.sramStatus(QStringLiteral(
+            "ERROR: The cart or the X-Changer stopped answering. Transfer stopped."));
+        return;
+    }
+    // The port tells what went wrong, as a flash job says it; the next scan tick searches the
+    // device afresh, on a port opened anew if it had failed.
+    QString line = *why;
+    line[0] = line[0].toUpper();
+    m_status.sramStatus(QStringLiteral("ERROR: ") + line + QStringLiteral(". Transfer stopped."));
+    io.acknowledgePortFailure();
+    m_env.link.forgetDevice();
 }
 
 TransferOutcome SramTransfer::save(const SramArea& area, const QString& name, const QString& path) {

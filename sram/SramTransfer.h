@@ -72,6 +72,8 @@ private:
     // The area's bytes in bank order; nothing, with `failure` set and the reason shown, when the
     // link refuses a bank or the device or cartridge no longer answers afterwards.
     std::optional<QByteArray> readArea(const SramArea& area, TransferOutcome& failure);
+    // Says why the device or the cartridge no longer answers, and forgets a device that is gone.
+    void stoppedAnswering();
     TransferOutcome keepBackup(const QByteArray& contents, const QString& name);
     QString backupPath(const QString& name) const;
     void refusedBank(int bank);

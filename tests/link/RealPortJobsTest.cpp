@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -189,6 +190,64 @@ TEST_P(BothModes, SramIsSavedAndLoaded) {
         EXPECT_FALSE(takeTotalsLine(lines, 131072, false, job).isEmpty())
             << job << ": the real backend's clock is the program's own\n"
             << lines.join('\n').toStdString();
+}
+
+// The device unplugged, or the port gone, half way through reading a save: no file, no success,
+// the reason told, and the link found again once the device or the port is back.
+TEST_P(BothModes, SramSaveCutShortByAPullIsNoSave) {
+    struct Pull {
+        const char* name;
+        std::function<void(RealPortLink&)> pull;
+        std::function<void(RealPortLink&)> mend;
+        bool portGone;
+    };
+    const std::vector<Pull> pulls = {
+        {"unplugged", [](RealPortLink& r) { r.device.unplug(); },
+         [](RealPortLink& r) { r.device.plugIn(); }, false},
+        {"port gone", [](RealPortLink& r) { r.library.vanish(ENODEV); },
+         [](RealPortLink& r) { r.library.reappear(); }, true},
+    };
+    for (const Pull& p : pulls) {
+        SCOPED_TRACE(p.name);
+        const std::unique_ptr<RealPortLink> r = found(CartKind::Camera);
+        r->app.programDir = dir.path() + QLatin1Char('/');
+        const QString saved = dir.filePath(QStringLiteral("cut.sav"));
+        ChosenFile saveTo(saved);
+        sram::SramManager manager(sram::SramEnvironment{*r->link, r->app, r->settings, r->pump},
+                                  r->log, saveTo);
+        manager.reanalyseCart();
+        ASSERT_TRUE(manager.contents().valid);
+        r->log.clear();
+        // Half of the 16 banks of 8 KB, each byte one access in EPP mode and six in SPP mode.
+        r->device.atAccess(r->device.accessCount() + (spp() ? 6 : 1) * 8 * 8192,
+                           [&] { p.pull(*r); });
+        EXPECT_EQ(manager.saveMarked(1), sram::TransferOutcome::LinkLost);
+        EXPECT_FALSE(QFileInfo::exists(saved));
+        const QStringList lines = r->messagesLogged();
+        // Unanswered EPP cycles tell a device gone; SPP's floating lines only a device or a
+        // cartridge gone.
+        const QString said =
+            p.portGone
+                ? "^ERROR: The parallel port /dev/parport0 failed: .* \\(No such device\\)\\. "
+                  "Transfer stopped\\.$"
+            : spp() ? "^ERROR: The cart or the X-Changer stopped answering\\. Transfer stopped\\.$"
+                    : "^ERROR: The X-Changer stopped answering\\. Transfer stopped\\.$";
+        EXPECT_EQ(lines.filter(QRegularExpression(said)).size(), 1)
+            << lines.join('\n').toStdString();
+        EXPECT_EQ(lines.filter(" SRAM transferred from ").size(), 0);
+        EXPECT_TRUE(r->app.pollingAllowed);
+        EXPECT_EQ(r->link->found(), spp() && !p.portGone)
+            << "a device known gone is searched afresh";
+
+        r->link->scanTick();
+        EXPECT_FALSE(r->link->enabled());
+        EXPECT_EQ(r->messagesLogged().filter("failed:").size(), p.portGone ? 1 : 0)
+            << "the failure is told once";
+        p.mend(*r);
+        r->device.advanceUs(2'000'000);
+        r->link->scanTick();
+        EXPECT_TRUE(r->link->enabled()) << r->messagesLogged().join('\n').toStdString();
+    }
 }
 
 // Strikes once, as the job's bank `bank` (from 0) begins.
