@@ -253,8 +253,9 @@ std::uint8_t FlashWriter::eraseReadyWait64M(std::int32_t limitMs) {
 
 BankResult FlashWriter::eraseBlock64M(std::uint32_t address) {
     const std::int32_t limitMs = blockEraseTimes64M().maxMs * kEraseTimeoutMargin;
-    // A chip still busy from before gets its chance to finish; the erase goes ahead regardless.
-    eraseReadyWait64M(limitMs);
+    // A chip still busy from before gets its chance to finish. One busy for longer than any erase
+    // takes is hung, and would only let the erase's own wait run out as well.
+    if (!(eraseReadyWait64M(limitMs) & 0x80)) return BankResult::ChipNotReady;
     // The identification's 0x60 followed by 0xAA is an invalid lock-bit command: it leaves
     // status bits 4 and 5 set, and the chip starts no erase until they are cleared.
     m_bus.flashCommand64M(address, 0x50);

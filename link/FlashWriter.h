@@ -18,7 +18,7 @@ enum class BankResult : std::uint8_t {
     StatusBit4 = 2,      // 16 MBit: bit 4 during a completion wait
     PageNotWritten = 3,  // 16 MBit: a half page still differed after 10 attempts
     NoFlashChip = 5,
-    ChipNotReady = 7,  // 64 MBit: buffer or ready wait ran out, or final status not 0x80
+    ChipNotReady = 7,  // 64 MBit: a buffer, ready or pre-erase wait ran out, or final status bad
     BankDiffers = 8,   // the whole-bank verification found a difference
     BankOutOfRange = 9,
     StatusTimeout = 13,  // 16 MBit: not ready without error within 2000 ms

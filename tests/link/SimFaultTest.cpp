@@ -213,6 +213,18 @@ TEST_F(FlashFaults, SixtyFourMbitBlockEraseFailure) {
     EXPECT_EQ(write(8), BankResult::StatusBit5) << "bank 8 starts a block: its erase fails";
 }
 
+TEST_F(FlashFaults, SixtyFourMbitChipStillBusyBeforeAnEraseEndsTheBank) {
+    insert(CartKind::Flash64M);
+    // Bank 7's buffers start programs that outlast every wait: the bank ends not ready, and the
+    // chip is still busy when bank 8 wants to erase its block.
+    faults().extraBusyUs = 1'000'000'000;
+    ASSERT_EQ(write(7), BankResult::ChipNotReady);
+    const std::int32_t limitMs = sim.job.writer().blockEraseTimes64M().maxMs * kEraseTimeoutMargin;
+    const double ms = virtualMs([&] { EXPECT_EQ(write(8), BankResult::ChipNotReady); });
+    EXPECT_GE(ms, double(limitMs));
+    EXPECT_LT(ms, limitMs + 50.0) << "one wait, not another for an erase the chip cannot start";
+}
+
 TEST_F(FlashFaults, SixtyFourMbitProgramError) {
     insert(CartKind::Flash64M);
     ASSERT_EQ(write(0), BankResult::Ok);
