@@ -103,6 +103,11 @@ int run(cli::CommandContext& context) {
         console.finish();
         return usage(context);
     }
+    // Without an X-Changer the analysis would tell of a cartridge slot with nothing in it.
+    if (!console.requireXChanger()) {
+        console.finish();
+        return cli::kExitFailure;
+    }
 
     const ProgramPaths paths =
         ProgramPaths::resolve(context.home, QCoreApplication::applicationDirPath());

@@ -110,3 +110,15 @@ TEST_F(SramCommands, RefusalsExitNonZero) {
     EXPECT_EQ(run({"sram", "save", "--port", port(), "-o", "x.sav"}).exitCode, 2) << "no row";
     EXPECT_EQ(run({"sram", "erase", "--port", port()}).exitCode, 2);
 }
+
+// Nothing attached on this machine: no analysis of an empty slot, but the missing X-Changer.
+// Skipped where an X-Changer answers.
+TEST(SramCommandsOnThisMachine, NothingAttachedIsNoXChangerFound) {
+    QTemporaryDir home;
+    const CliRun r = talvik::test::runTalvikCli(
+        {"--home", home.path(), "sram", "list", "--port", "auto"}, 10000);
+    if (r.err.contains("X-Changer detected")) GTEST_SKIP() << "an X-Changer is attached here";
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("talvik-cli: no X-Changer found")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("No Cart found")) << r.err.toStdString();
+}
