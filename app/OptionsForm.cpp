@@ -15,6 +15,7 @@ OptionsForm formFromSettings(const Settings& s) {
     f.backup = s.backup;
     f.emuQuotes = s.EmuQuotes;
     f.emuDosName = s.EmuDosName;
+    f.writeOnlyChanged = s.WriteOnlyChanged;
     f.scanMethod =
         s.ScanMethod >= kFirstScanMethod && s.ScanMethod <= kLastScanMethod ? s.ScanMethod : 0;
     f.userPort = s.UserPort;
@@ -39,6 +40,7 @@ void takeOverForm(const OptionsForm& f, Settings& s) {
     s.backup = f.backup;
     s.EmuQuotes = f.emuQuotes;
     s.EmuDosName = f.emuDosName;
+    s.WriteOnlyChanged = f.writeOnlyChanged;
     if (f.scanMethod >= kFirstScanMethod && f.scanMethod <= kLastScanMethod)
         s.ScanMethod = static_cast<std::uint8_t>(f.scanMethod);
     s.UserPort = f.userPort;

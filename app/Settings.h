@@ -29,6 +29,8 @@ struct Settings {
     bool EmuDosName = false;
     QString TempDir = QStringLiteral("c:\\");
     bool NT_support = true;
+    // A flash reads each erase unit from the cartridge first and writes only those that differ.
+    bool WriteOnlyChanged = true;
 };
 
 // The record's defaults that depend on the machine: the scan method on the NT family and the

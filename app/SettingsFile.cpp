@@ -79,6 +79,7 @@ void visitSettings(Settings& s, Visitor&& v) {
     v.boolean("EmuDosName", s.EmuDosName);
     v.string("TempDir", s.TempDir);
     v.boolean("NT_support", s.NT_support);
+    v.boolean("WriteOnlyChanged", s.WriteOnlyChanged);
 }
 
 struct LoadVisitor {

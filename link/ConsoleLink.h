@@ -58,6 +58,8 @@ public:
     Log& log() { return m_log; }
     AppState& app() { return m_app; }
     Settings& settings() { return m_settings; }
+    // The port is the simulated X-Changer, whose clock is the simulated hardware's.
+    bool simulated() const { return m_session.simulated(); }
 
 private:
     QTextStream& m_err;

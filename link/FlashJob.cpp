@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Log.h"
 #include "app/MessageBoxPort.h"
+#include "app/Settings.h"
 #include "library/GbHeader.h"
 #include "library/Strip.h"
 #include "link/XChangerLink.h"
@@ -26,7 +27,7 @@ QString fileNameOf(const QString& path) {
 }  // namespace
 
 FlashJob::FlashJob(XChangerLink& link, MessageBoxPort& messages)
-    : m_link(link), m_messages(messages), m_writer(link) {}
+    : m_link(link), m_messages(messages), m_writer(link), m_units(link, m_writer) {}
 
 std::int64_t FlashJob::chipBytes(std::uint8_t flashType) {
     switch (flashType) {
@@ -98,10 +99,20 @@ bool FlashJob::checkPreconditions(const QString& path, std::int64_t* length) {
     return true;
 }
 
+void FlashJob::logUnitCounts() {
+    const UnitCounts& counts = m_units.counts();
+    m_link.log().append(QStringLiteral("Compared ") + QString::number(counts.compared) +
+                        QLatin1Char(' ') + m_units.unitName() +
+                        QStringLiteral(" with the cartridge: ") + QString::number(counts.written) +
+                        QStringLiteral(" written, ") + QString::number(counts.skipped) +
+                        QStringLiteral(" unchanged."));
+}
+
 void FlashJob::showProgress(int bank, int banks, std::uint32_t startMs) {
     const int percent = bank * 100 / banks;
     const auto elapsed = static_cast<std::int32_t>(m_link.io().nowMs() - startMs);
     m_link.updatePanel([&](CartPanel& panel) {
+        panel.units = m_units.onlyChanged() ? std::optional(m_units.counts()) : std::nullopt;
         panel.gaugePosition = bank + 1;
         panel.gaugeCaption = QString::number(percent) + QStringLiteral(" %");
         panel.windowTitle = QStringLiteral("Flashing ... ") + QString::number(percent) +
@@ -119,7 +130,6 @@ void FlashJob::showProgress(int bank, int banks, std::uint32_t startMs) {
 FlashOutcome FlashJob::runBanks(const QString& path, std::int64_t length) {
     Log& log = m_link.log();
     AppState& app = m_link.app();
-    BankBuffer& buffer = m_link.buffer();
     const QString name = fileNameOf(path);
 
     QFile file(path);
@@ -142,29 +152,32 @@ FlashOutcome FlashJob::runBanks(const QString& path, std::int64_t length) {
         panel.statusLabel = QStringLiteral("Flashing ...");
     });
 
+    // Read whole, as the units that are compared before they are written reach ahead of the
+    // bank being written. The length to flash counts a partial 32 KB unit as a whole one; what
+    // lies past the end of the file is flashed as erased flash.
+    const QByteArray image = file.read(length);
+    const bool readFailed = file.error() != QFileDevice::NoError;
+    if (readFailed)
+        log.append(QStringLiteral("FLASH ERROR: Cannot read \"") + name + QStringLiteral("\": ") +
+                   file.errorString());
+    m_units.start(image, banks, m_link.settings().WriteOnlyChanged);
+
     const std::uint32_t startMs = m_link.io().nowMs();
     BankResult result = BankResult::Ok;
     int i = 0;
-    bool readFailed = false;
-    do {
-        showProgress(i, banks, startMs);
-        m_link.io().pumpEvents();
-        char* target = reinterpret_cast<char*>(buffer.bytes.data());
-        const qint64 got = file.read(target, kBankBytes);
-        if (got < 0) {
-            log.append(QStringLiteral("FLASH ERROR: Cannot read \"") + name +
-                       QStringLiteral("\" for bank ") + QString::number(i + 1) +
-                       QStringLiteral(": ") + file.errorString());
-            readFailed = true;
-            break;
-        }
-        // The length to flash counts a partial 32 KB unit as a whole one; what lies past the
-        // end of the file is flashed as erased flash.
-        std::fill(buffer.bytes.begin() + got, buffer.bytes.begin() + kBankBytes, 0xFF);
-        result = m_writer.writeFlashBank(static_cast<std::uint16_t>(i));
-        ++i;
-    } while (i <= banks - 1 && result == BankResult::Ok && !app.abortRequested);
+    if (!readFailed) {
+        do {
+            showProgress(i, banks, startMs);
+            m_link.io().pumpEvents();
+            result = m_units.writeBank(static_cast<std::uint16_t>(i));
+            ++i;
+        } while (i <= banks - 1 && result == BankResult::Ok && !app.abortRequested);
+    }
     m_lastResult = result;
+    if (m_units.onlyChanged() && !readFailed) {
+        m_link.updatePanel([&](CartPanel& panel) { panel.units = m_units.counts(); });
+        logUnitCounts();
+    }
 
     if (readFailed) {
         m_link.updatePanel(
@@ -211,6 +224,7 @@ FlashOutcome FlashJob::flashRomFile(const QString& path) {
         panel.statusLabelShown = true;
         panel.bytesPerSecond = -1.0;
         panel.secondsLeft = -1;
+        panel.units.reset();
     });
     m_link.setFlashRunning(true);
     m_link.setScanRunning(true);

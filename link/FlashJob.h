@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/EraseUnitWriter.h"
 #include "link/FlashWriter.h"
 
 #include <QString>
@@ -45,6 +46,8 @@ public:
     // The bank that failed (counted from 1), after a WriteError.
     int failedBankNumber() const { return m_failedBank; }
     BankResult lastResult() const { return m_lastResult; }
+    // Of the last job that reached its banks: the erase units it compared, left and wrote.
+    const UnitCounts& unitCounts() const { return m_units.counts(); }
 
 private:
     void refuse(const QString& logLine, const QString& dialogText);
@@ -54,10 +57,12 @@ private:
     bool checkPreconditions(const QString& path, std::int64_t* length);
     FlashOutcome runBanks(const QString& path, std::int64_t length);
     void showProgress(int bank, int banks, std::uint32_t startMs);
+    void logUnitCounts();
 
     XChangerLink& m_link;
     MessageBoxPort& m_messages;
     FlashWriter m_writer;
+    EraseUnitWriter m_units;
     int m_failedBank = 0;
     BankResult m_lastResult = BankResult::Ok;
 };

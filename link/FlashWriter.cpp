@@ -35,11 +35,18 @@ std::int32_t FlashWriter::elapsedSince(std::uint32_t start) {
     return static_cast<std::int32_t>(m_io.nowMs() - start);
 }
 
-BankResult FlashWriter::writeFlashBank(std::uint16_t bank) {
+std::optional<BankResult> FlashWriter::refusal(std::uint16_t bank, std::uint8_t only) const {
     const FlashType type = m_link.flashType();
     if (type != 4 && type != 16 && type != 64) return BankResult::NoFlashChip;
+    if (only != 0 && type != only) return BankResult::NoFlashChip;
     const int lastBank = type == 4 ? 31 : type == 16 ? 127 : 511;
     if (bank > lastBank) return BankResult::BankOutOfRange;
+    return std::nullopt;
+}
+
+BankResult FlashWriter::writeFlashBank(std::uint16_t bank) {
+    if (const std::optional<BankResult> refused = refusal(bank)) return *refused;
+    const FlashType type = m_link.flashType();
 
     if (bank == 0 && type == 16 && EraseBeforeWrite16M) {
         // A failed chip erase shows up in the page writes that follow; they verify themselves.
@@ -48,7 +55,7 @@ BankResult FlashWriter::writeFlashBank(std::uint16_t bank) {
     }
     switch (type) {
         case 4:
-            return write4M(bank);
+            return write4M(bank, BankPages().set());
         case 16:
             return write16M(bank);
         default:
@@ -72,12 +79,18 @@ bool FlashWriter::toggleSettles4M() {
     return false;
 }
 
-BankResult FlashWriter::write4M(std::uint16_t bank) {
+BankResult FlashWriter::writePages4M(std::uint16_t bank, const BankPages& pages) {
+    if (const std::optional<BankResult> refused = refusal(bank, 4)) return *refused;
+    return write4M(bank, pages);
+}
+
+BankResult FlashWriter::write4M(std::uint16_t bank, const BankPages& pages) {
     m_buffer.rewind();
     bool noted = false;
     for (int p = 0; p < 64 && !noted; ++p) {
         const int pageStart = p * BankBuffer::kPageBytes;
-        for (int attempts = 16; attempts > 0;) {
+        // A page left out keeps what the chip holds; the bank's verification covers it as well.
+        for (int attempts = pages[p] ? 16 : 0; attempts > 0;) {
             m_io.pumpEvents();
             m_bus.startPageProgram4M(bank, static_cast<std::uint8_t>(p));
             for (int i = 0; i < BankBuffer::kPageBytes; ++i)
@@ -134,6 +147,31 @@ BankResult FlashWriter::eraseChip16M() {
     m_bus.flashCommand16M(0x5555, 0x10);
     m_io.waitPumping(100);
     return completionWait16M(kChipErase16MMaxMs * kEraseTimeoutMargin, kErasePollMs);
+}
+
+BankResult FlashWriter::eraseSector16M(std::uint8_t sector) {
+    constexpr std::uint8_t kBanksPerSector = 8;
+    if (const std::optional<BankResult> refused = refusal(sector * kBanksPerSector, 16))
+        return *refused;
+    // The sector address goes with the last cycle; the chip decodes its word address bits 16-19.
+    const std::uint32_t sectorWord = static_cast<std::uint32_t>(sector) * 0x10000;
+    m_bus.flashCommand16M(0x5555, 0xAA);
+    m_bus.flashCommand16M(0x2AAA, 0x55);
+    m_bus.flashCommand16M(0x5555, 0x80);
+    m_bus.flashCommand16M(0x5555, 0xAA);
+    m_bus.flashCommand16M(0x2AAA, 0x55);
+    m_bus.flashCommand16M(sectorWord, 0x30);
+    const BankResult erased =
+        completionWait16M(kSectorErase16MMaxMs * kEraseTimeoutMargin, kErasePollMs);
+    // Unlike the chip erase of a whole flash, a failed sector erase is the bank's result: the
+    // pages of a sector it did not clear would fail one by one, ten attempts each.
+    if (erased != BankResult::Ok) reset16M();
+    return erased;
+}
+
+BankResult FlashWriter::writeErased16M(std::uint16_t bank) {
+    if (const std::optional<BankResult> refused = refusal(bank, 16)) return *refused;
+    return write16M(bank);
 }
 
 BankResult FlashWriter::writeHalf16M(std::uint16_t bank, std::uint8_t page, std::uint8_t low) {

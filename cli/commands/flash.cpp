@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 using namespace talvik;
 
@@ -65,28 +67,50 @@ link::FlashOutcome flashList(cli::CommandContext& context, link::ConsoleLink& co
     return job.flashMultiRom(QFileInfo(tempDir).isDir() ? tempDir : QDir::tempPath(), input);
 }
 
+// The job's summary on stdout: the erase units it compared and wrote, and on the simulator the
+// job's time on the device's own clock.
+QByteArray summaryJson(const link::UnitCounts& units, std::optional<double> virtualSeconds) {
+    QJsonObject summary{{"unitsCompared", units.compared}, {"unitsWritten", units.written}};
+    if (virtualSeconds) summary["virtualSeconds"] = *virtualSeconds;
+    return QJsonDocument(summary).toJson(QJsonDocument::Compact);
+}
+
 int run(cli::CommandContext& context) {
     QStringList args = context.args;
     const bool list = args.removeAll(QStringLiteral("--list")) > 0;
+    const bool full = args.removeAll(QStringLiteral("--full")) > 0;
+    const bool json = args.removeAll(QStringLiteral("--json")) > 0;
     link::ConsoleLink console(context.err);
     if (!console.open(args)) return cli::kExitFailure;
     if (args.size() != 1 || args.first().startsWith(QLatin1String("--"))) {
-        context.err << "usage: talvik-cli flash --port PORT [--list] FILE [--trace FILE]\n";
+        context.err << "usage: talvik-cli flash --port PORT [--list] [--full] [--json] FILE "
+                       "[--trace FILE]\n";
         console.finish();
         return cli::kExitUsage;
     }
 
+    console.settings().WriteOnlyChanged = !full;
     StreamMessages messages(context.err);
     link::FlashJob job(console.link(), messages);
     console.showProgressOnTerminal();
+    const std::uint32_t startMs = console.link().io().nowMs();
     const link::FlashOutcome outcome =
         list ? flashList(context, console, job, args.first()) : job.flashRomFile(args.first());
+    const auto elapsedMs = static_cast<std::int32_t>(console.link().io().nowMs() - startMs);
     const bool finished = console.finish();
+    if (json) {
+        context.out << summaryJson(job.unitCounts(), console.simulated()
+                                                         ? std::optional(elapsedMs / 1000.0)
+                                                         : std::nullopt)
+                    << "\n";
+    }
     return finished && outcome == link::FlashOutcome::Flashed ? cli::kExitOk : cli::kExitFailure;
 }
 
 const cli::CommandRegistration reg{
-    "flash", "flash a ROM file, or a TMR list's MultiROM with --list (--port PORT [--list] FILE)",
+    "flash",
+    "flash a ROM file, or a TMR list's MultiROM with --list, writing only what changed unless "
+    "--full (--port PORT [--list] [--full] [--json] FILE)",
     &run};
 
 }  // namespace

@@ -47,6 +47,8 @@ TEST_P(FlashRoundTrip, ImageFlashedReadsBackEqual) {
     TALVIK_REQUIRE_CORPUS();
     const RoundTrip c = GetParam();
     SimLink sim;
+    // Every bank written, nothing read first: the log as it always was.
+    sim.settings.WriteOnlyChanged = false;
     sim.insert(c.kind);
     sim.device.setEppCapable(!c.sppOnly);
     sim.link.scanTick();
@@ -127,7 +129,11 @@ TEST_F(SimJob, CtrlCDuringBankThreeStopsAfterIt) {
     };
     sim.log.clear();
     EXPECT_EQ(sim.job.flashRomFile(rom("game.gb", 524288)), FlashOutcome::Aborted);
-    EXPECT_EQ(sim.messagesLogged().mid(2), (QStringList{"Flash-process aborted by user.", ""}));
+    // Banks 0 to 3 read from the blank card, found different and written, 64 pages each.
+    EXPECT_EQ(sim.messagesLogged().mid(2),
+              (QStringList{"Compared 256 pages of 256 bytes with the cartridge: 256 written, 0 "
+                           "unchanged.",
+                           "Flash-process aborted by user.", ""}));
     EXPECT_EQ(sim.link.panel().statusLabel, "Abort by user");
     EXPECT_FALSE(sim.app.abortRequested);
     EXPECT_EQ(sim.link.panel().windowTitle, "TALVIK");

@@ -355,7 +355,7 @@ void OptionsDialogTest::hidingTakesOverEveryValue() {
     h.dialog->showOptions();
     QCOMPARE(h.dialog->pos(), QPoint(60, 40));
     for (const char* name : {"advancedMenuCheck", "registerTmrCheck", "backupCheck",
-                             "emuQuotesCheck", "emuDosNameCheck"})
+                             "emuQuotesCheck", "emuDosNameCheck", "writeOnlyChangedCheck"})
         h.child<QCheckBox>(name)->click();
     h.child<QRadioButton>("noXChangerRadio")->click();
     h.edit("intervalEdit")->setText(QStringLiteral("250"));
@@ -367,6 +367,7 @@ void OptionsDialogTest::hidingTakesOverEveryValue() {
 
     const Settings& s = h.settings;
     QVERIFY(!s.AdvancedMenu && !s.registerTMR && !s.backup && !s.EmuQuotes && s.EmuDosName);
+    QVERIFY(!s.WriteOnlyChanged);
     QCOMPARE(int(s.ScanMethod), 5);
     QCOMPARE(int(s.ScanInterval), 250);
     QCOMPARE(s.MenuForeColor, QStringLiteral("not checked"));

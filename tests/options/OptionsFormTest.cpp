@@ -29,6 +29,7 @@ TEST(OptionsForm, FillsFromTheSettingsAndTakesEveryValueBack) {
     original.EmuDefPath = QStringLiteral("/usr/games");
     original.EmuDosName = true;
     original.TempDir = QStringLiteral("/tmp/my temp");
+    original.WriteOnlyChanged = false;
 
     const OptionsForm form = formFromSettings(original);
     EXPECT_EQ(form.scanMethod, 4);
@@ -55,6 +56,7 @@ TEST(OptionsForm, FillsFromTheSettingsAndTakesEveryValueBack) {
     EXPECT_EQ(back.EmuDefPath, original.EmuDefPath);
     EXPECT_EQ(back.EmuDosName, original.EmuDosName);
     EXPECT_EQ(back.TempDir, original.TempDir);
+    EXPECT_EQ(back.WriteOnlyChanged, original.WriteOnlyChanged);
 }
 
 TEST(OptionsForm, KeepsAnUnknownMethodAndFallsBackForABadInterval) {

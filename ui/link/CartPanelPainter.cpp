@@ -18,23 +18,31 @@ const QString kIdleTitle = QStringLiteral("TALVIK");
 }  // namespace
 
 CartPanelPainter::CartPanelPainter(const CartPanelWidgets& widgets) : m_widgets(widgets) {
-    m_rateLabel = new QLabel(m_widgets.group);
-    m_rateLabel->setObjectName(QStringLiteral("JobRateLabel"));
-    m_rateLabel->setAlignment(Qt::AlignCenter);
-    QFont small = m_rateLabel->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    m_rateLabel->setFont(small);
-    m_rateLabel->hide();
-    if (auto* box = qobject_cast<QBoxLayout*>(m_widgets.group->layout())) {
-        const int below = box->indexOf(m_widgets.statusLabel);
-        box->insertWidget(below < 0 ? box->count() : below + 1, m_rateLabel);
-    }
+    auto* box = qobject_cast<QBoxLayout*>(m_widgets.group->layout());
+    int below = box ? box->indexOf(m_widgets.statusLabel) : -1;
+    auto smallLabel = [&](const char* name) {
+        auto* label = new QLabel(m_widgets.group);
+        label->setObjectName(QLatin1String(name));
+        label->setAlignment(Qt::AlignCenter);
+        QFont small = label->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        label->setFont(small);
+        label->hide();
+        if (box) box->insertWidget(below < 0 ? box->count() : ++below, label);
+        return label;
+    };
+    m_rateLabel = smallLabel("JobRateLabel");
+    m_unitsLabel = smallLabel("JobUnitsLabel");
+    // Three counts are wider than the panel: they take two lines, room kept for both.
+    m_unitsLabel->setWordWrap(true);
+    m_unitsLabel->setMinimumHeight(2 * m_unitsLabel->fontMetrics().lineSpacing());
 
     // Hidden pictures and labels keep their room, so the group and the buttons below it do not
     // jump when a cartridge is pulled or a job starts.
     for (QWidget* keepsRoom :
          {static_cast<QWidget*>(m_widgets.cartPictures),
-          static_cast<QWidget*>(m_widgets.statusLabel), static_cast<QWidget*>(m_rateLabel)}) {
+          static_cast<QWidget*>(m_widgets.statusLabel), static_cast<QWidget*>(m_rateLabel),
+          static_cast<QWidget*>(m_unitsLabel)}) {
         QSizePolicy policy = keepsRoom->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
         keepsRoom->setSizePolicy(policy);
@@ -84,6 +92,11 @@ void CartPanelPainter::paintGauge(const link::CartPanel& panel) {
     gauge->setToolTip(hint);
     m_rateLabel->setText(rate);
     m_rateLabel->setVisible(!rate.isEmpty());
+
+    const QString units =
+        panel.gaugeHintShown && panel.units ? link::unitCountsText(*panel.units) : QString();
+    m_unitsLabel->setText(units);
+    m_unitsLabel->setVisible(!units.isEmpty());
 }
 
 void CartPanelPainter::paintTitle(const link::CartPanel& panel) {

@@ -10,8 +10,8 @@ class QLabel;
 namespace talvik::linkui {
 
 // Paints what the link and the flash job say of the cartridge panel onto the "Doctor GB" group
-// and the window title. It adds one small label of its own below the status label, for the
-// throughput and time left of a running job.
+// and the window title. It adds two small labels of its own below the status label, for the
+// throughput and time left of a running job and for the erase units it compared and wrote.
 class CartPanelPainter final : public link::CartPanelObserver {
 public:
     explicit CartPanelPainter(const CartPanelWidgets& widgets);
@@ -19,6 +19,7 @@ public:
     void cartPanelChanged(const link::CartPanel& panel) override;
 
     QLabel* rateLabel() const { return m_rateLabel; }
+    QLabel* unitsLabel() const { return m_unitsLabel; }
 
 private:
     void paintPictures(const link::CartPanel& panel);
@@ -27,6 +28,7 @@ private:
 
     CartPanelWidgets m_widgets;
     QLabel* m_rateLabel = nullptr;
+    QLabel* m_unitsLabel = nullptr;
     // The window's own title, given back when a job's progress leaves the title bar.
     QString m_restingTitle;
     bool m_titleShowsJob = false;

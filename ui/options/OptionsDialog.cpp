@@ -107,6 +107,11 @@ QGroupBox* OptionsDialog::createXChangerGroup() {
     grid->addWidget(m_interval, 5, 1);
     grid->addWidget(named(new QLabel(QStringLiteral("msec"), group), "msecLabel", intervalHint), 5,
                     2);
+    m_writeOnlyChanged = named(
+        new QCheckBox(QStringLiteral("Write only what changed"), group), "writeOnlyChangedCheck",
+        QStringLiteral("A flash reads every block of the cart first and writes only those that "
+                       "differ from the new image."));
+    grid->addWidget(m_writeOnlyChanged, 6, 0, 1, 3);
     return group;
 }
 
@@ -289,7 +294,8 @@ void OptionsDialog::fill(const OptionsForm& form) {
                                                   {m_registerTmr, form.registerTMR},
                                                   {m_backup, form.backup},
                                                   {m_emuQuotes, form.emuQuotes},
-                                                  {m_emuDosName, form.emuDosName}};
+                                                  {m_emuDosName, form.emuDosName},
+                                                  {m_writeOnlyChanged, form.writeOnlyChanged}};
     for (const auto& [check, on] : checks) check->setChecked(on);
     // The user-port text goes in before the radio buttons, so that checking "User:" here uses
     // the stored address rather than whatever the field held before.
@@ -324,6 +330,7 @@ OptionsForm OptionsDialog::collect() const {
     form.backup = m_backup->isChecked();
     form.emuQuotes = m_emuQuotes->isChecked();
     form.emuDosName = m_emuDosName->isChecked();
+    form.writeOnlyChanged = m_writeOnlyChanged->isChecked();
     form.scanMethod = std::max(0, m_methods->checkedId());
     form.userPort = m_userPort->text();
     form.scanInterval = m_interval->text();
