@@ -90,10 +90,19 @@ public:
     // Only a test that makes the toggle bit hang wants to wait less than the full count.
     void setToggleReadLimit(std::uint32_t reads) { m_toggleReadLimit = reads; }
 
+    // The flash address of the first byte found different, after a bank that failed by
+    // verification (BankDiffers, or PageNotWritten on the 16 MBit chip).
+    std::optional<std::uint32_t> mismatchAddress() const { return m_mismatchAddress; }
+    static std::uint32_t bankAddress(std::uint16_t bank) {
+        return static_cast<std::uint32_t>(bank) * 0x4000;
+    }
+
 private:
     // NoFlashChip without a recognised chip (or another than `only`, when not 0),
     // BankOutOfRange for a bank beyond it; nothing when the bank may be written.
     std::optional<BankResult> refusal(std::uint16_t bank, std::uint8_t only = 0) const;
+    // Before a bank's port traffic: no mismatch yet, and the device counted as answering.
+    void beginBank();
     BankResult write4M(std::uint16_t bank, const BankPages& pages);
     bool toggleSettles4M();
     BankResult write16M(std::uint16_t bank);
@@ -107,12 +116,15 @@ private:
     std::uint8_t status64M();
     std::uint8_t eraseReadyWait64M(std::int32_t limitMs);
     std::int32_t elapsedSince(std::uint32_t start);
+    // verifyBank, with the first difference kept.
+    BankResult verified(std::uint16_t bank);
 
     XChangerLink& m_link;
     XChangerBus& m_bus;
     PortIo& m_io;
     BankBuffer& m_buffer;
     std::uint32_t m_toggleReadLimit = kToggleReadLimit;
+    std::optional<std::uint32_t> m_mismatchAddress;
 };
 
 }  // namespace talvik::link

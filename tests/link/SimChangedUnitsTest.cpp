@@ -25,6 +25,7 @@ struct Chip {
     int unitBytes;   // the chip's erase unit
     int gameStart;   // the one game the second image changes
     int gameBytes;
+    const char* unitName;
 };
 
 void PrintTo(const Chip& c, std::ostream* os) {
@@ -118,14 +119,14 @@ TEST_P(ChangedUnits, IdenticalImageWritesNothing) {
     EXPECT_EQ(counts.compared, unitsOf(image.size()));
     EXPECT_EQ(counts.skipped, counts.compared);
     EXPECT_EQ(counts.written, 0);
+    // The counts come just before the job's outcome.
     const QStringList lines = sim->messagesLogged();
-    ASSERT_GE(lines.size(), 3);
-    EXPECT_TRUE(
-        lines[lines.size() - 3].startsWith(QStringLiteral("Compared %1 ").arg(counts.compared)))
-        << lines[lines.size() - 3].toStdString();
-    EXPECT_TRUE(lines[lines.size() - 3].endsWith(
-        QStringLiteral(" with the cartridge: 0 written, %1 unchanged.").arg(counts.compared)));
-    EXPECT_EQ(lines[lines.size() - 2], "MultiROM flashed OK");
+    const qsizetype outcome = lines.indexOf(QStringLiteral("MultiROM flashed OK"));
+    ASSERT_GE(outcome, 1);
+    EXPECT_EQ(lines[outcome - 1],
+              QStringLiteral("Compared %1 %2 with the cartridge: 0 written, %1 unchanged.")
+                  .arg(counts.compared)
+                  .arg(GetParam().unitName));
     EXPECT_TRUE(QByteArray(reinterpret_cast<const char*>(sim->device.cartridge().sram().data()),
                            int(sim->device.cartridge().sram().size())) == sram)
         << "the saves are untouched";
@@ -222,12 +223,13 @@ TEST_P(ChangedUnits, InterruptedJobRunAgainEndsWithTheImage) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachChipBothModes, ChangedUnits,
-    ::testing::Values(Chip{CartKind::Flash4M, false, 524288, 256, 0x40000, 0x10000},
-                      Chip{CartKind::Flash4M, true, 524288, 256, 0x40000, 0x10000},
-                      Chip{CartKind::Flash16M, false, 2097152, 131072, 0x100000, 0x40000},
-                      Chip{CartKind::Flash16M, true, 2097152, 131072, 0x100000, 0x40000},
-                      Chip{CartKind::Flash64M, false, 1048576, 131072, 0x80000, 0x40000},
-                      Chip{CartKind::Flash64M, true, 1048576, 131072, 0x80000, 0x40000}),
+    ::testing::Values(
+        Chip{CartKind::Flash4M, false, 524288, 256, 0x40000, 0x10000, "pages of 256 bytes"},
+        Chip{CartKind::Flash4M, true, 524288, 256, 0x40000, 0x10000, "pages of 256 bytes"},
+        Chip{CartKind::Flash16M, false, 2097152, 131072, 0x100000, 0x40000, "sectors of 128 KB"},
+        Chip{CartKind::Flash16M, true, 2097152, 131072, 0x100000, 0x40000, "sectors of 128 KB"},
+        Chip{CartKind::Flash64M, false, 1048576, 131072, 0x80000, 0x40000, "blocks of 128 KB"},
+        Chip{CartKind::Flash64M, true, 1048576, 131072, 0x80000, 0x40000, "blocks of 128 KB"}),
     [](const auto& info) {
         return sim::kindName(info.param.kind).toStdString() + "MBit" +
                (info.param.spp ? "Spp" : "Epp");
