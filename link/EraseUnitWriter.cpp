@@ -7,14 +7,6 @@
 
 namespace talvik::link {
 
-namespace {
-
-constexpr int kBankBytes = BankBuffer::kBankBytes;
-constexpr int kPageBytes = BankBuffer::kPageBytes;
-constexpr int kSectors16M = 16;
-
-}  // namespace
-
 EraseUnitWriter::EraseUnitWriter(XChangerLink& link, FlashWriter& writer)
     : m_link(link), m_writer(writer), m_buffer(link.buffer()) {}
 
@@ -39,10 +31,10 @@ QString EraseUnitWriter::unitName() const {
 }
 
 void EraseUnitWriter::loadImageBank(int bank, std::uint8_t* into) const {
-    const qsizetype from = qsizetype{bank} * kBankBytes;
-    const qsizetype got = std::clamp<qsizetype>(m_image.size() - from, 0, kBankBytes);
+    const qsizetype from = qsizetype{bank} * BankBuffer::kBankBytes;
+    const qsizetype got = std::clamp<qsizetype>(m_image.size() - from, 0, BankBuffer::kBankBytes);
     std::memcpy(into, m_image.constData() + from, static_cast<std::size_t>(got));
-    std::fill(into + got, into + kBankBytes, std::uint8_t{0xFF});
+    std::fill(into + got, into + BankBuffer::kBankBytes, std::uint8_t{0xFF});
 }
 
 bool EraseUnitWriter::bankMatches(int bank) {
@@ -83,9 +75,9 @@ BankResult EraseUnitWriter::writeBank4M(std::uint16_t bank) {
     if (m_onlyChanged) {
         bankMatches(bank);
         for (int p = 0; p < kPagesPerBank; ++p) {
-            const auto page = m_expected.begin() + p * kPageBytes;
-            pages[p] =
-                !std::equal(page, page + kPageBytes, m_buffer.bytes.begin() + p * kPageBytes);
+            const auto page = m_expected.begin() + p * BankBuffer::kPageBytes;
+            pages[p] = !std::equal(page, page + BankBuffer::kPageBytes,
+                                   m_buffer.bytes.begin() + p * BankBuffer::kPageBytes);
         }
         m_counts.compared += kPagesPerBank;
     } else {
@@ -101,9 +93,9 @@ BankResult EraseUnitWriter::writeBank4M(std::uint16_t bank) {
 
 void EraseUnitWriter::chooseChipErase16M() {
     const int sectors = (m_banks + kBanksPerUnit - 1) / kBanksPerUnit;
-    if (sectors < kSectors16M) return;
+    if (sectors < kSectorsOf16M) return;
     // Up to the first sector that is the same; the sectors read keep their answer for the job.
-    for (int s = 0; s < kSectors16M; ++s) {
+    for (int s = 0; s < kSectorsOf16M; ++s) {
         m_units[s] = compareUnit(s);
         if (m_units[s] == Unit::Same) return;
     }

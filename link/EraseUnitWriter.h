@@ -34,6 +34,7 @@ public:
     QString unitName() const;
 
     static constexpr int kBanksPerUnit = 8;  // of the 16 and 64 MBit chips
+    static constexpr int kSectorsOf16M = 16;
     static constexpr int kPagesPerBank = BankBuffer::kBankBytes / BankBuffer::kPageBytes;
 
 private:
