@@ -24,8 +24,8 @@ public:
 
     // A job of the first `banks` banks of `image`; what lies past its end counts as erased flash.
     void start(const QByteArray& image, int banks, bool onlyChanged);
-    // Bank `bank` of the image into the link's BankBuffer and, unless its unit equals the
-    // cartridge, into the chip. Banks come in order from 0, as the chips' erases require.
+    // Bank `bank` of the image into the chip, through the link's BankBuffer, unless its unit
+    // already holds the image. Banks come in order from 0, as the chips' erases require.
     BankResult writeBank(std::uint16_t bank);
 
     bool onlyChanged() const { return m_onlyChanged; }

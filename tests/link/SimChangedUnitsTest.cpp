@@ -261,6 +261,10 @@ TEST(ChangedUnitsOn16Mbit, SectorEraseThatFailsEndsTheJobAtTheSectorsFirstBank) 
     EXPECT_EQ(operations,
               (std::vector<CellOperation>{{CellOperation::Kind::Erase, 3 * 131072, 4 * 131072}}))
         << "nothing programmed after the failed erase";
-    EXPECT_TRUE(sim.messagesLogged().contains(
-        "Compared 4 sectors of 128 KB with the cartridge: 1 written, 3 unchanged."));
+    const QStringList lines = sim.messagesLogged();
+    EXPECT_TRUE(
+        lines.contains("Compared 4 sectors of 128 KB with the cartridge: 1 written, 3 unchanged."));
+    EXPECT_TRUE(
+        lines.contains("EEPROM write Error at bank 25: the chip reported a failure (status bit 5)"))
+        << lines.join('\n').toStdString();
 }
