@@ -36,8 +36,8 @@ QString flashOutcomeName(FlashOutcome outcome);
 
 // What a job that got as far as its banks did: what the closing log line tells.
 struct FlashTotals {
-    std::int64_t bytes = 0;  // of the banks written
-    int banks = 0;           // written
+    std::int64_t bytes = 0;  // of the banks done: written, or found to hold the image already
+    int banks = 0;           // done
     int banksPlanned = 0;
     double seconds = 0;  // the bank loop as the user waits for it
     // On the simulator: the same loop in the simulated hardware's own time.
