@@ -15,6 +15,8 @@ OptionsForm formFromSettings(const Settings& s) {
     f.backup = s.backup;
     f.emuQuotes = s.EmuQuotes;
     f.emuDosName = s.EmuDosName;
+    f.askBeforeFlash = s.AskBeforeFlash;
+    f.keepSaves = s.KeepSaves;
     f.writeOnlyChanged = s.WriteOnlyChanged;
     f.scanMethod =
         s.ScanMethod >= kFirstScanMethod && s.ScanMethod <= kLastScanMethod ? s.ScanMethod : 0;
@@ -40,6 +42,8 @@ void takeOverForm(const OptionsForm& f, Settings& s) {
     s.backup = f.backup;
     s.EmuQuotes = f.emuQuotes;
     s.EmuDosName = f.emuDosName;
+    s.AskBeforeFlash = f.askBeforeFlash;
+    s.KeepSaves = f.keepSaves;
     s.WriteOnlyChanged = f.writeOnlyChanged;
     if (f.scanMethod >= kFirstScanMethod && f.scanMethod <= kLastScanMethod)
         s.ScanMethod = static_cast<std::uint8_t>(f.scanMethod);

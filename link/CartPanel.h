@@ -33,7 +33,15 @@ struct CartPanel {
     int secondsLeft = -1;
     // While a job that writes only what changed runs: its erase units so far.
     std::optional<UnitCounts> units;
+
+    // The folder of the simulated X-Changer's cartridge; empty for a real X-Changer.
+    QString virtualCartridge;
+    // A flash wrote part of its image and stopped: the cartridge holds no usable layout until a
+    // flash goes through.
+    bool cartIncomplete = false;
 };
+
+inline constexpr const char* kCartIncompleteText = "Cart incomplete: flash it again";
 
 class CartPanelObserver {
 public:

@@ -354,8 +354,9 @@ void OptionsDialogTest::hidingTakesOverEveryValue() {
     Harness h(initial);
     h.dialog->showOptions();
     QCOMPARE(h.dialog->pos(), QPoint(60, 40));
-    for (const char* name : {"advancedMenuCheck", "registerTmrCheck", "backupCheck",
-                             "emuQuotesCheck", "emuDosNameCheck", "writeOnlyChangedCheck"})
+    for (const char* name :
+         {"advancedMenuCheck", "registerTmrCheck", "backupCheck", "emuQuotesCheck",
+          "emuDosNameCheck", "askBeforeFlashCheck", "keepSavesCheck", "writeOnlyChangedCheck"})
         h.child<QCheckBox>(name)->click();
     h.child<QRadioButton>("noXChangerRadio")->click();
     h.edit("intervalEdit")->setText(QStringLiteral("250"));
@@ -367,7 +368,7 @@ void OptionsDialogTest::hidingTakesOverEveryValue() {
 
     const Settings& s = h.settings;
     QVERIFY(!s.AdvancedMenu && !s.registerTMR && !s.backup && !s.EmuQuotes && s.EmuDosName);
-    QVERIFY(!s.WriteOnlyChanged);
+    QVERIFY(!s.AskBeforeFlash && !s.KeepSaves && !s.WriteOnlyChanged);
     QCOMPARE(int(s.ScanMethod), 5);
     QCOMPARE(int(s.ScanInterval), 250);
     QCOMPARE(s.MenuForeColor, QStringLiteral("not checked"));

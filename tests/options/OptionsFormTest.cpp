@@ -29,6 +29,8 @@ TEST(OptionsForm, FillsFromTheSettingsAndTakesEveryValueBack) {
     original.EmuDefPath = QStringLiteral("/usr/games");
     original.EmuDosName = true;
     original.TempDir = QStringLiteral("/tmp/my temp");
+    original.AskBeforeFlash = false;
+    original.KeepSaves = false;
     original.WriteOnlyChanged = false;
 
     const OptionsForm form = formFromSettings(original);
@@ -56,6 +58,8 @@ TEST(OptionsForm, FillsFromTheSettingsAndTakesEveryValueBack) {
     EXPECT_EQ(back.EmuDefPath, original.EmuDefPath);
     EXPECT_EQ(back.EmuDosName, original.EmuDosName);
     EXPECT_EQ(back.TempDir, original.TempDir);
+    EXPECT_EQ(back.AskBeforeFlash, original.AskBeforeFlash);
+    EXPECT_EQ(back.KeepSaves, original.KeepSaves);
     EXPECT_EQ(back.WriteOnlyChanged, original.WriteOnlyChanged);
 }
 

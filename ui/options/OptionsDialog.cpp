@@ -107,11 +107,22 @@ QGroupBox* OptionsDialog::createXChangerGroup() {
     grid->addWidget(m_interval, 5, 1);
     grid->addWidget(named(new QLabel(QStringLiteral("msec"), group), "msecLabel", intervalHint), 5,
                     2);
+    m_askBeforeFlash = named(
+        new QCheckBox(QStringLiteral("Ask before flashing over a cart"), group),
+        "askBeforeFlashCheck",
+        QStringLiteral("Before a cart that holds a MultiROM, a game or saves is flashed, TALVIK "
+                       "says what is on it and asks."));
+    m_keepSaves =
+        named(new QCheckBox(QStringLiteral("Saves follow their games"), group), "keepSavesCheck",
+              QStringLiteral("A flash keeps every save in the backup folder and writes "
+                             "it into the SRAM banks its game gets on the new cart."));
     m_writeOnlyChanged = named(
         new QCheckBox(QStringLiteral("Write only what changed"), group), "writeOnlyChangedCheck",
         QStringLiteral("A flash reads every block of the cart first and writes only those that "
                        "differ from the new image."));
-    grid->addWidget(m_writeOnlyChanged, 6, 0, 1, 3);
+    grid->addWidget(m_askBeforeFlash, 6, 0, 1, 3);
+    grid->addWidget(m_keepSaves, 7, 0, 1, 3);
+    grid->addWidget(m_writeOnlyChanged, 8, 0, 1, 3);
     return group;
 }
 
@@ -295,6 +306,8 @@ void OptionsDialog::fill(const OptionsForm& form) {
                                                   {m_backup, form.backup},
                                                   {m_emuQuotes, form.emuQuotes},
                                                   {m_emuDosName, form.emuDosName},
+                                                  {m_askBeforeFlash, form.askBeforeFlash},
+                                                  {m_keepSaves, form.keepSaves},
                                                   {m_writeOnlyChanged, form.writeOnlyChanged}};
     for (const auto& [check, on] : checks) check->setChecked(on);
     // The user-port text goes in before the radio buttons, so that checking "User:" here uses
@@ -330,6 +343,8 @@ OptionsForm OptionsDialog::collect() const {
     form.backup = m_backup->isChecked();
     form.emuQuotes = m_emuQuotes->isChecked();
     form.emuDosName = m_emuDosName->isChecked();
+    form.askBeforeFlash = m_askBeforeFlash->isChecked();
+    form.keepSaves = m_keepSaves->isChecked();
     form.writeOnlyChanged = m_writeOnlyChanged->isChecked();
     form.scanMethod = std::max(0, m_methods->checkedId());
     form.userPort = m_userPort->text();
