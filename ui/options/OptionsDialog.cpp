@@ -19,9 +19,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace talvik::ui {
 
@@ -288,11 +290,31 @@ void OptionsDialog::showOptions() {
     m_filled = false;
     m_open = true;
     fill(formFromSettings(m_services.settings));
+    keepOnScreen();
     m_filled = true;
     m_closing = false;
     show();
+    keepOnScreen();
     raise();
     activateWindow();
+}
+
+void OptionsDialog::keepOnScreen() {
+    // The stored place may come from another screen, and its default was meant for a smaller
+    // dialog: the whole dialog, its OK button included, is kept where it can be reached.
+    adjustSize();
+    const QScreen* screen = QGuiApplication::screenAt(pos());
+    if (!screen) screen = this->screen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    QSize frame = frameGeometry().size();
+    // Before the window system has framed the dialog, room is left for a title bar.
+    if (frame == size()) frame.rheight() += style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int left =
+        std::clamp(x(), room.left(), std::max(room.left(), room.right() + 1 - frame.width()));
+    const int top =
+        std::clamp(y(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height()));
+    move(left, top);
 }
 
 void OptionsDialog::fill(const OptionsForm& form) {

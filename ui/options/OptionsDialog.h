@@ -47,6 +47,8 @@ private:
     QGroupBox* createDeinstallGroup();
 
     void fill(const OptionsForm& form);
+    // Moves the dialog from its stored place as far as it takes to lie wholly on the screen.
+    void keepOnScreen();
     OptionsForm collect() const;
     void checkScanMethod(int method);
     void userPortEdited();
