@@ -90,7 +90,10 @@ void CartPanelPainter::paintNotes(const link::CartPanel& panel) {
     m_virtualLabel->setVisible(!dir.isEmpty());
     if (dir.isEmpty()) return;
     // The whole folder would widen the column; its end is what tells one folder from another.
-    const int room = m_widgets.group->contentsRect().width() - 16;
+    // The label spans the group inside the layout's margins, less its border and some air.
+    const QLayout* layout = m_widgets.group->layout();
+    const QMargins margins = layout ? layout->contentsMargins() : QMargins();
+    const int room = m_widgets.group->contentsRect().width() - margins.left() - margins.right() - 6;
     const QString shown =
         m_virtualLabel->fontMetrics().elidedText(dir, Qt::ElideLeft, std::max(room, 120));
     m_virtualLabel->setText(QStringLiteral("Virtual cartridge\n") + shown);
