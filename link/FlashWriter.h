@@ -19,7 +19,7 @@ enum class BankResult : std::uint8_t {
     StatusBit4 = 2,      // 16 MBit: bit 4 during a completion wait
     PageNotWritten = 3,  // 16 MBit: a half page still differed after 10 attempts
     NoFlashChip = 5,
-    ChipNotReady = 7,  // 64 MBit: buffer or ready wait ran out, or final status not 0x80
+    ChipNotReady = 7,  // 64 MBit: a buffer, ready or pre-erase wait ran out, or final status bad
     BankDiffers = 8,   // the whole-bank verification found a difference
     BankOutOfRange = 9,
     StatusTimeout = 13,  // 16 MBit: not ready without error within 2000 ms
@@ -108,8 +108,9 @@ private:
     BankResult write16M(std::uint16_t bank);
     BankResult writeHalf16M(std::uint16_t bank, std::uint8_t page, std::uint8_t low);
     // Polls the status until ready without error, for at most `limitMs`, letting events run for
-    // `pauseMs` between polls when that is not 0.
-    BankResult completionWait16M(std::int32_t limitMs, std::uint32_t pauseMs);
+    // `pauseMs` between polls when that is not 0. `untilReady` ends it as soon as the chip shows
+    // ready, with the error bits seen (Ok when none).
+    BankResult completionWait16M(std::int32_t limitMs, std::uint32_t pauseMs, bool untilReady);
     void reset16M();
     BankResult write64M(std::uint16_t bank);
     BankResult bufferWrite64M(std::uint32_t address);

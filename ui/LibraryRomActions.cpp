@@ -8,6 +8,7 @@
 #include "ui/MainWindow.h"
 #include "ui/library/AutostripIdleDriver.h"
 #include "ui/patches/PatchesPanel.h"
+#include "ui/play/PlayLauncher.h"
 
 #include <QAction>
 #include <QMenu>
@@ -53,7 +54,11 @@ void LibraryRomActions::applyIpsPatch() {
 void LibraryRomActions::runInEmulator() {
     const int row = currentRow();
     if (row == 0) return;
-    talvik::runInEmulator(m_s.settings, m_s.library.rows.cell(row, library::Column::File));
+    const QString file = m_s.library.rows.cell(row, library::Column::File);
+    if (m_s.settings.emulator.isEmpty())
+        m_s.play.playRomFile(file);
+    else
+        talvik::runInEmulator(m_s.settings, file);
 }
 
 }  // namespace talvik::ui

@@ -47,8 +47,10 @@ QWidget* multiRomPage(LowerTabs& t, QWidget* parent) {
                               QStringLiteral("Build MultiROM and save it to disk."));
     t.flashMultiRom =
         toolButton(bar, "FlashMultiRomButton", ToolGlyph::Flash, QStringLiteral("Flash MultiROM"));
-    for (QToolButton* b :
-         {t.loadList, t.saveList, t.deleteFromList, t.clearList, t.buildImage, t.flashMultiRom})
+    t.playMultiRom = toolButton(bar, "PlayMultiRomButton", ToolGlyph::Play,
+                                QStringLiteral("Play MultiROM in the built-in Game Boy."));
+    for (QToolButton* b : {t.loadList, t.saveList, t.deleteFromList, t.clearList, t.buildImage,
+                           t.flashMultiRom, t.playMultiRom})
         row->addWidget(b);
     row->addSpacing(8);
     auto* labels = new QVBoxLayout;

@@ -25,6 +25,7 @@
 #include "ui/patches/PatchesPanel.h"
 #include "ui/sram/SramColumnWidths.h"
 #include "ui/sram/SramTabController.h"
+#include "ui/play/PlayLauncher.h"
 
 #include <QAction>
 #include <QApplication>
@@ -109,6 +110,12 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     wirePatchStore();
     wirePatchesTab();
     wireSramTab();
+    m_play = std::make_unique<playui::PlayLauncher>(
+        m_window.get(),
+        playui::GameWindowServices{
+            paths.programDir(), m_dialogs, m_log,
+            [this] { return m_sramManager->transfer().sramDir(); },
+            [this](const QString& dir) { m_sramManager->transfer().setSramDir(dir); }});
     wireMultiRomTab(paths);
     wireLink();
 
@@ -132,6 +139,8 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     };
     wireClose();
     m_window->onClose = [this] {
+        // The program ends with its main window, the game window with it.
+        if (playui::GameWindow* game = m_play->window()) game->close();
         m_options->leaveBeforeClose();
         m_startup->patchId() = m_patches.patchId();
         m_startup->folders().ips = m_patchesPanel->ipsStartDir();
@@ -321,6 +330,7 @@ void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {
         m_startup->folders(),
         *m_patchesPanel,
         paths.findDataFile(QLatin1String(multirom::kMenuRomFileName)),
+        *m_play,
     });
     StartupHooks& hooks = m_startup->hooks();
     hooks.loadListFile = [this](const QString& path) { m_multiRomTab->loadListFile(path); };
@@ -342,7 +352,7 @@ void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {
     new LibraryRomActions(LibraryRomActions::Services{
         *m_window, m_library, m_multiRomTab->list(), m_startup->settings(), m_log, m_dialogs,
         m_messages, paths.programDir(), *m_patchesPanel,
-        [this] { m_libraryWiring->rescanIniFiles(); }});
+        [this] { m_libraryWiring->rescanIniFiles(); }, *m_play});
 }
 
 void ShellSession::savePatchStore() {

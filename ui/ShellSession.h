@@ -40,6 +40,10 @@ class SramManager;
 class SramScanHooks;
 }  // namespace talvik::sram
 
+namespace talvik::playui {
+class PlayLauncher;
+}
+
 namespace talvik::ui {
 
 class LibraryWiring;
@@ -82,6 +86,7 @@ public:
     library::LibraryState& library() { return m_library; }
     MultiRomTab& multiRomTab() { return *m_multiRomTab; }
     LibraryWiring& libraryWiring() { return *m_libraryWiring; }
+    playui::PlayLauncher& play() { return *m_play; }
 
 private:
     // The close button's path: false keeps the window open, for good when the user kept the
@@ -107,6 +112,8 @@ private:
     // Outlives the window: the SRAM tab's grid owns the controller that uses it.
     std::unique_ptr<sram::SramManager> m_sramManager;
     std::unique_ptr<MainWindow> m_window;
+    // Its game window is a child of the main window and goes with it.
+    std::unique_ptr<playui::PlayLauncher> m_play;
     std::unique_ptr<ShellStartup> m_startup;
     std::unique_ptr<link::LinkSession> m_linkSession;
     bool m_storedPortChoice = true;  // false when the command line named the port

@@ -385,9 +385,11 @@ void FlashFromWindowTest::hungToggleBitKeepsTheWindowServedAndEndsInAWriteError(
     QCOMPARE(w.controller->flashRomFile(path), link::FlashOutcome::WriteError);
     watcher.stop();
 
-    // Sixteen attempts at the first page, each waiting for the toggle bit until its time is up.
-    QVERIFY(w.device.nowUs() - startUs > 16u * link::kToggleWaitMs * 1000u);
-    QVERIFY(servedAtUs.size() > 1000);
+    // The first page waits for the toggle bit until its time is up, and is not tried again.
+    const std::uint64_t tookUs = w.device.nowUs() - startUs;
+    QVERIFY(tookUs > link::kToggleWaitMs * 1000u);
+    QVERIFY(tookUs < 2u * link::kToggleWaitMs * 1000u);
+    QVERIFY(servedAtUs.size() > 100);
     std::uint64_t longestGapUs = 0;
     for (std::size_t i = 1; i < servedAtUs.size(); ++i)
         longestGapUs = std::max(longestGapUs, servedAtUs[i] - servedAtUs[i - 1]);

@@ -10,13 +10,17 @@
 // "--flash" clicks "Flash MultiROM" once the X-Changer is found, "--drop FILE" drops a ROM file
 // on the "Doctor GB" group, and "--shot-while-flashing PNG" saves the window halfway through
 // the job, since a job on the simulator is over before an outside screenshot could catch it.
-// "--log" shows the "Log" tab.
+// "--log" shows the "Log" tab. "--play" clicks "Play MultiROM" once the games are in the list,
+// and "--play-keys SCRIPT" then runs a key script (as talvik-cli play takes it) in the game
+// window's Game Boy at once, before the window goes on at its own pace; "--play-keys-dialog" then
+// opens the window's keys dialog.
 #include "PatchesScene.h"
 #include "app/ProgramPaths.h"
 #include "app/SingleInstance.h"
 #include "app/TickSource.h"
 #include "link/XChangerLink.h"
 #include "multirom/MultiRomList.h"
+#include "play/KeyScript.h"
 #include "ui/LowerPane.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
@@ -24,6 +28,7 @@
 #include "ui/ShellSession.h"
 #include "ui/UpperTabs.h"
 #include "ui/patches/PatchesPanel.h"
+#include "ui/play/PlayLauncher.h"
 
 #include <QAction>
 #include <QApplication>
@@ -70,12 +75,24 @@ int main(int argc, char** argv) {
     QString dropFile;
     QString flashShot;
     bool flash = false;
+    bool play = false;
+    bool playKeysDialog = false;
+    QString playKeys;
     for (int i = 0; i < arguments.size();) {
         const QString option = arguments.at(i);
         const bool hasValue = i + 1 < arguments.size();
         if (option == QLatin1String("--flash")) {
             flash = true;
             arguments.removeAt(i);
+        } else if (option == QLatin1String("--play")) {
+            play = true;
+            arguments.removeAt(i);
+        } else if (option == QLatin1String("--play-keys-dialog")) {
+            playKeysDialog = true;
+            arguments.removeAt(i);
+        } else if (hasValue && option == QLatin1String("--play-keys")) {
+            playKeys = arguments.at(i + 1);
+            arguments.remove(i, 2);
         } else if (hasValue && option == QLatin1String("--add")) {
             games << arguments.at(i + 1);
             arguments.remove(i, 2);
@@ -118,6 +135,16 @@ int main(int argc, char** argv) {
         if (flash)
             QTimer::singleShot(300, session.window().lowerTabs().flashMultiRom,
                                &QToolButton::click);
+        if (play) {
+            session.window().lowerTabs().playMultiRom->click();
+            const auto script = talvik::play::parseKeyScript(playKeys, nullptr);
+            talvik::playui::GameWindow* game = session.play().window();
+            if (game && script) talvik::play::runKeyScript(game->gameBoy(), *script);
+            if (game && playKeysDialog)
+                QTimer::singleShot(500, game, [game] {
+                    game->findChild<QToolButton*>(QStringLiteral("KeysButton"))->click();
+                });
+        }
         if (!dropFile.isEmpty()) {
             QMimeData mime;
             mime.setUrls({QUrl::fromLocalFile(dropFile)});

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
@@ -85,6 +86,17 @@ QStringList paneMessages(const QLabel& pane) {
 
 bool logEndsWith(const talvik::Log& log, const QString& message) {
     return !log.lines().isEmpty() && log.lines().last().endsWith(message);
+}
+
+// A transfer's message, then the line with its time and rate, the simulator's own time included.
+bool logEndsWithTransfer(const talvik::Log& log, const QString& message, const QString& job) {
+    const QStringList& lines = log.lines();
+    static const QRegularExpression totals(
+        QStringLiteral(" took [0-9.]+ s for [0-9]+ bytes \\([0-9.]+ KB/s\\), [0-9.]+ s on the "
+                       "simulated hardware\\.$"));
+    return lines.size() >= 2 && lines[lines.size() - 2].endsWith(message) &&
+           lines.last().contains(job + QStringLiteral(" took ")) &&
+           totals.match(lines.last()).hasMatch();
 }
 
 }  // namespace
@@ -354,7 +366,8 @@ private Q_SLOTS:
         QCOMPARE(answer.defaultSuffix, QStringLiteral("sav"));
         QVERIFY(readFile(target) == saves.mid(firstBank * kBank, banks * kBank));
         QCOMPARE(paneMessages(pane()).last(), message);
-        QVERIFY(logEndsWith(m_session->log(), message));
+        QVERIFY2(logEndsWithTransfer(m_session->log(), message, QStringLiteral("SRAM save job")),
+                 qPrintable(m_session->log().lines().join('\n')));
         QCOMPARE(selectedRow(), row);
 
         // The next dialog starts where the save went.
@@ -389,6 +402,8 @@ private Q_SLOTS:
         const QStringList messages = paneMessages(pane());
         QCOMPARE(messages.last(), QStringLiteral("256kbit SRAM transferred from \"edited.sav\" to "
                                                  "\"POCKET QUEST\"."));
+        QVERIFY(logEndsWithTransfer(m_session->log(), messages.last(),
+                                    QStringLiteral("SRAM load job")));
         QCOMPARE(backups().size(), 1);
         const QString backup = m_home->filePath(QStringLiteral("backup/sram/")) + backups().front();
         QVERIFY2(backups().front().startsWith(QStringLiteral("POCKET QUEST_")),
