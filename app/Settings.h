@@ -33,6 +33,8 @@ struct Settings {
     bool AskBeforeFlash = true;
     // A flash writes every game's save into the area the new layout gives the same game.
     bool KeepSaves = true;
+    // A flash reads each erase unit from the cartridge first and writes only those that differ.
+    bool WriteOnlyChanged = true;
 };
 
 // The record's defaults that depend on the machine: the scan method on the NT family and the

@@ -81,6 +81,7 @@ void visitSettings(Settings& s, Visitor&& v) {
     v.boolean("NT_support", s.NT_support);
     v.boolean("AskBeforeFlash", s.AskBeforeFlash);
     v.boolean("KeepSaves", s.KeepSaves);
+    v.boolean("WriteOnlyChanged", s.WriteOnlyChanged);
 }
 
 struct LoadVisitor {

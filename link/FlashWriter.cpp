@@ -47,13 +47,24 @@ BankResult FlashWriter::verified(std::uint16_t bank) {
     return BankResult::BankDiffers;
 }
 
-BankResult FlashWriter::writeFlashBank(std::uint16_t bank) {
+std::optional<BankResult> FlashWriter::refusal(std::uint16_t bank, std::uint8_t only) const {
     const FlashType type = m_link.flashType();
     if (type != 4 && type != 16 && type != 64) return BankResult::NoFlashChip;
+    if (only != 0 && type != only) return BankResult::NoFlashChip;
     const int lastBank = type == 4 ? 31 : type == 16 ? 127 : 511;
     if (bank > lastBank) return BankResult::BankOutOfRange;
+    return std::nullopt;
+}
+
+void FlashWriter::beginBank() {
     m_mismatchAddress.reset();
     m_io.markAnswering();
+}
+
+BankResult FlashWriter::writeFlashBank(std::uint16_t bank) {
+    if (const std::optional<BankResult> refused = refusal(bank)) return *refused;
+    const FlashType type = m_link.flashType();
+    beginBank();
 
     if (bank == 0 && type == 16 && EraseBeforeWrite16M) {
         // A failed chip erase shows up in the page writes that follow; they verify themselves.
@@ -62,7 +73,7 @@ BankResult FlashWriter::writeFlashBank(std::uint16_t bank) {
     }
     switch (type) {
         case 4:
-            return write4M(bank);
+            return write4M(bank, BankPages().set());
         case 16:
             return write16M(bank);
         default:
@@ -87,12 +98,19 @@ bool FlashWriter::toggleSettles4M() {
     return false;
 }
 
-BankResult FlashWriter::write4M(std::uint16_t bank) {
+BankResult FlashWriter::writePages4M(std::uint16_t bank, const BankPages& pages) {
+    if (const std::optional<BankResult> refused = refusal(bank, 4)) return *refused;
+    beginBank();
+    return write4M(bank, pages);
+}
+
+BankResult FlashWriter::write4M(std::uint16_t bank, const BankPages& pages) {
     m_buffer.rewind();
     bool noted = false;
     for (int p = 0; p < 64 && !noted; ++p) {
         const int pageStart = p * BankBuffer::kPageBytes;
-        for (int attempts = 16; attempts > 0;) {
+        // A page left out keeps what the chip holds; the bank's verification covers it as well.
+        for (int attempts = pages[p] ? 16 : 0; attempts > 0;) {
             m_io.pumpEvents();
             m_bus.startPageProgram4M(bank, static_cast<std::uint8_t>(p));
             m_bus.writeDataRun(m_buffer.bytes.data() + pageStart, BankBuffer::kPageBytes);
@@ -156,6 +174,35 @@ BankResult FlashWriter::eraseChip16M() {
     // changes nothing; floating lines show ready as well, so a pulled cable does not hold the
     // job for the erase's time-out.
     return completionWait16M(kChipErase16MMaxMs * kEraseTimeoutMargin, kErasePollMs, true);
+}
+
+BankResult FlashWriter::eraseSector16M(std::uint8_t sector) {
+    constexpr std::uint8_t kBanksPerSector = 8;
+    if (const std::optional<BankResult> refused = refusal(sector * kBanksPerSector, 16))
+        return *refused;
+    beginBank();
+    // The sector address goes with the last cycle; the chip decodes its word address bits 16-19.
+    const std::uint32_t sectorWord = static_cast<std::uint32_t>(sector) * 0x10000;
+    m_bus.flashCommand16M(0x5555, 0xAA);
+    m_bus.flashCommand16M(0x2AAA, 0x55);
+    m_bus.flashCommand16M(0x5555, 0x80);
+    m_bus.flashCommand16M(0x5555, 0xAA);
+    m_bus.flashCommand16M(0x2AAA, 0x55);
+    m_bus.flashCommand16M(sectorWord, 0x30);
+    // Ended at the first ready status, as the chip erase is: a pulled cable does not hold the
+    // job for the erase's time-out.
+    const BankResult erased =
+        completionWait16M(kSectorErase16MMaxMs * kEraseTimeoutMargin, kErasePollMs, true);
+    // Unlike the chip erase of a whole flash, a failed sector erase is the bank's result: the
+    // pages of a sector it did not clear would fail one by one, ten attempts each.
+    if (erased != BankResult::Ok) reset16M();
+    return erased;
+}
+
+BankResult FlashWriter::writeErased16M(std::uint16_t bank) {
+    if (const std::optional<BankResult> refused = refusal(bank, 16)) return *refused;
+    beginBank();
+    return write16M(bank);
 }
 
 BankResult FlashWriter::writeHalf16M(std::uint16_t bank, std::uint8_t page, std::uint8_t low) {

@@ -46,6 +46,7 @@ public:
     BankBuffer& buffer() { return m_buffer; }
     Log& log() { return m_log; }
     AppState& app() { return m_app; }
+    const Settings& settings() const { return m_settings; }
     LinkHooks& hooks() { return *m_hooks; }
     const CartPanel& panel() const { return m_panel; }
     // Changes the panel and tells the observer.

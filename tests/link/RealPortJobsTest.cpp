@@ -264,23 +264,30 @@ private:
     std::function<void()> m_strike;
 };
 
-// Pulled as the job begins (the 16 MBit chip erase, the first block erase), as bank 2 of 4
-// begins, and in the middle of bank 2. In EPP mode the unanswered transfers tell at once and
-// the waits end; in SPP mode the floating lines fail the bank at the first wait that no chip
-// could take so long for, or at its verification. Neither hangs nor claims success.
+// Pulled as the job begins (the 16 MBit chip erase, or its sector erase when only what changed
+// is written; the first block erase), as bank 2 of 4 begins, and in the middle of bank 2, of a
+// whole flash and of one that writes only what changed. In EPP mode the unanswered transfers
+// tell at once and the waits end; in SPP mode the floating lines fail the bank at the first wait
+// that no chip could take so long for, at the status they show, or at its verification. Neither
+// hangs nor claims success.
 TEST_P(BothModes, DeviceUnpluggedMidJobEndsTheJobWithinSeconds) {
     struct Moment {
         const char* name;
         int bank;  // from 0
         std::uint64_t accessesIn;
+        bool onlyChanged;
     };
     const QString path = writeDenseRom(dir, QStringLiteral("four.gb"), 4 * 16384);
     for (const Chip& chip : kChips) {
         for (const Moment& moment :
-             {Moment{"as the job begins", 0, 0}, Moment{"as bank 2 begins", 1, 0},
-              Moment{"in the middle of bank 2", 1, 5000}}) {
+             {Moment{"as the job begins", 0, 0, false}, Moment{"as bank 2 begins", 1, 0, false},
+              Moment{"in the middle of bank 2", 1, 5000, false},
+              Moment{"as a job of what changed begins", 0, 0, true},
+              Moment{"as its bank 2 begins", 1, 0, true},
+              Moment{"in the middle of its bank 2", 1, 5000, true}}) {
             SCOPED_TRACE(std::to_string(chip.type) + " MBit, " + moment.name);
             const std::unique_ptr<RealPortLink> r = found(chip.kind);
+            r->settings.WriteOnlyChanged = moment.onlyChanged;
             std::uint64_t pulledAtUs = 0;
             QElapsedTimer sincePull;
             const auto pull = [&] {
@@ -308,8 +315,12 @@ TEST_P(BothModes, DeviceUnpluggedMidJobEndsTheJobWithinSeconds) {
             const int failedBank = moment.bank + 1;
             if (spp()) {
                 // What the writer saw of floating lines: a page reading back as 0xFF, a chip that
-                // never reports ready, a block erase or a write buffer that ends in a bad status.
-                const QString said = chip.type == 4     ? "verify mismatch at 0x"
+                // never reports ready, a sector erase, a block erase or a write buffer that ends
+                // in a bad status.
+                const bool sectorErase = chip.type == 16 && moment.onlyChanged && moment.bank == 0;
+                const QString said = chip.type == 4 ? "verify mismatch at 0x"
+                                     : sectorErase
+                                         ? "the chip reported a program failure (status bit 4)"
                                      : chip.type == 16  ? "time-out: the chip did not report ready"
                                      : moment.bank == 0 ? "the block erase failed"
                                                         : "chip not ready";

@@ -412,15 +412,17 @@ void FlashFromWindowTest::progressShowsInTitleGaugeAndRate() {
     w.controller->startScanning();
 
     struct Seen {
-        QString title, caption, tip, rate;
+        QString title, caption, tip, rate, units;
         bool timerRunning;
     };
     QList<Seen> seen;
+    auto shown = [](const QLabel* label) { return label->isVisible() ? label->text() : QString(); };
     QObject::connect(w.column.gauge, &QProgressBar::valueChanged, &w.window, [&] {
-        seen << Seen{w.window.windowTitle(), w.column.gauge->text(), w.column.gauge->toolTip(),
-                     w.controller->painter().rateLabel()->isVisible()
-                         ? w.controller->painter().rateLabel()->text()
-                         : QString(),
+        seen << Seen{w.window.windowTitle(),
+                     w.column.gauge->text(),
+                     w.column.gauge->toolTip(),
+                     shown(w.controller->painter().rateLabel()),
+                     shown(w.controller->painter().unitsLabel()),
                      w.controller->scanTimer().isActive()};
     });
     QCOMPARE(w.controller->flashRomFile(path), link::FlashOutcome::Flashed);
@@ -443,11 +445,15 @@ void FlashFromWindowTest::progressShowsInTitleGaugeAndRate() {
     QVERIFY2(late.rate.contains(QLatin1String("KB/s")) && late.rate.endsWith(QLatin1String("left")),
              qPrintable(late.rate));
     QVERIFY(late.tip.endsWith(late.rate));
+    // The blank card's one block was read, found different and is being written.
+    QCOMPARE(seen.first().units, QStringLiteral("0 compared, 0 skipped, 0 written"));
+    QCOMPARE(late.units, QStringLiteral("1 compared, 0 skipped, 1 written"));
 
     QCOMPARE(w.window.windowTitle(), QStringLiteral("TALVIK - test bench"));
     QCOMPARE(w.column.gauge->text(), QStringLiteral("100 %"));
     QVERIFY(w.column.gauge->toolTip().isEmpty());
     QVERIFY(!w.controller->painter().rateLabel()->isVisible());
+    QVERIFY(!w.controller->painter().unitsLabel()->isVisible());
     QVERIFY(w.controller->scanTimer().isActive());
 }
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
@@ -123,6 +124,7 @@ private Q_SLOTS:
     void colourPresetsChangeOnlyTheFields();
     void coloursThatHideTheMenuTextKeepTheDialogOpen();
     void hidingTakesOverEveryValue();
+    void aStoredPlaceOffTheScreenIsBroughtBackOntoIt();
     void browseButtonsFillTheFields();
     void clearRegistryAsksFirst();
     void clearRegistryLeavesNoSettingsAndNoFileType();
@@ -354,8 +356,9 @@ void OptionsDialogTest::hidingTakesOverEveryValue() {
     Harness h(initial);
     h.dialog->showOptions();
     QCOMPARE(h.dialog->pos(), QPoint(60, 40));
-    for (const char* name : {"advancedMenuCheck", "registerTmrCheck", "backupCheck",
-                             "emuQuotesCheck", "emuDosNameCheck"})
+    for (const char* name :
+         {"advancedMenuCheck", "registerTmrCheck", "backupCheck", "emuQuotesCheck",
+          "emuDosNameCheck", "askBeforeFlashCheck", "keepSavesCheck", "writeOnlyChangedCheck"})
         h.child<QCheckBox>(name)->click();
     h.child<QRadioButton>("noXChangerRadio")->click();
     h.edit("intervalEdit")->setText(QStringLiteral("250"));
@@ -367,12 +370,33 @@ void OptionsDialogTest::hidingTakesOverEveryValue() {
 
     const Settings& s = h.settings;
     QVERIFY(!s.AdvancedMenu && !s.registerTMR && !s.backup && !s.EmuQuotes && s.EmuDosName);
+    QVERIFY(!s.AskBeforeFlash && !s.KeepSaves && !s.WriteOnlyChanged);
     QCOMPARE(int(s.ScanMethod), 5);
     QCOMPARE(int(s.ScanInterval), 250);
     QCOMPARE(s.MenuForeColor, QStringLiteral("not checked"));
     QCOMPARE(s.emulator, QStringLiteral("/usr/games/mgba-qt"));
     QCOMPARE(s.TempDir, QStringLiteral("/tmp/a b"));
     QCOMPARE(QPoint(s.OptionsLeft, s.OptionsTop), QPoint(70, 80));
+}
+
+void OptionsDialogTest::aStoredPlaceOffTheScreenIsBroughtBackOntoIt() {
+    struct Place {
+        const char* name;
+        QPoint stored;
+    };
+    for (const Place& place : {Place{"below and right", QPoint(100000, 100000)},
+                               Place{"above and left", QPoint(-100000, -100000)},
+                               Place{"the bottom half cut off", QPoint(0, 500)}}) {
+        Settings initial;
+        initial.OptionsLeft = place.stored.x();
+        initial.OptionsTop = place.stored.y();
+        Harness h(initial);
+        h.dialog->showOptions();
+        const QRect room = h.dialog->screen()->availableGeometry();
+        QVERIFY2(room.contains(h.dialog->frameGeometry()), place.name);
+        h.clickOk();
+        QVERIFY2(room.contains(QPoint(h.settings.OptionsLeft, h.settings.OptionsTop)), place.name);
+    }
 }
 
 void OptionsDialogTest::browseButtonsFillTheFields() {

@@ -136,13 +136,34 @@ TEST_F(FlashedMultiRom, AReorderedListKeepsEverySaveUnlessTold) {
     const QByteArray saves[] = {save(8192, '1'), save(32768, '2'), save(8192, '3')};
     for (int row = 1; row <= 3; ++row) loadRow(row, saves[row - 1]);
 
-    const CliRun flash = run({"flash", "--port", port(), "--list", reordered});
-    ASSERT_EQ(flash.exitCode, 0) << flash.err.toStdString();
-    EXPECT_TRUE(flash.err.contains("The save of \"SAVE THREE\" moved from bank 5 to bank 0."))
-        << flash.err.toStdString();
-    EXPECT_EQ(saveOfRow(1, "three.sav"), saves[2]);
-    EXPECT_EQ(saveOfRow(2, "one.sav"), saves[0]);
-    EXPECT_EQ(saveOfRow(3, "two.sav"), saves[1]);
+    // The reordered list is written where it changed and the saves follow their games;
+    // flashing the same list once more writes no unit and leaves every save where it is.
+    auto summary = [](const CliRun& flash) { return QJsonDocument::fromJson(flash.out.toUtf8()); };
+    for (const char* pass : {"reordered", "again"}) {
+        SCOPED_TRACE(pass);
+        const CliRun flash = run({"flash", "--json", "--port", port(), "--list", reordered});
+        ASSERT_EQ(flash.exitCode, 0) << flash.err.toStdString();
+        const QJsonObject json = summary(flash).object();
+        EXPECT_EQ(json.keys(), (QStringList{"banks", "bytes", "result", "seconds", "unitsCompared",
+                                            "unitsWritten", "virtualSeconds"}));
+        EXPECT_EQ(json["result"].toString(), "flashed");
+        const int compared = json["unitsCompared"].toInt();
+        const int written = json["unitsWritten"].toInt();
+        EXPECT_GT(compared, 0);
+        if (pass == std::string("reordered")) {
+            EXPECT_GT(written, 0);
+            EXPECT_TRUE(
+                flash.err.contains("The save of \"SAVE THREE\" moved from bank 5 to bank 0."))
+                << flash.err.toStdString();
+        } else {
+            EXPECT_EQ(written, 0);
+            EXPECT_TRUE(flash.err.contains("The save of \"SAVE THREE\" stays in bank 0."))
+                << flash.err.toStdString();
+        }
+        EXPECT_EQ(saveOfRow(1, "three.sav"), saves[2]);
+        EXPECT_EQ(saveOfRow(2, "one.sav"), saves[0]);
+        EXPECT_EQ(saveOfRow(3, "two.sav"), saves[1]);
+    }
 
     // Without keeping, the banks stay as they were: the first game now finds the third's save.
     const CliRun plain = run({"flash", "--no-keep-saves", "--port", port(), "--list", first});

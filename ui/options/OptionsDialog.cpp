@@ -19,9 +19,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace talvik::ui {
 
@@ -116,8 +118,13 @@ QGroupBox* OptionsDialog::createXChangerGroup() {
         named(new QCheckBox(QStringLiteral("Saves follow their games"), group), "keepSavesCheck",
               QStringLiteral("A flash keeps every save in the backup folder and writes "
                              "it into the SRAM banks its game gets on the new cart."));
+    m_writeOnlyChanged = named(
+        new QCheckBox(QStringLiteral("Write only what changed"), group), "writeOnlyChangedCheck",
+        QStringLiteral("A flash reads every block of the cart first and writes only those that "
+                       "differ from the new image."));
     grid->addWidget(m_askBeforeFlash, 6, 0, 1, 3);
     grid->addWidget(m_keepSaves, 7, 0, 1, 3);
+    grid->addWidget(m_writeOnlyChanged, 8, 0, 1, 3);
     return group;
 }
 
@@ -283,11 +290,31 @@ void OptionsDialog::showOptions() {
     m_filled = false;
     m_open = true;
     fill(formFromSettings(m_services.settings));
+    keepOnScreen();
     m_filled = true;
     m_closing = false;
     show();
+    keepOnScreen();
     raise();
     activateWindow();
+}
+
+void OptionsDialog::keepOnScreen() {
+    // The stored place may come from another screen, and its default was meant for a smaller
+    // dialog: the whole dialog, its OK button included, is kept where it can be reached.
+    adjustSize();
+    const QScreen* screen = QGuiApplication::screenAt(pos());
+    if (!screen) screen = this->screen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    QSize frame = frameGeometry().size();
+    // Before the window system has framed the dialog, room is left for a title bar.
+    if (frame == size()) frame.rheight() += style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int left =
+        std::clamp(x(), room.left(), std::max(room.left(), room.right() + 1 - frame.width()));
+    const int top =
+        std::clamp(y(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height()));
+    move(left, top);
 }
 
 void OptionsDialog::fill(const OptionsForm& form) {
@@ -302,7 +329,8 @@ void OptionsDialog::fill(const OptionsForm& form) {
                                                   {m_emuQuotes, form.emuQuotes},
                                                   {m_emuDosName, form.emuDosName},
                                                   {m_askBeforeFlash, form.askBeforeFlash},
-                                                  {m_keepSaves, form.keepSaves}};
+                                                  {m_keepSaves, form.keepSaves},
+                                                  {m_writeOnlyChanged, form.writeOnlyChanged}};
     for (const auto& [check, on] : checks) check->setChecked(on);
     // The user-port text goes in before the radio buttons, so that checking "User:" here uses
     // the stored address rather than whatever the field held before.
@@ -339,6 +367,7 @@ OptionsForm OptionsDialog::collect() const {
     form.emuDosName = m_emuDosName->isChecked();
     form.askBeforeFlash = m_askBeforeFlash->isChecked();
     form.keepSaves = m_keepSaves->isChecked();
+    form.writeOnlyChanged = m_writeOnlyChanged->isChecked();
     form.scanMethod = std::max(0, m_methods->checkedId());
     form.userPort = m_userPort->text();
     form.scanInterval = m_interval->text();

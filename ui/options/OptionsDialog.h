@@ -47,6 +47,8 @@ private:
     QGroupBox* createDeinstallGroup();
 
     void fill(const OptionsForm& form);
+    // Moves the dialog from its stored place as far as it takes to lie wholly on the screen.
+    void keepOnScreen();
     OptionsForm collect() const;
     void checkScanMethod(int method);
     void userPortEdited();
@@ -72,6 +74,7 @@ private:
     QLineEdit* m_interval = nullptr;
     QCheckBox* m_askBeforeFlash = nullptr;
     QCheckBox* m_keepSaves = nullptr;
+    QCheckBox* m_writeOnlyChanged = nullptr;
     QCheckBox* m_advancedMenu = nullptr;
     QLineEdit* m_foreColor = nullptr;
     QLineEdit* m_backColor = nullptr;
