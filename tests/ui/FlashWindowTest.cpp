@@ -131,7 +131,7 @@ private Q_SLOTS:
     }
 
     void flashMultiRomWritesTheListImageIntoTheCartridge() {
-        if (talvik::test::sharedRomsDir().isEmpty()) QSKIP("shared ROM corpus not present");
+        TALVIK_QREQUIRE_CORPUS();
         QFETCH(CartKind, kind);
         QFETCH(QStringList, games);
         QFETCH(bool, ownTempDir);
@@ -215,7 +215,7 @@ private Q_SLOTS:
     }
 
     void ctrlCStopsTheJobBetweenBanks() {
-        if (talvik::test::sharedRomsDir().isEmpty()) QSKIP("shared ROM corpus not present");
+        TALVIK_QREQUIRE_CORPUS();
         JobWatch watch;
         {
             auto session = startSimulated(CartKind::Flash4M);
@@ -280,7 +280,7 @@ private Q_SLOTS:
     }
 
     void refusedJobsShowTheirDialogs() {
-        if (talvik::test::sharedRomsDir().isEmpty()) QSKIP("shared ROM corpus not present");
+        TALVIK_QREQUIRE_CORPUS();
         QFETCH(int, cart);
         QFETCH(QStringList, games);
         QFETCH(QString, logLine);
@@ -331,7 +331,7 @@ private Q_SLOTS:
     }
 
     void traceOptionWritesEveryPortAccessOfTheWindow() {
-        if (talvik::test::sharedRomsDir().isEmpty()) QSKIP("shared ROM corpus not present");
+        TALVIK_QREQUIRE_CORPUS();
         const QString traceFile = m_home->filePath(QStringLiteral("port trace.txt"));
         int bytes = 0;
         {

@@ -164,7 +164,7 @@ private Q_SLOTS:
     }
 
     void storedSearchDirIsScannedAndTheGridShowsIt() {
-        if (!QDir(QStringLiteral(TALVIK_SHARED_ROMS)).exists()) QSKIP("no shared ROM folder");
+        TALVIK_QREQUIRE_CORPUS();
         m_home->writeSettings(
             "[TALVIK]\n\"top\"=dword:00000032\n\n" +
             talvik::test::oneSearchDirSection(QStringLiteral(TALVIK_SHARED_ROMS)));
