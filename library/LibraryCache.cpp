@@ -2,6 +2,7 @@
 
 #include "app/AtomicFile.h"
 #include "app/EventPump.h"
+#include "app/PathComparison.h"
 
 #include <QFile>
 #include <QList>
@@ -20,17 +21,19 @@ constexpr int kComparisonsPerPump = 512;
 
 namespace {
 
-char16_t foldedUnit(QChar c) {
+// The unit as the file system compares it: folded only where letter case does not count.
+char16_t pathUnit(QChar c) {
     const char16_t u = c.unicode();
+    if constexpr (kPathCase == Qt::CaseSensitive) return u;
     if (u < 128) return u >= 'A' && u <= 'Z' ? static_cast<char16_t>(u + 32) : u;
     return c.toCaseFolded().unicode();
 }
 
 // Of `head` followed by `tail`, so that a path split into folder and name hashes as a whole.
-std::size_t caselessHash(QStringView head, QStringView tail = {}) {
+std::size_t pathHash(QStringView head, QStringView tail = {}) {
     std::size_t hash = 1469598103934665603ull;
-    for (QChar c : head) hash = (hash ^ foldedUnit(c)) * 1099511628211ull;
-    for (QChar c : tail) hash = (hash ^ foldedUnit(c)) * 1099511628211ull;
+    for (QChar c : head) hash = (hash ^ pathUnit(c)) * 1099511628211ull;
+    for (QChar c : tail) hash = (hash ^ pathUnit(c)) * 1099511628211ull;
     return hash;
 }
 
@@ -42,18 +45,14 @@ qsizetype nameStart(QStringView path) {
     return slash + 1;
 }
 
-bool caselessEqual(QStringView a, QStringView b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// Whether `path` is `dir` followed by `name`: nearly every hit has the very spelling it was
-// stored with, so the exact test comes first.
+// Whether `path` names the file `dir` followed by `name`: nearly every hit has the very
+// spelling it was stored with, so the exact test comes first.
 bool isPath(const QString& path, QStringView dir, QStringView name) {
     if (path.size() != dir.size() + name.size()) return false;
     const QStringView head = QStringView(path).left(dir.size());
     const QStringView tail = QStringView(path).mid(dir.size());
     if (head == dir && tail == name) return true;
-    return caselessEqual(head, dir) && caselessEqual(tail, name);
+    return samePath(head, dir) && samePath(tail, name);
 }
 
 }  // namespace
@@ -130,7 +129,7 @@ void LibraryCache::buildIndex() const {
         const QStringView path = field(m_entries[static_cast<std::size_t>(i)], CacheField::Path);
         // The whole path: a collection that names every game the same in its own folder would
         // otherwise make each lookup walk all of them.
-        m_index.emplace(caselessHash(path), i);
+        m_index.emplace(pathHash(path), i);
     }
     m_indexValid = true;
 }
@@ -143,7 +142,7 @@ std::optional<int> LibraryCache::lookup(const QString& path) const {
 std::optional<int> LibraryCache::lookup(QStringView dir, QStringView name) const {
     if (!m_indexValid) buildIndex();
     std::optional<int> first;
-    const auto [begin, end] = m_index.equal_range(caselessHash(dir, name));
+    const auto [begin, end] = m_index.equal_range(pathHash(dir, name));
     for (auto it = begin; it != end; ++it) {
         if (first && *first < it->second) continue;
         if (isPath(field(m_entries[static_cast<std::size_t>(it->second)], CacheField::Path), dir,

@@ -54,7 +54,7 @@ public:
     void read(const QString& path);
     // The same for the file's contents already in memory.
     void readData(const QByteArray& data);
-    // LookupCache: the first entry with this path, letter case ignored.
+    // LookupCache: the first entry with this path, compared as the file system compares names.
     std::optional<int> lookup(const QString& path) const;
     // The same for the path `dir` + `name`, where `dir` ends with a separator: the scan asks
     // for every directory entry, and this way no path needs to be put together for a hit.
@@ -74,8 +74,7 @@ private:
     void buildIndex() const;
 
     std::vector<CacheEntry> m_entries;
-    // Entries by a caseless hash of their file name part; names repeat rarely enough that the
-    // few entries sharing one are compared in full.
+    // Entries by a hash of their whole path, folded where letter case does not count.
     mutable std::unordered_multimap<std::size_t, int> m_index;
     mutable bool m_indexValid = false;
 };

@@ -2,6 +2,7 @@
 
 #include "app/FileDialogPort.h"
 #include "app/Log.h"
+#include "app/PathComparison.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -15,7 +16,7 @@ QString quoted(const QString& folder) {
 }  // namespace
 
 bool SearchDirList::addChosen(const QString& folder, Log& log) {
-    if (m_dirs.contains(folder, Qt::CaseInsensitive)) return false;
+    if (m_dirs.contains(folder, kPathCase)) return false;
     m_dirs.append(folder);
     m_changed = true;
     log.append(QStringLiteral("SearchDir ") + quoted(folder) + QStringLiteral(" added."));

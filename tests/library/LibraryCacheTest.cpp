@@ -117,18 +117,13 @@ TEST_F(LibraryCacheTest, NewRowsReplaceOldEntriesAndGoneRomsStay) {
     EXPECT_GT(pump.pumps, 0);
 }
 
-TEST_F(LibraryCacheTest, PathsDifferingInCaseAreTwoEntriesAndLookupFindsTheFirst) {
+TEST_F(LibraryCacheTest, PathsDifferingInCaseAreTwoEntries) {
     addRow("/r/Game.gb", "Upper");
     addRow("/r/game.gb", "Lower");
     library.cache.merge(library.rows, pump);
     EXPECT_EQ(library.cache.size(), 2);
-    const std::optional<int> hit = library.cache.lookup("/R/GAME.GB");
-    ASSERT_TRUE(hit);
-    EXPECT_EQ(*hit, 0);
     EXPECT_EQ(field(library.cache.entries()[0], CacheField::Path), "/r/Game.gb");
-    // The exact spelling stands second: the first caseless match still wins.
-    EXPECT_EQ(library.cache.lookup("/r/game.gb"), 0);
-    EXPECT_EQ(library.cache.lookup(u"/r/", u"GAME.gb"), 0);
+    EXPECT_EQ(library.cache.lookup("/r/Game.gb"), 0);
     EXPECT_FALSE(library.cache.lookup("/r/other.gb"));
     EXPECT_FALSE(library.cache.lookup("/x/game.gb"));
 }
@@ -141,11 +136,11 @@ TEST_F(LibraryCacheTest, SameNameInManyFoldersFindsEachFoldersOwnEntry) {
     library.cache.merge(library.rows, pump);
     ASSERT_EQ(library.cache.size(), kFolders);
     for (int i = 0; i < kFolders; ++i) {
-        const QString path = QStringLiteral("/GAMES/%1/ROM.GB").arg(i, 3, 10, QLatin1Char('0'));
+        const QString path = QStringLiteral("/games/%1/rom.gb").arg(i, 3, 10, QLatin1Char('0'));
         const std::optional<int> hit = library.cache.lookup(path);
         ASSERT_TRUE(hit) << path.toStdString();
         EXPECT_EQ(field(library.cache.entries()[static_cast<std::size_t>(*hit)], CacheField::Path),
-                  path.toLower());
+                  path);
     }
     EXPECT_FALSE(library.cache.lookup("/games/500/rom.gb"));
 }

@@ -123,7 +123,7 @@ TEST_F(LibraryScanTest, RescanRestoresYesSharesAndMarkers) {
     library.rows.setCell(1, Column::Share, "Yes");  // alpha, which has SRAM
     RomTable multiRom;
     RowCells inList;
-    inList[columnIndex(Column::File)] = (games + "/ZETA.GB").toUpper();
+    inList[columnIndex(Column::File)] = games + "/zeta.gb";
     multiRom.appendRow(inList, {});
     AppState app;
     app.ready = true;

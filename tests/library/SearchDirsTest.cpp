@@ -26,22 +26,22 @@ using SearchDirsTest = LibraryFixture;
 
 }  // namespace
 
-TEST_F(SearchDirsTest, AddingIgnoresCaseDuplicatesButRemembersTheFolder) {
+TEST_F(SearchDirsTest, AddingRefusesAListedFolderButRemembersIt) {
     ScriptedFolderDialog dialog;
     QString last = "/start";
     dialog.answer = "/roms/Games";
     EXPECT_TRUE(AddSearchDir(library.searchDirs, dialog, last, log));
     library.searchDirs.clearChanged();
-    dialog.answer = "/ROMS/games";
+    last = "/elsewhere";
     EXPECT_FALSE(AddSearchDir(library.searchDirs, dialog, last, log));
     dialog.answer.reset();
     EXPECT_FALSE(AddSearchDir(library.searchDirs, dialog, last, log));
 
     EXPECT_EQ(library.searchDirs.dirs(), QStringList{"/roms/Games"});
     EXPECT_FALSE(library.searchDirs.changed());
-    EXPECT_EQ(last, "/ROMS/games");
+    EXPECT_EQ(last, "/roms/Games");
     EXPECT_EQ(dialog.captions.first(), "Select a Searchdir");
-    EXPECT_EQ(dialog.starts, (QStringList{"/start", "/roms/Games", "/ROMS/games"}));
+    EXPECT_EQ(dialog.starts, (QStringList{"/start", "/elsewhere", "/roms/Games"}));
     EXPECT_EQ(messages(), QStringList{"SearchDir \"/roms/Games\" added."});
 }
 
