@@ -2,11 +2,13 @@
 
 #include "app/AtomicFile.h"
 #include "app/EventPump.h"
+#include "app/LineBreaks.h"
 #include "app/PathComparison.h"
 
 #include <QFile>
 #include <QList>
 #include <algorithm>
+#include <cctype>
 
 namespace talvik::library {
 
@@ -83,9 +85,44 @@ bool appendCachedRow(RomTable& library, const CacheEntry& entry) {
                      field(entry, CacheField::Settled)});
 }
 
+bool LibraryCache::isSound(const CacheEntry& entry) {
+    for (const QString& text : entry)
+        if (holdsLineBreak(text)) return false;
+    auto isHex = [](const QString& text, qsizetype digits) {
+        return text.size() == digits && std::all_of(text.begin(), text.end(), [](QChar c) {
+                   return c.unicode() < 128 && std::isxdigit(c.unicode());
+               });
+    };
+    auto isNumber = [](const QString& text) {
+        return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+    };
+    auto isYesNo = [](const QString& text) {
+        return text == QLatin1String("Yes") || text == QLatin1String("No");
+    };
+    const QString& settled = field(entry, CacheField::Settled);
+    return !field(entry, CacheField::Path).isEmpty() && isHex(field(entry, CacheField::Crc), 4) &&
+           isHex(field(entry, CacheField::Cc), 2) && isYesNo(field(entry, CacheField::Cgb)) &&
+           isYesNo(field(entry, CacheField::Sgb)) &&
+           (settled.isEmpty() || settled == QLatin1String("1")) &&
+           isNumber(field(entry, CacheField::SizeBytes)) &&
+           isNumber(field(entry, CacheField::SramKbit));
+}
+
+QStringList LibraryCache::pathsWithLineBreaks() const {
+    QStringList paths;
+    for (const CacheEntry& entry : m_entries)
+        if (std::any_of(entry.begin(), entry.end(),
+                        [](const QString& text) { return holdsLineBreak(text); }))
+            paths << field(entry, CacheField::Path);
+    return paths;
+}
+
 QByteArray LibraryCache::serialize(const std::vector<CacheEntry>& entries) {
     QByteArray data;
     for (const CacheEntry& entry : entries) {
+        if (!isSound(entry)) continue;
         for (const QString& text : entry) {
             data += text.toLocal8Bit();
             data += "\r\n";
@@ -99,14 +136,35 @@ std::vector<CacheEntry> LibraryCache::parse(const QByteArray& data) {
     if (data.isEmpty()) return entries;
     QList<QByteArray> lines = data.split('\n');
     if (data.endsWith('\n')) lines.removeLast();  // the last line's end starts no line
-    for (qsizetype first = 0; first < lines.size(); first += kCacheFieldCount) {
+    auto entryAt = [&lines](qsizetype first) {
         CacheEntry entry;
-        for (int i = 0; i < kCacheFieldCount && first + i < lines.size(); ++i) {
+        for (int i = 0; i < kCacheFieldCount; ++i) {
             QByteArray line = lines[first + i];
             if (line.endsWith('\r')) line.chop(1);
             entry[static_cast<std::size_t>(i)] = QString::fromLocal8Bit(line);
         }
-        entries.push_back(std::move(entry));
+        return entry;
+    };
+    // Lines that make no entry (a value that held a line break, a file cut off) are stepped
+    // over one at a time until the entries line up again. The entries either side of them may
+    // hold lines of the damaged one, so they go as well: a dropped entry only costs the scan
+    // one more file to analyse.
+    bool damaged = false;
+    qsizetype nextAfterTaken = -1;
+    qsizetype first = 0;
+    while (first < lines.size()) {
+        std::optional<CacheEntry> entry;
+        if (first + kCacheFieldCount <= lines.size()) entry = entryAt(first);
+        if (entry && isSound(*entry)) {
+            if (!damaged) entries.push_back(std::move(*entry));
+            damaged = false;
+            first += kCacheFieldCount;
+            nextAfterTaken = first;
+            continue;
+        }
+        if (!damaged && first == nextAfterTaken && !entries.empty()) entries.pop_back();
+        damaged = true;
+        ++first;
     }
     return entries;
 }

@@ -3,6 +3,7 @@
 #include "library/RomTable.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 #include <unordered_map>
@@ -50,7 +51,7 @@ public:
     int size() const { return static_cast<int>(m_entries.size()); }
 
     // ReadCache: replaces the contents with those of the file. A missing, empty or unreadable
-    // file leaves the cache empty; an entry cut off at the end gets empty texts.
+    // file leaves the cache empty; damaged entries, and one cut off at the end, are dropped.
     void read(const QString& path);
     // The same for the file's contents already in memory.
     void readData(const QByteArray& data);
@@ -63,10 +64,18 @@ public:
     // files no longer listed stay. Events are pumped at every row and while sorting.
     void merge(const RomTable& library, EventPump& pump);
     // WriteCache: merges, then writes the whole file. With no entries the file is left alone.
+    // Entries that are not sound (a line break in a title or a name) are left out.
     // A failed write leaves the previous file as it was and returns false.
     bool write(const QString& path, const RomTable& library, EventPump& pump, QString* error);
 
+    // The paths of the entries write leaves out for a line break in one of their texts.
+    QStringList pathsWithLineBreaks() const;
+
     static CacheEntry entryFromRow(const RomTable& library, int row);
+    // Whether the entry keeps its fifteen lines and holds what a library row holds (a path, the
+    // checksums in hexadecimal, Yes or No, decimal sizes); only such entries are written and
+    // read, so a damaged one is never taken for a library row.
+    static bool isSound(const CacheEntry& entry);
     static QByteArray serialize(const std::vector<CacheEntry>& entries);
     static std::vector<CacheEntry> parse(const QByteArray& data);
 

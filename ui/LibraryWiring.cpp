@@ -1,6 +1,7 @@
 #include "ui/LibraryWiring.h"
 
 #include "app/AppState.h"
+#include "app/LineBreaks.h"
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "app/StartupHooks.h"
@@ -125,6 +126,10 @@ void LibraryWiring::writeCache() {
     QString error;
     if (!m_library.cache.write(cachePath(), m_library.rows, m_pump, &error))
         m_log.append(QStringLiteral("ERROR: cache.dat could not be written: ") + error);
+    for (const QString& path : m_library.cache.pathsWithLineBreaks())
+        m_log.append(QStringLiteral("WARNING: ") + withVisibleLineBreaks(path) +
+                     QStringLiteral(" is not kept in cache.dat: a line break in its title or "
+                                    "name would break the file."));
 }
 
 }  // namespace talvik::ui
