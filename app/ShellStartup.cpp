@@ -146,7 +146,9 @@ void ShellStartup::close() {
     out.logDir = m_folders.log;
     out.multiRomDir = m_folders.multiRom;
     out.ipsDir = m_folders.ips;
-    out.portAddr = m_hooks.portAddrInUse ? m_hooks.portAddrInUse() : m_stored.portAddr;
+    const std::optional<std::uint16_t> inUse =
+        m_hooks.portAddrInUse ? m_hooks.portAddrInUse() : std::nullopt;
+    out.portAddr = inUse.value_or(m_stored.portAddr);
     m_services.window.collectState(out);
 
     saveSettings(*m_store, out);

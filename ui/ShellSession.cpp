@@ -198,6 +198,12 @@ void ShellSession::wireLink() {
         xChanger().choosePortAtStartup(static_cast<link::ScanMethod>(settings.ScanMethod),
                                        settings.UserPort, storedPortAddr);
     };
+    // The next Auto start probes first where this run ended; a port named on the command line
+    // is a one-off and leaves the stored hint alone.
+    hooks.portAddrInUse = [this]() -> std::optional<std::uint16_t> {
+        if (!m_storedPortChoice) return std::nullopt;
+        return xChanger().io().base();
+    };
     hooks.startScanTimer = [this] { m_linkController->startScanning(); };
     hooks.setScanInterval = [this](std::uint16_t) { m_linkController->applyScanInterval(); };
 }

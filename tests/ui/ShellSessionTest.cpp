@@ -76,6 +76,37 @@ private Q_SLOTS:
         QCOMPARE(grid->horizontalHeader()->sectionSize(2), 77);
     }
 
+    void portaddrIsThePortInUseAtTheClose_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("port 2") << QByteArray("\"ScanMethod\"=dword:00000003\n") << QStringList()
+                                << 0x278;
+        QTest::newRow("user port") << QByteArray(
+                                          "\"ScanMethod\"=dword:00000004\n"
+                                          "\"UserPort\"=\"$2bc\"\n")
+                                   << QStringList() << 0x2BC;
+        // A port named on the command line is a one-off: the stored hint stays.
+        QTest::newRow("named on the command line") << QByteArray("\"ScanMethod\"=dword:00000003\n")
+                                                   << QStringList{"--simulate=HOME/cart"} << 0x123;
+    }
+    void portaddrIsThePortInUseAtTheClose() {
+        QFETCH(QByteArray, settings);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, stored);
+        arguments.replaceInStrings(QStringLiteral("HOME"), m_home->path());
+        m_home->writeSettings("[TALVIK]\n\"portaddr\"=dword:00000123\n" + settings);
+        {
+            ShellSession session = m_home->session(arguments);
+            session.start();
+            QTRY_VERIFY(session.state().ready);
+            session.window().close();
+        }
+        talvik::IniSettingsStore written(m_home->paths().settingsFile());
+        QCOMPARE(written.integerValue(talvik::mainKey(), "portaddr"),
+                 std::optional<std::int32_t>(stored));
+    }
+
     void startWithoutSearchDirsShowsNoSplashButUnlocks_data() {
         QTest::addColumn<QByteArray>("searchDirs");
         QTest::addColumn<bool>("busyWhileStarting");
