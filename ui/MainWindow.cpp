@@ -131,12 +131,14 @@ void MainWindow::createWidgets() {
                        m_lower.buildImage,       m_lower.clearList,      m_lower.deletePatch,
                        m_lower.flashFromPatches, m_lower.deleteFromList};
     for (QAbstractButton* button : m_lockedButtons) m_hints.insert(button, button->toolTip());
-    m_dropTargets = {m_strip.root, m_lower.multiRomPage, m_right.doctorGb, m_upper.searchDirList};
-    for (QWidget* target : m_dropTargets) {
+    const QWidget* doctorGb = m_right.doctorGb;
+    for (QWidget* target : std::initializer_list<QWidget*>{
+             m_strip.root, m_lower.multiRomPage, m_right.doctorGb, m_upper.searchDirList}) {
         // The "Doctor GB" group takes its drops through the link's own filter.
-        m_dropFilters.push_back(target == m_right.doctorGb ? nullptr : new FileDropFilter(target));
+        auto* filter = target == doctorGb ? nullptr : new FileDropFilter(target);
         // Files are taken only once the deferred start is through.
-        target->setEnabled(false);
+        if (filter) filter->setAccepting(false);
+        m_dropFilters.push_back(filter);
     }
 }
 
@@ -259,7 +261,7 @@ void MainWindow::lockControls() {
         button->setToolTip(QString());
     }
     m_splitter->handle(1)->setCursor(Qt::ArrowCursor);
-    for (QWidget* target : m_dropTargets) target->setEnabled(false);
+    setFilesAccepted(false);
 }
 
 void MainWindow::unlockControls() {
@@ -268,7 +270,15 @@ void MainWindow::unlockControls() {
         button->setToolTip(m_hints.value(button));
     }
     m_splitter->handle(1)->setCursor(Qt::SplitVCursor);
-    for (QWidget* target : m_dropTargets) target->setEnabled(true);
+    setFilesAccepted(true);
+}
+
+void MainWindow::setFilesAccepted(bool accepted) {
+    for (FileDropFilter* filter : m_dropFilters)
+        if (filter) filter->setAccepting(accepted);
+    if (accepted == m_filesAccepted) return;
+    m_filesAccepted = accepted;
+    Q_EMIT filesAcceptedChanged(accepted);
 }
 
 void MainWindow::repaintLibraryGrid() {

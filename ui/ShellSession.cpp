@@ -180,6 +180,11 @@ void ShellSession::wireLink() {
         return input;
     });
     // A library row dragged onto the "Doctor GB" group flashes the file of its current row.
+    // The "Doctor GB" group takes files only while the window's other drop targets do.
+    linkui::CartDropFilter& drops = m_linkController->drops();
+    drops.setAccepting(m_window->filesAccepted());
+    QObject::connect(m_window.get(), &MainWindow::filesAcceptedChanged, &drops,
+                     &linkui::CartDropFilter::setAccepting);
     m_linkController->setLibraryDragFile([this](const QMimeData& mime) {
         const auto drag = multiromui::ReadLibraryRowsMime(mime);
         if (!drag || drag->current < 1 || drag->current > m_library.rows.count()) return QString();

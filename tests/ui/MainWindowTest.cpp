@@ -54,8 +54,11 @@ const std::set<QString> kLockedButtons = {"RescanSearchDirsButton",
                                           "DeletePatchButton",
                                           "PatchesFlashMultiRomButton",
                                           "DeleteFromListButton"};
-const std::set<QString> kDropTargets = {"CompactStrip", "MultiRomPage", "DoctorGbGroup",
-                                        "SearchDirList"};
+// The drop targets whose files the window's own filters take; the "Doctor GB" group's are the
+// link's (see filesAcceptedChanged).
+const talvik::ui::DropTarget kFileTargets[] = {talvik::ui::DropTarget::CompactStrip,
+                                               talvik::ui::DropTarget::MultiRom,
+                                               talvik::ui::DropTarget::SearchDirs};
 
 }  // namespace
 
@@ -103,16 +106,29 @@ private Q_SLOTS:
         QVERIFY(m_window->windowTitle().startsWith(QStringLiteral("TALVIK")));
     }
 
-    void dropTargetsStartDisabled() { QCOMPARE(explicitlyDisabled(*m_window), kDropTargets); }
+    void dropTargetsStartRefusingFilesButEnabled() {
+        QVERIFY(explicitlyDisabled(*m_window).empty());
+        QVERIFY(!m_window->filesAccepted());
+        for (const auto target : kFileTargets) QVERIFY(!m_window->dropFilter(target)->accepting());
+    }
 
     void busyLocksExactlyTheListedControls() {
         const auto compactFlash =
             m_window->findChild<QAbstractButton*>("CompactFlashMultiRomButton");
         const QString compactHint = compactFlash->toolTip();
+        m_window->unlockControls();
+        QSignalSpy accepted(m_window.get(), &MainWindow::filesAcceptedChanged);
         m_window->enterBusy();
-        std::set<QString> expected = kLockedButtons;
-        expected.insert(kDropTargets.begin(), kDropTargets.end());
-        QCOMPARE(explicitlyDisabled(*m_window), expected);
+        // Exactly the buttons: the grids, the "Doctor GB" group and the compact strip with its
+        // button stay usable, and only dropped files are refused.
+        QCOMPARE(explicitlyDisabled(*m_window), kLockedButtons);
+        for (const auto target : kFileTargets) QVERIFY(!m_window->dropFilter(target)->accepting());
+        QCOMPARE(accepted.count(), 1);
+        QCOMPARE(accepted.at(0).at(0).toBool(), false);
+        for (QWidget* w : {static_cast<QWidget*>(m_window->lowerTabs().multiRomGrid),
+                           static_cast<QWidget*>(m_window->rightColumn().doctorGb),
+                           m_window->compactStrip().root, static_cast<QWidget*>(compactFlash)})
+            QVERIFY(w->isEnabledTo(m_window.get()));
         for (const QString& name : kLockedButtons)
             QVERIFY2(m_window->findChild<QAbstractButton*>(name)->toolTip().isEmpty(),
                      qPrintable(name));
@@ -122,6 +138,8 @@ private Q_SLOTS:
 
         m_window->leaveBusy();
         QVERIFY(explicitlyDisabled(*m_window).empty());
+        QVERIFY(m_window->filesAccepted());
+        QCOMPARE(accepted.count(), 2);
         QCOMPARE(m_window->findChild<QAbstractButton*>("LoadListButton")->toolTip(),
                  QStringLiteral("Load MultiROM-list."));
         QCOMPARE(m_window->findChild<QAbstractButton*>("PcToSramButton")->toolTip(),
@@ -131,23 +149,30 @@ private Q_SLOTS:
     }
 
     void dropsReachOnlyUnlockedTargets() {
-        talvik::ui::FileDropFilter* filter = m_window->dropFilter(talvik::ui::DropTarget::SearchDirs);
-        QSignalSpy dropped(filter, &talvik::ui::FileDropFilter::filesDropped);
-        QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/roms/tetris.gb"))});
-        // A drop arrives like Qt delivers it: an enter first, then the drop itself.
-        auto drop = [&] {
-            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
-            QApplication::sendEvent(m_window->upperTabs().searchDirList, &enter);
-            QDropEvent event(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
-            QApplication::sendEvent(m_window->upperTabs().searchDirList, &event);
-        };
-        drop();
-        QCOMPARE(dropped.count(), 0);
-        m_window->unlockControls();
-        drop();
-        QCOMPARE(dropped.count(), 1);
-        QCOMPARE(dropped.at(0).at(0).toStringList(), QStringList{"/roms/tetris.gb"});
+        const QWidget* widgets[] = {m_window->compactStrip().root,
+                                    m_window->lowerTabs().multiRomPage,
+                                    m_window->upperTabs().searchDirList};
+        for (std::size_t i = 0; i < std::size(kFileTargets); ++i) {
+            auto* target = const_cast<QWidget*>(widgets[i]);
+            talvik::ui::FileDropFilter* filter = m_window->dropFilter(kFileTargets[i]);
+            QSignalSpy dropped(filter, &talvik::ui::FileDropFilter::filesDropped);
+            QMimeData mime;
+            mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/roms/tetris.gb"))});
+            // A drop arrives like Qt delivers it: an enter first, then the drop itself.
+            auto drop = [&] {
+                QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+                QApplication::sendEvent(target, &enter);
+                QDropEvent event(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+                QApplication::sendEvent(target, &event);
+            };
+            m_window->lockControls();
+            drop();
+            QCOMPARE(dropped.count(), 0);
+            m_window->unlockControls();
+            drop();
+            QCOMPARE(dropped.count(), 1);
+            QCOMPARE(dropped.at(0).at(0).toStringList(), QStringList{"/roms/tetris.gb"});
+        }
     }
 
     void busyShowsTheSplashCentredOverTheWindow() {

@@ -3,6 +3,7 @@
 #include "ui/MainWindow.h"
 #include "ui/ShellSession.h"
 #include "ui/SplashWindow.h"
+#include "ui/link/LinkController.h"
 
 #include "tests/ui/ThrowawayHome.h"
 
@@ -129,10 +130,13 @@ private Q_SLOTS:
         QTRY_VERIFY(session.state().ready);
         QCOMPARE(splashDuringScan, std::optional<bool>(busyWhileStarting));
         QVERIFY(!session.window().splash().isVisible());
-        for (QWidget* target :
-             {session.window().compactStrip().root, session.window().lowerTabs().multiRomPage,
-              static_cast<QWidget*>(session.window().rightColumn().doctorGb)})
-            QVERIFY(target->isEnabledTo(&session.window()));
+        QVERIFY(session.window().filesAccepted());
+        // The "Doctor GB" group, whose drops the link takes, follows the window's lock.
+        QVERIFY(session.linkController().drops().accepting());
+        session.window().lockControls();
+        QVERIFY(!session.linkController().drops().accepting());
+        session.window().unlockControls();
+        QVERIFY(session.linkController().drops().accepting());
     }
 };
 
