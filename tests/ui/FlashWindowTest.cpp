@@ -141,13 +141,9 @@ private Q_SLOTS:
         JobWatch watch;
         int banks = 0;
         {
-            auto session = startSimulated(kind);
-            QVERIFY(session);
-            waitUntilLinked(*session);
-            if (QTest::currentTestFailed()) return;
-            if (ownTempDir) session->startup().settings().TempDir = tempDir();
             // The system's temporary folder, but one of this run's own: another copy of this
-            // test running at the same time would write the same image file there.
+            // test running at the same time would write the same image file there. A first
+            // start takes it as the default temporary folder.
             const QByteArray systemTemp = qgetenv("TMPDIR");
             const auto restoreTemp = qScopeGuard([systemTemp] { qputenv("TMPDIR", systemTemp); });
             if (!ownTempDir) {
@@ -155,6 +151,11 @@ private Q_SLOTS:
                 QVERIFY(QDir().mkpath(systemLike));
                 qputenv("TMPDIR", QFile::encodeName(systemLike));
             }
+            auto session = startSimulated(kind);
+            QVERIFY(session);
+            waitUntilLinked(*session);
+            if (QTest::currentTestFailed()) return;
+            if (ownTempDir) session->startup().settings().TempDir = tempDir();
             const QString imageDir = ownTempDir ? tempDir() : QDir::tempPath();
             const QString imagePath = imageDir + QStringLiteral("/talvik.gbc");
             QVERIFY(addGames(*session, paths));

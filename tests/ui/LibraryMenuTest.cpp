@@ -1,3 +1,4 @@
+#include "app/DefaultFolders.h"
 #include "app/IniSettingsStore.h"
 #include "app/Settings.h"
 #include "app/SettingsFile.h"
@@ -257,6 +258,22 @@ private Q_SLOTS:
         QCOMPARE(talvik::test::readFile(rom), original);
         QVERIFY(QDir(path(QStringLiteral("backup"))).isEmpty());
         QCOMPARE(m_session->patchesPanel().ipsStartDir(), path(QStringLiteral("roms")));
+    }
+
+    // A folder stored by another run (or another system) that is gone: the dialog opens in the
+    // desktop folder, or the home folder, not wherever the program happens to run.
+    void aStoredFolderThatIsGoneOpensTheDefaultFolder() {
+        addToLibrary(m_session->library().rows,
+                     writeIn(QStringLiteral("roms/alpha.gb"), fourUnitGame("ALPHA", 7)));
+        makeCurrent(*m_session, 1);
+        for (const QString& gone :
+             {path(QStringLiteral("gone")), QStringLiteral("c:\\windows\\desktop")}) {
+            m_session->patchesPanel().setIpsStartDir(gone);
+            talvik::test::FileDialogAnswerer* seen = nullptr;
+            applyFromMenu(QString(), &seen);
+            std::unique_ptr<talvik::test::FileDialogAnswerer> owned(seen);
+            QCOMPARE(seen->openedIn, QDir(talvik::defaultDialogFolder()).absolutePath());
+        }
     }
 
     void noPatchIsOfferedWhileTheLibraryIsScanned() {
