@@ -40,6 +40,7 @@ public:
     void setPanelObserver(CartPanelObserver* observer) { m_observer = observer; }
 
     PortIo& io() { return m_io; }
+    const PortIo& io() const { return m_io; }
     XChangerBus& bus() { return m_bus; }
     BankBuffer& buffer() { return m_buffer; }
     Log& log() { return m_log; }
