@@ -4,9 +4,12 @@
 #include "app/WindowLayout.h"
 #include "ui/AbortKeyFilter.h"
 #include "ui/FileDropFilter.h"
+#include "ui/FocusRing.h"
 #include "ui/LedCounter.h"
 #include "ui/LogPane.h"
+#include "ui/MenuKeyFilter.h"
 #include "ui/SplashWindow.h"
+#include "ui/WindowShortcuts.h"
 
 #include <algorithm>
 #include <QAbstractButton>
@@ -81,6 +84,8 @@ MainWindow::MainWindow(AppState& state, Log& log, QWidget* parent)
     connectWidgets();
     m_splash = std::make_unique<SplashWindow>([this] { return m_state.busy; });
     m_abortFilter = new AbortKeyFilter(m_state.abortRequested, this);
+    m_focusRing = new FocusRing(*this);
+    qApp->installEventFilter(new MenuKeyFilter(this));
     qApp->installEventFilter(m_abortFilter);
     m_log.setSink(m_upper.logPane);
 }
@@ -147,16 +152,18 @@ void MainWindow::connectWidgets() {
         m_upperHeight = m_upper.tabs->height();
         applySplitterRule();
     });
+    installWindowShortcuts(*this, m_right, m_lower, m_menus);
     connect(m_menus.clearLog, &QAction::triggered, this, [this] { m_log.clear(); });
     connect(m_menus.saveLog, &QAction::triggered, this, [this] {
         if (onSaveLog) onSaveLog();
     });
-    auto popupOn = [this](QWidget* widget, QMenu* menu) {
-        connect(widget, &QWidget::customContextMenuRequested, menu,
-                [menu] { menu->popup(QCursor::pos()); });
-    };
-    popupOn(m_upper.libraryGrid, m_menus.library);
-    popupOn(m_lower.multiRomGrid, m_menus.multiRom);
+    // The MultiROM grid opens its menu itself (ListGridController). At the point asked for:
+    // the mouse for a right click, the current row for the menu key.
+    QTableView* library = m_upper.libraryGrid;
+    connect(library, &QWidget::customContextMenuRequested, m_menus.library,
+            [library, menu = m_menus.library](const QPoint& at) {
+                menu->popup(library->viewport()->mapToGlobal(at));
+            });
 }
 
 FileDropFilter* MainWindow::dropFilter(DropTarget target) const {

@@ -26,6 +26,7 @@ namespace talvik::ui {
 
 class AbortKeyFilter;
 class FileDropFilter;
+class FocusRing;
 class SplashWindow;
 
 // The four places that take files dropped from the desktop.
@@ -97,6 +98,7 @@ public:
     const CompactStrip& compactStrip() const { return m_strip; }
     const PopupMenus& menus() const { return m_menus; }
     QSplitter* splitter() const { return m_splitter; }
+    const FocusRing& focusRing() const { return *m_focusRing; }
 
 Q_SIGNALS:
     // The colour depth changed the LED and highlight colours; grids repaint their rows.
@@ -127,6 +129,7 @@ private:
     QSplitter* m_splitter = nullptr;
     std::unique_ptr<SplashWindow> m_splash;
     AbortKeyFilter* m_abortFilter = nullptr;
+    FocusRing* m_focusRing = nullptr;
     std::vector<QAbstractButton*> m_lockedButtons;
     std::vector<FileDropFilter*> m_dropFilters;  // in DropTarget order
     bool m_filesAccepted = false;

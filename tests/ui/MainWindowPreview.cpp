@@ -10,7 +10,8 @@
 // "--flash" clicks "Flash MultiROM" once the X-Changer is found, "--drop FILE" drops a ROM file
 // on the "Doctor GB" group, and "--shot-while-flashing PNG" saves the window halfway through
 // the job, since a job on the simulator is over before an outside screenshot could catch it.
-// "--log" shows the "Log" tab.
+// "--log" shows the "Log" tab; "--focus NAME" gives the keyboard focus to the control NAME (an
+// objectName), as the Tab key would.
 #include "PatchesScene.h"
 #include "app/ProgramPaths.h"
 #include "app/SingleInstance.h"
@@ -54,6 +55,12 @@ int main(int argc, char** argv) {
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--library-action"));
         at >= 0 && at + 1 < arguments.size()) {
         libraryAction = arguments[at + 1];
+        arguments.remove(at, 2);
+    }
+    QString focusName;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--focus"));
+        at >= 0 && at + 1 < arguments.size()) {
+        focusName = arguments[at + 1];
         arguments.remove(at, 2);
     }
     QStringList sceneRoms;
@@ -149,6 +156,13 @@ int main(int argc, char** argv) {
         if (showLog) {
             session.window().upperTabs().tabs->setCurrentIndex(
                 static_cast<int>(talvik::ui::UpperTab::Log));
+        }
+        if (QWidget* focus = session.window().findChild<QWidget*>(focusName)) {
+            session.window().activateWindow();
+            focus->setFocus(Qt::TabFocusReason);
+            // As after the Tab key: the window draws the focus for someone at the keyboard.
+            session.window().setAttribute(Qt::WA_KeyboardFocusChange);
+            focus->update();
         }
         if (shareFirstGame) {
             talvik::multirom::MultiRomList& list = session.multiRomTab().list();
