@@ -8,6 +8,7 @@
 #include "ui/LedCounter.h"
 #include "ui/LogPane.h"
 #include "ui/MenuKeyFilter.h"
+#include "ui/ScreenArea.h"
 #include "ui/SplashWindow.h"
 #include "ui/WindowShortcuts.h"
 
@@ -185,8 +186,13 @@ void MainWindow::resetForStart() {
 }
 
 void MainWindow::applyStoredState(const StoredState& state) {
-    resize(state.window.width, state.window.height);
-    move(state.window.left, state.window.top);
+    const WindowRect placed =
+        fitOnScreen({state.window.left, state.window.top, state.window.width, state.window.height},
+                    freeScreenAreaAt(QPoint(state.window.left + state.window.width / 2,
+                                            state.window.top + state.window.height / 2)),
+                    minimumWidth(), minimumHeight());
+    resize(placed.width, placed.height);
+    move(placed.left, placed.top);
     if (state.window.maximized) setWindowState(windowState() | Qt::WindowMaximized);
     setUpperTabsHeight(state.splitHeight);
     m_upper.searchDirList->clear();

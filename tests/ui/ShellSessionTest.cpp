@@ -1,15 +1,19 @@
 #include "app/IniSettingsStore.h"
 #include "app/SettingsFile.h"
 #include "ui/MainWindow.h"
+#include "ui/OptionsWiring.h"
 #include "ui/ShellSession.h"
 #include "ui/SplashWindow.h"
 #include "ui/link/LinkController.h"
+#include "ui/options/OptionsDialog.h"
 
 #include "tests/ui/ThrowawayHome.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTableView>
+#include <QToolButton>
 
 #include <QtTest>
 
@@ -75,6 +79,30 @@ private Q_SLOTS:
         QCOMPARE(session.window().upperTabsHeight(), 200);
         auto* grid = session.window().findChild<QTableView*>(QStringLiteral("SortGrid1"));
         QCOMPARE(grid->horizontalHeader()->sectionSize(2), 77);
+    }
+
+    // Stored on a larger screen, or beside one that is gone: the window and the options dialog
+    // come up within the screen there is.
+    void aStoredPlaceOffTheScreenIsClampedToIt() {
+        m_home->writeSettings(
+            "[TALVIK]\n\"top\"=dword:00001388\n\"left\"=dword:fffff448\n"
+            "\"height\"=dword:000009c4\n\"width\"=dword:00000bb8\n"
+            "\"OptionsTop\"=dword:00002328\n\"OptionsLeft\"=dword:00002328\n");
+        ShellSession session = m_home->session();
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        const QRect screen = session.window().screen()->availableGeometry();
+        const QRect placed(session.window().pos(), session.window().size());
+        QVERIFY2(screen.contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                         .arg(placed.x())
+                                                         .arg(placed.y())
+                                                         .arg(placed.width())
+                                                         .arg(placed.height())));
+        QCOMPARE(session.window().size(), screen.size().expandedTo(session.window().minimumSize()));
+        session.window().rightColumn().options->click();
+        QWidget& options = session.options().dialog();
+        QVERIFY(options.isVisible());
+        QVERIFY(screen.contains(QRect(options.pos(), options.size())));
     }
 
     void portaddrIsThePortInUseAtTheClose_data() {

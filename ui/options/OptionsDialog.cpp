@@ -6,6 +6,8 @@
 #include "app/MessageBoxPort.h"
 #include "app/OptionsNumbers.h"
 #include "app/OptionsPortLink.h"
+#include "app/WindowLayout.h"
+#include "ui/ScreenArea.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -357,7 +359,12 @@ void OptionsDialog::showOptions() {
 }
 
 void OptionsDialog::fill(const OptionsForm& form) {
-    move(form.left, form.top);
+    // Stored on another screen, or at another scale, the dialog still comes up where it is seen.
+    const QSize size = sizeHint();
+    const WindowRect placed =
+        fitOnScreen({form.left, form.top, size.width(), size.height()},
+                    ui::freeScreenAreaAt(QPoint(form.left, form.top)), size.width(), size.height());
+    move(placed.left, placed.top);
     const std::pair<QCheckBox*, bool> checks[] = {{m_advancedMenu, form.advancedMenu},
                                                   {m_highLight, form.highLight},
                                                   {m_autostrip, form.autostrip},
