@@ -33,6 +33,9 @@ ShellStartup::Outcome ShellStartup::create() {
     AppState& state = m_services.state;
     Log& log = m_services.log;
     log.trace(QStringLiteral("TALVIK Start."));
+    // A list opened from the file manager while the program runs belongs in the running one.
+    if (const QString list = listFileArgument(); !list.isEmpty())
+        m_services.guard.handOverListFile(QFileInfo(list).absoluteFilePath());
     if (m_services.guard.checkSingleInstance(true)) {
         state.ownsSettings = false;
         return Outcome::OtherInstanceRuns;
@@ -93,16 +96,19 @@ void ShellStartup::firstShow() {
     m_services.window.startDeferredTimer();
 }
 
+QString ShellStartup::listFileArgument() const {
+    if (m_arguments.isEmpty()) return QString();
+    const QString first = m_arguments.first();
+    return first.toUpper().endsWith(QStringLiteral(".TMR")) ? first : QString();
+}
+
 void ShellStartup::deferredStart() {
     if (m_deferredDone || !m_services.state.ownsSettings) return;
     m_deferredDone = true;
     Log& log = m_services.log;
 
     if (!m_services.window.searchDirs().isEmpty()) m_services.busy.enterBusy();
-    if (!m_arguments.isEmpty()) {
-        const QString first = m_arguments.first();
-        if (first.toUpper().endsWith(QStringLiteral(".TMR"))) run(m_hooks.loadListFile, first);
-    }
+    if (const QString list = listFileArgument(); !list.isEmpty()) run(m_hooks.loadListFile, list);
     log.trace(QStringLiteral("CACHE.DAT wird gelesen."));
     run(m_hooks.readCache);
     log.trace(QStringLiteral("PATCH.DAT wird gelesen"));

@@ -1,6 +1,7 @@
 #include "ui/LibraryRomActions.h"
 
 #include "app/EmulatorLaunch.h"
+#include "app/MessageBoxPort.h"
 #include "app/Settings.h"
 #include "library/LibraryState.h"
 #include "multirom/MultiRomList.h"
@@ -53,7 +54,12 @@ void LibraryRomActions::applyIpsPatch() {
 void LibraryRomActions::runInEmulator() {
     const int row = currentRow();
     if (row == 0) return;
-    talvik::runInEmulator(m_s.settings, m_s.library.rows.cell(row, library::Column::File));
+    const EmulatorStart result =
+        talvik::runInEmulator(m_s.settings, m_s.library.rows.cell(row, library::Column::File));
+    const QString problem = emulatorStartProblem(result, m_s.settings.emulator);
+    if (!problem.isEmpty())
+        m_s.messages.show(QStringLiteral("TALVIK"), problem, MessageIcon::Warning,
+                          MessageButtons::Ok);
 }
 
 }  // namespace talvik::ui

@@ -7,6 +7,7 @@
 namespace talvik {
 class FileDialogPort;
 class Log;
+class MessageBoxPort;
 struct Settings;
 namespace library {
 struct LibraryState;
@@ -32,6 +33,8 @@ public:
         Settings& settings;
         Log& log;
         FileDialogPort& dialogs;
+        // "Run in Emulator" says in a box why no emulator came up.
+        MessageBoxPort& messages;
         QString programDir;  // with its trailing separator; "backup" is made below it
         // The IPS dialogs of the library and of the "Patches" tab share one folder, "IPS_dir".
         PatchesPanel& patchesPanel;

@@ -2,6 +2,7 @@
 
 #include "app/LogSaving.h"
 #include "app/SettingsStoreFactory.h"
+#include "app/SingleInstance.h"
 #include "link/LinkOptionsPort.h"
 #include "link/LinkSession.h"
 #include "link/XChangerLink.h"
@@ -20,11 +21,13 @@
 #include "ui/link/GuiLinkOptions.h"
 #include "ui/link/LinkController.h"
 #include "ui/multirom/RowDragMime.h"
+#include "ui/options/OptionsDialog.h"
 #include "ui/sram/SramColumnWidths.h"
 #include "ui/sram/SramTabController.h"
 #include "ui/patches/PatchesPanel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QTabWidget>
@@ -258,7 +261,8 @@ void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {
     // Parented to the library grid, whose menu it serves.
     new LibraryRomActions(LibraryRomActions::Services{
         *m_window, m_library, m_multiRomTab->list(), m_startup->settings(), m_log, m_dialogs,
-        paths.programDir(), *m_patchesPanel, [this] { m_libraryWiring->rescanIniFiles(); }});
+        m_messages, paths.programDir(), *m_patchesPanel,
+        [this] { m_libraryWiring->rescanIniFiles(); }});
 }
 
 void ShellSession::savePatchStore() {
@@ -287,6 +291,28 @@ ShellStartup::Outcome ShellSession::start() {
         }
     }
     return outcome;
+}
+
+void ShellSession::answerLaterStarts(SingleInstance& guard) {
+    guard.setActivationHandler([this](const QString& listFile) {
+        m_window->bringToFront();
+        if (!listFile.isEmpty()) openListFromLaterStart(listFile);
+    });
+}
+
+void ShellSession::openListFromLaterStart(const QString& path) {
+    // Not in the middle of the start, a scan, a flash job or an open dialog of ours: the load
+    // replaces the list those work with.
+    constexpr int kRetryMs = 300;
+    const bool busy = !m_state.ready || m_state.busy || m_library.scanRunning ||
+                      xChanger().flashRunning() || QApplication::activeModalWidget() ||
+                      m_options->dialog().isVisible();
+    if (busy) {
+        QTimer::singleShot(kRetryMs, m_window.get(),
+                           [this, path] { openListFromLaterStart(path); });
+        return;
+    }
+    m_multiRomTab->loadListFile(path);
 }
 
 void ShellSession::end() {

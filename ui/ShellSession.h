@@ -15,6 +15,7 @@
 
 namespace talvik {
 class InstanceGuard;
+class SingleInstance;
 class TickSource;
 }  // namespace talvik
 
@@ -54,6 +55,11 @@ public:
     ShellStartup::Outcome start();
     // The end of the run; also done on destruction, once.
     void end();
+    // A later start of the program asks this one to come forward, with the list file it was
+    // given: the window comes to the front and opens the list once nothing runs that it would
+    // disturb.
+    void answerLaterStarts(SingleInstance& guard);
+    void openListFromLaterStart(const QString& path);
 
     AppState& state() { return m_state; }
     Log& log() { return m_log; }

@@ -10,6 +10,7 @@
 #include "patching/IpsBuilder.h"
 #include "support/TestSupport.h"
 #include "tests/support/FileDialogAnswerer.h"
+#include "tests/support/MessageBoxAnswerer.h"
 #include "tests/ui/ThrowawayHome.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QThread>
@@ -324,26 +326,41 @@ private Q_SLOTS:
         QCOMPARE(*args, QStringList{second});
     }
 
-    void runInEmulatorDoesNothingWithoutARowOrEmulator_data() {
+    // Without a ROM nothing happens; without an emulator a box says why nothing happens.
+    void runInEmulatorWithoutARowOrEmulator_data() {
         QTest::addColumn<bool>("hasRow");
-        QTest::addColumn<bool>("emulatorPresent");
-        QTest::newRow("empty library") << false << true;
-        QTest::newRow("emulator deleted") << true << false;
+        QTest::addColumn<QString>("emulator");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("empty library") << false << "present" << QString();
+        QTest::newRow("emulator deleted") << true << "deleted"
+                                          << " does not exist. Choose";
+        QTest::newRow("no emulator chosen") << true << "none"
+                                            << "No emulator is chosen yet.";
     }
-    void runInEmulatorDoesNothingWithoutARowOrEmulator() {
+    void runInEmulatorWithoutARowOrEmulator() {
         QFETCH(bool, hasRow);
-        QFETCH(bool, emulatorPresent);
+        QFETCH(QString, emulator);
+        QFETCH(QString, told);
         talvik::Settings& settings = m_session->startup().settings();
         settings.emulator = path(QStringLiteral("emulator"));
         const QString record = path(QStringLiteral("record"));
         QVERIFY(talvik::test::installArgumentRecorder(settings.emulator, record));
-        if (!emulatorPresent) QVERIFY(QFile::remove(settings.emulator));
+        if (emulator == QLatin1String("deleted")) QVERIFY(QFile::remove(settings.emulator));
+        if (emulator == QLatin1String("none")) settings.emulator.clear();
         if (hasRow) {
             addToLibrary(m_session->library().rows,
                          writeIn(QStringLiteral("game.gb"), fourUnitGame("GAME", 4)));
             makeCurrent(*m_session, 1);
         }
+        talvik::test::MessageBoxAnswerer box(QMessageBox::Ok);
         libraryAction(*m_session, "RunInEmulatorAction")->trigger();
+        if (told.isEmpty()) {
+            QVERIFY(box.texts.isEmpty());
+        } else {
+            QVERIFY2(box.answered(), qPrintable(box.failure()));
+            QCOMPARE(box.texts.size(), 1);
+            QVERIFY2(box.texts.first().contains(told), qPrintable(box.texts.first()));
+        }
         QThread::msleep(300);
         QVERIFY(!QFileInfo::exists(record));
     }

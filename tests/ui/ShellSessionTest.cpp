@@ -1,6 +1,9 @@
 #include "app/IniSettingsStore.h"
 #include "app/SettingsFile.h"
+#include "app/SingleInstance.h"
+#include "support/TestSupport.h"
 #include "ui/MainWindow.h"
+#include "ui/MultiRomTab.h"
 #include "ui/OptionsWiring.h"
 #include "ui/ShellSession.h"
 #include "ui/SplashWindow.h"
@@ -103,6 +106,31 @@ private Q_SLOTS:
         QWidget& options = session.options().dialog();
         QVERIFY(options.isVisible());
         QVERIFY(screen.contains(QRect(options.pos(), options.size())));
+    }
+
+    // A list opened from the file manager while the program runs: the later start gives way and
+    // the running window loads the list.
+    void aListHandedToALaterStartOpensInTheFirst() {
+        const QString rom = m_home->filePath(QStringLiteral("games/handed.gb"));
+        talvik::test::writeFile(rom, talvik::test::makeTitledRom("HANDED", 4));
+        const QString list = m_home->filePath(QStringLiteral("lists/my list.tmr"));
+        talvik::test::writeFile(
+            list, "TALVIK v1.0 MultiROM-List\r\n!!! Do not modify !!!\r\n1\r\nHANDED\r\n" +
+                      rom.toUtf8() +
+                      "\r\nABCD\r\n12\r\nNo\r\nNo\r\n0.5\r\n-\r\n\r\n65536\r\n0\r\n\r\n"
+                      "\r\n\r\n\r\n");
+        ShellSession session = m_home->session();
+        session.answerLaterStarts(m_home->guard());
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        QCOMPARE(session.multiRomTab().entries().count(), 0);
+
+        talvik::SingleInstance later(
+            talvik::SingleInstance::keyFor(QStringLiteral("TALVIK"), m_home->path()));
+        later.handOverListFile(list);
+        QVERIFY(later.checkSingleInstance(true));
+        QTRY_COMPARE(session.multiRomTab().entries().count(), 1);
+        QCOMPARE(session.multiRomTab().entries().cell(1, talvik::library::Column::File), rom);
     }
 
     void portaddrIsThePortInUseAtTheClose_data() {
