@@ -4,6 +4,7 @@
 #include "app/Log.h"
 #include "app/PathComparison.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -34,9 +35,15 @@ void SearchDirList::removeSelected(QList<int> selected, Log& log) {
     }
 }
 
-void SearchDirList::dropPaths(const QStringList& paths) {
-    for (const QString& path : paths)
-        if (!QFileInfo(path).isFile()) m_dirs.append(path);
+void SearchDirList::dropPaths(const QStringList& paths, Log& log) {
+    for (const QString& path : paths) {
+        if (!QFileInfo(path).isFile()) {
+            m_dirs.append(path);
+            continue;
+        }
+        log.append(QStringLiteral("WARNING: ") + quoted(QDir::toNativeSeparators(path)) +
+                   QStringLiteral(" is a file, not a folder, and was not added as a Searchdir."));
+    }
     if (!paths.isEmpty()) m_changed = true;
 }
 

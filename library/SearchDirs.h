@@ -29,8 +29,9 @@ public:
     void removeSelected(QList<int> selected, Log& log);
     // "Clear List": empties the list and, on purpose, leaves the library alone until a rescan.
     void clear() { m_dirs.clear(); }
-    // Dropped paths: everything that is not an existing file is appended as it is.
-    void dropPaths(const QStringList& paths);
+    // Dropped paths: everything that is not an existing file is appended as it is; each file is
+    // named in `log`, since only folders can be searched.
+    void dropPaths(const QStringList& paths, Log& log);
 
 private:
     QStringList m_dirs;

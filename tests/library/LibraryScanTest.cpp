@@ -168,7 +168,7 @@ TEST_F(LibraryScanTest, RescanRestoresYesSharesAndMarkers) {
 TEST_F(LibraryScanTest, RomsTabRescansOnlyAfterAChange) {
     EXPECT_FALSE(RomsTabShown(library, services));
     EXPECT_TRUE(log.lines().isEmpty());
-    library.searchDirs.dropPaths({games});
+    library.searchDirs.dropPaths({games}, log);
     // Shown again from the events a running scan lets through: the change waits.
     library.scanRunning = true;
     EXPECT_FALSE(RomsTabShown(library, services));

@@ -53,14 +53,16 @@ TEST_F(SearchDirsTest, RemovingGoesFromTheLastSelected) {
     EXPECT_EQ(messages(), (QStringList{"SearchDir \"/c\" removed.", "SearchDir \"/a\" removed."}));
 }
 
-TEST_F(SearchDirsTest, DroppingTakesFoldersWithoutDuplicateTestAndSkipsFiles) {
+TEST_F(SearchDirsTest, DroppingTakesFoldersWithoutDuplicateTestAndNamesTheFiles) {
     const QString games = romDir("games");
     const QString file = writeRom(games, "x.gb", {});
     library.searchDirs.setDirs({games});
-    library.searchDirs.dropPaths({games.toUpper(), file, games});
+    library.searchDirs.dropPaths({games.toUpper(), file, games}, log);
     EXPECT_EQ(library.searchDirs.dirs(), (QStringList{games, games.toUpper(), games}));
     EXPECT_TRUE(library.searchDirs.changed());
-    EXPECT_TRUE(log.lines().isEmpty());
+    EXPECT_EQ(messages(), QStringList{"WARNING: \"" + file +
+                                      "\" is a file, not a folder, and was not added as a "
+                                      "Searchdir."});
 }
 
 TEST_F(SearchDirsTest, ClearListIsNoChange) {

@@ -120,11 +120,13 @@ private Q_SLOTS:
 
         m_controller->dropPaths({games, file, games});
 
-        // No duplicate test on a drop, and no log line.
+        // No duplicate test on a drop; the file is named in the log.
         QCOMPARE(shown(list()), (QStringList{games, games}));
         QCOMPARE(m_dirs.dirs(), (QStringList{games, games}));
         QVERIFY(m_dirs.changed());
-        QVERIFY(m_log->lines().isEmpty());
+        QCOMPARE(m_log->lines().size(), 1);
+        QVERIFY(m_log->lines().first().endsWith(
+            QStringLiteral(" is a file, not a folder, and was not added as a Searchdir.")));
     }
 
     void addByButtonMenuAndDoubleClick() {

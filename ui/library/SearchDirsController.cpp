@@ -82,7 +82,7 @@ void SearchDirsController::clearList() {
 void SearchDirsController::dropPaths(const QStringList& paths) {
     if (paths.isEmpty()) return;
     takeShownList();
-    m_dirs.dropPaths(paths);
+    m_dirs.dropPaths(paths, m_log);
     showList();
 }
 
