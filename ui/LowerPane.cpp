@@ -1,5 +1,6 @@
 #include "ui/LowerPane.h"
 
+#include "ui/FittingLabel.h"
 #include "ui/GridSetup.h"
 #include "ui/HeaderOnlyModel.h"
 #include "ui/LedCounter.h"
@@ -20,9 +21,8 @@ namespace talvik::ui {
 namespace {
 
 QLabel* spaceLabel(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
+    auto* label = new FittingLabel(parent);
     label->setObjectName(QLatin1String(name));
-    label->setMinimumWidth(60);
     return label;
 }
 
@@ -116,8 +116,11 @@ CompactStrip buildCompactStrip(QWidget* parent) {
     s.spaceGauge = new multiromui::GradientGauge(frame);
     s.spaceGauge->setObjectName(QStringLiteral("CompactSpaceGauge"));
     s.spaceGauge->setFixedHeight(14);
-    // The labels' texts are wide; without a width of its own the gauge is squeezed to nothing.
-    s.spaceGauge->setFixedWidth(120);
+    // The labels' texts are wide: in a narrow window the gauge gives up width first, down to a
+    // size where it still shows how full the cartridge is.
+    s.spaceGauge->setMinimumWidth(40);
+    s.spaceGauge->setMaximumWidth(120);
+    s.spaceGauge->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     s.flashMultiRom =
         toolButton(frame, "CompactFlashMultiRomButton", ToolGlyph::Flash,
                    QStringLiteral("Flash MultiROM"), QStringLiteral("Flash MultiROM"));

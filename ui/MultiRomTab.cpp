@@ -15,6 +15,7 @@
 #include "ui/multirom/SummaryStripDropTarget.h"
 #include "ui/multirom/TabListHooks.h"
 #include "ui/library/AutostripIdleDriver.h"
+#include "ui/library/FileColumnDelegate.h"
 #include "ui/patches/PatchesPanel.h"
 
 #include <QAction>
@@ -47,6 +48,7 @@ MultiRomTab::MultiRomTab(Services services)
     // Sizes in the list's cells and labels are written as the library grid writes them.
     m_list.setDecimalSeparator(libui::gridDecimalSeparator());
     listGrid->setModel(&m_listModel);
+    listGrid->setItemDelegate(new libui::FileColumnDelegate(listGrid));
     libraryGrid->setModel(&m_libraryModel);
 
     m_grid = new multiromui::ListGridController(m_list, listGrid, m_s.library.rowOrder);

@@ -10,7 +10,8 @@
 // "--flash" clicks "Flash MultiROM" once the X-Changer is found, "--drop FILE" drops a ROM file
 // on the "Doctor GB" group, and "--shot-while-flashing PNG" saves the window halfway through
 // the job, since a job on the simulator is over before an outside screenshot could catch it.
-// "--log" shows the "Log" tab; "--focus NAME" gives the keyboard focus to the control NAME (an
+// "--log" shows the "Log" tab, "--upper-tab N" and "--lower-tab N" the tab of that index;
+// "--focus NAME" gives the keyboard focus to the control NAME (an
 // objectName), as the Tab key would.
 #include "PatchesScene.h"
 #include "app/ProgramPaths.h"
@@ -57,6 +58,15 @@ int main(int argc, char** argv) {
         libraryAction = arguments[at + 1];
         arguments.remove(at, 2);
     }
+    auto takeIndex = [&arguments](const char* option) {
+        const qsizetype at = arguments.indexOf(QLatin1String(option));
+        if (at < 0 || at + 1 >= arguments.size()) return -1;
+        const int index = arguments[at + 1].toInt();
+        arguments.remove(at, 2);
+        return index;
+    };
+    const int upperTab = takeIndex("--upper-tab");
+    const int lowerTab = takeIndex("--lower-tab");
     QString focusName;
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--focus"));
         at >= 0 && at + 1 < arguments.size()) {
@@ -153,6 +163,8 @@ int main(int argc, char** argv) {
             if (QAction* action = menu->findChild<QAction*>(libraryAction)) action->trigger();
         }
         if (openOptions) session.window().rightColumn().options->click();
+        if (upperTab >= 0) session.window().upperTabs().tabs->setCurrentIndex(upperTab);
+        if (lowerTab >= 0) session.window().lowerTabs().tabs->setCurrentIndex(lowerTab);
         if (showLog) {
             session.window().upperTabs().tabs->setCurrentIndex(
                 static_cast<int>(talvik::ui::UpperTab::Log));

@@ -4,6 +4,7 @@
 #include "app/TickSource.h"
 #include "app/WindowLayout.h"
 #include "ui/FileDropFilter.h"
+#include "ui/FittingLabel.h"
 #include "ui/LedCounter.h"
 #include "ui/LogPane.h"
 #include "ui/MainWindow.h"
@@ -12,6 +13,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QHeaderView>
 #include <QMenu>
@@ -196,6 +198,49 @@ private Q_SLOTS:
         QVERIFY(explicitlyDisabled(*m_window).empty());
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(!m_window->splash().isVisible());
+    }
+
+    // At the smallest size, with the longest texts the labels show, no text is cut: labels and
+    // buttons get the room they ask for, the space labels fit by drawing smaller.
+    void atTheSmallestSizeNoTextIsCut_data() {
+        QTest::addColumn<bool>("compactStrip");
+        QTest::newRow("lower tabs") << false;
+        QTest::newRow("compact strip") << true;
+    }
+    void atTheSmallestSizeNoTextIsCut() {
+        QFETCH(bool, compactStrip);
+        m_window->resize(m_window->minimumSize());
+        QTRY_COMPARE(m_window->size(), QSize(640, 430));
+        const talvik::ui::LowerTabs& lower = m_window->lowerTabs();
+        const talvik::ui::CompactStrip& strip = m_window->compactStrip();
+        for (QLabel* rom : {lower.spaceLabel, strip.spaceLabel})
+            rom->setText(QStringLiteral("ROM: 63.75 Mbit used. 59.75 MBit too much."));
+        for (QLabel* ram : {lower.sramLabel, strip.sramLabel})
+            ram->setText(QStringLiteral("RAM: 1472 kbit SRAM used. 448 kbit too much"));
+        m_window->rightColumn().portLabel->setText(QStringLiteral("$03BC/EPP"));
+        m_window->rightColumn().progressLabel->setText(QStringLiteral("MultiROM flashed OK"));
+        m_window->setUpperTabsHeight(compactStrip ? 420 : 300);
+        m_window->applySplitterRule();
+        QCOMPARE(m_window->lowerTabsShown(), !compactStrip);
+
+        QTabWidget* upper = m_window->upperTabs().tabs;
+        for (int tab = 0; tab < upper->count(); ++tab) {
+            upper->setCurrentIndex(tab);
+            QApplication::processEvents();
+            for (const QWidget* w : m_window->findChildren<QWidget*>()) {
+                if (!w->isVisibleTo(m_window.get())) continue;
+                const QString where = w->objectName() + QStringLiteral(" on tab %1").arg(tab);
+                if (const auto* fitting = qobject_cast<const talvik::ui::FittingLabel*>(w)) {
+                    QVERIFY2(!fitting->shortened(), qPrintable(where));
+                } else if (const auto* label = qobject_cast<const QLabel*>(w)) {
+                    if (label->text().isEmpty() || label->wordWrap()) continue;
+                    QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(where));
+                } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+                    if (button->text().isEmpty()) continue;
+                    QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(where));
+                }
+            }
+        }
     }
 
     void splitterSwapsLowerTabsForTheCompactStrip() {
