@@ -115,9 +115,16 @@ bool DesktopListFileType::install(const QString& executable) const {
 }
 
 void DesktopListFileType::remove() const {
+    removeFiles({mimePackagePath(), desktopEntryPath(), iconPath()});
+}
+
+void DesktopListFileType::removeShadowingFiles() const {
+    removeFiles({mimePackagePath(), desktopEntryPath()});
+}
+
+void DesktopListFileType::removeFiles(const QStringList& paths) const {
     bool removed = false;
-    for (const QString& path : {mimePackagePath(), desktopEntryPath(), iconPath()})
-        removed = QFile::remove(path) || removed;
+    for (const QString& path : paths) removed = QFile::remove(path) || removed;
     if (removed) refreshCaches();
 }
 

@@ -20,6 +20,9 @@ public:
     bool install(const QString& executable) const;
     // Removes the three files and refreshes the caches, so the type is gone from the desktop.
     void remove() const;
+    // Removes the MIME package and the desktop entry but keeps the icon, which an installation
+    // into this same data folder shares.
+    void removeShadowingFiles() const;
 
     QString mimePackagePath() const;
     QString desktopEntryPath() const;
@@ -32,6 +35,7 @@ public:
     static QString execArgument(const QString& argument);
 
 private:
+    void removeFiles(const QStringList& paths) const;
     void refreshCaches() const;
 
     QString m_dataHome;

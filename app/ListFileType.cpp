@@ -1,6 +1,7 @@
 #include "app/ListFileType.h"
 
 #include "app/DesktopListFileType.h"
+#include "app/InstalledDesktopFiles.h"
 #include "app/ListFileTypeKeys.h"
 #include "app/ProgramPaths.h"
 #include "app/SettingsFile.h"
@@ -33,6 +34,8 @@ ListFileTypePlaces listFileTypePlaces(const ProgramPaths& paths, const QString& 
         places.classesIniFile = paths.programDir() + QStringLiteral("Classes.ini");
     } else {
         places.dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        places.desktopDataDirs =
+            QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
     }
     return places;
 }
@@ -42,7 +45,14 @@ bool registerListFileType(const ListFileTypePlaces& places) {
     const std::unique_ptr<QSettings> classes = openClasses(places);
     return writeListFileTypeKeys(*classes, places.executable, places.executable);
 #else
-    return DesktopListFileType(places.dataHome).install(places.executable);
+    const DesktopListFileType own(places.dataHome);
+    if (installationRegistersListFileType(places.executable, places.desktopDataDirs)) {
+        // What a copy that was not installed once wrote for the user would take precedence
+        // over the installation's entry and could start a program that is long gone.
+        own.removeShadowingFiles();
+        return true;
+    }
+    return own.install(places.executable);
 #endif
 }
 

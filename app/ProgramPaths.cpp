@@ -19,6 +19,11 @@ bool isWritableDir(const QString& dir) {
     return info.isDir() && info.isWritable();
 }
 
+// PREFIX/bin beside PREFIX/share/talvik, as `cmake --install` and the package lay it out.
+bool isInstalled(const QString& executableDir) {
+    return QFileInfo::exists(executableDir + QStringLiteral("../share/talvik/talvikmenu.gbc"));
+}
+
 }  // namespace
 
 ProgramPaths ProgramPaths::resolve(const QString& home, const QString& executableDir) {
@@ -32,7 +37,9 @@ ProgramPaths ProgramPaths::resolve(const QString& home, const QString& executabl
         paths.m_gbxToolFile = paths.m_programDir + QStringLiteral("GBX-Tool.ini");
         return paths;
     }
-    if (isWritableDir(executableDir)) {
+    // An installed program's folder is the system's even where this user may write (root, or
+    // /usr/local for the staff group), and a package update would not know the files there.
+    if (isWritableDir(executableDir) && !isInstalled(paths.m_executableDir)) {
         paths.m_programDir = paths.m_executableDir;
     } else {
         const QString data =

@@ -9,8 +9,8 @@ namespace talvik {
 // program writes goes below it, settings included; tests always run that way.
 class ProgramPaths {
 public:
-    // `home` empty: the executable's folder when writable (portable use), else the per-user data
-    // folder. `executableDir` is the folder of the running program.
+    // `home` empty: the executable's folder when writable (portable use) and not an installed
+    // PREFIX/bin, else the per-user data folder. `executableDir` is the running program's.
     static ProgramPaths resolve(const QString& home, const QString& executableDir);
     // Picks the home from "--home DIR" / "--home=DIR" in `arguments`, else TALVIK_HOME; removes
     // the option from `arguments` so later parsing does not see it.

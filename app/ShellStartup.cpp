@@ -15,6 +15,10 @@ namespace talvik {
 
 namespace {
 
+bool isListArgument(const QString& argument) {
+    return argument.toUpper().endsWith(QStringLiteral(".TMR"));
+}
+
 template <typename... Args, typename F>
 void run(const F& hook, Args&&... args) {
     if (hook) hook(std::forward<Args>(args)...);
@@ -25,7 +29,12 @@ void run(const F& hook, Args&&... args) {
 ShellStartup::ShellStartup(Services services, QString programDir, QStringList arguments)
     : m_services(std::move(services)),
       m_programDir(std::move(programDir)),
-      m_arguments(std::move(arguments)) {}
+      m_arguments(std::move(arguments)) {
+    // The start makes the program folder the working folder; a list named on the command line
+    // is the one in the folder the user started in.
+    if (!m_arguments.isEmpty() && isListArgument(m_arguments.first()))
+        m_arguments.first() = QFileInfo(m_arguments.first()).absoluteFilePath();
+}
 
 ShellStartup::~ShellStartup() = default;
 
@@ -35,7 +44,7 @@ ShellStartup::Outcome ShellStartup::create() {
     log.trace(QStringLiteral("TALVIK Start."));
     // A list opened from the file manager while the program runs belongs in the running one.
     if (const QString list = listFileArgument(); !list.isEmpty())
-        m_services.guard.handOverListFile(QFileInfo(list).absoluteFilePath());
+        m_services.guard.handOverListFile(list);
     if (m_services.guard.checkSingleInstance(true)) {
         state.ownsSettings = false;
         return Outcome::OtherInstanceRuns;
@@ -97,9 +106,8 @@ void ShellStartup::firstShow() {
 }
 
 QString ShellStartup::listFileArgument() const {
-    if (m_arguments.isEmpty()) return QString();
-    const QString first = m_arguments.first();
-    return first.toUpper().endsWith(QStringLiteral(".TMR")) ? first : QString();
+    return !m_arguments.isEmpty() && isListArgument(m_arguments.first()) ? m_arguments.first()
+                                                                         : QString();
 }
 
 void ShellStartup::deferredStart() {

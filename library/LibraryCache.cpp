@@ -74,6 +74,17 @@ CacheEntry LibraryCache::entryFromRow(const RomTable& library, int row) {
     return entry;
 }
 
+QStringList pathsKeptOutOfTheCache(const RomTable& library) {
+    QStringList paths;
+    for (int row = 1; row <= library.count(); ++row) {
+        const CacheEntry entry = LibraryCache::entryFromRow(library, row);
+        if (std::any_of(entry.begin(), entry.end(),
+                        [](const QString& text) { return holdsLineBreak(text); }))
+            paths << field(entry, CacheField::Path);
+    }
+    return paths;
+}
+
 bool appendCachedRow(RomTable& library, const CacheEntry& entry) {
     static_assert(kCellFields == 9);
     return library.appendRow(
@@ -108,15 +119,6 @@ bool LibraryCache::isSound(const CacheEntry& entry) {
            (settled.isEmpty() || settled == QLatin1String("1")) &&
            isNumber(field(entry, CacheField::SizeBytes)) &&
            isNumber(field(entry, CacheField::SramKbit));
-}
-
-QStringList LibraryCache::pathsWithLineBreaks() const {
-    QStringList paths;
-    for (const CacheEntry& entry : m_entries)
-        if (std::any_of(entry.begin(), entry.end(),
-                        [](const QString& text) { return holdsLineBreak(text); }))
-            paths << field(entry, CacheField::Path);
-    return paths;
 }
 
 QByteArray LibraryCache::serialize(const std::vector<CacheEntry>& entries) {

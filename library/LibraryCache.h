@@ -68,9 +68,6 @@ public:
     // A failed write leaves the previous file as it was and returns false.
     bool write(const QString& path, const RomTable& library, EventPump& pump, QString* error);
 
-    // The paths of the entries write leaves out for a line break in one of their texts.
-    QStringList pathsWithLineBreaks() const;
-
     static CacheEntry entryFromRow(const RomTable& library, int row);
     // Whether the entry keeps its fifteen lines and holds what a library row holds (a path, the
     // checksums in hexadecimal, Yes or No, decimal sizes); only such entries are written and
@@ -87,6 +84,9 @@ private:
     mutable std::unordered_multimap<std::size_t, int> m_index;
     mutable bool m_indexValid = false;
 };
+
+// The files of the library rows that cache.dat cannot keep, for a line break in a text of theirs.
+QStringList pathsKeptOutOfTheCache(const RomTable& library);
 
 // The library row the scan appends for a cache hit: the cached cells and lists, no marker.
 // False when the library is full.

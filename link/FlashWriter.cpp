@@ -2,6 +2,10 @@
 
 #include "link/XChangerLink.h"
 
+#include <algorithm>
+#include <array>
+#include <limits>
+
 namespace talvik::link {
 
 QString bankResultName(BankResult result) {
@@ -32,7 +36,15 @@ FlashWriter::FlashWriter(XChangerLink& link)
     : m_link(link), m_bus(link.bus()), m_io(link.io()), m_buffer(link.buffer()) {}
 
 std::int32_t FlashWriter::elapsedSince(std::uint32_t start) {
+    // A device that is gone has nothing left to wait for: every wait ends as timed out.
+    if (m_io.deviceLost()) return std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(m_io.nowMs() - start);
+}
+
+BankResult FlashWriter::verified(std::uint16_t bank) {
+    if (m_link.verifyBank(bank) == 0) return BankResult::Ok;
+    m_mismatchAddress = bankAddress(bank) + *m_link.firstMismatch();
+    return BankResult::BankDiffers;
 }
 
 BankResult FlashWriter::writeFlashBank(std::uint16_t bank) {
@@ -40,6 +52,8 @@ BankResult FlashWriter::writeFlashBank(std::uint16_t bank) {
     if (type != 4 && type != 16 && type != 64) return BankResult::NoFlashChip;
     const int lastBank = type == 4 ? 31 : type == 16 ? 127 : 511;
     if (bank > lastBank) return BankResult::BankOutOfRange;
+    m_mismatchAddress.reset();
+    m_io.markAnswering();
 
     if (bank == 0 && type == 16 && EraseBeforeWrite16M) {
         // A failed chip erase shows up in the page writes that follow; they verify themselves.
@@ -79,15 +93,12 @@ BankResult FlashWriter::write4M(std::uint16_t bank) {
         const int pageStart = p * BankBuffer::kPageBytes;
         for (int attempts = 16; attempts > 0;) {
             m_io.pumpEvents();
-            m_bus.flashCommand4M(0x5555, 0xAA);
-            m_bus.flashCommand4M(0x2AAA, 0x55);
-            m_bus.flashCommand4M(0x5555, 0xA0);
-            m_bus.cartWrite(0x2000, static_cast<std::uint8_t>(bank));
-            m_bus.startBurst(bank, static_cast<std::uint8_t>(p), 0, 0x83);
-            for (int i = 0; i < BankBuffer::kPageBytes; ++i)
-                m_bus.writeData(m_buffer.bytes[pageStart + i]);
+            m_bus.startPageProgram4M(bank, static_cast<std::uint8_t>(p));
+            m_bus.writeDataRun(m_buffer.bytes.data() + pageStart, BankBuffer::kPageBytes);
             m_bus.writeRegister(2, 0x80);
             m_bus.writeRegister(0, 0xFF);
+            // A read before the page write has begun could pass for a settled toggle bit.
+            m_io.waitBusy(kPageLoadEndMs);
 
             if (!toggleSettles4M()) noted = true;
 
@@ -104,7 +115,7 @@ BankResult FlashWriter::write4M(std::uint16_t bank) {
         m_buffer.offset = static_cast<std::uint16_t>(pageStart + BankBuffer::kPageBytes);
         m_buffer.page = static_cast<std::uint16_t>(p + 1);
     }
-    return m_link.verifyBank(bank) == 0 ? BankResult::Ok : BankResult::BankDiffers;
+    return verified(bank);
 }
 
 void FlashWriter::reset16M() {
@@ -113,21 +124,18 @@ void FlashWriter::reset16M() {
     m_bus.flashCommand16M(0x5555, 0xF0);
 }
 
-BankResult FlashWriter::completionWait16M() {
+BankResult FlashWriter::completionWait16M(std::int32_t limitMs, std::uint32_t pauseMs) {
     std::uint8_t status = m_bus.readAtAddress();
     const std::uint32_t start = m_io.nowMs();
     BankResult result = BankResult::Ok;
-    bool timedOut = false;
     while ((status & 0xFC) != 0x80) {
-        if (elapsedSince(start) >= 2000) {
-            timedOut = true;
-            break;
-        }
+        if (elapsedSince(start) >= limitMs) return BankResult::StatusTimeout;
         if (status & 0x20) result = BankResult::StatusBit5;
         if (status & 0x10) result = BankResult::StatusBit4;
+        if (pauseMs != 0) m_io.waitPumping(pauseMs);
         status = m_bus.readData();
     }
-    return timedOut ? BankResult::StatusTimeout : result;
+    return result;
 }
 
 BankResult FlashWriter::eraseChip16M() {
@@ -138,27 +146,27 @@ BankResult FlashWriter::eraseChip16M() {
     m_bus.flashCommand16M(0x2AAA, 0x55);
     m_bus.flashCommand16M(0x5555, 0x10);
     m_io.waitPumping(100);
-    return completionWait16M();
+    return completionWait16M(kChipErase16MMaxMs * kEraseTimeoutMargin, kErasePollMs);
 }
 
 BankResult FlashWriter::writeHalf16M(std::uint16_t bank, std::uint8_t page, std::uint8_t low) {
     const int start = page * BankBuffer::kPageBytes + low;
-    std::uint32_t settle = VerifyAfterWrite16M ? 6 : 3;
+    std::uint32_t settle = kSettle16MMs;
     for (int attempts = 10;;) {
         m_bus.flashCommand16M(0x5555, 0xAA);
         m_bus.flashCommand16M(0x2AAA, 0x55);
         m_bus.flashCommand16M(0x5555, 0xA0);
         m_bus.cartWrite(0x2000, static_cast<std::uint8_t>(bank));
         m_bus.startBurst(bank, page, low, 0x83);
-        for (int i = 0; i < 128; ++i) {
-            m_io.pumpEvents();
-            m_bus.writeData(m_buffer.bytes[start + i]);
-        }
+        // The chip takes the half page only while its bytes follow closely: the whole run
+        // goes out at once, with events served before it.
+        m_io.pumpEvents();
+        m_bus.writeDataRun(m_buffer.bytes.data() + start, 128);
         m_bus.writeRegister(2, 0x80);
         // Until the tick is past start + settle, that is settle + 1 ticks on.
         m_io.waitBusy(settle + 1);
 
-        const BankResult waited = completionWait16M();
+        const BankResult waited = completionWait16M(kProgramWaitMs, 0);
         if (waited != BankResult::Ok) {
             settle += 2;
             m_io.waitPumping(50);
@@ -174,6 +182,7 @@ BankResult FlashWriter::writeHalf16M(std::uint16_t bank, std::uint8_t page, std:
         for (int i = 0; i < 128 && same; ++i) {
             m_io.pumpEvents();
             same = m_bus.readData() == m_buffer.bytes[start + i];
+            if (!same) m_mismatchAddress = bankAddress(bank) + start + i;
         }
         if (same) return BankResult::Ok;
         settle += 2;
@@ -193,8 +202,7 @@ BankResult FlashWriter::write16M(std::uint16_t bank) {
         m_buffer.page = static_cast<std::uint16_t>(p + 1);
     }
     reset16M();
-    if (VerifyAfterWrite16M && result == BankResult::Ok)
-        return m_link.verifyBank(bank) == 0 ? BankResult::Ok : BankResult::BankDiffers;
+    if (VerifyAfterWrite16M && result == BankResult::Ok) return verified(bank);
     return result;
 }
 
@@ -203,19 +211,44 @@ std::uint8_t FlashWriter::status64M() {
     return m_bus.readAtAddress();
 }
 
-BankResult FlashWriter::eraseBlock64M(std::uint32_t address) {
-    std::uint32_t start = m_io.nowMs();
-    // A chip still busy from before gets its chance to finish; the erase goes ahead regardless.
-    while (status64M() != 0x80 && elapsedSince(start) < 3000) m_io.pumpEvents();
-    m_bus.flashCommand64M(address, 0x20);
-    m_bus.flashCommand64M(address, 0xD0);
-    start = m_io.nowMs();
+BlockEraseTimes FlashWriter::blockEraseTimes64M() {
+    static constexpr std::uint16_t kTypicalAt = 0x21;
+    static constexpr std::uint16_t kMaxFactorAt = 0x25;
+    m_bus.flashCommand64M(0, 0x98);
+    // Query offset k is read at byte address 2k.
+    m_bus.setAddress(2 * kTypicalAt);
+    std::uint8_t typicalLog2 = m_bus.readAtAddress();
+    m_bus.setAddress(2 * kMaxFactorAt);
+    std::uint8_t maxLog2 = m_bus.readAtAddress();
+    m_bus.flashCommand64M(0, 0xFF);
+    // 0 means "not given"; beyond 2^16 ms typical or a 2^8 factor the table is garbage.
+    if (typicalLog2 == 0 || typicalLog2 > 16 || maxLog2 > 8) {
+        typicalLog2 = kBlockEraseLog2MsFallback;
+        maxLog2 = kBlockEraseMaxLog2Fallback;
+    }
+    return {std::int32_t{1} << typicalLog2, std::int32_t{1} << (typicalLog2 + maxLog2)};
+}
+
+std::uint8_t FlashWriter::eraseReadyWait64M(std::int32_t limitMs) {
+    const std::uint32_t start = m_io.nowMs();
     std::uint8_t status = status64M();
-    while (!(status & 0x80) && elapsedSince(start) < 3000) {
-        m_io.pumpEvents();
+    while (!(status & 0x80) && elapsedSince(start) < limitMs) {
+        m_io.waitPumping(kErasePollMs);
         status = status64M();
     }
-    if (status == 0x80) return BankResult::Ok;
+    return status;
+}
+
+BankResult FlashWriter::eraseBlock64M(std::uint32_t address) {
+    const std::int32_t limitMs = blockEraseTimes64M().maxMs * kEraseTimeoutMargin;
+    // A chip still busy from before gets its chance to finish; the erase goes ahead regardless.
+    eraseReadyWait64M(limitMs);
+    // The identification's 0x60 followed by 0xAA is an invalid lock-bit command: it leaves
+    // status bits 4 and 5 set, and the chip starts no erase until they are cleared.
+    m_bus.flashCommand64M(address, 0x50);
+    m_bus.flashCommand64M(address, 0x20);
+    m_bus.flashCommand64M(address, 0xD0);
+    if (eraseReadyWait64M(limitMs) == 0x80) return BankResult::Ok;
     m_bus.flashCommand64M(address, 0x50);
     m_bus.flashCommand64M(0, 0xFF);
     return BankResult::StatusBit5;
@@ -229,7 +262,7 @@ BankResult FlashWriter::bufferWrite64M(std::uint32_t address) {
     const std::uint32_t start = m_io.nowMs();
     for (;;) {
         if (m_bus.readData() & 0x80) break;
-        const bool timedOut = elapsedSince(start) > 2000;
+        const bool timedOut = elapsedSince(start) > kProgramWaitMs;
         // The chip wants the command again for every poll of a full buffer.
         m_io.controlWrite();
         m_bus.writeData(0xE8);
@@ -239,8 +272,12 @@ BankResult FlashWriter::bufferWrite64M(std::uint32_t address) {
     m_bus.writeData(0x1F);
     m_bus.writeRegister(2, 0x83);
     m_bus.selectRegister(3);
-    for (int i = 0; i < 32; ++i) m_bus.writeData(m_buffer.bytes[m_buffer.offset++]);
-    m_bus.writeData(0xD0);
+    // The 32 bytes and the confirm follow each other with nothing in between: one run.
+    std::array<std::uint8_t, 33> run{};
+    std::copy_n(m_buffer.bytes.begin() + m_buffer.offset, 32, run.begin());
+    run[32] = 0xD0;
+    m_buffer.offset = static_cast<std::uint16_t>(m_buffer.offset + 32);
+    m_bus.writeDataRun(run.data(), run.size());
     return BankResult::Ok;
 }
 
@@ -249,6 +286,9 @@ BankResult FlashWriter::write64M(std::uint16_t bank) {
     if (bank % 8 == 0) {
         const BankResult erased = eraseBlock64M(address);
         if (erased != BankResult::Ok) return erased;
+    } else {
+        // Error bits left by the identification would refuse every write buffer.
+        m_bus.flashCommand64M(address, 0x50);
     }
     m_buffer.rewind();
     BankResult result = BankResult::Ok;
@@ -258,7 +298,7 @@ BankResult FlashWriter::write64M(std::uint16_t bank) {
     }
     const std::uint32_t start = m_io.nowMs();
     while (!(status64M() & 0x80)) {
-        if (elapsedSince(start) >= 2000) {
+        if (elapsedSince(start) >= kProgramWaitMs) {
             m_bus.flashCommand64M(0, 0x50);
             result = BankResult::ChipNotReady;
             break;
@@ -268,7 +308,7 @@ BankResult FlashWriter::write64M(std::uint16_t bank) {
     if (result != BankResult::Ok) return result;
     m_bus.flashCommand64M(0, 0xFF);
     m_io.controlRead();
-    return m_link.verifyBank(bank) == 0 ? BankResult::Ok : BankResult::BankDiffers;
+    return verified(bank);
 }
 
 }  // namespace talvik::link

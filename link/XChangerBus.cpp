@@ -35,6 +35,22 @@ std::uint8_t XChangerBus::readData() {
     return static_cast<std::uint8_t>(((high << 1) & 0xF0) | ((low >> 3) & 0x0F));
 }
 
+void XChangerBus::writeDataRun(const std::uint8_t* bytes, std::size_t count) {
+    if (m_mode == TransferMode::Epp) {
+        m_io.writeBlock(m_io.eppDataPort(), bytes, count);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) writeData(bytes[i]);
+}
+
+void XChangerBus::readDataRun(std::uint8_t* bytes, std::size_t count) {
+    if (m_mode == TransferMode::Epp) {
+        m_io.readBlock(m_io.eppDataPort(), bytes, count);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) bytes[i] = readData();
+}
+
 void XChangerBus::selectRegister(std::uint8_t reg) {
     m_io.controlWrite();
     addressCycle(reg);
@@ -107,11 +123,29 @@ void XChangerBus::flashCommandPlain(std::uint16_t address, std::uint8_t value) {
     flashStrobe(value);
 }
 
-// The 4 MBit command goes out in whatever access mode the previous step left (0x80 or 0x81);
-// the bank-register write is an ordinary cartridge write in both.
-void XChangerBus::flashCommand4M(std::uint32_t address, std::uint8_t value) {
-    const std::uint8_t bank = (address >> 14) & 0x1F;
-    strobeInBank(address, bank, bank != 0, value);
+// The W29C040 loads the program command's bytes like page data: each must follow the one before
+// within 200 us, and the page's first byte the command's last. So the command takes the fewest
+// register cycles: with bank 1 selected, 0x5555 lies in the banked window and 0x2AAA in the fixed
+// one, and each byte needs only its address and one write in flash mode; the page's bank, its
+// address and the burst mode follow straight after.
+void XChangerBus::startPageProgram4M(std::uint16_t bank, std::uint8_t page) {
+    struct CommandByte {
+        std::uint16_t address;
+        std::uint8_t value;
+    };
+    static constexpr CommandByte kProgram[] = {{0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0xA0}};
+    cartWrite(0x2000, 1);
+    writeRegister(2, 0x82);
+    for (const CommandByte& command : kProgram) {
+        writeRegister(1, command.address >> 8);
+        writeRegister(0, command.address & 0xFF);
+        writeRegister(3, command.value);
+    }
+    writeRegister(2, 0x80);
+    // Register 0 still holds 0x55: 0x2055 is the bank register.
+    writeRegister(1, 0x20);
+    writeRegister(3, bank & 0xFF);
+    startBurst(bank, page, 0, 0x83);
 }
 
 // The 16 MBit chip runs in byte mode, where its command addresses are word addresses doubled.

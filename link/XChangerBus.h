@@ -2,6 +2,7 @@
 
 #include "link/PortIo.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace talvik::link {
@@ -24,6 +25,11 @@ public:
     std::uint8_t readData();
     void selectRegister(std::uint8_t reg);
     void writeRegister(std::uint8_t reg, std::uint8_t value);
+    // A run of data transfers with nothing between them, each moving the device's address on in
+    // the modes with automatic advance. The lines see the same cycles as byte by byte; in EPP
+    // mode the port gets the run in one call.
+    void writeDataRun(const std::uint8_t* bytes, std::size_t count);
+    void readDataRun(std::uint8_t* bytes, std::size_t count);
 
     // Cartridge-bus operations.
     void setAddress(std::uint16_t address);
@@ -37,7 +43,9 @@ public:
 
     // Flash-chip command writers; see each chip's addressing in the .cpp.
     void flashCommandPlain(std::uint16_t address, std::uint8_t value);
-    void flashCommand4M(std::uint32_t address, std::uint8_t value);
+    // The 4 MBit program command, then the device pointed at page `page` of `bank` for the
+    // page's bytes in burst mode 0x83.
+    void startPageProgram4M(std::uint16_t bank, std::uint8_t page);
     void flashCommand16M(std::uint32_t wordAddress, std::uint8_t value);
     void flashCommand64M(std::uint32_t address, std::uint8_t value);
 

@@ -54,6 +54,10 @@ void WriteGameCount(QByteArray& block, int count) {
     block[kGameCountOffset] = static_cast<char>(count & 0xFF);
 }
 
+void WriteImageEnd(QByteArray& block, int endUnit) {
+    block[kImageEndOffset] = static_cast<char>(endUnit & 0xFF);
+}
+
 void WriteGameEntry(QByteArray& block, int index, const GameEntry& game) {
     const int base = kFirstEntryOffset + kEntryBytes * index;
     // Titles are one byte per character, as they came from the ROM header.

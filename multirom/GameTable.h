@@ -17,6 +17,9 @@ inline constexpr int kMenuBlockBytes = kUnitBytes;
 inline constexpr int kAdvancedMenuOffset = 0x0020;
 inline constexpr int kForeColourOffset = 0x0021;
 inline constexpr int kBackColourOffset = 0x0023;
+// The unit after the last game, low 8 bits: the menu measures the last game's place by it, as
+// it measures every other game's by the next game's start unit.
+inline constexpr int kImageEndOffset = 0x0025;
 inline constexpr int kGameCountOffset = 0x4000;
 inline constexpr int kFirstEntryOffset = 0x4001;
 inline constexpr int kEntryBytes = 47;
@@ -61,6 +64,7 @@ int SramByteOf(const SramSlot& slot);
 void WriteMenuSettings(QByteArray& block, bool advancedMenu, std::uint16_t foreColour,
                        std::uint16_t backColour);
 void WriteGameCount(QByteArray& block, int count);
+void WriteImageEnd(QByteArray& block, int endUnit);
 // Writes entry `index`; bytes the table leaves to the menu program keep their contents.
 void WriteGameEntry(QByteArray& block, int index, const GameEntry& game);
 

@@ -106,7 +106,6 @@ void LibraryWiring::install(StartupHooks& hooks) {
     };
     hooks.readCache = [this] { m_library.cache.read(cachePath()); };
     hooks.scanSearchDirs = [this](bool useCache) { scan(useCache); };
-    hooks.writeCache = [this] { writeCache(); };
     hooks.enableAutostrip = [this] { m_autostrip->setEnabled(true); };
     hooks.applyColumnLayout = [this] { applyColumnLayout(); };
 }
@@ -118,18 +117,17 @@ QString LibraryWiring::cachePath() const {
 void LibraryWiring::scan(bool useCache) {
     m_library.searchDirs.setDirs(m_window.searchDirs());
     library::ScanSearchDirs(m_library, useCache, m_services);
+    // Said while the user can read it, not at the end when the cache is written without them.
+    for (const QString& path : library::pathsKeptOutOfTheCache(m_library.rows))
+        m_log.append(QStringLiteral("WARNING: ") + withVisibleLineBreaks(path) +
+                     QStringLiteral(" is not kept in cache.dat: a line break in its title or "
+                                    "name would break the file. It is read again at each start."));
     m_list.MarkLibraryRows();
     m_window.repaintLibraryGrid();
 }
 
-void LibraryWiring::writeCache() {
-    QString error;
-    if (!m_library.cache.write(cachePath(), m_library.rows, m_pump, &error))
-        m_log.append(QStringLiteral("ERROR: cache.dat could not be written: ") + error);
-    for (const QString& path : m_library.cache.pathsWithLineBreaks())
-        m_log.append(QStringLiteral("WARNING: ") + withVisibleLineBreaks(path) +
-                     QStringLiteral(" is not kept in cache.dat: a line break in its title or "
-                                    "name would break the file."));
+bool LibraryWiring::writeCache(QString* error) {
+    return m_library.cache.write(cachePath(), m_library.rows, m_pump, error);
 }
 
 }  // namespace talvik::ui

@@ -49,6 +49,7 @@ MultiRomTab::MultiRomTab(Services services)
     m_list.setDecimalSeparator(libui::gridDecimalSeparator());
     listGrid->setModel(&m_listModel);
     listGrid->setItemDelegate(new libui::FileColumnDelegate(listGrid));
+    m_listModel.setRowWarning([this](int row) { return m_list.saveLossText(row); });
     libraryGrid->setModel(&m_libraryModel);
 
     m_grid = new multiromui::ListGridController(m_list, listGrid, m_s.library.rowOrder);
@@ -146,6 +147,14 @@ void MultiRomTab::rebuildPatchPanel(int row) {
 
 void MultiRomTab::clearPatchPanel() {
     m_s.patchesPanel.showRomPatches(std::nullopt);
+}
+
+void MultiRomTab::spaceDisplayChanged(const multirom::SpaceDisplay&) {
+    const std::vector<multirom::SaveLoss>& losses = m_list.sramLayout().losses;
+    if (losses == m_markedLosses && m_list.sramBanks() == m_markedBanks) return;
+    m_markedLosses = losses;
+    m_markedBanks = m_list.sramBanks();
+    m_listModel.warningsChanged();
 }
 
 }  // namespace talvik::ui

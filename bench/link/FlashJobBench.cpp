@@ -1,7 +1,8 @@
-// Whole flash jobs on the simulated X-Changer: wall time, the device's virtual time beside the
-// chips' datasheet programming time, and port accesses per flashed byte beside the floor that
-// the protocol's cycle costs put on the data alone (one write and one verifying read per byte:
-// 1 + 1 accesses in EPP, 3 + 6 in SPP).
+// Whole flash jobs on the simulated X-Changer, at 1 and 3 us per port access and with the
+// typical and the worst-case chip profile: wall time, and the device's virtual time beside the
+// floor a job cannot go below: the chips' programming and erase times at the profile's figures
+// plus the port floor, the accesses the same job makes against chips that finish at once, each
+// at the profile's access cost. `ratio` is virtual time over that floor.
 #include "app/AppState.h"
 #include "app/EventPump.h"
 #include "app/Log.h"
@@ -10,7 +11,6 @@
 #include "app/TickSource.h"
 #include "link/FlashJob.h"
 #include "link/XChangerLink.h"
-#include "link/sim/ChipTiming.h"
 #include "link/sim/SimulatedXChanger.h"
 
 #include <benchmark/benchmark.h>
@@ -31,20 +31,39 @@ public:
 struct Chip {
     sim::CartKind kind;
     int bytes;
-    double datasheetSeconds;  // programming (and erasing) the whole chip at typical figures
 };
 
 Chip chipOf(int mbit) {
-    using namespace talvik::sim;
     switch (mbit) {
         case 4:
-            return {CartKind::Flash4M, 524288, 2048 * kW29PageWriteUs / 1e6};
+            return {sim::CartKind::Flash4M, 524288};
         case 16:
-            return {CartKind::Flash16M, 2097152, (16384 * kMxPageProgramUs + kMxChipEraseUs) / 1e6};
+            return {sim::CartKind::Flash16M, 2097152};
         default:
-            return {CartKind::Flash64M, 8388608,
-                    (262144 * 32 * kJ5BufferProgramPerByteUs + 64 * kJ5BlockEraseUs) / 1e6};
+            return {sim::CartKind::Flash64M, 8388608};
     }
+}
+
+// Programming (and erasing) the whole chip at the profile's figures.
+double chipSeconds(int mbit, const sim::SimProfile& p) {
+    switch (mbit) {
+        case 4:
+            return 2048 * p.w29PageWriteUs / 1e6;
+        case 16:
+            return (16384 * p.mxPageProgramUs + p.mxChipEraseUs()) / 1e6;
+        default:
+            return (262144 * 32 * p.j5BufferProgramPerByteUs + 64 * p.j5BlockEraseUs()) / 1e6;
+    }
+}
+
+// The same device with chips that finish every operation at once.
+sim::SimProfile instant(sim::SimProfile p) {
+    p.w29PageWriteUs = p.w29ChipEraseUs = 0;
+    p.mxPageProgramUs = p.mxSectorEraseUs = 0;
+    p.j5BufferProgramPerByteUs = 0;
+    p.j5CfiBlockEraseLog2Ms = 0;
+    p.j5EraseAtMaximum = false;
+    return p;
 }
 
 QString writeImage(const QTemporaryDir& dir, int bytes) {
@@ -63,48 +82,70 @@ QString writeImage(const QTemporaryDir& dir, int bytes) {
     return path;
 }
 
+struct JobRun {
+    bool flashed = false;
+    std::uint64_t virtualUs = 0;
+    std::uint64_t accesses = 0;
+};
+
+JobRun runJob(const Chip& chip, bool spp, const sim::SimProfile& profile, const QString& path) {
+    sim::SimulatedXChanger device;
+    device.setProfile(profile);
+    device.insertCartridge(std::make_unique<sim::SimCartridge>(
+        chip.kind, std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{}));
+    device.setEppCapable(!spp);
+    NullEventPump pump;
+    ManualTickSource ticks;
+    Log log(ticks, pump);
+    AppState app;
+    app.pollingAllowed = true;
+    Settings settings;
+    link::PortIo io(device, pump);
+    link::XChangerLink xchanger(io, log, app, settings);
+    NoMessages messages;
+    link::FlashJob job(xchanger, messages);
+    xchanger.scanTick();
+    const std::uint64_t startUs = device.nowUs();
+    const std::uint64_t startAccesses = device.accessCount();
+    JobRun run;
+    run.flashed = job.flashRomFile(path) == link::FlashOutcome::Flashed;
+    run.virtualUs = device.nowUs() - startUs;
+    run.accesses = device.accessCount() - startAccesses;
+    return run;
+}
+
 void FullJob(benchmark::State& state) {
-    const Chip chip = chipOf(static_cast<int>(state.range(0)));
+    const int mbit = static_cast<int>(state.range(0));
+    const Chip chip = chipOf(mbit);
     const bool spp = state.range(1) != 0;
+    const auto accessUs = static_cast<std::uint64_t>(state.range(2));
+    const sim::TimingProfile timing =
+        state.range(3) != 0 ? sim::TimingProfile::WorstCase : sim::TimingProfile::Typical;
+    const sim::SimProfile profile = sim::SimProfile::of(timing, accessUs);
     QTemporaryDir dir;
     const QString path = writeImage(dir, chip.bytes);
-    double virtualSeconds = 0;
-    double accessesPerByte = 0;
+    JobRun run;
     for (auto _ : state) {
-        sim::SimulatedXChanger device;
-        device.insertCartridge(std::make_unique<sim::SimCartridge>(
-            chip.kind, std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{}));
-        device.setEppCapable(!spp);
-        NullEventPump pump;
-        ManualTickSource ticks;
-        Log log(ticks, pump);
-        AppState app;
-        app.pollingAllowed = true;
-        Settings settings;
-        link::PortIo io(device, pump);
-        link::XChangerLink xchanger(io, log, app, settings);
-        NoMessages messages;
-        link::FlashJob job(xchanger, messages);
-        xchanger.scanTick();
-        const std::uint64_t startUs = device.nowUs();
-        const std::uint64_t startAccesses = device.accessCount();
-        if (job.flashRomFile(path) != link::FlashOutcome::Flashed)
-            state.SkipWithError("the job did not flash");
-        virtualSeconds = double(device.nowUs() - startUs) / 1e6;
-        accessesPerByte = double(device.accessCount() - startAccesses) / chip.bytes;
+        run = runJob(chip, spp, profile, path);
+        if (!run.flashed) state.SkipWithError("the job did not flash");
     }
-    state.counters["virtual_s"] = virtualSeconds;
-    state.counters["datasheet_s"] = chip.datasheetSeconds;
-    state.counters["accesses_per_byte"] = accessesPerByte;
-    state.counters["data_floor_per_byte"] = spp ? 9.0 : 2.0;
+    const JobRun floorRun = runJob(chip, spp, instant(profile), path);
+    const double chipS = chipSeconds(mbit, profile);
+    const double portFloorS = double(floorRun.accesses * accessUs) / 1e6;
+    const double virtualS = double(run.virtualUs) / 1e6;
+    state.counters["virtual_s"] = virtualS;
+    state.counters["chip_s"] = chipS;
+    state.counters["port_floor_s"] = portFloorS;
+    state.counters["ratio"] = virtualS / (chipS + portFloorS);
+    state.counters["accesses_per_byte"] = double(run.accesses) / chip.bytes;
     state.SetBytesProcessed(int64_t(state.iterations()) * chip.bytes);
 }
 
 }  // namespace
 
 BENCHMARK(FullJob)
-    ->ArgNames({"mbit", "spp"})
-    ->ArgsProduct({{4, 16, 64}, {0, 1}})
+    ->ArgNames({"mbit", "spp", "us", "worst"})
+    ->ArgsProduct({{4, 16, 64}, {0, 1}, {1, 3}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

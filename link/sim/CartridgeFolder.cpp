@@ -47,6 +47,35 @@ QString CartridgeFolder::path(const char* name) const {
     return QDir(m_dir).filePath(QString::fromLatin1(name));
 }
 
+// Lines a folder made before the device had them leave their defaults.
+bool CartridgeFolder::readDeviceSetup(const QByteArray& kindFile, DeviceSetup& device,
+                                      QString* error) const {
+    device.sppOnly = kindValue(kindFile, "transfer") == QLatin1String("spp");
+    const QString timing = kindValue(kindFile, "timing");
+    if (!timing.isEmpty()) {
+        const std::optional<TimingProfile> named = timingFromName(timing);
+        if (!named) {
+            if (error)
+                *error = QStringLiteral("%1: unknown timing \"%2\"").arg(path(kKindFile), timing);
+            return false;
+        }
+        device.timing = *named;
+    }
+    const QString access = kindValue(kindFile, "access-us");
+    if (!access.isEmpty()) {
+        const std::optional<std::uint64_t> us = parsePortAccessUs(access);
+        if (!us) {
+            if (error)
+                *error = QStringLiteral("%1: port access time \"%2\" is not 1 to %3 us")
+                             .arg(path(kKindFile), access)
+                             .arg(kSlowestPortAccessUs);
+            return false;
+        }
+        device.portAccessUs = *us;
+    }
+    return true;
+}
+
 bool CartridgeFolder::acceptsRom(const QByteArray& rom, QString* error) {
     if (rom.size() > kMaxRomSize) {
         if (error) *error = QStringLiteral("the ROM is larger than 8 MB");
@@ -59,7 +88,7 @@ bool CartridgeFolder::acceptsRom(const QByteArray& rom, QString* error) {
     return true;
 }
 
-bool CartridgeFolder::create(CartKind kind, const QByteArray& romImage, bool sppOnly,
+bool CartridgeFolder::create(CartKind kind, const QByteArray& romImage, const DeviceSetup& device,
                              QString* error) const {
     if (kind == CartKind::PlainRom && !acceptsRom(romImage, error)) return false;
     if (!QDir().mkpath(m_dir)) {
@@ -73,8 +102,11 @@ bool CartridgeFolder::create(CartKind kind, const QByteArray& romImage, bool spp
     const std::vector<std::uint8_t> sram(SimCartridge::sramSizeFor(kind, rom), 0xFF);
 
     const QByteArray kindFile =
-        "kind=" + kindName(kind).toLatin1() + "\n" + "transfer=" + (sppOnly ? "spp" : "epp") +
-        "\n" + "id=" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + "\n";
+        "kind=" + kindName(kind).toLatin1() + "\n" +
+        "transfer=" + (device.sppOnly ? "spp" : "epp") + "\n" +
+        "timing=" + timingName(device.timing).toLatin1() + "\n" +
+        "access-us=" + QByteArray::number(quint64(device.portAccessUs)) + "\n" +
+        "id=" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + "\n";
     // The kind file goes last: a running simulator that sees it change finds the new contents.
     return writeFileAtomically(path(kRomFile), toByteArray(rom), error) &&
            writeFileAtomically(path(kSramFile), toByteArray(sram), error) &&
@@ -82,7 +114,7 @@ bool CartridgeFolder::create(CartKind kind, const QByteArray& romImage, bool spp
 }
 
 std::optional<CartridgeFolder::Loaded> CartridgeFolder::load(QString* error) const {
-    if (!QFile::exists(path(kKindFile)) && !create(CartKind::Flash64M, {}, false, error))
+    if (!QFile::exists(path(kKindFile)) && !create(CartKind::Flash64M, {}, {}, error))
         return std::nullopt;
 
     QByteArray kindFile;
@@ -112,7 +144,7 @@ std::optional<CartridgeFolder::Loaded> CartridgeFolder::load(QString* error) con
     if (*kind == CartKind::PlainRom && !acceptsRom(rom, error)) return std::nullopt;
 
     Loaded loaded;
-    loaded.sppOnly = kindValue(kindFile, "transfer") == QLatin1String("spp");
+    if (!readDeviceSetup(kindFile, loaded.device, error)) return std::nullopt;
     loaded.cartridge = std::make_unique<SimCartridge>(*kind, toBytes(rom), toBytes(sram));
     return loaded;
 }

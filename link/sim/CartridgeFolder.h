@@ -2,6 +2,7 @@
 
 #include "link/sim/CartKind.h"
 #include "link/sim/SimCartridge.h"
+#include "link/sim/SimProfile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -9,9 +10,19 @@
 
 namespace talvik::sim {
 
-// A virtual cartridge kept in a folder: "cartridge.txt" (the kind, whether the device answers in
-// SPP only, and an identity that changes with every new cartridge), "rom.bin" (flash or ROM
-// contents) and "sram.bin". Every file is written atomically.
+// How the device holding the cartridge behaves: whether it answers in SPP only, how kind its
+// timing is, and what a port access costs (1 to 5 us).
+struct DeviceSetup {
+    bool sppOnly = false;
+    TimingProfile timing = TimingProfile::Typical;
+    std::uint64_t portAccessUs = kPortAccessUs;
+
+    SimProfile profile() const { return SimProfile::of(timing, portAccessUs); }
+};
+
+// A virtual cartridge kept in a folder: "cartridge.txt" (the kind, the device setup, and an
+// identity that changes with every new cartridge), "rom.bin" (flash or ROM contents) and
+// "sram.bin". Every file is written atomically.
 class CartridgeFolder final {
 public:
     static constexpr const char* kKindFile = "cartridge.txt";
@@ -20,7 +31,7 @@ public:
 
     struct Loaded {
         std::unique_ptr<SimCartridge> cartridge;
-        bool sppOnly = false;
+        DeviceSetup device;
     };
 
     explicit CartridgeFolder(QString dir) : m_dir(std::move(dir)) {}
@@ -28,7 +39,8 @@ public:
 
     // Makes a new cartridge in the folder, replacing the one there: flash cards start erased,
     // the camera gets its generated ROM, a plain cartridge a copy of `romImage`.
-    bool create(CartKind kind, const QByteArray& romImage, bool sppOnly, QString* error) const;
+    bool create(CartKind kind, const QByteArray& romImage, const DeviceSetup& device,
+                QString* error) const;
 
     // Reads the cartridge; a folder without one first gets an erased 64 MBit card.
     std::optional<Loaded> load(QString* error) const;
@@ -44,6 +56,7 @@ public:
 
 private:
     QString path(const char* name) const;
+    bool readDeviceSetup(const QByteArray& kindFile, DeviceSetup& device, QString* error) const;
 
     QString m_dir;
 };

@@ -67,6 +67,8 @@ public:
         }
     }
     void reset() { m_step = 0; }
+    // No sequence begun: the next byte would be its first.
+    bool idle() const { return m_step == 0; }
 
 private:
     int m_step = 0;

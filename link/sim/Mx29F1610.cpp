@@ -1,7 +1,5 @@
 #include "link/sim/Mx29F1610.h"
 
-#include "link/sim/ChipTiming.h"
-
 #include <algorithm>
 
 namespace talvik::sim {
@@ -28,7 +26,7 @@ void Mx29F1610::startPageProgram(std::uint64_t startUs) {
     for (std::uint32_t i = 0; i < kPageSize; ++i)
         if (m_load.loaded(i)) programmer.program(page[i], m_load.byte(i));
     m_cells.noteChanged(m_load.base(), m_load.base() + kPageSize);
-    startOperation(startUs, kMxPageProgramUs);
+    startOperation(startUs, m_profile.mxPageProgramUs);
 }
 
 void Mx29F1610::erase(std::uint32_t begin, std::uint32_t size, std::uint64_t nowUs,
@@ -85,19 +83,19 @@ void Mx29F1610::command(std::uint32_t offset, std::uint32_t commandAddress, std:
     m_extendedArmed = false;
     // Sector erase takes its sector address in the last cycle; everything else goes to 5555.
     if (extended && value == 0x30) {
-        erase(offset & ~(kSectorSize - 1), kSectorSize, nowUs, kMxSectorEraseUs);
+        erase(offset & ~(kSectorSize - 1), kSectorSize, nowUs, m_profile.mxSectorEraseUs);
         return;
     }
     if (commandAddress != 0x5555) return;
     switch (value) {
         case 0xA0:
-            if (!extended) m_load.begin();
+            if (!extended) m_load.begin(nowUs);
             break;
         case 0x80:
             m_extendedArmed = true;
             break;
         case 0x10:
-            if (extended) erase(0, kSize, nowUs, kMxChipEraseUs);
+            if (extended) erase(0, kSize, nowUs, m_profile.mxChipEraseUs());
             break;
         case 0x90:
             m_mode = ReadMode::Identifier;

@@ -3,6 +3,7 @@
 #include "link/sim/ChipFaults.h"
 #include "link/sim/FlashCells.h"
 #include "link/sim/PageLoad.h"
+#include "link/sim/SimProfile.h"
 
 #include <cstdint>
 
@@ -20,7 +21,8 @@ public:
     static constexpr std::uint8_t kMakerId = 0xC2;
     static constexpr std::uint8_t kDeviceId = 0xF1;
 
-    Mx29F1610(FlashCells& cells, ChipFaults& faults) : m_cells(cells), m_faults(faults) {}
+    Mx29F1610(FlashCells& cells, ChipFaults& faults, const SimProfile& profile)
+        : m_cells(cells), m_faults(faults), m_profile(profile) {}
 
     std::uint8_t read(std::uint32_t offset, std::uint64_t nowUs);
     void write(std::uint32_t offset, std::uint8_t value, std::uint64_t nowUs);
@@ -38,6 +40,7 @@ private:
 
     FlashCells& m_cells;
     ChipFaults& m_faults;
+    const SimProfile& m_profile;
     JedecUnlock m_unlock;
     PageLoad<kPageSize> m_load;
     ReadMode m_mode = ReadMode::Array;

@@ -10,13 +10,14 @@ namespace talvik::sim {
 
 // The byte-load phase of a page write: after the program command the chip latches the bytes of
 // one page; the page is the one of the first byte, bytes of other pages are ignored. The load ends
-// when no byte follows within kByteLoadWindowUs or when the chip is read.
+// when no byte follows within kByteLoadWindowUs (the chip may also end it at a read).
 template <std::size_t PageSize>
 class PageLoad {
 public:
-    void begin() {
+    void begin(std::uint64_t nowUs) {
         m_active = true;
         m_count = 0;
+        m_lastUs = nowUs;
         m_loaded.fill(false);
     }
     void cancel() { m_active = false; }
@@ -37,6 +38,10 @@ public:
 
     bool windowClosed(std::uint64_t nowUs) const {
         return m_count > 0 && nowUs - m_lastUs > kByteLoadWindowUs;
+    }
+    // No byte came within the window of the program command.
+    bool lapsedEmpty(std::uint64_t nowUs) const {
+        return m_count == 0 && nowUs - m_lastUs > kByteLoadWindowUs;
     }
     std::uint64_t windowEndUs() const { return m_lastUs + kByteLoadWindowUs; }
 

@@ -61,9 +61,9 @@ void SimCartridge::powerUp() {
     m_config = {0xC0, 0, 0, 0};
     m_gameLocked = false;
     // A fresh chip state machine, as after power-on; the cells stay as they are.
-    if (m_kind == CartKind::Flash4M) m_w29.emplace(m_rom, m_faults);
-    if (m_kind == CartKind::Flash16M) m_mx.emplace(m_rom, m_faults);
-    if (m_kind == CartKind::Flash64M) m_strata.emplace(m_rom, m_faults);
+    if (m_kind == CartKind::Flash4M) m_w29.emplace(m_rom, m_faults, m_profile);
+    if (m_kind == CartKind::Flash16M) m_mx.emplace(m_rom, m_faults, m_profile);
+    if (m_kind == CartKind::Flash64M) m_strata.emplace(m_rom, m_faults, m_profile);
 }
 
 std::uint32_t SimCartridge::currentBank() const {

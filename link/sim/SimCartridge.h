@@ -4,6 +4,7 @@
 #include "link/sim/ChipFaults.h"
 #include "link/sim/FlashCells.h"
 #include "link/sim/Mx29F1610.h"
+#include "link/sim/SimProfile.h"
 #include "link/sim/StrataFlash.h"
 #include "link/sim/W29C040.h"
 
@@ -52,6 +53,8 @@ public:
     // The cells with their changed span, for callers that keep a cartridge between runs.
     FlashCells& romCells() { return m_rom; }
 
+    // Whether the RAM enable register (0x0000-0x1FFF) last took 0x0A.
+    bool ramEnabled() const { return m_ramEnabled; }
     bool romDirty() const { return m_rom.dirty; }
     bool sramDirty() const { return m_sramDirty; }
     void markSaved() {
@@ -60,6 +63,9 @@ public:
     }
 
     ChipFaults& faults() { return m_faults; }
+    // The chips' timing and strictness; the X-Changer hands its own to the cartridge it takes.
+    const SimProfile& profile() const { return m_profile; }
+    void setProfile(const SimProfile& profile) { m_profile = profile; }
 
 private:
     std::uint32_t romOffset(std::uint16_t address) const;
@@ -75,6 +81,7 @@ private:
     std::vector<std::uint8_t> m_sram;
     bool m_sramDirty = false;
     ChipFaults m_faults;
+    SimProfile m_profile;
     // Only the chip of the card's kind exists.
     std::optional<W29C040> m_w29;
     std::optional<Mx29F1610> m_mx;

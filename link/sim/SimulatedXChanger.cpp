@@ -31,8 +31,14 @@ SimulatedXChanger::SimulatedXChanger() : m_cartridge(emptySlot()) {}
 
 SimulatedXChanger::~SimulatedXChanger() = default;
 
+void SimulatedXChanger::setProfile(const SimProfile& profile) {
+    m_profile = profile;
+    m_cartridge->setProfile(profile);
+}
+
 void SimulatedXChanger::insertCartridge(std::unique_ptr<SimCartridge> cartridge) {
     m_cartridge = cartridge ? std::move(cartridge) : emptySlot();
+    m_cartridge->setProfile(m_profile);
     m_cartridge->powerUp();
 }
 

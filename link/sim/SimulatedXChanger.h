@@ -1,8 +1,8 @@
 #pragma once
 
 #include "link/PortBackend.h"
-#include "link/sim/ChipTiming.h"
 #include "link/sim/SimCartridge.h"
+#include "link/sim/SimProfile.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,8 +14,8 @@ namespace talvik::sim {
 // registers (0/1 cartridge address, 2 mode, 3 data) are reached by EPP address and data cycles or,
 // in SPP mode, by the register select on the 0x09 strobe, data writes on the 0x03 strobe and reads
 // as two nibbles on status bits 3-6 (low nibble while control is 0x02, high while 0x06). Every
-// port access costs kPortAccessUs of virtual time and every read of the tick kTickReadUs, so
-// polling loops always end; chip operations take their datasheet times on the same clock.
+// port access costs the profile's access time and every read of the tick kTickReadUs, so polling
+// loops always end; chip operations take the profile's times on the same clock.
 class SimulatedXChanger final : public link::PortBackend {
 public:
     static constexpr std::uint16_t kBase = 0x378;
@@ -27,9 +27,20 @@ public:
     std::uint8_t in(std::uint16_t address) override;
     std::uint16_t biosPortBase(int n) override { return n == 1 ? kBase : 0; }
     std::uint32_t tickMs() override {
-        m_nowUs += kTickReadUs;
+        // A tick read straight after another one belongs to a loop that only watches the clock:
+        // nothing it can see changes before the next millisecond, so the clock goes there.
+        if (m_watchingClock)
+            m_nowUs = (m_nowUs / 1000 + 1) * 1000;
+        else
+            m_nowUs += kTickReadUs;
+        m_watchingClock = true;
         return static_cast<std::uint32_t>(m_nowUs / 1000);
     }
+    bool clockIsVirtual() const override { return true; }
+
+    // The profile of the device and of every cartridge it takes; typical unless set.
+    void setProfile(const SimProfile& profile);
+    const SimProfile& profile() const { return m_profile; }
 
     // The slot. Inserting powers the cartridge up; taking it leaves the slot empty.
     void insertCartridge(std::unique_ptr<SimCartridge> cartridge);
@@ -61,7 +72,8 @@ public:
 
 private:
     void step() {
-        m_nowUs += kPortAccessUs;
+        m_nowUs += m_profile.portAccessUs;
+        m_watchingClock = false;
         if (++m_accesses == m_triggerAt) fireTrigger();
     }
     void fireTrigger();
@@ -78,6 +90,7 @@ private:
     bool eppAnswers() const { return m_present && m_eppCapable; }
     void resetRegisters();
 
+    SimProfile m_profile;
     std::unique_ptr<SimCartridge> m_cartridge;
     bool m_present = true;
     bool m_eppCapable = true;
@@ -94,6 +107,7 @@ private:
     std::uint8_t m_nibbleSource = 0xFF;
 
     std::uint64_t m_nowUs = 0;
+    bool m_watchingClock = false;
     std::uint64_t m_accesses = 0;
     std::uint64_t m_triggerAt = 0;
     std::function<void()> m_trigger;

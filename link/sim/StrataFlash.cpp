@@ -1,7 +1,5 @@
 #include "link/sim/StrataFlash.h"
 
-#include "link/sim/ChipTiming.h"
-
 #include <algorithm>
 
 namespace talvik::sim {
@@ -13,14 +11,18 @@ constexpr std::uint8_t kEraseError = 0x20;
 constexpr std::uint8_t kProgramError = 0x10;
 
 // Common Flash Interface table of a 64 Mbit, x8/x16 chip with one erase region of 64 blocks of
-// 128 KB and a 32-byte write buffer, from query offset 0x10 on.
+// 128 KB and a 32-byte write buffer, from query offset 0x10 on. Times are powers of two: typical
+// 2^N us for a byte and a full buffer, 2^N ms for a block erase; maxima 2^M times the typical.
+// The block erase entries (0x21, 0x25) are the profile's; the chip erases in those times.
+constexpr std::uint32_t kCfiBlockErase = 0x21;
+constexpr std::uint32_t kCfiBlockEraseMax = 0x25;
 constexpr std::array<std::uint8_t, 0x31 - 0x10> kCfi = {
     'Q',  'R',  'Y',         // 0x10 query string
     0x01, 0x00, 0x31, 0x00,  // 0x13 primary command set, its extended table
     0x00, 0x00, 0x00, 0x00,  // 0x17 no alternate command set
     0x45, 0x55, 0x00, 0x00,  // 0x1B Vcc 4.5-5.5 V, no Vpp
-    0x07, 0x07, 0x0A, 0x00,  // 0x1F typical times: byte, buffer, block erase, chip erase
-    0x04, 0x04, 0x04, 0x00,  // 0x23 maximum times
+    0x07, 0x07, 0x00, 0x00,  // 0x1F typical times: byte, buffer, (block erase), no chip erase
+    0x04, 0x04, 0x00, 0x00,  // 0x23 maximum factors: byte, buffer, (block erase), none
     0x17,                    // 0x27 device size 2^23 bytes
     0x02, 0x00,              // 0x28 x8/x16 interface
     0x05, 0x00,              // 0x2A write buffer 2^5 bytes
@@ -30,9 +32,11 @@ constexpr std::array<std::uint8_t, 0x31 - 0x10> kCfi = {
 
 }  // namespace
 
-std::uint8_t StrataFlash::queryByte(std::uint32_t index) {
+std::uint8_t StrataFlash::queryByte(std::uint32_t index) const {
     if (index == 0) return kMakerId;
     if (index == 1) return kDeviceId;
+    if (index == kCfiBlockErase) return m_profile.j5CfiBlockEraseLog2Ms;
+    if (index == kCfiBlockEraseMax) return m_profile.j5CfiBlockEraseMaxLog2;
     if (index >= 0x10 && index < 0x10 + kCfi.size()) return kCfi[index - 0x10];
     return 0x00;
 }
@@ -54,6 +58,10 @@ void StrataFlash::startOperation(std::uint64_t nowUs, std::uint64_t durationUs) 
 void StrataFlash::commandSequenceError() {
     m_statusErrors |= kEraseError | kProgramError;
     m_state = State::ReadStatus;
+}
+
+bool StrataFlash::refusesOperations() const {
+    return m_profile.j5StrictCommands && (m_statusErrors & (kEraseError | kProgramError)) != 0;
 }
 
 std::uint8_t StrataFlash::status() const {
@@ -107,11 +115,21 @@ void StrataFlash::write(std::uint32_t offset, std::uint8_t value, std::uint64_t 
                 commandSequenceError();
                 return;
             }
+            if (refusesOperations()) {
+                m_state = State::ReadStatus;
+                return;
+            }
             {
                 const std::uint32_t block = offset & ~(kBlockSize - 1);
                 std::fill_n(m_cells.bytes.begin() + block, kBlockSize, std::uint8_t{0xFF});
             }
-            startOperation(nowUs, kJ5BlockEraseUs);
+            startOperation(nowUs, m_profile.j5BlockEraseUs());
+            return;
+        case State::LockConfirm:
+            if (value == 0x01 || value == 0xD0 || value == 0xF1)
+                m_state = State::ReadStatus;
+            else
+                commandSequenceError();
             return;
         default:
             break;
@@ -148,6 +166,9 @@ void StrataFlash::command(std::uint32_t offset, std::uint8_t value) {
         case 0x20:
             m_state = State::EraseConfirm;
             break;
+        case 0x60:
+            if (m_profile.j5StrictCommands) m_state = State::LockConfirm;
+            break;
         case 0xE8:
             m_bufferStart = offset;
             m_state = State::BufferRequested;
@@ -166,13 +187,17 @@ void StrataFlash::confirmBuffer(std::uint8_t value, std::uint64_t nowUs) {
         commandSequenceError();
         return;
     }
+    if (refusesOperations()) {
+        m_state = State::ReadStatus;
+        return;
+    }
     CellProgrammer programmer(m_faults.takeBadProgram());
     for (std::uint32_t i = 0; i < m_bufferCount; ++i) {
         const std::uint32_t offset = m_bufferOffsets[i];
         programmer.program(m_cells.bytes[offset], m_bufferValues[i]);
         m_cells.noteChanged(offset, offset + 1);
     }
-    startOperation(nowUs, kJ5BufferProgramPerByteUs * m_bufferCount);
+    startOperation(nowUs, m_profile.j5BufferProgramPerByteUs * m_bufferCount);
 }
 
 }  // namespace talvik::sim

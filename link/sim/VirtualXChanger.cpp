@@ -21,7 +21,8 @@ bool VirtualXChanger::insertFromFolder(QString* error) {
     std::optional<CartridgeFolder::Loaded> loaded = m_folder.load(error);
     if (!loaded) return false;
     m_identity = identity.isEmpty() ? m_folder.identity() : identity;
-    m_device.setEppCapable(!loaded->sppOnly);
+    m_device.setEppCapable(!loaded->device.sppOnly);
+    m_device.setProfile(loaded->device.profile());
     m_device.insertCartridge(std::move(loaded->cartridge));
     return true;
 }

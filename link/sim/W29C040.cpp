@@ -1,13 +1,16 @@
 #include "link/sim/W29C040.h"
 
-#include "link/sim/ChipTiming.h"
-
 #include <algorithm>
 
 namespace talvik::sim {
 
 void W29C040::settle(std::uint64_t nowUs) {
-    if (m_load.active() && m_load.windowClosed(nowUs)) startPageWrite(m_load.windowEndUs());
+    if (m_load.active()) {
+        if (m_load.windowClosed(nowUs))
+            startPageWrite(m_load.windowEndUs());
+        else if (m_profile.w29StrictLoad && m_load.lapsedEmpty(nowUs))
+            m_load.cancel();
+    }
     if (m_busy && !stuck() && nowUs >= m_busyUntilUs) m_busy = false;
 }
 
@@ -23,12 +26,12 @@ void W29C040::startPageWrite(std::uint64_t startUs) {
     m_cells.dirty = true;
     m_lastWritten = m_load.lastByte();
     m_busy = true;
-    m_busyUntilUs = startUs + kW29PageWriteUs + m_faults.extraBusyUs;
+    m_busyUntilUs = startUs + m_profile.w29PageWriteUs + m_faults.extraBusyUs;
 }
 
 std::uint8_t W29C040::read(std::uint32_t offset, std::uint64_t nowUs) {
     settle(nowUs);
-    if (m_load.active()) {
+    if (m_load.active() && !m_profile.w29StrictLoad) {
         // A read ends the byte-load period at once.
         if (m_load.empty())
             m_load.cancel();
@@ -51,6 +54,7 @@ void W29C040::write(std::uint32_t offset, std::uint8_t value, std::uint64_t nowU
         return;
     }
     const std::uint32_t commandAddress = offset & 0x7FFF;
+    noteCommandByte(nowUs);
     if (!m_unlock.feed(commandAddress, value)) return;
     if (commandAddress != 0x5555) {
         m_extendedArmed = false;
@@ -59,12 +63,20 @@ void W29C040::write(std::uint32_t offset, std::uint8_t value, std::uint64_t nowU
     command(value, nowUs);
 }
 
+void W29C040::noteCommandByte(std::uint64_t nowUs) {
+    const bool inWindow = nowUs - m_lastCommandByteUs <= kByteLoadWindowUs;
+    m_commandInWindow = m_unlock.idle() || (m_commandInWindow && inWindow);
+    m_lastCommandByteUs = nowUs;
+}
+
 void W29C040::command(std::uint8_t value, std::uint64_t nowUs) {
     const bool extended = m_extendedArmed;
     m_extendedArmed = false;
     switch (value) {
         case 0xA0:
-            if (!extended) m_load.begin();
+            // The program command's bytes are loaded like data: one too late and the chip
+            // takes none of them.
+            if (!extended && (m_commandInWindow || !m_profile.w29StrictLoad)) m_load.begin(nowUs);
             break;
         case 0x80:
             m_extendedArmed = true;
@@ -74,7 +86,7 @@ void W29C040::command(std::uint8_t value, std::uint64_t nowUs) {
             std::fill(m_cells.bytes.begin(), m_cells.bytes.end(), std::uint8_t{0xFF});
             m_cells.dirty = true;
             m_busy = true;
-            m_busyUntilUs = nowUs + kW29ChipEraseUs + m_faults.extraBusyUs;
+            m_busyUntilUs = nowUs + m_profile.w29ChipEraseUs + m_faults.extraBusyUs;
             break;
         case 0x60:
             if (extended) m_idMode = true;

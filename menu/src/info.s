@@ -1,5 +1,5 @@
-; The information page of the advanced menu: ROM size, SRAM area and colour flag of the
-; selected game, with the ways to start it.
+; The information page of the advanced menu: the selected game's size in the image, SRAM area
+; and colour flag, with the ways to start it.
 
 ROW_INFO_TITLE  = LIST_TOP + 1
 ROW_INFO_ROM    = LIST_TOP + 3
@@ -34,16 +34,13 @@ open_info:
     ld a, #ROW_INFO_TITLE
     call line_show
 
-    ; ROM: the size mask counts 32 KB units less one.
+    ; ROM: what the game takes in the image, in 32 KB units.
     ld hl, #line_buffer
     ld de, #text_rom
     call line_text
-    ld a, #ENTRY_SIZE_MASK
-    call info_field
-    ld a, (bc)
+    call info_units
     ld e, a
     ld d, #0
-    inc de
     ld b, #5
 1$: sla e
     rl d
@@ -156,6 +153,31 @@ info_sram:
 2$: call line_finish
     ld a, #ROW_INFO_BANKS
     jp line_show
+
+; a = the 32 KB units the game on the information page takes in the image: from its start unit
+; to the next game's, or to the end of the image after the last game. Counted modulo 256, as a
+; full 64 MBit image ends at unit 256. Keeps de and hl.
+info_units:
+    push hl
+    ld a, #ENTRY_START_UNIT
+    call info_field
+    ld h, b
+    ld l, c
+    ld a, (game_count)
+    ld b, a
+    ld a, (cursor)
+    inc a
+    cp b
+    ld a, (IMAGE_END_UNIT)
+    jr nc, 1$
+    push hl
+    ld bc, #ENTRY_SIZE
+    add hl, bc
+    ld a, (hl)
+    pop hl
+1$: sub (hl)
+    pop hl
+    ret
 
 ; bc = address of byte a of the entry on the information page.
 info_field:

@@ -1,5 +1,6 @@
 ; Joypad: one byte with a bit per key (KEY_*), and new presses with auto-repeat on the
-; direction keys so that a held key walks through a long list.
+; direction keys so that a held key walks through a long list. Keys held since power-on are
+; left out until released, so they neither press nor repeat.
 
 REPEAT_DELAY = 18           ; frames before a held direction repeats
 REPEAT_RATE  = 4            ; frames between repeats
@@ -22,9 +23,17 @@ read_joypad:
     cpl
     and #0x0F
     or b
-    ld b, a                 ; b: held now
+    ld b, a
     ld a, #0x30
     ldh (rP1), a
+
+    ; A key that was down at power-on counts only once it has been released.
+    ld a, (keys_locked)
+    and b
+    ld (keys_locked), a
+    cpl
+    and b
+    ld b, a                 ; b: held now
 
     ld a, (keys_held)
     cpl

@@ -171,7 +171,10 @@ launch_code:
     jr nz, 1$
     ld a, #LCDC_MENU
     ldh (rLCDC), a
-    ; Hand the game the registers the boot ROM gave the menu.
+    ; Hand the game the interrupt requests and the registers the boot ROM gave the menu: the
+    ; joypad request of the key that chose it must not reach a game that enables interrupts.
+    ld a, #IF_AT_BOOT
+    ldh (rIF), a
     ld sp, #boot_regs
     pop af
     pop bc

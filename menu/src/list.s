@@ -7,6 +7,7 @@ LIST_LINES  = 14
 ROW_HINTS   = 16
 ROW_FOOTER  = 17
 ROW_NO_GAMES = LIST_TOP + 6
+ROW_DAMAGED = LIST_TOP + 6
 
 draw_frame:
     ld hl, #line_buffer
@@ -14,6 +15,25 @@ draw_frame:
     call line_text
     call line_finish
     ld a, #ROW_HEADER
+    jp line_show_inverted
+
+; The screen of a damaged table, between the header and an empty footer bar; no game on it.
+draw_damaged:
+    ld hl, #line_buffer
+    ld de, #text_damaged
+    call line_text
+    call line_finish
+    ld a, #ROW_DAMAGED
+    call line_show
+    ld hl, #line_buffer
+    ld de, #text_flash_again
+    call line_text
+    call line_finish
+    ld a, #ROW_DAMAGED + 1
+    call line_show
+    ld hl, #line_buffer
+    call line_finish
+    ld a, #ROW_FOOTER
     jp line_show_inverted
 
 draw_list:

@@ -33,6 +33,9 @@ start:
     ld (text_mask), a
     ld (grey_start), a
     ld (screen), a
+    ; A key held at power-on (a player's thumb still on A or START) must not choose a game.
+    ld a, #0xFF
+    ld (keys_locked), a
 
     call lcd_off
     call clear_vram
@@ -42,8 +45,14 @@ start:
     ldh (rSCX), a
     ldh (rSCY), a
     call draw_frame
-    call draw_list
-    ld a, #LCDC_MENU
+    call check_table
+    jr z, 3$
+    ld a, #SCREEN_DAMAGED
+    ld (screen), a
+    call draw_damaged
+    jr 4$
+3$: call draw_list
+4$: ld a, #LCDC_MENU
     ldh (rLCDC), a
 
 main_loop:
@@ -52,6 +61,8 @@ main_loop:
     ld a, (screen)
     cp #SCREEN_INFO
     jr z, 1$
+    cp #SCREEN_DAMAGED
+    jr z, main_loop         ; nothing on it can be started
     call list_input
     jr main_loop
 1$: call info_input

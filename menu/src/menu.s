@@ -6,8 +6,9 @@
 
     .area MENU (ABS)
 
-; 0x0000-0x003F: no restart vector is used. The PC program writes the settings at 0x20-0x24,
-; and 0x30-0x35 carries the mark by which a cartridge is known to hold a MultiROM.
+; 0x0000-0x003F: no restart vector is used. The PC program writes the settings at 0x20-0x24
+; and the end of the image at 0x25; 0x30-0x35 carries the mark by which a cartridge is known to
+; hold a MultiROM.
     .org 0x0000
     .rept 0x20
     .db 0
@@ -16,7 +17,8 @@
     .db 0                   ; advanced menu: 1 on, 0 off
     .db 0, 0                ; text colour, a Game Boy Color word, low byte first
     .db 0, 0                ; background colour
-    .rept 0x30 - 0x25
+    .db 0                   ; the unit after the last game
+    .rept 0x30 - 0x26
     .db 0
     .endm
     .org 0x0030

@@ -23,3 +23,39 @@ entry_address:
     ld bc, #GAME_TABLE
     add hl, bc
     ret
+
+; z when every entry the count byte names was written by the PC program; nz at the first that
+; was not. A failed or interrupted flash leaves erased bytes (0xFF), and a count byte past the
+; written entries finds the zeros of this file: the PC program never writes start unit 0 (the
+; menu's own) nor a title of 0xFF bytes.
+check_table:
+    ld a, (game_count)
+    or a
+    ret z
+    ld c, a
+    ld hl, #GAME_TABLE
+1$: push hl
+    ld de, #ENTRY_START_UNIT
+    add hl, de
+    ld a, (hl)
+    pop hl
+    or a
+    jr z, 4$
+    push hl
+    ld b, #TITLE_LENGTH
+2$: ld a, (hl+)
+    cp #0xFF
+    jr nz, 3$
+    dec b
+    jr nz, 2$
+    pop hl
+    jr 4$
+3$: pop hl
+    ld de, #ENTRY_SIZE
+    add hl, de
+    dec c
+    jr nz, 1$
+    xor a
+    ret
+4$: or #1
+    ret

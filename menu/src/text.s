@@ -9,22 +9,40 @@ line_text:
     inc de
     jr line_text
 
-; Appends a game title: TITLE_LENGTH characters at most, ending early at a 0x00. A byte the
-; font cannot show appears as '?'. Changes c.
+; Appends a game title: TITLE_LENGTH characters at most, ending early at a 0x00. Changes c.
 line_title:
     ld c, #TITLE_LENGTH
 1$: ld a, (de)
     or a
     ret z
     inc de
-    cp #0x20
-    jr c, 2$
-    cp #0x7F
-    jr c, 3$
-2$: ld a, #'?'
-3$: ld (hl+), a
+    call title_character
+    ld (hl+), a
     dec c
     jr nz, 1$
+    ret
+
+; a = what the font shows for title byte a. The PC program writes titles in Latin-1: an accented
+; letter appears as its base letter and a sign as its nearest look-alike; only control codes,
+; which have no readable form, appear as '?'. Keeps bc, de and hl.
+title_character:
+    cp #0x20
+    jr c, 1$
+    cp #0x7F
+    ret c
+    sub #LATIN1_FIRST
+    jr c, 1$
+    push hl
+    push de
+    ld e, a
+    ld d, #0
+    ld hl, #latin1_characters
+    add hl, de
+    ld a, (hl)
+    pop de
+    pop hl
+    ret
+1$: ld a, #'?'
     ret
 
 ; Appends de in decimal, without leading zeros. Changes bc, de.

@@ -1,8 +1,11 @@
 #include "app/ProgramPaths.h"
 #include "support/TestSupport.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace talvik;
 
@@ -52,4 +55,25 @@ TEST(ProgramPaths, DataFilesAreFoundInTheProgramFolderFirstThenBesideTheExecutab
     EXPECT_EQ(paths.findDataFile(QStringLiteral("talvikmenu.gbc")),
               home + QStringLiteral("/talvikmenu.gbc"));
     EXPECT_EQ(paths.findDataFile(QStringLiteral("USER.INI")), home + QStringLiteral("/USER.INI"));
+}
+
+// Root, or the staff group on /usr/local, may write into an installed program's bin folder;
+// the program's files still go to the user's data folder, which a package never touches.
+TEST(ProgramPaths, AnInstalledProgramKeepsItsFilesInTheUsersDataFolder) {
+    QTemporaryDir dir;
+    const QString prefix = dir.path();
+    test::writeFile(prefix + QStringLiteral("/share/talvik/talvikmenu.gbc"), "installed");
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/bin")));
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/stick/talvik")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(prefix + QStringLiteral("/data")));
+
+    const auto installed = ProgramPaths::resolve(QString(), prefix + QStringLiteral("/bin"));
+    EXPECT_EQ(installed.programDir(), prefix + QStringLiteral("/data/TALVIK/"));
+    EXPECT_EQ(
+        QFileInfo(installed.findDataFile(QStringLiteral("talvikmenu.gbc"))).canonicalFilePath(),
+        prefix + QStringLiteral("/share/talvik/talvikmenu.gbc"));
+    const auto portable =
+        ProgramPaths::resolve(QString(), prefix + QStringLiteral("/stick/talvik"));
+    EXPECT_EQ(portable.programDir(), prefix + QStringLiteral("/stick/talvik/"));
+    qunsetenv("XDG_DATA_HOME");
 }

@@ -206,7 +206,7 @@ TEST_F(LibraryCacheTest, EntriesWithLineBreaksAreNotWritten) {
     addRow("/r/c.gb", "C\rR");
     addRow("/r/d.gb", "D");
     ASSERT_TRUE(library.cache.write(cachePath(), library.rows, pump, nullptr));
-    EXPECT_EQ(library.cache.pathsWithLineBreaks(), (QStringList{"/r/bad\nname.gb", "/r/c.gb"}));
+    EXPECT_EQ(pathsKeptOutOfTheCache(library.rows), (QStringList{"/r/bad\nname.gb", "/r/c.gb"}));
 
     const QByteArray data = readFile(cachePath());
     EXPECT_EQ(data.count("\r\n"), 30);

@@ -159,8 +159,8 @@ TEST_F(FlashFaults, SixteenMbitChipNeverReady) {
     const double ms = virtualMs([&] { EXPECT_EQ(write(1), BankResult::StatusTimeout); });
     sim.io.setTrace(nullptr);
     QStringList expectedWaits;
-    // Settling waits of 3, 5 ... 21 ms: until the tick has passed start + w.
-    for (int w = 3; w <= 21; w += 2)
+    // Settling waits of 1, 3 ... 19 ms: until the tick has passed start + w.
+    for (int w = 1; w <= 19; w += 2)
         expectedWaits << QStringLiteral("WAIT %1 busy").arg(w + 1) << "WAIT 50 pump";
     EXPECT_EQ(trace.lines, expectedWaits);
     // Ten completion waits of 2000 ms with their 50 ms pauses and growing settling waits.
@@ -207,13 +207,14 @@ TEST_F(FlashFaults, SixtyFourMbitBufferThatNeverVerifies) {
 TEST_F(FlashFaults, SixtyFourMbitBufferThatNeverComesDoesNotStopTheOtherChunks) {
     insert(CartKind::Flash64M);
     ASSERT_EQ(write(0), BankResult::Ok);
-    // Chunk 5's buffer never becomes available; the chip recovers as chunk 6 begins. Every
-    // chunk sets mode 0x82 twice (command strobe, then the availability wait).
+    // Chunk 5's buffer never becomes available; the chip recovers as chunk 6 begins. The bank
+    // begins with a status clear (one strobe in mode 0x82), and every chunk sets mode 0x82 twice
+    // (command strobe, then the availability wait).
     struct StallChunkFive final : PortTrace {
         void access(bool write, int offset, std::uint8_t value) override {
             if (write && offset == 3) selected = value;
             if (!write || offset != 4 || selected != 2) return;
-            if (value == 0x82 && ++strobes == 2 * 5 + 2) faults->neverReady = true;
+            if (value == 0x82 && ++strobes == 1 + 2 * 5 + 2) faults->neverReady = true;
             if (value == 0x80 && faults->neverReady) faults->neverReady = false;
         }
         void wait(std::uint32_t, bool) override {}

@@ -119,13 +119,15 @@ TEST_P(BusFixture, CommandWritersAddressTheirChips) {
     bus.flashCommandPlain(0x2AAA, 0x55);
     EXPECT_EQ(take(), cycles.setAddress(0x2AAA) + cycles.strobe(0x55));
 
-    // 4 MBit: 0x5555 is offset 0x1555 of bank 1, so the window bit is set.
-    bus.flashCommand4M(0x5555, 0xAA);
-    EXPECT_EQ(take(), cycles.bankRegister(1) + cycles.reg(1, 0x55) + cycles.reg(0, 0x55) +
-                          cycles.strobe(0xAA));
-    bus.flashCommand4M(0x2AAA, 0x55);
-    EXPECT_EQ(take(), cycles.bankRegister(0) + cycles.reg(1, 0x2A) + cycles.reg(0, 0xAA) +
-                          cycles.strobe(0x55));
+    // 4 MBit: with bank 1 in the window 0x5555 is reached there, 0x2AAA in the fixed bank 0;
+    // then bank 5 goes into the bank register (0x2055) and page 3 of its window is addressed.
+    bus.startPageProgram4M(5, 3);
+    EXPECT_EQ(take(), cycles.cartWrite(0x2000, 1) + cycles.reg(2, 0x82) + cycles.reg(1, 0x55) +
+                          cycles.reg(0, 0x55) + cycles.reg(3, 0xAA) + cycles.reg(1, 0x2A) +
+                          cycles.reg(0, 0xAA) + cycles.reg(3, 0x55) + cycles.reg(1, 0x55) +
+                          cycles.reg(0, 0x55) + cycles.reg(3, 0xA0) + cycles.reg(2, 0x80) +
+                          cycles.reg(1, 0x20) + cycles.reg(3, 5) + cycles.reg(1, 0x43) +
+                          cycles.reg(0, 0x00) + cycles.reg(2, 0x83) + cycles.select(3));
 
     // 16 MBit in byte mode: word 0x5555 is byte 0xAAAA, bank 2, offset 0x2AAA.
     bus.flashCommand16M(0x5555, 0x90);

@@ -22,6 +22,20 @@ void silenceEmulatorLog() {
     mLogSetDefaultLogger(&quiet);
 }
 
+GBModel modelFor(Console console, const QByteArray& image) {
+    switch (console) {
+        case Console::Dmg:
+            return GB_MODEL_DMG;
+        case Console::Cgb:
+            return GB_MODEL_CGB;
+        case Console::Sgb:
+            break;
+    }
+    const bool sgbHeader =
+        image.size() > 0x14B && quint8(image[0x146]) == 0x03 && quint8(image[0x14B]) == 0x33;
+    return sgbHeader ? GB_MODEL_SGB : GB_MODEL_DMG;
+}
+
 }  // namespace
 
 GameBoy::GameBoy(QByteArray image, Console console)
@@ -32,11 +46,18 @@ GameBoy::GameBoy(QByteArray image, Console console)
         throw std::runtime_error("mGBA's Game Boy core did not start");
     mCoreInitConfig(m_core, nullptr);
     m_core->setVideoBuffer(m_core, reinterpret_cast<color_t*>(m_frame.data()), kScreenWidth);
+    // Without its border the Super Game Boy's picture is the 160 x 144 of the others.
+    mCoreConfigSetIntValue(&m_core->config, "sgb.borders", 0);
+    m_core->reloadConfigOption(m_core, "sgb.borders", nullptr);
     VFile* file = VFileFromConstMemory(m_image.constData(), size_t(m_image.size()));
     if (!m_core->loadROM(m_core, file))
         throw std::runtime_error("mGBA refused the cartridge image");
-    gb()->model = console == Console::Cgb ? GB_MODEL_CGB : GB_MODEL_DMG;
+    gb()->model = modelFor(console, m_image);
     m_core->reset(m_core);
+    unsigned width = 0, height = 0;
+    m_core->desiredVideoDimensions(m_core, &width, &height);
+    if (width != kScreenWidth || height != kScreenHeight)
+        throw std::runtime_error("mGBA's picture is not 160 x 144");
     // reset() puts the header's controller back, so the mapper goes in afterwards.
     m_mapper.install(gb());
 }
@@ -69,10 +90,20 @@ void GameBoy::press(Key key) {
 }
 
 void GameBoy::hold(Key key, int frames) {
-    m_core->setKeys(m_core, static_cast<std::uint32_t>(key));
+    m_core->setKeys(m_core, m_keptDown | static_cast<std::uint32_t>(key));
     runFrames(frames);
-    m_core->setKeys(m_core, 0);
+    m_core->setKeys(m_core, m_keptDown);
     runFrames(2);
+}
+
+void GameBoy::keyDown(Key key) {
+    m_keptDown |= static_cast<std::uint32_t>(key);
+    m_core->setKeys(m_core, m_keptDown);
+}
+
+void GameBoy::release() {
+    m_keptDown = 0;
+    m_core->setKeys(m_core, 0);
 }
 
 std::uint8_t GameBoy::peek(std::uint16_t address) const {
@@ -97,6 +128,14 @@ QByteArray GameBoy::tileData(int tile) const {
 
 std::uint8_t GameBoy::lcdControl() const {
     return gb()->memory.io[GB_REG_LCDC];
+}
+
+std::uint8_t GameBoy::interruptRequests() const {
+    return gb()->memory.io[GB_REG_IF];
+}
+
+int GameBoy::sgbPlayers() const {
+    return gb()->sgbControllers + 1;
 }
 
 std::uint8_t GameBoy::backgroundShades() const {

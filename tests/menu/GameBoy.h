@@ -13,9 +13,24 @@ struct GB;
 
 namespace talvik::test {
 
-enum class Console { Dmg, Cgb };
+// A Super Game Boy reads the cartridge header once, at power-on, and takes a game's commands
+// (borders, palettes, multiplayer) only when 0x146 is 0x03 and 0x14B is 0x33. mGBA's SGB model
+// takes them whatever the header says, so for a header without those bytes Console::Sgb runs
+// mGBA's plain Game Boy, which ignores them as the real console does.
+enum class Console { Dmg, Cgb, Sgb };
+inline const char* consoleName(Console console) {
+    switch (console) {
+        case Console::Dmg:
+            return "Dmg";
+        case Console::Cgb:
+            return "Cgb";
+        case Console::Sgb:
+            return "Sgb";
+    }
+    return "";
+}
 inline void PrintTo(Console console, std::ostream* out) {
-    *out << (console == Console::Cgb ? "Game Boy Color" : "Game Boy");
+    *out << consoleName(console);
 }
 
 // Joypad keys in mGBA's bit order.
@@ -50,6 +65,10 @@ public:
     void press(Key key);
     // Holds the key for `frames` frames, then releases it for two.
     void hold(Key key, int frames);
+    // Keeps the key down, beside any pressed, until release(); down before the first frame, it
+    // is held at power-on.
+    void keyDown(Key key);
+    void release();
 
     // What the CPU reads at `address` now, without side effects.
     std::uint8_t peek(std::uint16_t address) const;
@@ -61,8 +80,13 @@ public:
     // The 16 bytes of tile `tile` at 0x8000 + 16 * tile in VRAM bank 0.
     QByteArray tileData(int tile) const;
     std::uint8_t lcdControl() const;
+    // The interrupt requests (IF) as the CPU reads them.
+    std::uint8_t interruptRequests() const;
+    // The players a Super Game Boy's MLT_REQ command asked for; 1 when none did.
+    int sgbPlayers() const;
     std::uint8_t backgroundShades() const;  // BGP
-    // Colour words in the Game Boy Color's palette RAM.
+    // Colour words in the Game Boy Color's palette RAM; on a Super Game Boy, palette 0 is the
+    // one its PAL01 command sets.
     std::uint16_t backgroundColour(int palette, int colour) const;
     std::uint16_t spriteColour(int palette, int colour) const;
 
@@ -77,6 +101,7 @@ private:
     QByteArray m_image;
     mCore* m_core = nullptr;
     std::vector<std::uint32_t> m_frame;
+    std::uint32_t m_keptDown = 0;
     DoctorGbMapper m_mapper;
 };
 

@@ -66,9 +66,7 @@ TEST_P(MenuWithCorpus, ShowsAndStartsEveryGame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Consoles, MenuWithCorpus, ::testing::Values(Console::Dmg, Console::Cgb),
-                         [](const auto& info) {
-                             return std::string(info.param == Console::Cgb ? "Cgb" : "Dmg");
-                         });
+                         [](const auto& info) { return std::string(consoleName(info.param)); });
 
 // 255 one-unit games fill a 64 MBit cartridge; titles of 1, 17 and 18 characters and an empty
 // one come from the list, as a user's edits would.

@@ -9,6 +9,8 @@ namespace talvik::test {
 namespace {
 
 constexpr int kUnit = multirom::kUnitBytes;
+constexpr std::uint8_t kLcdOn = 0x80;
+constexpr int kFramesToFirstJoypadRead = 2;
 constexpr int kBank = 0x4000;
 
 void put(QByteArray& rom, int offset, std::initializer_list<int> bytes) {
@@ -44,6 +46,7 @@ QByteArray assembleMultiRom(const std::vector<TableGame>& games, const MenuSetti
             QByteArray(multirom::UnitsOf(game.rom.size()) * kUnit - game.rom.size(), char(0xFF)));
         unit += multirom::UnitsOf(game.rom.size());
     }
+    multirom::WriteImageEnd(image, unit);
     return image;
 }
 
@@ -64,6 +67,7 @@ QByteArray probeGame(int id, int units, const QByteArray& title, bool colour) {
     put(rom, 0x150,
         {
             0xE0, 0x80,                    // ldh (0xFF80), a: the console as the boot ROM told it
+            0xF0, 0x0F, 0xE0, 0x81,        // ldh a, (0xFF0F); ldh (0xFF81), a: IF as handed over
             0x3E, 0x0A, 0xEA, 0x00, 0x00,  // ld a, 0x0A; ld (0x0000), a: RAM on
             0xFA, 0x00, 0x40, 0xEA, 0x00, 0xA0,  // ld a, (0x4000); ld (0xA000), a
             0x3E, 0x02, 0xEA, 0x00, 0x20,        // ld a, 2; ld (0x2000), a
@@ -74,6 +78,47 @@ QByteArray probeGame(int id, int units, const QByteArray& title, bool colour) {
     rom[0x0200] = char(probeMarker(id, 0));
     for (int bank = 1; bank < rom.size() / kBank; ++bank)
         rom[bank * kBank] = char(probeMarker(id, bank));
+    fixChecksums(rom);
+    return rom;
+}
+
+QByteArray sgbProbeGame(const QByteArray& title) {
+    RomSpec spec;
+    spec.title = title;
+    spec.sgb = 0x03;
+    spec.seed = 0x5B;
+    QByteArray rom = makeRom(spec);
+    rom[0x14B] = char(0x33);  // the SGB flag counts only with old licensee code 0x33
+    put(rom, 0x100, {0x00, 0xC3, 0x50, 0x01});  // nop; jp 0x0150
+    put(rom, 0x150,
+        {
+            0x21, 0x80, 0x01, 0xCD, 0xA0, 0x01,  // ld hl, 0x0180; call send
+            0x21, 0x90, 0x01, 0xCD, 0xA0, 0x01,  // ld hl, 0x0190; call send
+            0x18, 0xFE,                          // jr -2
+        });
+    rom.replace(0x180, 32, QByteArray(32, '\0'));
+    put(rom, 0x180, {0x89, 0x01});  // MLT_REQ, one packet: two players
+    put(rom, 0x190, {0x01});        // PAL01, one packet: palette 0, then palette 1's colours 1-3
+    for (int c = 0; c < 4; ++c) {
+        rom[0x191 + 2 * c] = char(kSgbProbeColours[size_t(c)] & 0xFF);
+        rom[0x192 + 2 * c] = char(kSgbProbeColours[size_t(c)] >> 8);
+    }
+    // send: the 16 bytes at hl through P1, after a reset pulse, lowest bit first, then a stop bit.
+    put(rom, 0x1A0,
+        {
+            0xAF, 0xE0, 0x00,                    // xor a; ldh (P1), a: reset
+            0x3E, 0x30, 0xE0, 0x00,              // ld a, 0x30; ldh (P1), a
+            0x06, 0x10,                          // ld b, 16
+            0x2A, 0x5F, 0x16, 0x08,              // byte: ld a, (hl+); ld e, a; ld d, 8
+            0x3E, 0x10,                          // bit: ld a, 0x10 (a one)
+            0xCB, 0x3B, 0x38, 0x02,              // srl e; jr c, +2
+            0x3E, 0x20,                          // ld a, 0x20 (a zero)
+            0xE0, 0x00, 0x3E, 0x30, 0xE0, 0x00,  // ldh (P1), a; ld a, 0x30; ldh (P1), a
+            0x15, 0x20, 0xEF,                    // dec d; jr nz, bit
+            0x05, 0x20, 0xE8,                    // dec b; jr nz, byte
+            0x3E, 0x20, 0xE0, 0x00,              // ld a, 0x20; ldh (P1), a: stop bit
+            0x3E, 0x30, 0xE0, 0x00, 0xC9,        // ld a, 0x30; ldh (P1), a; ret
+        });
     fixChecksums(rom);
     return rom;
 }
@@ -105,12 +150,37 @@ bool rowInverted(const GameBoy& gameBoy, int row) {
 namespace talvik::test {
 
 bool waitForMenu(GameBoy& gameBoy) {
-    return gameBoy.runUntil(
+    const bool shown = gameBoy.runUntil(
         [&] {
-            return screenText(gameBoy, kFooterRow).trimmed().startsWith(QLatin1String("GAME")) ||
-                   screenText(gameBoy, kFooterRow).trimmed() == QLatin1String("NO GAMES");
+            const QString footer = screenText(gameBoy, kFooterRow).trimmed();
+            const bool listed =
+                footer.startsWith(QLatin1String("GAME")) || footer == QLatin1String("NO GAMES");
+            return listed && (gameBoy.lcdControl() & kLcdOn);
         },
         60);
+    // A key that is down before the menu has read the joypad once counts as held at power-on.
+    gameBoy.runFrames(kFramesToFirstJoypadRead);
+    return shown;
+}
+
+QString middleText(const GameBoy& gameBoy) {
+    QStringList lines;
+    for (int row = kHeaderRow + 1; row < kFooterRow; ++row) {
+        const QString line = screenText(gameBoy, row).trimmed();
+        if (!line.isEmpty()) lines << line;
+    }
+    return lines.join(QLatin1Char(' '));
+}
+
+bool waitForDamagedScreen(GameBoy& gameBoy) {
+    const bool shown = gameBoy.runUntil(
+        [&] {
+            return middleText(gameBoy) == QLatin1String(kDamagedMessage) &&
+                   (gameBoy.lcdControl() & kLcdOn);
+        },
+        60);
+    gameBoy.runFrames(kFramesToFirstJoypadRead);
+    return shown;
 }
 
 bool waitForGameStart(GameBoy& gameBoy) {

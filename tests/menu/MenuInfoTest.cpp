@@ -20,7 +20,7 @@ class MenuInfoPage : public ::testing::TestWithParam<InfoCase> {};
 
 TEST_P(MenuInfoPage, DescribesTheSelectedGame) {
     const InfoCase& info = GetParam();
-    for (const Console console : {Console::Cgb, Console::Dmg}) {
+    for (const Console console : {Console::Cgb, Console::Dmg, Console::Sgb}) {
         GameBoy gameBoy(assembleMultiRom(launchGames(), {}), console);
         ASSERT_TRUE(waitForMenu(gameBoy));
         selectGame(gameBoy, info.game);
@@ -33,7 +33,7 @@ TEST_P(MenuInfoPage, DescribesTheSelectedGame) {
         if (info.greyOffered && console == Console::Cgb)
             expected << QStringLiteral("SELECT: START GREY");
         expected << QStringLiteral("B: BACK");
-        EXPECT_EQ(shown, expected) << (console == Console::Cgb ? "Color" : "Game Boy");
+        EXPECT_EQ(shown, expected) << consoleName(console);
 
         gameBoy.press(Key::B);
         EXPECT_TRUE(rowInverted(gameBoy, kFirstListRow + info.game)) << "back on the list";
@@ -46,9 +46,44 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         InfoCase{0, {"PROBE 0", "ROM:   32 KB", "SRAM:  NONE", "COLOR: NO"}, true},
         InfoCase{1, {"PROBE 1", "ROM:   128 KB", "SRAM:  8 KB", "BANK:  3", "COLOR: YES"}, false},
-        InfoCase{
-            2, {"PROBE 2", "ROM:   128 KB", "SRAM:  32 KB", "BANKS: 12-15", "COLOR: NO"}, true}),
+        // Three units in the image, although the mapper's mask spans four.
+        InfoCase{2, {"PROBE 2", "ROM:   96 KB", "SRAM:  32 KB", "BANKS: 12-15", "COLOR: NO"}, true},
+        // The last game, measured to the end of the image.
+        InfoCase{3, {"PROBE 3", "ROM:   64 KB", "SRAM:  8 KB", "BANK:  0", "COLOR: NO"}, true}),
     [](const auto& info) { return "Game" + std::to_string(info.param.game); });
+
+// The size a stripped game takes in the image, not its mask's power of two: a game of 800 KB
+// says 800 KB, not 1024, wherever it stands, also last on a full 64 MBit cartridge.
+TEST(MenuInfo, RomSizeIsWhatTheGameTakesInTheImage) {
+    const struct {
+        std::vector<int> units;
+        int game;
+        const char* line;
+    } cases[] = {
+        {{25, 1}, 0, "ROM:   800 KB"},     // up to the next game's start unit
+        {{1, 25}, 1, "ROM:   800 KB"},     // up to the end of the image
+        {{230, 25}, 1, "ROM:   800 KB"},   // the image ends at unit 256, one past the byte
+        {{230, 25}, 0, "ROM:   7360 KB"},  // more than a byte of kilobytes
+    };
+    for (const auto& c : cases) {
+        std::vector<TableGame> games;
+        for (size_t k = 0; k < c.units.size(); ++k) {
+            TableGame game;
+            game.rom = probeGame(int(k), c.units[k], "SIZED", false);
+            game.title = QStringLiteral("SIZED %1").arg(k);
+            games.push_back(game);
+        }
+        const QByteArray image = assembleMultiRom(games, {});
+        for (const Console console : {Console::Cgb, Console::Dmg, Console::Sgb}) {
+            GameBoy gameBoy(image, console);
+            ASSERT_TRUE(waitForMenu(gameBoy));
+            selectGame(gameBoy, c.game);
+            gameBoy.press(Key::Select);
+            EXPECT_EQ(screenText(gameBoy, kFirstListRow + 3).trimmed(), QLatin1String(c.line))
+                << consoleName(console) << ", game " << c.game << " of " << c.units.size();
+        }
+    }
+}
 
 TEST(MenuInfo, GreyStartGivesANonColourGameGreyPalettes) {
     GameBoy gameBoy(assembleMultiRom(launchGames(), {}), Console::Cgb);

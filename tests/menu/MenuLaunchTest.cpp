@@ -43,8 +43,11 @@ TEST_P(MenuLaunch, StartsTheChosenGameFromItsOwnBanks) {
     for (int i = 0; i < title.size(); ++i)
         EXPECT_EQ(gameBoy.peek(std::uint16_t(0x134 + i)), std::uint8_t(title[i]))
             << "the header the CPU sees at 0x0134 is the game's";
-    EXPECT_EQ(gameBoy.peek(0xFF80), console == Console::Cgb ? 0x11 : 0x01)
+    EXPECT_EQ(gameBoy.peek(kProbeSavedA), console == Console::Cgb ? 0x11 : 0x01)
         << "the game learns the console from A as after the boot ROM";
+    EXPECT_EQ(gameBoy.peek(kProbeSavedIf), 0xE1)
+        << "only the vertical blank's request, as after the boot ROM: the joypad request of the "
+           "key that chose the game is gone";
     EXPECT_NE(gameBoy.frame(), menuFrame);
 
     // The probe saved what its bank windows showed; it must land in its own SRAM area only.
@@ -60,12 +63,12 @@ TEST_P(MenuLaunch, StartsTheChosenGameFromItsOwnBanks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKindOfGame, MenuLaunch,
-                         ::testing::Combine(::testing::Values(Console::Dmg, Console::Cgb),
+                         ::testing::Combine(::testing::Values(Console::Dmg, Console::Cgb,
+                                                              Console::Sgb),
                                             ::testing::Values(0, 1, 2, 3)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param) == Console::Cgb ? "Cgb"
-                                                                                        : "Dmg") +
-                                    "_Game" + std::to_string(std::get<1>(info.param));
+                             return std::string(consoleName(std::get<0>(info.param))) + "_Game" +
+                                    std::to_string(std::get<1>(info.param));
                          });
 
 void expectPalette(const GameBoy& gameBoy, bool sprite, int palette,

@@ -69,6 +69,44 @@ TEST(MenuList, EveryTitleOfAFullTableAppearsWhilePaging) {
     EXPECT_EQ(screenText(gameBoy, kFooterRow).trimmed(), QStringLiteral("GAME 255 OF 255"));
 }
 
+// Titles are Latin-1. An accented letter shows as its base letter (its canonical Unicode
+// decomposition says which), the other letters and signs from 0xA0 on as a printable
+// look-alike; only bytes without a readable form, the control codes, show as '?'.
+TEST(MenuList, TitleBytesBeyondTheFontShowAReadableSubstitute) {
+    std::vector<QByteArray> titles{"Pok\xE9mon Cr\xEApe", "C1 \x80\x85\x9F"};
+    for (int first = 0xA0; first < 0x100; first += 16) {
+        QByteArray title;
+        for (int b = first; b < first + 16; ++b) title += char(b);
+        titles.push_back(title);
+    }
+    // Letters that decompose into nothing, with the letter they are read as.
+    const std::map<int, QChar> undecomposed{{0xC6, 'A'}, {0xD0, 'D'}, {0xD8, 'O'},
+                                            {0xDE, 'T'}, {0xDF, 's'}, {0xE6, 'a'},
+                                            {0xF0, 'd'}, {0xF8, 'o'}, {0xFE, 't'}};
+    for (const Console console : {Console::Dmg, Console::Cgb, Console::Sgb}) {
+        SCOPED_TRACE(consoleName(console));
+        GameBoy gameBoy(assembleMultiRom(gamesTitled(titles), {}), console);
+        ASSERT_TRUE(waitForMenu(gameBoy));
+        EXPECT_EQ(listLine(gameBoy, 0).trimmed(), QStringLiteral("Pokemon Crepe"));
+        EXPECT_EQ(listLine(gameBoy, 1).trimmed(), QStringLiteral("C1 ???"));
+        for (size_t k = 2; k < titles.size(); ++k) {
+            const QString shown = listLine(gameBoy, int(k)).mid(1, 16);
+            for (int i = 0; i < 16; ++i) {
+                const int byte = quint8(titles[k][i]);
+                const QChar latin1(byte);
+                const QChar c = shown[i];
+                SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << byte);
+                EXPECT_TRUE(c.unicode() >= 0x20 && c.unicode() < 0x7F);
+                if (byte != 0xBF) EXPECT_NE(c, QLatin1Char('?')) << "only the inverted '?' is one";
+                if (latin1.decompositionTag() == QChar::Canonical)
+                    EXPECT_EQ(c, latin1.decomposition().at(0));
+                else if (undecomposed.count(byte))
+                    EXPECT_EQ(c, undecomposed.at(byte));
+            }
+        }
+    }
+}
+
 TEST(MenuList, CursorFollowsTheJoypadAndTheListScrollsByLines) {
     std::vector<QByteArray> titles;
     for (int k = 0; k < 20; ++k) titles.push_back("TITLE " + QByteArray::number(k));

@@ -1,6 +1,7 @@
 #include "RecordedArguments.h"
 #include "app/DesktopListFileType.h"
 #include "app/IniSettingsStore.h"
+#include "app/InstalledDesktopFiles.h"
 #include "app/ListFileType.h"
 #include "app/ListFileTypeKeys.h"
 #include "app/ProgramPaths.h"
@@ -115,7 +116,8 @@ TEST_F(DesktopListFileTypeTest, OpeningAListByItsTypeStartsTheProgram) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
     // No one's own choices of default programs take part.
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       m_home.filePath(QStringLiteral("config")));
     launcher.setProcessEnvironment(environment);
     launcher.start(gio, {QStringLiteral("open"), list});
     ASSERT_TRUE(launcher.waitForFinished(10000));
@@ -144,6 +146,93 @@ TEST_F(DesktopListFileTypeTest, RemovesOnlyWhatItWrote) {
     EXPECT_FALSE(QFileInfo::exists(generated));  // the desktop's cache no longer knows it
     EXPECT_TRUE(QFileInfo::exists(otherPackage));
     EXPECT_TRUE(QFileInfo::exists(otherEntry));
+}
+
+// A prefix laid out as an installation leaves it: PREFIX/bin/talvik and the desktop files below
+// PREFIX/share.
+class InstalledListFileTypeTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString prefix() const { return m_dir.filePath(QStringLiteral("prefix")); }
+    QString share() const { return prefix() + QStringLiteral("/share"); }
+    QString executable() const { return prefix() + QStringLiteral("/bin/talvik"); }
+    void install(bool entry, bool mimePackage) const {
+        test::writeFile(executable(), "program");
+        if (entry) test::writeFile(share() + '/' + kInstalledDesktopEntry, "[Desktop Entry]\n");
+        if (mimePackage)
+            test::writeFile(share() + '/' + kInstalledMimePackage,
+                            DesktopListFileType::mimePackage());
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(InstalledListFileTypeTest, CountsOnlyWhereTheDesktopReadsTheWholeInstallation) {
+    const struct {
+        const char* what;
+        bool entry;
+        bool mimePackage;
+        bool shareRead;
+        bool expected;
+    } cases[] = {
+        {"installed where the desktop reads", true, true, true, true},
+        {"installed into a prefix the desktop does not read", true, true, false, false},
+        {"the desktop entry is missing", false, true, true, false},
+        {"the MIME package is missing", true, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(prefix()).removeRecursively();
+        install(c.entry, c.mimePackage);
+        const QStringList dirs{m_dir.filePath(QStringLiteral("home/.local/share")),
+                               c.shareRead ? share() + '/' : QStringLiteral("/usr/share")};
+        EXPECT_EQ(installationRegistersListFileType(executable(), dirs), c.expected);
+    }
+}
+
+TEST_F(InstalledListFileTypeTest, ADataFolderReachedThroughALinkCounts) {
+    install(true, true);
+    const QString link = m_dir.filePath(QStringLiteral("linked-share"));
+    ASSERT_TRUE(QFile::link(share(), link));
+    EXPECT_TRUE(installationRegistersListFileType(executable(), {link}));
+}
+
+// A build tree started once registered itself for the user; the installed program writes
+// nothing and takes that entry away, which would otherwise open lists with the build tree.
+TEST_F(InstalledListFileTypeTest, TheInstalledProgramRegistersNothingAndRetiresAnOldEntry) {
+    install(true, true);
+    const QString dataHome = m_dir.filePath(QStringLiteral("home/.local/share"));
+    const DesktopListFileType own(dataHome);
+    ASSERT_TRUE(own.install(QStringLiteral("/home/me/talvik/build/default/bin/talvik")));
+
+    ListFileTypePlaces places;
+    places.executable = executable();
+    places.dataHome = dataHome;
+    places.desktopDataDirs = {dataHome, share()};
+    EXPECT_TRUE(registerListFileType(places));
+    EXPECT_FALSE(QFileInfo::exists(own.desktopEntryPath()));
+    EXPECT_FALSE(QFileInfo::exists(own.mimePackagePath()));
+    EXPECT_TRUE(QFileInfo::exists(share() + '/' + kInstalledDesktopEntry));
+
+    places.desktopDataDirs = {dataHome};
+    ASSERT_TRUE(registerListFileType(places));
+    EXPECT_TRUE(QString::fromUtf8(test::readFile(own.desktopEntryPath()))
+                    .contains(QStringLiteral("Exec=\"") + executable() + QStringLiteral("\" %f")));
+}
+
+// Installed into the user's own data folder (--prefix ~/.local): the icon there is the
+// installation's, and stays.
+TEST_F(InstalledListFileTypeTest, AnInstallationIntoTheUsersDataFolderKeepsItsIcon) {
+    install(true, true);
+    const DesktopListFileType own(share());
+    test::writeFile(own.iconPath(), "<svg/>");
+    ListFileTypePlaces places;
+    places.executable = executable();
+    places.dataHome = share();
+    places.desktopDataDirs = {share(), QStringLiteral("/usr/share")};
+    EXPECT_TRUE(registerListFileType(places));
+    EXPECT_TRUE(QFileInfo::exists(own.iconPath()));
+    EXPECT_TRUE(QFileInfo::exists(share() + '/' + kInstalledDesktopEntry));
+    EXPECT_TRUE(QFileInfo::exists(share() + '/' + kInstalledMimePackage));
 }
 
 struct ExecCase {

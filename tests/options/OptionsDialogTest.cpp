@@ -131,6 +131,7 @@ private Q_SLOTS:
     void colourPresetsChangeOnlyTheFields();
     void colourFieldsTakeOnlyColours();
     void theColourButtonsChooseFromAChart();
+    void coloursThatHideTheMenuTextKeepTheDialogOpen();
     void whatOnlyWindowsHasIsSaidSo();
     void hidingTakesOverEveryValue();
     void browseButtonsFillTheFields();
@@ -478,6 +479,33 @@ void OptionsDialogTest::whatOnlyWindowsHasIsSaidSo() {
     QVERIFY(clear->toolTip().contains(QStringLiteral("settings")));
     QVERIFY(!clear->toolTip().contains(QStringLiteral("registry")));
 #endif
+}
+
+void OptionsDialogTest::coloursThatHideTheMenuTextKeepTheDialogOpen() {
+    Harness h;
+    h.dialog->showOptions();
+    h.edit("backColorEdit")->setText(QStringLiteral("#000031"));  // black on blue
+    h.clickOk();
+    QCOMPARE(h.messages.texts,
+             QStringList{QStringLiteral(
+                 "The menu's text colour #000000 is too close to its background colour #000031 "
+                 "(contrast 2.44:1, at least 3:1): the text would be hard to read on the Game "
+                 "Boy.")});
+    QVERIFY(h.dialog->isVisible());
+    QVERIFY(!h.state.pollingAllowed);
+    QCOMPARE(h.settings.MenuBackColor, QStringLiteral("#313131"));
+
+    h.edit("foreColorEdit")->setText(QStringLiteral("#000031"));
+    h.clickOk();
+    QVERIFY(h.messages.texts.last().contains(QStringLiteral("is the same as")));
+    QVERIFY(h.dialog->isVisible());
+
+    h.child<QPushButton>("c64Button")->click();
+    h.clickOk();
+    QCOMPARE(h.messages.texts.size(), 2);
+    QVERIFY(!h.dialog->isVisible());
+    QCOMPARE(h.settings.MenuForeColor, QStringLiteral("#222231"));
+    QCOMPARE(h.settings.MenuBackColor, QStringLiteral("#000031"));
 }
 
 void OptionsDialogTest::hidingTakesOverEveryValue() {

@@ -88,17 +88,16 @@ private Q_SLOTS:
             QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
             QTRY_VERIFY(session.state().ready);
             QCOMPARE(talvik::test::titlesOf(session.library().rows), shown);
-            session.window().close();
-            session.end();
+            // Said after the scan, while the window is there to read it.
             const QStringList warnings =
                 talvik::test::logMessages(session.log().lines()).filter(QStringLiteral("WARNING"));
-            QCOMPARE(warnings,
-                     QStringList({"WARNING: " + games +
-                                      "/c.gb is not kept in cache.dat: a line break in its title "
-                                      "or name would break the file.",
-                                  "WARNING: " + games +
-                                      "/line\\nfeed.gb is not kept in cache.dat: a line break in "
-                                      "its title or name would break the file."}));
+            const QString why = QStringLiteral(
+                " is not kept in cache.dat: a line break in its title or name would break the "
+                "file. It is read again at each start.");
+            QCOMPARE(warnings, QStringList({"WARNING: " + games + "/c.gb" + why,
+                                            "WARNING: " + games + "/line\\nfeed.gb" + why}));
+            session.window().close();
+            session.end();
         }
         // Two entries of fifteen lines each.
         const QByteArray cache =

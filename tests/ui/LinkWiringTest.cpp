@@ -42,7 +42,7 @@ class LinkWiringTest final : public QObject {
     void makeCartridge(talvik::sim::CartKind kind) {
         QVERIFY(QDir().mkpath(cartDir()));
         QString error;
-        QVERIFY2(talvik::sim::CartridgeFolder(cartDir()).create(kind, {}, false, &error),
+        QVERIFY2(talvik::sim::CartridgeFolder(cartDir()).create(kind, {}, {}, &error),
                  qPrintable(error));
     }
 

@@ -116,7 +116,7 @@ class SramWiringTest final : public QObject {
                            const QByteArray& saves,
                            talvik::sim::CartKind kind = talvik::sim::CartKind::Flash16M) {
         QString error;
-        if (!talvik::sim::CartridgeFolder(dir).create(kind, {}, false, &error)) {
+        if (!talvik::sim::CartridgeFolder(dir).create(kind, {}, {}, &error)) {
             qWarning() << error;
             return false;
         }
@@ -167,7 +167,7 @@ class SramWiringTest final : public QObject {
         spec.ramSize = ramSize;
         QString error;
         const bool made = talvik::sim::CartridgeFolder(cartDir()).create(
-            talvik::sim::CartKind::PlainRom, talvik::test::makeRom(spec), false, &error);
+            talvik::sim::CartKind::PlainRom, talvik::test::makeRom(spec), {}, &error);
         if (!made) qWarning() << error;
         return made;
     }

@@ -7,6 +7,7 @@
 #include "app/OptionsNumbers.h"
 #include "app/OptionsPortLink.h"
 #include "app/WindowLayout.h"
+#include "multirom/palette/MenuContrast.h"
 #include "ui/ScreenArea.h"
 
 #include <QApplication>
@@ -477,8 +478,19 @@ bool OptionsDialog::checkColours() {
     return true;
 }
 
+// Colours under which the menu's text would not read are refused like an invalid interval.
+bool OptionsDialog::checkMenuColours() {
+    const QString problem = palette::MenuColoursProblem(m_foreColor->text(), m_backColor->text());
+    if (problem.isEmpty()) return true;
+    m_checking = true;
+    m_services.messages.show(kMessageTitle, problem, MessageIcon::Error, MessageButtons::Ok);
+    m_checking = false;
+    m_foreColor->setFocus();
+    return false;
+}
+
 void OptionsDialog::confirmOk() {
-    if (!checkInterval() || !checkColours()) return;
+    if (!checkInterval() || !checkColours() || !checkMenuColours()) return;
     m_closing = true;
     hide();
 }

@@ -53,7 +53,9 @@ private:
     void portAction(int method);
     void userPortEdited();
     bool checkInterval();
+    // Each field a menu colour at all, then the two readable on each other.
     bool checkColours();
+    bool checkMenuColours();
     void confirmOk();
     void undoAtOnceActions();
     void pickColour(QLineEdit* field, const QString& title);

@@ -13,22 +13,27 @@ namespace {
 // A chip on its own with a clock the test moves: each bus cycle costs a microsecond.
 template <typename Chip>
 struct Bench {
-    explicit Bench(std::uint8_t fill = 0xFF) { cells.bytes.assign(Chip::kSize, fill); }
+    explicit Bench(std::uint8_t fill = 0xFF, SimProfile p = {}) : profile(p) {
+        cells.bytes.assign(Chip::kSize, fill);
+    }
 
     void write(std::uint32_t a, std::uint8_t v) { chip.write(a, v, ++now); }
     std::uint8_t read(std::uint32_t a) { return chip.read(a, ++now); }
     // Polls `a` until it reads `expected`, returning the virtual time that took.
     std::uint64_t pollUntil(std::uint32_t a, std::uint8_t expected, std::uint64_t stepUs = 5) {
         const std::uint64_t start = now;
-        while (chip.read(a, now) != expected && now - start < 10'000'000) now += stepUs;
+        while (chip.read(a, now) != expected && now - start < 100'000'000) now += stepUs;
         return now - start;
     }
 
+    SimProfile profile;
     FlashCells cells;
     ChipFaults faults;
-    Chip chip{cells, faults};
+    Chip chip{cells, faults, profile};
     std::uint64_t now = 0;
 };
+
+const SimProfile kWorst = SimProfile::of(TimingProfile::WorstCase);
 
 // --- W29C040 -------------------------------------------------------------------------------
 
@@ -113,6 +118,64 @@ TEST(W29C040Chip, BytesLoadedTooLateMissThePage) {
     EXPECT_EQ(b.read(0x0001), 0xFF);
 }
 
+TEST(W29C040Chip, StrictPageWriteStartsAWindowAfterTheLastByteNotAtARead) {
+    Bench<W29C040> b(0x00, kWorst);
+    w29Command(b, {0xAA, 0x55, 0xA0});
+    b.write(0x0000, 0x12);
+    const std::uint64_t lastByte = b.now;
+    // Reads inside the window show the cells as they are: nothing toggles, nothing is written.
+    EXPECT_EQ(b.read(0x0000), 0x00);
+    EXPECT_EQ(b.read(0x0000), 0x00);
+    b.now = lastByte + kByteLoadWindowUs - 1;
+    b.write(0x0001, 0x34);  // the window's last microsecond: still part of the page
+    const std::uint64_t took = b.pollUntil(0x0000, 0x12);
+    EXPECT_GE(took, kByteLoadWindowUs + kW29PageWriteMaxUs - 10);
+    EXPECT_LE(took, kByteLoadWindowUs + kW29PageWriteMaxUs + 10);
+    EXPECT_EQ(b.cells.bytes[0x0001], 0x34);
+    EXPECT_EQ(b.cells.bytes[0x0002], 0xFF);
+}
+
+struct CommandGap {
+    const char* name;
+    std::size_t afterByte;  // 0: after 0xAA, 1: after 0x55, 2: after 0xA0 (before the data)
+    std::uint64_t gapUs;
+    bool programmedWhenStrict;
+};
+
+void PrintTo(const CommandGap& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class W29C040ProgramCommandGap : public ::testing::TestWithParam<CommandGap> {};
+
+// The program command's bytes load like data: each within the byte-load window of the one before,
+// and the page's first byte within the window of the command's last. The typical chip forgives.
+TEST_P(W29C040ProgramCommandGap, StrictChipTakesTheCommandOnlyWithinTheWindow) {
+    const CommandGap c = GetParam();
+    for (const bool strict : {false, true}) {
+        Bench<W29C040> b(0x00, strict ? kWorst : SimProfile{});
+        const std::pair<std::uint32_t, std::uint8_t> bytes[] = {
+            {0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0xA0}, {0x0100, 0x5A}};
+        for (std::size_t i = 0; i < std::size(bytes); ++i) {
+            b.write(bytes[i].first, bytes[i].second);
+            if (i == c.afterByte) b.now += c.gapUs - 1;  // the next write's own microsecond
+        }
+        b.now += 20'000;
+        b.read(0x0100);
+        const bool programmed = b.cells.bytes[0x0100] == 0x5A;
+        EXPECT_EQ(programmed, strict ? c.programmedWhenStrict : true) << "strict " << strict;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, W29C040ProgramCommandGap,
+    ::testing::Values(CommandGap{"AaTo55InTime", 0, kByteLoadWindowUs, true},
+                      CommandGap{"AaTo55Late", 0, kByteLoadWindowUs + 1, false},
+                      CommandGap{"FiftyFiveToA0Late", 1, kByteLoadWindowUs + 1, false},
+                      CommandGap{"A0ToDataInTime", 2, kByteLoadWindowUs, true},
+                      CommandGap{"A0ToDataLate", 2, kByteLoadWindowUs + 1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(W29C040Chip, ChipEraseSetsEveryCellTakingFiftyMilliseconds) {
     Bench<W29C040> b(0x00);
     w29Command(b, {0xAA, 0x55, 0x80, 0xAA, 0x55, 0x10});
@@ -166,9 +229,19 @@ TEST(Mx29F1610Chip, ChipEraseAndSectorErase) {
 
     mxCommand(b, {0xAA, 0x55, 0x80, 0xAA, 0x55, 0x10});
     const std::uint64_t chip = b.pollUntil(0, 0x80, 1000);
-    EXPECT_NEAR(static_cast<double>(chip), static_cast<double>(kMxChipEraseUs), 1000.0);
+    EXPECT_NEAR(static_cast<double>(chip), static_cast<double>(b.profile.mxChipEraseUs()), 1000.0);
     EXPECT_TRUE(std::all_of(b.cells.bytes.begin(), b.cells.bytes.end(),
                             [](std::uint8_t c) { return c == 0xFF; }));
+}
+
+TEST(Mx29F1610Chip, ChipEraseTakesSixteenSectorsAtTheProfilesSectorTime) {
+    for (const auto& [profile, sectorUs] :
+         {std::pair{SimProfile{}, kMxSectorEraseUs}, {kWorst, kMxSectorEraseMaxUs}}) {
+        Bench<Mx29F1610> b(0x00, profile);
+        mxCommand(b, {0xAA, 0x55, 0x80, 0xAA, 0x55, 0x10});
+        const std::uint64_t took = b.pollUntil(0, 0x80, 1000);
+        EXPECT_NEAR(static_cast<double>(took), 16.0 * sectorUs, 1000.0);
+    }
 }
 
 // --- 28F640J5 ----------------------------------------------------------------------------------
@@ -254,11 +327,67 @@ TEST(StrataFlashChip, BlockEraseSetsOneBlockTakingItsTime) {
     b.write(block + 0x100, 0x20);
     b.write(block + 0x100, 0xD0);
     const std::uint64_t took = b.pollUntil(block, 0x80, 1000);
-    EXPECT_NEAR(static_cast<double>(took), static_cast<double>(kJ5BlockEraseUs), 1000.0);
+    EXPECT_NEAR(static_cast<double>(took), static_cast<double>(b.profile.j5BlockEraseUs()), 1000.0);
     EXPECT_EQ(b.cells.bytes[block - 1], 0x00);
     EXPECT_EQ(b.cells.bytes[block], 0xFF);
     EXPECT_EQ(b.cells.bytes[block + StrataFlash::kBlockSize - 1], 0xFF);
     EXPECT_EQ(b.cells.bytes[block + StrataFlash::kBlockSize], 0x00);
+}
+
+TEST(StrataFlashChip, BlockEraseTakesWhatItsCfiTableSays) {
+    struct Case {
+        SimProfile profile;
+        std::uint8_t typicalLog2Ms;
+        std::uint8_t maxLog2;
+        std::uint64_t eraseMs;
+    };
+    SimProfile slowTable = kWorst;
+    slowTable.j5CfiBlockEraseLog2Ms = 0x0B;
+    slowTable.j5CfiBlockEraseMaxLog2 = 0x02;
+    for (const Case& c : {Case{SimProfile{}, 0x0A, 0x04, 1024}, Case{kWorst, 0x0A, 0x04, 16384},
+                          Case{slowTable, 0x0B, 0x02, 8192}}) {
+        Bench<StrataFlash> b(0x00, c.profile);
+        b.write(0, 0x98);
+        EXPECT_EQ(b.read(2 * 0x21), c.typicalLog2Ms);
+        EXPECT_EQ(b.read(2 * 0x25), c.maxLog2);
+        b.write(0, 0xFF);
+        b.write(0, 0x20);
+        b.write(0, 0xD0);
+        const std::uint64_t took = b.pollUntil(0, 0x80, 1000);
+        EXPECT_NEAR(static_cast<double>(took), c.eraseMs * 1000.0, 1000.0) << c.eraseMs;
+    }
+}
+
+TEST(StrataFlashChip, StrictLockSetupWantsAConfirmAndItsErrorRefusesWorkUntilCleared) {
+    for (const auto& [confirm, valid] :
+         {std::pair{0x01, true}, {0xD0, true}, {0xF1, true}, {0xAA, false}, {0xFF, false}}) {
+        Bench<StrataFlash> b(0x00, kWorst);
+        b.write(0xAAAA, 0x60);
+        b.write(0x5554, static_cast<std::uint8_t>(confirm));
+        EXPECT_EQ(b.read(0), valid ? 0x80 : 0xB0) << confirm;
+        if (valid) continue;
+        // Neither an erase nor a write buffer starts while the error bits stand.
+        b.write(0, 0x20);
+        b.write(0, 0xD0);
+        b.write(0x40, 0xE8);
+        b.write(0x40, 0x00);
+        b.write(0x40, 0x00);
+        b.write(0x40, 0xD0);
+        EXPECT_EQ(b.read(0), 0xB0);
+        EXPECT_EQ(b.cells.bytes[0], 0x00);
+        EXPECT_FALSE(b.cells.dirty);
+        b.write(0, 0x50);
+        b.write(0, 0x20);
+        b.write(0, 0xD0);
+        b.pollUntil(0, 0x80, 1000);
+        EXPECT_EQ(b.cells.bytes[0], 0xFF) << "erased once the status was cleared";
+    }
+    // The typical chip lets the identification's 0x60 0xAA pass.
+    Bench<StrataFlash> typical(0x00);
+    typical.write(0xAAAA, 0x60);
+    typical.write(0x5554, 0xAA);
+    typical.write(0, 0x70);
+    EXPECT_EQ(typical.read(0), 0x80);
 }
 
 TEST(StrataFlashChip, EraseSetupWithoutConfirmIsASequenceError) {

@@ -170,20 +170,27 @@ TEST(DevicePort, SitsOnLpt1Only) {
     EXPECT_EQ(device.in(0x278), 0xFF);
 }
 
-TEST(DeviceTime, EveryAccessAndEveryTickReadMovesTheClock) {
-    SimulatedXChanger device;
-    RawPort port(device, Transfer::Epp);
-    const std::uint64_t start = device.nowUs();
-    port.writeRegister(0, 1);  // four accesses in EPP mode
-    EXPECT_EQ(device.nowUs() - start, 4u);
-    EXPECT_EQ(device.accessCount(), 4u);
+TEST(DeviceTime, EveryAccessCostsTheProfilesTimeAndEveryTickReadMovesTheClock) {
+    for (const std::uint64_t accessUs : {1u, 3u, 5u}) {
+        SimulatedXChanger device;
+        device.setProfile(SimProfile::of(TimingProfile::Typical, accessUs));
+        RawPort port(device, Transfer::Epp);
+        port.writeRegister(0, 1);  // four accesses in EPP mode
+        EXPECT_EQ(device.nowUs(), 4 * accessUs);
+        EXPECT_EQ(device.accessCount(), 4u);
 
-    // A loop that only polls the tick still ends, after about a millisecond of reads per tick.
-    const std::uint32_t t0 = device.tickMs();
-    int reads = 0;
-    while (device.tickMs() - t0 < 3) ++reads;
-    EXPECT_GE(reads, 2000);
-    EXPECT_LE(reads, 3001);
+        // A tick read after an access costs a microsecond; one straight after another finds
+        // the next millisecond, so a loop that only watches the tick ends at once.
+        const std::uint32_t t0 = device.tickMs();
+        EXPECT_EQ(device.nowUs(), 4 * accessUs + 1);
+        int reads = 0;
+        while (device.tickMs() - t0 < 3) ++reads;
+        EXPECT_EQ(reads, 2);
+        EXPECT_EQ(device.nowUs(), 3000u);
+        port.control(0x00);
+        device.tickMs();
+        EXPECT_EQ(device.nowUs(), 3000 + accessUs + 1) << "an access ends the watching";
+    }
 }
 
 TEST(DeviceHooks, IdleHookRunsOnModeZeroAndAccessTriggerFiresOnce) {

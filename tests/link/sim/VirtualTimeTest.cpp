@@ -97,7 +97,7 @@ TEST(WholeChip, SixtyFourMbitFlashedAndReadBackInSecondsOfWallTime) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const double virtualSeconds = static_cast<double>(device.nowUs()) / 1e6;
     // 64 block erases and 8 MB at 6 us a byte, plus the bus traffic.
-    EXPECT_GE(virtualSeconds, 64 * kJ5BlockEraseUs / 1e6 + StrataFlash::kSize * 6e-6);
+    EXPECT_GE(virtualSeconds, 64 * SimProfile{}.j5BlockEraseUs() / 1e6 + StrataFlash::kSize * 6e-6);
     EXPECT_LE(virtualSeconds, 300.0);
     EXPECT_LT(wallSeconds, 20.0);
     RecordProperty("virtual_seconds", std::to_string(virtualSeconds));
