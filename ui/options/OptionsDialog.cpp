@@ -328,9 +328,16 @@ void OptionsDialog::connectWidgets() {
             [this] { applyPreset(MenuColourPreset::Standard); });
     connect(m_c64Colors, &QPushButton::clicked, this,
             [this] { applyPreset(MenuColourPreset::C64); });
-    for (auto [field, pick, title] :
-         {std::tuple{m_foreColor, m_forePick, QStringLiteral("Text-Color")},
-          std::tuple{m_backColor, m_backPick, QStringLiteral("BG-Color")}}) {
+    const struct {
+        QLineEdit* field;
+        QToolButton* pick;
+        QString title;
+    } colourFields[] = {{m_foreColor, m_forePick, QStringLiteral("Text-Color")},
+                        {m_backColor, m_backPick, QStringLiteral("BG-Color")}};
+    for (const auto& c : colourFields) {
+        QToolButton* pick = c.pick;
+        QLineEdit* field = c.field;
+        const QString title = c.title;
         connect(field, &QLineEdit::textChanged, pick,
                 [pick](const QString& text) { pick->setIcon(swatchOf(text)); });
         connect(pick, &QToolButton::clicked, this,
