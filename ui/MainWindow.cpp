@@ -12,7 +12,6 @@
 #include "ui/SplashWindow.h"
 #include "ui/WindowShortcuts.h"
 
-#include <algorithm>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
@@ -31,6 +30,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace talvik::ui {
 
@@ -409,6 +409,10 @@ void MainWindow::adaptToColourDepth(int depth) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (onCloseRequested && !onCloseRequested()) {
+        event->ignore();
+        return;
+    }
     if (onClose) onClose();
     event->accept();
 }

@@ -36,6 +36,8 @@ class KeyboardTest final : public QObject {
         const QString path = m_games + QLatin1Char('/') + QLatin1String(title) + ".gb";
         talvik::test::writeFile(path, talvik::test::makeTitledRom(title, seed));
         QVERIFY(m_session->multiRomTab().list().AddFile(path, true));
+        // Nothing to ask about when the window closes at the end of the case.
+        m_session->multiRomTab().markListSaved();
     }
     void focusOn(QWidget* widget) {
         widget->setFocus(Qt::TabFocusReason);
@@ -67,16 +69,20 @@ private Q_SLOTS:
         QTest::addColumn<QKeySequence>("keys");
         QTest::addColumn<bool>("saving");
         QTest::addColumn<QString>("suffix");
-        QTest::newRow("Ctrl+O loads a list") << QKeySequence(QKeySequence::Open) << false << "tmr";
-        QTest::newRow("Ctrl+S saves it") << QKeySequence(QKeySequence::Save) << true << "tmr";
+        QTest::addColumn<bool>("listed");  // a game in the list, which saving needs
+        QTest::newRow("Ctrl+O loads a list")
+            << QKeySequence(QKeySequence::Open) << false << "tmr" << false;
+        QTest::newRow("Ctrl+S saves it")
+            << QKeySequence(QKeySequence::Save) << true << "tmr" << true;
         QTest::newRow("Ctrl+Shift+S saves the image")
-            << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << true << "gbc";
+            << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << true << "gbc" << true;
     }
     void shortcutsPressTheirButtons() {
         QFETCH(QKeySequence, keys);
         QFETCH(bool, saving);
         QFETCH(QString, suffix);
-        addGame("LISTED", 2);
+        QFETCH(bool, listed);
+        if (listed) addGame("LISTED", 2);
         focusOn(window().upperTabs().libraryGrid);
         {
             talvik::test::FileDialogAnswerer answer{QString()};
@@ -101,7 +107,7 @@ private Q_SLOTS:
                 shown << action->text() + QLatin1Char(' ') +
                              action->shortcut().toString(QKeySequence::PortableText);
         QCOMPARE(shown, (QStringList{"Load List Ctrl+O", "Save List Ctrl+S", "Remove ROM Del",
-                                     "Save MultiROM to disk Ctrl+Shift+S"}));
+                                     "Undo Ctrl+Z", "Save MultiROM to disk Ctrl+Shift+S"}));
     }
 
     void f5RescansTheSearchDirs() {

@@ -50,7 +50,12 @@ void ListGridController::setContextMenu(QMenu* menu) {
         remove->setShortcutVisibleInContextMenu(true);
     }
     if (auto* clear = menu->findChild<QAction*>(QStringLiteral("ClearListAction")))
-        connect(clear, &QAction::triggered, this, [this] { m_list->ClearMultiRomList(); });
+        connect(clear, &QAction::triggered, this, [this] {
+            if (m_clear)
+                m_clear();
+            else
+                m_list->ClearMultiRomList();
+        });
 }
 
 void ListGridController::showSelection(int row) {
