@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/DefaultFolders.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -25,9 +27,9 @@ struct Settings {
     bool backup = true;
     QString emulator;
     bool EmuQuotes = true;
-    QString EmuDefPath = QStringLiteral("c:\\windows\\desktop");
+    QString EmuDefPath = defaultDialogFolder();
     bool EmuDosName = false;
-    QString TempDir = QStringLiteral("c:\\");
+    QString TempDir = defaultTempFolder();
     bool NT_support = true;
     // Before a flash writes over a cartridge that holds anything, the window asks.
     bool AskBeforeFlash = true;

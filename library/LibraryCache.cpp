@@ -2,10 +2,13 @@
 
 #include "app/AtomicFile.h"
 #include "app/EventPump.h"
+#include "app/LineBreaks.h"
+#include "app/PathComparison.h"
 
 #include <QFile>
 #include <QList>
 #include <algorithm>
+#include <cctype>
 
 namespace talvik::library {
 
@@ -20,17 +23,19 @@ constexpr int kComparisonsPerPump = 512;
 
 namespace {
 
-char16_t foldedUnit(QChar c) {
+// The unit as the file system compares it: folded only where letter case does not count.
+char16_t pathUnit(QChar c) {
     const char16_t u = c.unicode();
+    if constexpr (kPathCase == Qt::CaseSensitive) return u;
     if (u < 128) return u >= 'A' && u <= 'Z' ? static_cast<char16_t>(u + 32) : u;
     return c.toCaseFolded().unicode();
 }
 
 // Of `head` followed by `tail`, so that a path split into folder and name hashes as a whole.
-std::size_t caselessHash(QStringView head, QStringView tail = {}) {
+std::size_t pathHash(QStringView head, QStringView tail = {}) {
     std::size_t hash = 1469598103934665603ull;
-    for (QChar c : head) hash = (hash ^ foldedUnit(c)) * 1099511628211ull;
-    for (QChar c : tail) hash = (hash ^ foldedUnit(c)) * 1099511628211ull;
+    for (QChar c : head) hash = (hash ^ pathUnit(c)) * 1099511628211ull;
+    for (QChar c : tail) hash = (hash ^ pathUnit(c)) * 1099511628211ull;
     return hash;
 }
 
@@ -42,18 +47,14 @@ qsizetype nameStart(QStringView path) {
     return slash + 1;
 }
 
-bool caselessEqual(QStringView a, QStringView b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// Whether `path` is `dir` followed by `name`: nearly every hit has the very spelling it was
-// stored with, so the exact test comes first.
+// Whether `path` names the file `dir` followed by `name`: nearly every hit has the very
+// spelling it was stored with, so the exact test comes first.
 bool isPath(const QString& path, QStringView dir, QStringView name) {
     if (path.size() != dir.size() + name.size()) return false;
     const QStringView head = QStringView(path).left(dir.size());
     const QStringView tail = QStringView(path).mid(dir.size());
     if (head == dir && tail == name) return true;
-    return caselessEqual(head, dir) && caselessEqual(tail, name);
+    return samePath(head, dir) && samePath(tail, name);
 }
 
 }  // namespace
@@ -73,6 +74,17 @@ CacheEntry LibraryCache::entryFromRow(const RomTable& library, int row) {
     return entry;
 }
 
+QStringList pathsKeptOutOfTheCache(const RomTable& library) {
+    QStringList paths;
+    for (int row = 1; row <= library.count(); ++row) {
+        const CacheEntry entry = LibraryCache::entryFromRow(library, row);
+        if (std::any_of(entry.begin(), entry.end(),
+                        [](const QString& text) { return holdsLineBreak(text); }))
+            paths << field(entry, CacheField::Path);
+    }
+    return paths;
+}
+
 bool appendCachedRow(RomTable& library, const CacheEntry& entry) {
     static_assert(kCellFields == 9);
     return library.appendRow(
@@ -84,9 +96,35 @@ bool appendCachedRow(RomTable& library, const CacheEntry& entry) {
                      field(entry, CacheField::Settled)});
 }
 
+bool LibraryCache::isSound(const CacheEntry& entry) {
+    for (const QString& text : entry)
+        if (holdsLineBreak(text)) return false;
+    auto isHex = [](const QString& text, qsizetype digits) {
+        return text.size() == digits && std::all_of(text.begin(), text.end(), [](QChar c) {
+                   return c.unicode() < 128 && std::isxdigit(c.unicode());
+               });
+    };
+    auto isNumber = [](const QString& text) {
+        return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+    };
+    auto isYesNo = [](const QString& text) {
+        return text == QLatin1String("Yes") || text == QLatin1String("No");
+    };
+    const QString& settled = field(entry, CacheField::Settled);
+    return !field(entry, CacheField::Path).isEmpty() && isHex(field(entry, CacheField::Crc), 4) &&
+           isHex(field(entry, CacheField::Cc), 2) && isYesNo(field(entry, CacheField::Cgb)) &&
+           isYesNo(field(entry, CacheField::Sgb)) &&
+           (settled.isEmpty() || settled == QLatin1String("1")) &&
+           isNumber(field(entry, CacheField::SizeBytes)) &&
+           isNumber(field(entry, CacheField::SramKbit));
+}
+
 QByteArray LibraryCache::serialize(const std::vector<CacheEntry>& entries) {
     QByteArray data;
     for (const CacheEntry& entry : entries) {
+        if (!isSound(entry)) continue;
         for (const QString& text : entry) {
             data += text.toLocal8Bit();
             data += "\r\n";
@@ -100,14 +138,35 @@ std::vector<CacheEntry> LibraryCache::parse(const QByteArray& data) {
     if (data.isEmpty()) return entries;
     QList<QByteArray> lines = data.split('\n');
     if (data.endsWith('\n')) lines.removeLast();  // the last line's end starts no line
-    for (qsizetype first = 0; first < lines.size(); first += kCacheFieldCount) {
+    auto entryAt = [&lines](qsizetype first) {
         CacheEntry entry;
-        for (int i = 0; i < kCacheFieldCount && first + i < lines.size(); ++i) {
+        for (int i = 0; i < kCacheFieldCount; ++i) {
             QByteArray line = lines[first + i];
             if (line.endsWith('\r')) line.chop(1);
             entry[static_cast<std::size_t>(i)] = QString::fromLocal8Bit(line);
         }
-        entries.push_back(std::move(entry));
+        return entry;
+    };
+    // Lines that make no entry (a value that held a line break, a file cut off) are stepped
+    // over one at a time until the entries line up again. The entries either side of them may
+    // hold lines of the damaged one, so they go as well: a dropped entry only costs the scan
+    // one more file to analyse.
+    bool damaged = false;
+    qsizetype nextAfterTaken = -1;
+    qsizetype first = 0;
+    while (first < lines.size()) {
+        std::optional<CacheEntry> entry;
+        if (first + kCacheFieldCount <= lines.size()) entry = entryAt(first);
+        if (entry && isSound(*entry)) {
+            if (!damaged) entries.push_back(std::move(*entry));
+            damaged = false;
+            first += kCacheFieldCount;
+            nextAfterTaken = first;
+            continue;
+        }
+        if (!damaged && first == nextAfterTaken && !entries.empty()) entries.pop_back();
+        damaged = true;
+        ++first;
     }
     return entries;
 }
@@ -130,7 +189,7 @@ void LibraryCache::buildIndex() const {
         const QStringView path = field(m_entries[static_cast<std::size_t>(i)], CacheField::Path);
         // The whole path: a collection that names every game the same in its own folder would
         // otherwise make each lookup walk all of them.
-        m_index.emplace(caselessHash(path), i);
+        m_index.emplace(pathHash(path), i);
     }
     m_indexValid = true;
 }
@@ -143,7 +202,7 @@ std::optional<int> LibraryCache::lookup(const QString& path) const {
 std::optional<int> LibraryCache::lookup(QStringView dir, QStringView name) const {
     if (!m_indexValid) buildIndex();
     std::optional<int> first;
-    const auto [begin, end] = m_index.equal_range(caselessHash(dir, name));
+    const auto [begin, end] = m_index.equal_range(pathHash(dir, name));
     for (auto it = begin; it != end; ++it) {
         if (first && *first < it->second) continue;
         if (isPath(field(m_entries[static_cast<std::size_t>(it->second)], CacheField::Path), dir,

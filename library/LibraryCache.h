@@ -3,6 +3,7 @@
 #include "library/RomTable.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 #include <unordered_map>
@@ -50,11 +51,11 @@ public:
     int size() const { return static_cast<int>(m_entries.size()); }
 
     // ReadCache: replaces the contents with those of the file. A missing, empty or unreadable
-    // file leaves the cache empty; an entry cut off at the end gets empty texts.
+    // file leaves the cache empty; damaged entries, and one cut off at the end, are dropped.
     void read(const QString& path);
     // The same for the file's contents already in memory.
     void readData(const QByteArray& data);
-    // LookupCache: the first entry with this path, letter case ignored.
+    // LookupCache: the first entry with this path, compared as the file system compares names.
     std::optional<int> lookup(const QString& path) const;
     // The same for the path `dir` + `name`, where `dir` ends with a separator: the scan asks
     // for every directory entry, and this way no path needs to be put together for a hit.
@@ -63,10 +64,15 @@ public:
     // files no longer listed stay. Events are pumped at every row and while sorting.
     void merge(const RomTable& library, EventPump& pump);
     // WriteCache: merges, then writes the whole file. With no entries the file is left alone.
+    // Entries that are not sound (a line break in a title or a name) are left out.
     // A failed write leaves the previous file as it was and returns false.
     bool write(const QString& path, const RomTable& library, EventPump& pump, QString* error);
 
     static CacheEntry entryFromRow(const RomTable& library, int row);
+    // Whether the entry keeps its fifteen lines and holds what a library row holds (a path, the
+    // checksums in hexadecimal, Yes or No, decimal sizes); only such entries are written and
+    // read, so a damaged one is never taken for a library row.
+    static bool isSound(const CacheEntry& entry);
     static QByteArray serialize(const std::vector<CacheEntry>& entries);
     static std::vector<CacheEntry> parse(const QByteArray& data);
 
@@ -74,11 +80,13 @@ private:
     void buildIndex() const;
 
     std::vector<CacheEntry> m_entries;
-    // Entries by a caseless hash of their file name part; names repeat rarely enough that the
-    // few entries sharing one are compared in full.
+    // Entries by a hash of their whole path, folded where letter case does not count.
     mutable std::unordered_multimap<std::size_t, int> m_index;
     mutable bool m_indexValid = false;
 };
+
+// The files of the library rows that cache.dat cannot keep, for a line break in a text of theirs.
+QStringList pathsKeptOutOfTheCache(const RomTable& library);
 
 // The library row the scan appends for a cache hit: the cached cells and lists, no marker.
 // False when the library is full.

@@ -115,8 +115,15 @@ int ScanSearchDirs(LibraryState& library, bool useCache, LibraryServices& servic
             const int found = scanDirectory(library, dir, listings[static_cast<std::size_t>(d)],
                                             useCache, total, progress, services);
             total += found;
-            services.log.append(QStringLiteral("Scanned \"") + dir + QStringLiteral("\". ") +
-                                QString::number(found) + QStringLiteral(" ROMs found"));
+            // Only an empty listing can hide a folder that is gone or closed to us.
+            const QString problem =
+                listings[static_cast<std::size_t>(d)].isEmpty() ? folderProblem(dir) : QString();
+            if (!problem.isEmpty())
+                services.log.append(QStringLiteral("WARNING: Searchdir \"") + dir +
+                                    QStringLiteral("\" ") + problem + QLatin1Char('.'));
+            else
+                services.log.append(QStringLiteral("Scanned \"") + dir + QStringLiteral("\". ") +
+                                    QString::number(found) + QStringLiteral(" ROMs found"));
         }
         progress.complete();
         ApplyPaletteDatabase(library.rows, services.palettes);

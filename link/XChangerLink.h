@@ -42,6 +42,7 @@ public:
     void setVirtualCartridge(const QString& dir);
 
     PortIo& io() { return m_io; }
+    const PortIo& io() const { return m_io; }
     XChangerBus& bus() { return m_bus; }
     BankBuffer& buffer() { return m_buffer; }
     Log& log() { return m_log; }

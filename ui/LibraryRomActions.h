@@ -37,6 +37,7 @@ public:
         Settings& settings;
         Log& log;
         FileDialogPort& dialogs;
+        // Questions and problems: the patch's question, why no emulator came up.
         MessageBoxPort& messages;
         QString programDir;  // with its trailing separator; "backup" is made below it
         // The IPS dialogs of the library and of the "Patches" tab share one folder, "IPS_dir".

@@ -9,6 +9,7 @@
 #include "ui/LedCounter.h"
 #include "ui/MainWindow.h"
 #include "ui/library/AutostripIdleDriver.h"
+#include "ui/library/FileColumnDelegate.h"
 #include "ui/multirom/GradientGauge.h"
 #include "ui/multirom/LibraryFeedController.h"
 #include "ui/multirom/ListGridController.h"
@@ -49,6 +50,7 @@ MultiRomTab::MultiRomTab(Services services)
     // Sizes in the list's cells and labels are written as the library grid writes them.
     m_list.setDecimalSeparator(libui::gridDecimalSeparator());
     listGrid->setModel(&m_listModel);
+    listGrid->setItemDelegate(new libui::FileColumnDelegate(listGrid));
     m_listModel.setRowWarning([this](int row) { return m_list.saveLossText(row); });
     libraryGrid->setModel(&m_libraryModel);
 

@@ -2,6 +2,7 @@
 
 #include "app/LogSaving.h"
 #include "app/SettingsStoreFactory.h"
+#include "app/SingleInstance.h"
 #include "link/LinkOptionsPort.h"
 #include "link/LinkSession.h"
 #include "link/XChangerLink.h"
@@ -22,6 +23,7 @@
 #include "ui/link/GuiLinkOptions.h"
 #include "ui/link/LinkController.h"
 #include "ui/multirom/RowDragMime.h"
+#include "ui/options/OptionsDialog.h"
 #include "ui/patches/PatchesPanel.h"
 #include "ui/sram/SramColumnWidths.h"
 #include "ui/sram/SramTabController.h"
@@ -266,6 +268,11 @@ void ShellSession::wireLink() {
         return input;
     });
     // A library row dragged onto the "Doctor GB" group flashes the file of its current row.
+    // The "Doctor GB" group takes files only while the window's other drop targets do.
+    linkui::CartDropFilter& drops = m_linkController->drops();
+    drops.setAccepting(m_window->filesAccepted());
+    QObject::connect(m_window.get(), &MainWindow::filesAcceptedChanged, &drops,
+                     &linkui::CartDropFilter::setAccepting);
     m_linkController->setLibraryDragFile([this](const QMimeData& mime) {
         const auto drag = multiromui::ReadLibraryRowsMime(mime);
         if (!drag || drag->current < 1 || drag->current > m_library.rows.count()) return QString();
@@ -283,6 +290,12 @@ void ShellSession::wireLink() {
         if (!m_storedPortChoice) return;
         xChanger().choosePortAtStartup(static_cast<link::ScanMethod>(settings.ScanMethod),
                                        settings.UserPort, storedPortAddr);
+    };
+    // The next Auto start probes first where this run ended; a port named on the command line
+    // is a one-off and leaves the stored hint alone.
+    hooks.portAddrInUse = [this]() -> std::optional<std::uint16_t> {
+        if (!m_storedPortChoice) return std::nullopt;
+        return xChanger().io().base();
     };
     hooks.startScanTimer = [this] { m_linkController->startScanning(); };
     hooks.setScanInterval = [this](std::uint16_t) { m_linkController->applyScanInterval(); };
@@ -394,6 +407,28 @@ ShellStartup::Outcome ShellSession::start() {
         }
     }
     return outcome;
+}
+
+void ShellSession::answerLaterStarts(SingleInstance& guard) {
+    guard.setActivationHandler([this](const QString& listFile) {
+        m_window->bringToFront();
+        if (!listFile.isEmpty()) openListFromLaterStart(listFile);
+    });
+}
+
+void ShellSession::openListFromLaterStart(const QString& path) {
+    // Not in the middle of the start, a scan, a flash job or an open dialog of ours: the load
+    // replaces the list those work with.
+    constexpr int kRetryMs = 300;
+    const bool busy = !m_state.ready || m_state.busy || m_library.scanRunning ||
+                      xChanger().flashRunning() || QApplication::activeModalWidget() ||
+                      m_options->dialog().isVisible();
+    if (busy) {
+        QTimer::singleShot(kRetryMs, m_window.get(),
+                           [this, path] { openListFromLaterStart(path); });
+        return;
+    }
+    m_multiRomTab->loadListFile(path);
 }
 
 void ShellSession::end() {

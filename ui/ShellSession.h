@@ -17,6 +17,7 @@
 
 namespace talvik {
 class InstanceGuard;
+class SingleInstance;
 class TickSource;
 }  // namespace talvik
 
@@ -65,6 +66,11 @@ public:
     ShellStartup::Outcome start();
     // The end of the run; also done on destruction, once.
     void end();
+    // A later start of the program asks this one to come forward, with the list file it was
+    // given: the window comes to the front and opens the list once nothing runs that it would
+    // disturb.
+    void answerLaterStarts(SingleInstance& guard);
+    void openListFromLaterStart(const QString& path);
     // A termination signal or the desktop session manager ends the run: the window closes as
     // its close button closes it, once a running job has stopped after its current bank. Nobody
     // is asked anything: open dialogs are cancelled.

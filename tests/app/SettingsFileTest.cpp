@@ -59,7 +59,11 @@ TEST(SettingsFirstStart, EveryValueButRowOrderIsWrittenWithItsDefault) {
     EXPECT_EQ(store.integerValue(kMain, QStringLiteral("KeepSaves")), 1);
     EXPECT_EQ(store.integerValue(kMain, QStringLiteral("WriteOnlyChanged")), 1);
     EXPECT_EQ(store.stringValue(kMain, QStringLiteral("UserPort")), QStringLiteral("$3bc"));
+#ifdef Q_OS_WIN
     EXPECT_EQ(store.stringValue(kMain, QStringLiteral("TempDir")), QStringLiteral("c:\\"));
+#else
+    EXPECT_EQ(store.stringValue(kMain, QStringLiteral("TempDir")), QDir::tempPath());
+#endif
     EXPECT_EQ(store.stringValue(kMain, QStringLiteral("MenuBackColor")), QStringLiteral("#313131"));
     EXPECT_EQ(store.stringValue(kMain, QStringLiteral("DefaultSearchDir")), QString());
     EXPECT_FALSE(s.rowOrder.has_value());

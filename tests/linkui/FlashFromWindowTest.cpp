@@ -147,13 +147,15 @@ void FlashFromWindowTest::lockedPanelTakesNoDrop() {
     w.link.scanTick();
     w.controller->setLibraryDragFile([&](const QMimeData&) { return path; });
 
-    // Until the deferred start is through, the window keeps the group disabled.
-    w.column.doctorGb->setEnabled(false);
+    // Until the deferred start is through, and while the window is locked, drops are refused;
+    // the group itself stays enabled.
+    w.controller->drops().setAccepting(false);
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(path)});
     QVERIFY(!dropOn(w.column.doctorGb, mime));
     QVERIFY(!dropOn(w.column.cartPictures, mime));
-    w.column.doctorGb->setEnabled(true);
+    QVERIFY(w.column.doctorGb->isEnabled());
+    w.controller->drops().setAccepting(true);
     QVERIFY(dropOn(w.column.cartPictures, mime));
     QTRY_VERIFY(w.messagesLogged().contains(QStringLiteral("MultiROM flashed OK")));
 }

@@ -92,6 +92,7 @@ TEST(MenuColourPreset, GivesTheTwoPresetPairs) {
 
 class RecordingPortLink final : public OptionsPortLink {
 public:
+    std::uint16_t portBase() const override { return 0; }
     void setPortBase(std::uint16_t base) override {
         calls << QStringLiteral("base %1").arg(base, 0, 16);
     }

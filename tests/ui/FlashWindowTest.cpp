@@ -159,7 +159,7 @@ private Q_SLOTS:
     }
 
     void flashMultiRomWritesTheListImageIntoTheCartridge() {
-        if (talvik::test::sharedRomsDir().isEmpty()) QSKIP("shared ROM corpus not present");
+        TALVIK_QREQUIRE_CORPUS();
         QFETCH(CartKind, kind);
         QFETCH(QStringList, games);
         QFETCH(bool, ownTempDir);
@@ -255,7 +255,7 @@ private Q_SLOTS:
     }
 
     void ctrlCStopsTheJobBetweenBanks() {
-        if (talvik::test::sharedRomsDir().isEmpty()) QSKIP("shared ROM corpus not present");
+        TALVIK_QREQUIRE_CORPUS();
         JobWatch watch;
         {
             auto session = startSimulated(CartKind::Flash4M);
@@ -320,7 +320,7 @@ private Q_SLOTS:
     }
 
     void refusedJobsShowTheirDialogs() {
-        if (talvik::test::sharedRomsDir().isEmpty()) QSKIP("shared ROM corpus not present");
+        TALVIK_QREQUIRE_CORPUS();
         QFETCH(int, cart);
         QFETCH(QStringList, games);
         QFETCH(QString, logLine);
@@ -419,7 +419,7 @@ private Q_SLOTS:
     }
 
     void traceOptionWritesEveryPortAccessOfTheWindow() {
-        if (talvik::test::sharedRomsDir().isEmpty()) QSKIP("shared ROM corpus not present");
+        TALVIK_QREQUIRE_CORPUS();
         const QString traceFile = m_home->filePath(QStringLiteral("port trace.txt"));
         int bytes = 0;
         {

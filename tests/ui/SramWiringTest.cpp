@@ -228,8 +228,8 @@ class SramWiringTest final : public QObject {
         return menu->isVisible() ? menu : nullptr;
     }
 
-    // A right click on `row`, then the menu's item `action` clicked; the row chosen before stays
-    // the one the item works on.
+    // A right click on `row`, then the menu's item `action` clicked; the right click has made
+    // `row` the one the item works on.
     void chooseFromGridMenu(const char* action, int row) {
         QMenu* menu = rightClickRow(row);
         QVERIFY(menu);
@@ -352,11 +352,12 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(saveDir));
         const QString target = QDir(saveDir).filePath(QStringLiteral("quest.sav"));
 
-        clickRow(row);
-        QCOMPARE(selectedRow(), row);
+        // Through the menu another row is selected first: the right click takes the one clicked.
+        clickRow(viaMenu ? 4 : row);
+        QCOMPARE(selectedRow(), viaMenu ? 4 : row);
         talvik::test::FileDialogAnswerer answer(target);
         if (viaMenu)
-            chooseFromGridMenu("SaveMarkedSramAction", 4);
+            chooseFromGridMenu("SaveMarkedSramAction", row);
         else
             QTest::mouseClick(upper().sramToPc, Qt::LeftButton);
         QVERIFY2(answer.answered(), qPrintable(answer.failure()));
@@ -391,7 +392,8 @@ private Q_SLOTS:
         const int paneHeight = pane().height();
         const int gridHeight = grid().height();
         talvik::test::FileDialogAnswerer answer(source);
-        chooseFromGridMenu("LoadMarkedSramAction", 3);
+        clickRow(3);
+        chooseFromGridMenu("LoadMarkedSramAction", 1);
         QVERIFY2(answer.answered(), qPrintable(answer.failure()));
         QVERIFY(!answer.saving);
         QCOMPARE(answer.nameFilters, kDialogFilters);
@@ -487,7 +489,7 @@ private Q_SLOTS:
             items << (action->isSeparator() ? QStringLiteral("-") : action->text());
         QCOMPARE(items, (QStringList{"Load marked (PC --> SRAM)", "Save marked (SRAM --> PC)", "-",
                                      "Reanalyse Cart"}));
-        QCOMPARE(selectedRow(), 2);
+        QCOMPARE(selectedRow(), 4);
         menu->close();
 
         // Another cartridge goes in; once the tab has been filled only the menu reads it again.
