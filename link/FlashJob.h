@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chips/FlashChips.h"
 #include "link/EraseUnitWriter.h"
 #include "link/FlashSaveKeeper.h"
 #include "link/FlashWriter.h"
@@ -79,8 +80,8 @@ public:
 
     // The name the log gives the MultiROM image.
     static QString multiRomImageName() { return QStringLiteral("talvik.gbc"); }
-    // Flash bytes of the chip of `flashType`; 0 for none.
-    static std::int64_t chipBytes(std::uint8_t flashType);
+    // Flash bytes of the chip of `type`: 0 for none, so that no image fits it.
+    static std::int64_t chipBytes(chips::FlashType type) { return chips::flashChip(type).bytes; }
 
     // The bank that failed (counted from 1), after a WriteError.
     int failedBankNumber() const { return m_failedBank; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chips/FlashChips.h"
+
 #include <QString>
 #include <bitset>
 #include <cstdint>
@@ -98,9 +100,10 @@ public:
     }
 
 private:
-    // NoFlashChip without a recognised chip (or another than `only`, when not 0),
+    // NoFlashChip without a recognised chip (or another than `only`, when not None),
     // BankOutOfRange for a bank beyond it; nothing when the bank may be written.
-    std::optional<BankResult> refusal(std::uint16_t bank, std::uint8_t only = 0) const;
+    std::optional<BankResult> refusal(std::uint16_t bank,
+                                      chips::FlashType only = chips::FlashType::None) const;
     // Before a bank's port traffic: no mismatch yet, and the device counted as answering.
     void beginBank();
     BankResult write4M(std::uint16_t bank, const BankPages& pages);

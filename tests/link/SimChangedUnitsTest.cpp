@@ -212,7 +212,7 @@ TEST_P(ChangedUnits, InterruptedJobRunAgainEndsWithTheImage) {
 
     sim->device.insertCartridge(std::move(pull.pulled));
     sim->link.scanTick();
-    ASSERT_EQ(sim->link.flashType(), sim::kindName(GetParam().kind).toInt());
+    ASSERT_EQ(chips::mbitOf(sim->link.flashType()), sim::kindName(GetParam().kind).toInt());
     OperationLog second;
     ASSERT_EQ(flash(*sim, after, second), FlashOutcome::Flashed)
         << sim->messagesLogged().join('\n').toStdString();
