@@ -137,7 +137,6 @@ FlashOutcome FlashJob::runBanks(const QString& name, const QByteArray& image, st
         ++i;
         if (result == BankResult::Ok && !lost) ++m_totals.banks;
     } while (i <= banks - 1 && result == BankResult::Ok && !lost && !app.abortRequested);
-    m_lastResult = result;
     // Once a bank has gone out, a job that stops leaves part of the new image over the old.
     const bool stopped = lost || app.abortRequested || result != BankResult::Ok;
     m_link.updatePanel([&](CartPanel& panel) {

@@ -85,7 +85,6 @@ public:
 
     // The bank that failed (counted from 1), after a WriteError.
     int failedBankNumber() const { return m_failedBank; }
-    BankResult lastResult() const { return m_lastResult; }
     // Of the last job that reached its banks.
     const FlashTotals& totals() const { return m_totals; }
     // The same job's erase units: compared with the cartridge, left as they were, written.
@@ -115,7 +114,6 @@ private:
     FlashSaveKeeper* m_saves = nullptr;
     bool m_askBeforeOverwrite = false;
     int m_failedBank = 0;
-    BankResult m_lastResult = BankResult::Ok;
     FlashTotals m_totals;
 };
 

@@ -8,30 +8,6 @@
 
 namespace talvik::link {
 
-QString bankResultName(BankResult result) {
-    switch (result) {
-        case BankResult::Ok:
-            return QStringLiteral("ok");
-        case BankResult::StatusBit5:
-            return QStringLiteral("status bit 5");
-        case BankResult::StatusBit4:
-            return QStringLiteral("status bit 4");
-        case BankResult::PageNotWritten:
-            return QStringLiteral("page not written");
-        case BankResult::NoFlashChip:
-            return QStringLiteral("no flash chip");
-        case BankResult::ChipNotReady:
-            return QStringLiteral("chip not ready");
-        case BankResult::BankDiffers:
-            return QStringLiteral("bank differs");
-        case BankResult::BankOutOfRange:
-            return QStringLiteral("bank out of range");
-        case BankResult::StatusTimeout:
-            return QStringLiteral("status time-out");
-    }
-    return QStringLiteral("unknown");
-}
-
 FlashWriter::FlashWriter(XChangerLink& link)
     : m_link(link), m_bus(link.bus()), m_io(link.io()), m_buffer(link.buffer()) {}
 

@@ -2,7 +2,6 @@
 
 #include "chips/FlashChips.h"
 
-#include <QString>
 #include <bitset>
 #include <cstdint>
 #include <optional>
@@ -26,8 +25,6 @@ enum class BankResult : std::uint8_t {
     BankOutOfRange = 9,
     StatusTimeout = 13,  // 16 MBit: not ready without error within 2000 ms
 };
-
-QString bankResultName(BankResult result);
 
 // Fixed switches of the 16 MBit writer.
 inline constexpr bool EraseBeforeWrite16M = true;

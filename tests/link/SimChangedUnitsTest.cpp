@@ -256,7 +256,6 @@ TEST(ChangedUnitsOn16Mbit, SectorEraseThatFailsEndsTheJobAtTheSectorsFirstBank) 
     talvik::test::writeFile(path, after);
     sim.log.clear();
     EXPECT_EQ(sim.job.flashRomFile(path), FlashOutcome::WriteError);
-    EXPECT_EQ(sim.job.lastResult(), BankResult::StatusBit5);
     EXPECT_EQ(sim.job.failedBankNumber(), 3 * 8 + 1);
     EXPECT_EQ(operations,
               (std::vector<CellOperation>{{CellOperation::Kind::Erase, 3 * 131072, 4 * 131072}}))
