@@ -5,7 +5,7 @@
 #include "multirom/ListSnapshot.h"
 #include "multirom/SpaceAccounting.h"
 #include "multirom/SramAllocation.h"
-#include "multirom/palette/PaletteDatabase.h"
+#include "palette/PaletteDatabase.h"
 
 #include <QChar>
 #include <QStringList>

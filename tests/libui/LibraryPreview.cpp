@@ -9,7 +9,7 @@
 #include "library/LibraryScan.h"
 #include "library/Palettes.h"
 #include "multirom/DirectAdd.h"
-#include "multirom/palette/PaletteDatabase.h"
+#include "palette/PaletteDatabase.h"
 #include "ui/library/AutostripIdleDriver.h"
 #include "ui/library/GridScanHooks.h"
 #include "ui/library/GridTitles.h"

@@ -7,7 +7,7 @@
 #include "app/OptionsNumbers.h"
 #include "app/OptionsPortLink.h"
 #include "app/WindowLayout.h"
-#include "multirom/palette/MenuContrast.h"
+#include "palette/MenuContrast.h"
 #include "ui/ScreenArea.h"
 
 #include <QApplication>
