@@ -221,14 +221,13 @@ bool ShellSession::offerToSaveListBeforeEnd() {
 
 void ShellSession::wireSramTab() {
     m_sramManager = std::make_unique<sram::SramManager>(
-        sram::SramEnvironment{xChanger(), m_state, m_startup->settings(), m_pump}, m_log,
-        m_dialogs);
+        sram::SramEnvironment{xChanger(), m_state, m_startup->settings(), m_pump}, m_log);
     const UpperTabs& upper = m_window->upperTabs();
     // The grid owns its controller; its model is in place before the stored widths are applied.
     new sramui::SramTabController(
         sramui::SramTabWidgets{*upper.sramGrid, *upper.sramToPc, *upper.pcToSram, *upper.sramStatus,
                                *m_window->menus().sram},
-        *m_sramManager);
+        *m_sramManager, m_dialogs);
     m_sramScanHooks = std::make_unique<sram::SramScanHooks>(*m_sramManager, [this] {
         return m_window->upperTabs().tabs->currentIndex() == static_cast<int>(UpperTab::Sram);
     });

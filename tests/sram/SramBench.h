@@ -65,7 +65,7 @@ struct SramBench {
     link::PortIo io{device, pump};
     link::XChangerLink link{io, log, app, settings};
     ScriptedDialogs dialogs;
-    SramManager manager{SramEnvironment{link, app, settings, pump}, log, dialogs};
+    SramManager manager{SramEnvironment{link, app, settings, pump}, log};
     QTemporaryDir home;
     bool watchPolling = false;
     int pollingAllowedWhileWorking = 0;
