@@ -8,7 +8,7 @@ namespace talvik::ui {
 void WindowLinkHooks::refreshSpaceDisplay() {
     const link::XChangerLink& xChanger = m_link();
     multirom::MultiRomList& list = m_list();
-    list.setDetectedCartSize(xChanger.enabled() ? static_cast<int>(xChanger.flashType()) : 0);
+    list.setDetectedCartSize(xChanger.enabled() ? xChanger.flashType() : chips::FlashType::None);
     list.RefreshSpaceDisplay();
 }
 
