@@ -2,8 +2,8 @@
 // words of every record it took.
 #include "fuzz/FuzzSupport.h"
 
-#include "multirom/palette/ColourWord.h"
-#include "multirom/palette/PaletteDatabase.h"
+#include "palette/ColourWord.h"
+#include "palette/PaletteDatabase.h"
 
 using namespace talvik;
 

@@ -9,7 +9,7 @@
 #include "library/LibraryRows.h"
 #include "library/Palettes.h"
 #include "library/RowInfo.h"
-#include "multirom/palette/PaletteDatabase.h"
+#include "palette/PaletteDatabase.h"
 
 #include <algorithm>
 #include <vector>

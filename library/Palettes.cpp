@@ -1,7 +1,7 @@
 #include "library/Palettes.h"
 
 #include "app/PathComparison.h"
-#include "multirom/palette/PaletteDatabase.h"
+#include "palette/PaletteDatabase.h"
 
 #include <QHash>
 

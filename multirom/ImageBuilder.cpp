@@ -5,8 +5,8 @@
 #include "app/PlainFileRead.h"
 #include "app/SameFile.h"
 #include "library/LibraryRows.h"
-#include "multirom/palette/ColourWord.h"
-#include "multirom/palette/MenuContrast.h"
+#include "palette/ColourWord.h"
+#include "palette/MenuContrast.h"
 #include "patching/RomPatches.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "multirom/ImagePlan.h"
 
-#include "multirom/palette/ColourWord.h"
+#include "palette/ColourWord.h"
 
 #include <QFileInfo>
 

@@ -3,8 +3,8 @@
 namespace talvik::multirom {
 
 // What loading a list asks of the rest of the program: the X-Changer scan timer pauses while
-// the list is rebuilt, and the library learns which of its rows are listed. Every hook does
-// nothing unless overridden (the command line has neither a timer nor a library).
+// the list is rebuilt (the list marks the library's rows itself). Both hooks do nothing unless
+// overridden, as on the command line, which has no scan timer.
 class ListFileHooks {
 public:
     virtual ~ListFileHooks() = default;

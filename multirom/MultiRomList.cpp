@@ -6,10 +6,10 @@
 #include "app/Settings.h"
 #include "library/Hex.h"
 #include "library/LibraryRows.h"
-#include "library/MultiRomDrop.h"
 #include "library/Palettes.h"
 #include "library/Strip.h"
 #include "multirom/GameTable.h"
+#include "multirom/MultiRomDrop.h"
 #include "multirom/ShareWarning.h"
 #include "patching/PatchStore.h"
 
@@ -378,8 +378,13 @@ void MultiRomList::setPaletteDatabase(const palette::PaletteDatabase* database) 
     m_palettes = database ? database : &m_noPalettes;
 }
 
-library::DirectAddTarget MultiRomList::directAddTarget() {
-    return library::DirectAddTarget{*m_entries, *m_library, &m_directAddHooks, m_separator};
+DirectAddTarget MultiRomList::directAddTarget() {
+    const auto afterFileRead = [this] {
+        m_hooks->repaintLibrary();
+        m_hooks->rebuildPatchPanel(m_selected);
+        RefreshSpaceDisplay();
+    };
+    return DirectAddTarget{*m_entries, *m_library, afterFileRead, m_separator};
 }
 
 bool MultiRomList::refuseTooLarge(const QStringList& paths) {
@@ -394,9 +399,9 @@ bool MultiRomList::refuseTooLarge(const QStringList& paths) {
 bool MultiRomList::AddFile(const QString& path, bool strip) {
     const AddInProgress adding(m_adding);
     QStringList tooLarge;
-    library::DirectAddTarget target = directAddTarget();
+    DirectAddTarget target = directAddTarget();
     target.tooLarge = &tooLarge;
-    const bool added = library::AddFileToMultiRom(path, strip, target);
+    const bool added = AddFileToMultiRom(path, strip, target);
     refuseTooLarge(tooLarge);
     return added;
 }
@@ -404,9 +409,9 @@ bool MultiRomList::AddFile(const QString& path, bool strip) {
 void MultiRomList::DropFiles(const QStringList& paths) {
     const AddInProgress adding(m_adding);
     QStringList tooLarge;
-    library::DirectAddTarget target = directAddTarget();
+    DirectAddTarget target = directAddTarget();
     target.tooLarge = &tooLarge;
-    const int last = library::DropOnMultiRom(paths, target, *m_pump, *m_palettes, *m_log);
+    const int last = DropOnMultiRom(paths, target, *m_pump, *m_palettes, *m_log);
     setSelectedRow(last);
     m_hooks->repaintList();
     refuseTooLarge(tooLarge);
@@ -424,18 +429,6 @@ void MultiRomList::SyncListWithLibrary() {
 void MultiRomList::ApplyPaletteDatabase() {
     library::ApplyPaletteDatabase(*m_entries, *m_palettes);
     m_hooks->repaintList();
-}
-
-void MultiRomList::DirectAddHooks::repaintLibrary() {
-    m_list->m_hooks->repaintLibrary();
-}
-
-void MultiRomList::DirectAddHooks::rebuildPatchList() {
-    m_list->m_hooks->rebuildPatchPanel(m_list->m_selected);
-}
-
-void MultiRomList::DirectAddHooks::refreshAccounting() {
-    m_list->RefreshSpaceDisplay();
 }
 
 }  // namespace talvik::multirom

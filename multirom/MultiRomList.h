@@ -1,11 +1,11 @@
 #pragma once
 
-#include "library/DirectAdd.h"
 #include "library/RomTable.h"
+#include "multirom/DirectAdd.h"
 #include "multirom/ListSnapshot.h"
 #include "multirom/SpaceAccounting.h"
 #include "multirom/SramAllocation.h"
-#include "multirom/palette/PaletteDatabase.h"
+#include "palette/PaletteDatabase.h"
 
 #include <QChar>
 #include <QStringList>
@@ -133,21 +133,11 @@ private:
     QString lossSentence(int row, const QString& gameFirst, const QString& gameWithin) const;
     void appendDragged(const std::vector<int>& selectedLibrary);
     void selectRowOfFile(const QString& path);
-    library::DirectAddTarget directAddTarget();
+    // The direct path's target; after each file read the library and the patch panel are
+    // repainted and the accounting refreshed.
+    DirectAddTarget directAddTarget();
     // Logs every file too large for any cartridge and tells the window; true when there was one.
     bool refuseTooLarge(const QStringList& paths);
-
-    // The direct path's follow-ups, forwarded to the window's hooks.
-    class DirectAddHooks final : public library::MultiRomAddHooks {
-    public:
-        explicit DirectAddHooks(MultiRomList& list) : m_list(&list) {}
-        void repaintLibrary() override;
-        void rebuildPatchList() override;
-        void refreshAccounting() override;
-
-    private:
-        MultiRomList* m_list;
-    };
 
     library::RomTable* m_entries;
     library::RomTable* m_library;
@@ -159,7 +149,6 @@ private:
     ListHooks m_noHooks;
     ListHooks* m_hooks = &m_noHooks;
     std::function<void()> m_beforeRemoval;
-    DirectAddHooks m_directAddHooks{*this};
     palette::PaletteDatabase m_noPalettes;
     const palette::PaletteDatabase* m_palettes = &m_noPalettes;
     QChar m_separator = QLatin1Char('.');

@@ -20,11 +20,11 @@ namespace talvik::sram {
 // their observers and calls the commands; the command line calls the same ones.
 class SramManager final {
 public:
-    SramManager(SramEnvironment environment, Log& log, FileDialogPort& dialogs)
+    SramManager(SramEnvironment environment, Log& log)
         : m_app(environment.app),
           m_status(log, environment.pump),
           m_analysis(environment, m_contents, m_grid, m_status),
-          m_transfer(environment, m_contents, m_grid, m_status, dialogs) {}
+          m_transfer(environment, m_contents, m_grid, m_status) {}
 
     CartContents& contents() { return m_contents; }
     SramGrid& grid() { return m_grid; }
@@ -44,16 +44,26 @@ public:
     // Every flash job ends with this: the cartridge has changed under the grid.
     void invalidate() { m_contents.valid = false; }
 
-    // "Save marked (SRAM --> PC)" and "Load marked (PC --> SRAM)" on grid row `row`; not while
-    // an analysis is filling the rows.
+    // "Save marked (SRAM --> PC)" and "Load marked (PC --> SRAM)" on grid row `row`, the file
+    // chosen in `dialogs`; not while an analysis is filling the rows.
     // A cartridge other than the analysed one gets no transfer but an analysis of its own.
-    TransferOutcome saveMarked(int row) {
+    TransferOutcome saveMarked(int row, FileDialogPort& dialogs) {
         return m_analysis.running() ? TransferOutcome::Busy
-                                    : afterTransfer(m_transfer.saveSramToFile(row));
+                                    : afterTransfer(m_transfer.saveSramToChosenFile(row, dialogs));
     }
-    TransferOutcome loadMarked(int row) {
+    TransferOutcome loadMarked(int row, FileDialogPort& dialogs) {
+        return m_analysis.running()
+                   ? TransferOutcome::Busy
+                   : afterTransfer(m_transfer.loadSramFromChosenFile(row, dialogs));
+    }
+    // The same with the file named, as on the command line.
+    TransferOutcome saveToFile(int row, const QString& path) {
         return m_analysis.running() ? TransferOutcome::Busy
-                                    : afterTransfer(m_transfer.loadSramFromFile(row));
+                                    : afterTransfer(m_transfer.saveSramToFile(row, path));
+    }
+    TransferOutcome loadFromFile(int row, const QString& path) {
+        return m_analysis.running() ? TransferOutcome::Busy
+                                    : afterTransfer(m_transfer.loadSramFromFile(row, path));
     }
 
 private:

@@ -87,15 +87,23 @@ QString SramTransfer::backupDir() const {
     return m_env.app.programDir + QStringLiteral("backup/sram/");
 }
 
-TransferOutcome SramTransfer::saveSramToFile(int row) {
-    return transfer(row, true);
+TransferOutcome SramTransfer::saveSramToFile(int row, const QString& path) {
+    return transfer(row, true, [&path] { return std::optional<QString>(path); });
 }
 
-TransferOutcome SramTransfer::loadSramFromFile(int row) {
-    return transfer(row, false);
+TransferOutcome SramTransfer::loadSramFromFile(int row, const QString& path) {
+    return transfer(row, false, [&path] { return std::optional<QString>(path); });
 }
 
-TransferOutcome SramTransfer::transfer(int row, bool toFile) {
+TransferOutcome SramTransfer::saveSramToChosenFile(int row, FileDialogPort& dialogs) {
+    return transfer(row, true, [&] { return dialogs.saveFile(saveRequest(m_sramDir)); });
+}
+
+TransferOutcome SramTransfer::loadSramFromChosenFile(int row, FileDialogPort& dialogs) {
+    return transfer(row, false, [&] { return dialogs.openFile(openRequest(m_sramDir)); });
+}
+
+TransferOutcome SramTransfer::transfer(int row, bool toFile, const FileChoice& chooseFile) {
     if (!m_contents.valid) return TransferOutcome::NotValid;
     // A click served during one of our own waits must not start a second transfer.
     if (m_running) return TransferOutcome::Busy;
@@ -109,8 +117,7 @@ TransferOutcome SramTransfer::transfer(int row, bool toFile) {
         outcome = TransferOutcome::CartChanged;
     } else if (const std::optional<SramArea> area = checkedArea(row)) {
         const QString name = m_grid.row(row).name.trimmed();
-        const std::optional<QString> path = toFile ? m_dialogs.saveFile(saveRequest(m_sramDir))
-                                                   : m_dialogs.openFile(openRequest(m_sramDir));
+        const std::optional<QString> path = chooseFile();
         if (!path) {
             outcome = TransferOutcome::Cancelled;
         } else if (!sameCart()) {

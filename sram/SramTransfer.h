@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace talvik::sram {
@@ -42,13 +43,12 @@ public:
     static FileDialogRequest openRequest(const QString& startDir);
 
     SramTransfer(SramEnvironment environment, const CartContents& contents, const SramGrid& grid,
-                 SramStatus& status, FileDialogPort& dialogs)
+                 SramStatus& status)
         : m_env(environment),
           m_access(environment.link),
           m_contents(contents),
           m_grid(grid),
-          m_status(status),
-          m_dialogs(dialogs) {}
+          m_status(status) {}
 
     // The start folder of both dialogs ("SRAM_Dir"); it follows every file chosen.
     const QString& sramDir() const { return m_sramDir; }
@@ -56,14 +56,23 @@ public:
 
     bool running() const { return m_running; }
 
-    TransferOutcome saveSramToFile(int row);
-    TransferOutcome loadSramFromFile(int row);
+    // Row `row`'s save to the file at `path`, and the file back into the row's save area.
+    TransferOutcome saveSramToFile(int row, const QString& path);
+    TransferOutcome loadSramFromFile(int row, const QString& path);
+    // The same with the file chosen in a dialog that starts in sramDir(). It opens only once the
+    // row is known to have an area to transfer, with the port held, so a refused row asks
+    // nothing and a cartridge swapped while it is open is noticed.
+    TransferOutcome saveSramToChosenFile(int row, FileDialogPort& dialogs);
+    TransferOutcome loadSramFromChosenFile(int row, FileDialogPort& dialogs);
 
     // The folder below ProgramDir where loads keep the save they replace.
     QString backupDir() const;
 
 private:
-    TransferOutcome transfer(int row, bool toFile);
+    // The file of a transfer, or nothing when the user cancelled.
+    using FileChoice = std::function<std::optional<QString>()>;
+
+    TransferOutcome transfer(int row, bool toFile, const FileChoice& chooseFile);
     // Whether the cartridge in the X-Changer is still the one the rows were read from.
     bool sameCart();
     std::optional<SramArea> checkedArea(int row);
@@ -83,7 +92,6 @@ private:
     const CartContents& m_contents;
     const SramGrid& m_grid;
     SramStatus& m_status;
-    FileDialogPort& m_dialogs;
     QString m_sramDir;
     bool m_running = false;
     // Of the transfer under way: whether it has reached the cartridge, and the bytes of the save

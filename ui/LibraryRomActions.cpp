@@ -1,10 +1,10 @@
 #include "ui/LibraryRomActions.h"
 
-#include "app/EmulatorLaunch.h"
 #include "app/MessageBoxPort.h"
 #include "app/Settings.h"
 #include "library/LibraryState.h"
 #include "multirom/MultiRomList.h"
+#include "options/EmulatorLaunch.h"
 #include "patching/LibraryIpsPatch.h"
 #include "ui/MainWindow.h"
 #include "ui/library/AutostripIdleDriver.h"

@@ -3,7 +3,7 @@
 #include "app/ProgramPaths.h"
 #include "library/LibraryScan.h"
 #include "library/LibraryState.h"
-#include "multirom/palette/PaletteDatabase.h"
+#include "palette/PaletteDatabase.h"
 #include "ui/library/AutostripIdleDriver.h"
 #include "ui/library/GridScanHooks.h"
 #include "ui/library/RomGridColumns.h"

@@ -1,11 +1,11 @@
 #include "ui/OptionsWiring.h"
 
 #include "app/AppState.h"
-#include "app/ListFileType.h"
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "app/SettingsStoreFactory.h"
 #include "app/StartupHooks.h"
+#include "options/ListFileType.h"
 #include "ui/MainWindow.h"
 #include "ui/options/OptionsDialog.h"
 
@@ -48,7 +48,7 @@ OptionsWiring::OptionsWiring(Services services) : m_services(std::move(services)
         if (m_services.quitApplication) m_services.quitApplication();
     };
     m_dialog = new OptionsDialog(
-        OptionsDialogServices{m_services.settings, m_services.state, m_services.port, m_messages,
+        OptionsDialogServices{m_services.settings, m_services.state, m_services.link, m_messages,
                               m_files, std::move(hooks)},
         &window);
     m_messages.setParent(m_dialog);

@@ -8,11 +8,13 @@
 
 namespace talvik {
 class Log;
-class OptionsPortLink;
 struct AppState;
 struct ListFileTypePlaces;
 struct Settings;
 struct StartupHooks;
+namespace link {
+class XChangerLink;
+}
 }  // namespace talvik
 
 namespace talvik::ui {
@@ -40,7 +42,7 @@ public:
         AppState& state;
         Log& log;
         Settings& settings;
-        OptionsPortLink& port;
+        link::XChangerLink& link;
         // The scan timer's period goes through the start-up hook, so both set the same timer.
         StartupHooks& hooks;
         ProgramPaths paths;

@@ -3,7 +3,6 @@
 #include "app/LogSaving.h"
 #include "app/SettingsStoreFactory.h"
 #include "app/SingleInstance.h"
-#include "link/LinkOptionsPort.h"
 #include "link/LinkSession.h"
 #include "link/XChangerLink.h"
 #include "multirom/ImageBuilder.h"
@@ -25,9 +24,9 @@
 #include "ui/multirom/RowDragMime.h"
 #include "ui/options/OptionsDialog.h"
 #include "ui/patches/PatchesPanel.h"
+#include "ui/play/PlayLauncher.h"
 #include "ui/sram/SramColumnWidths.h"
 #include "ui/sram/SramTabController.h"
-#include "ui/play/PlayLauncher.h"
 
 #include <QAction>
 #include <QApplication>
@@ -91,8 +90,6 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
             std::make_unique<link::LinkSession>(m_log, m_state, m_startup->settings(), m_pump);
         m_linkSession->openConfigured(QString(), &linkError);
     }
-    m_optionsPort = std::make_unique<link::LinkOptionsPort>(xChanger());
-
     LongOperationProbes probes;
     probes.libraryScanRunning = [this] { return m_library.scanRunning; };
     probes.flashRunning = [this] { return xChanger().flashRunning(); };
@@ -102,7 +99,7 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
         m_state,
         m_log,
         m_startup->settings(),
-        *m_optionsPort,
+        xChanger(),
         m_startup->hooks(),
         paths,
         std::move(probes),
@@ -221,14 +218,13 @@ bool ShellSession::offerToSaveListBeforeEnd() {
 
 void ShellSession::wireSramTab() {
     m_sramManager = std::make_unique<sram::SramManager>(
-        sram::SramEnvironment{xChanger(), m_state, m_startup->settings(), m_pump}, m_log,
-        m_dialogs);
+        sram::SramEnvironment{xChanger(), m_state, m_startup->settings(), m_pump}, m_log);
     const UpperTabs& upper = m_window->upperTabs();
     // The grid owns its controller; its model is in place before the stored widths are applied.
     new sramui::SramTabController(
         sramui::SramTabWidgets{*upper.sramGrid, *upper.sramToPc, *upper.pcToSram, *upper.sramStatus,
                                *m_window->menus().sram},
-        *m_sramManager);
+        *m_sramManager, m_dialogs);
     m_sramScanHooks = std::make_unique<sram::SramScanHooks>(*m_sramManager, [this] {
         return m_window->upperTabs().tabs->currentIndex() == static_cast<int>(UpperTab::Sram);
     });

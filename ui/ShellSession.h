@@ -26,7 +26,6 @@ class PatchStoreAutosave;
 }
 
 namespace talvik::link {
-class LinkOptionsPort;
 class LinkSession;
 class XChangerLink;
 }  // namespace talvik::link
@@ -132,7 +131,6 @@ private:
     std::unique_ptr<sram::FlashSaves> m_flashSaves;
     std::unique_ptr<linkui::LinkController> m_linkController;
     std::unique_ptr<ScanTimerPause> m_scanPause;
-    std::unique_ptr<link::LinkOptionsPort> m_optionsPort;
     std::unique_ptr<OptionsWiring> m_options;
     PatchesPanel* m_patchesPanel = nullptr;  // in the "Patches" tab
     library::LibraryState m_library;

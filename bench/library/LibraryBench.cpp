@@ -7,7 +7,7 @@
 #include "library/GbHeader.h"
 #include "library/LibraryRows.h"
 #include "library/LibraryScan.h"
-#include "multirom/palette/PaletteDatabase.h"
+#include "palette/PaletteDatabase.h"
 
 #include <benchmark/benchmark.h>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "cli/ErrorStreamSink.h"
 #include "cli/TextTable.h"
 #include "library/LibraryScan.h"
-#include "multirom/palette/PaletteDatabase.h"
+#include "palette/PaletteDatabase.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

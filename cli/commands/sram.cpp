@@ -22,19 +22,6 @@ constexpr const char* kUsage =
     "  replaces in the program folder's backup/sram/, and reads the cartridge back afterwards.\n"
     "  A save or load ends with its time and rate.\n";
 
-// The file named on the command line stands in for the dialog's choice.
-class ChosenFile final : public FileDialogPort {
-public:
-    explicit ChosenFile(QString path) : m_path(std::move(path)) {}
-    std::optional<QString> openFile(const FileDialogRequest&) override { return m_path; }
-    std::optional<QStringList> openFiles(const FileDialogRequest&) override { return {}; }
-    std::optional<QString> saveFile(const FileDialogRequest&) override { return m_path; }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
-
-private:
-    QString m_path;
-};
-
 int usage(cli::CommandContext& context) {
     context.err << kUsage;
     return cli::kExitUsage;
@@ -113,10 +100,9 @@ int run(cli::CommandContext& context) {
         ProgramPaths::resolve(context.home, QCoreApplication::applicationDirPath());
     console.app().programDir = paths.programDir();
     NullEventPump pump;
-    ChosenFile dialogs(file);
     sram::SramManager manager(
         sram::SramEnvironment{console.link(), console.app(), console.settings(), pump},
-        console.log(), dialogs);
+        console.log());
     manager.reanalyseCart();
 
     bool ok = true;
@@ -127,7 +113,7 @@ int run(cli::CommandContext& context) {
         ok = false;
     } else {
         const sram::TransferOutcome outcome =
-            action == "save" ? manager.saveMarked(row) : manager.loadMarked(row);
+            action == "save" ? manager.saveToFile(row, file) : manager.loadFromFile(row, file);
         ok = outcome == sram::TransferOutcome::Transferred;
     }
     return console.finish() && ok ? cli::kExitOk : cli::kExitFailure;

@@ -1,6 +1,6 @@
-#include "app/DesktopListFileType.h"
-#include "app/InstalledDesktopFiles.h"
-#include "app/ProgramIcon.h"
+#include "options/DesktopListFileType.h"
+#include "options/InstalledDesktopFiles.h"
+#include "options/ProgramIcon.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "app/Log.h"
 #include "app/TickSource.h"
 #include "library/LibraryScan.h"
-#include "multirom/palette/PaletteDatabase.h"
+#include "palette/PaletteDatabase.h"
 #include "support/RomTableText.h"
 #include "support/TestSupport.h"
 

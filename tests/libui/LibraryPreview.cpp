@@ -6,10 +6,10 @@
 #include "app/EventPump.h"
 #include "app/Log.h"
 #include "app/TickSource.h"
-#include "library/DirectAdd.h"
 #include "library/LibraryScan.h"
 #include "library/Palettes.h"
-#include "multirom/palette/PaletteDatabase.h"
+#include "multirom/DirectAdd.h"
+#include "palette/PaletteDatabase.h"
 #include "ui/library/AutostripIdleDriver.h"
 #include "ui/library/GridScanHooks.h"
 #include "ui/library/GridTitles.h"
@@ -120,9 +120,9 @@ int main(int argc, char** argv) {
     window.setCurrentIndex(tab);
 
     ScanSearchDirs(library, false, services);
-    DirectAddTarget target{multiRom, library.rows, nullptr, libui::gridDecimalSeparator()};
+    multirom::DirectAddTarget target{multiRom, library.rows, {}, libui::gridDecimalSeparator()};
     for (int row = 1; row <= library.rows.count() && multiRom.count() < 3; row += 3)
-        AddFileToMultiRom(library.rows.cell(row, Column::File), true, target);
+        multirom::AddFileToMultiRom(library.rows.cell(row, Column::File), true, target);
     ApplyPaletteDatabase(multiRom, palettes);
     ready = true;
     // A selected row too, to show the highlight in its selected colours.

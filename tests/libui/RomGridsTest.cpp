@@ -6,7 +6,7 @@
 #include "app/TickSource.h"
 #include "library/LibraryScan.h"
 #include "library/LibraryState.h"
-#include "multirom/palette/PaletteDatabase.h"
+#include "palette/PaletteDatabase.h"
 #include "support/TestSupport.h"
 #include "ui/library/AutostripIdleDriver.h"
 #include "ui/library/FileColumnDelegate.h"

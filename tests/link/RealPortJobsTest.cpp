@@ -66,19 +66,6 @@ QByteArray bytesOf(const std::vector<std::uint8_t>& v, int from, int length) {
     return QByteArray(reinterpret_cast<const char*>(v.data()) + from, length);
 }
 
-// File dialogs answered with one fixed file.
-class ChosenFile final : public FileDialogPort {
-public:
-    explicit ChosenFile(QString path) : m_path(std::move(path)) {}
-    std::optional<QString> openFile(const FileDialogRequest&) override { return m_path; }
-    std::optional<QStringList> openFiles(const FileDialogRequest&) override { return {}; }
-    std::optional<QString> saveFile(const FileDialogRequest&) override { return m_path; }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
-
-private:
-    QString m_path;
-};
-
 }  // namespace
 
 TEST_P(BothModes, FindsTheXChangerAndEveryChip) {
@@ -170,22 +157,19 @@ TEST_P(BothModes, SramIsSavedAndLoaded) {
     r->app.programDir = dir.path() + QLatin1Char('/');
 
     const QString saved = dir.filePath(QStringLiteral("camera.sav"));
-    ChosenFile saveTo(saved);
-    sram::SramManager saving(sram::SramEnvironment{*r->link, r->app, r->settings, r->pump}, r->log,
-                             saveTo);
+    sram::SramManager saving(sram::SramEnvironment{*r->link, r->app, r->settings, r->pump}, r->log);
     saving.reanalyseCart();
-    ASSERT_EQ(saving.saveMarked(1), sram::TransferOutcome::Transferred);
+    ASSERT_EQ(saving.saveToFile(1, saved), sram::TransferOutcome::Transferred);
     EXPECT_TRUE(talvik::test::readFile(saved) == original);
 
     QByteArray replacement = original;
     std::reverse(replacement.begin(), replacement.end());
     const QString loaded = dir.filePath(QStringLiteral("other.sav"));
     talvik::test::writeFile(loaded, replacement);
-    ChosenFile loadFrom(loaded);
-    sram::SramManager loading(sram::SramEnvironment{*r->link, r->app, r->settings, r->pump}, r->log,
-                              loadFrom);
+    sram::SramManager loading(sram::SramEnvironment{*r->link, r->app, r->settings, r->pump},
+                              r->log);
     loading.reanalyseCart();
-    ASSERT_EQ(loading.loadMarked(1), sram::TransferOutcome::Transferred);
+    ASSERT_EQ(loading.loadFromFile(1, loaded), sram::TransferOutcome::Transferred);
     EXPECT_TRUE(bytesOf(r->device.cartridge().sram(), 0, 131072) == replacement);
     QStringList lines = r->messagesLogged();
     for (const char* job : {"SRAM save job", "SRAM load job"})
@@ -214,16 +198,15 @@ TEST_P(BothModes, SramSaveCutShortByAPullIsNoSave) {
         const std::unique_ptr<RealPortLink> r = found(CartKind::Camera);
         r->app.programDir = dir.path() + QLatin1Char('/');
         const QString saved = dir.filePath(QStringLiteral("cut.sav"));
-        ChosenFile saveTo(saved);
         sram::SramManager manager(sram::SramEnvironment{*r->link, r->app, r->settings, r->pump},
-                                  r->log, saveTo);
+                                  r->log);
         manager.reanalyseCart();
         ASSERT_TRUE(manager.contents().valid);
         r->log.clear();
         // Half of the 16 banks of 8 KB, each byte one access in EPP mode and six in SPP mode.
         r->device.atAccess(r->device.accessCount() + (spp() ? 6 : 1) * 8 * 8192,
                            [&] { p.pull(*r); });
-        EXPECT_EQ(manager.saveMarked(1), sram::TransferOutcome::LinkLost);
+        EXPECT_EQ(manager.saveToFile(1, saved), sram::TransferOutcome::LinkLost);
         EXPECT_FALSE(QFileInfo::exists(saved));
         const QStringList lines = r->messagesLogged();
         // Unanswered EPP cycles tell a device gone; SPP's floating lines only a device or a

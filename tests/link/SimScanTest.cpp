@@ -1,8 +1,7 @@
 #include "ScriptedPort.h"
 #include "SimLink.h"
-#include "app/OptionsPortLink.h"
-#include "link/LinkOptionsPort.h"
 #include "link/sim/CartridgeImages.h"
+#include "options/PortAction.h"
 
 #include <QTemporaryDir>
 #include <optional>
@@ -190,12 +189,11 @@ TEST_F(ScanTick, OptionsPortChoiceForgetsTheDevice) {
     sim.insert(CartKind::Flash4M);
     tick();
     newLines();
-    LinkOptionsPort port(sim.link);
-    runPortAction(static_cast<int>(ScanMethod::Port278), {}, port);
+    runPortAction(static_cast<int>(ScanMethod::Port278), {}, sim.link);
     EXPECT_EQ(sim.io.base(), 0x278);
     EXPECT_FALSE(sim.link.found());
     EXPECT_EQ(newLines(), QStringList{"X-Changer disabled."});
-    runPortAction(static_cast<int>(ScanMethod::Port378), {}, port);
+    runPortAction(static_cast<int>(ScanMethod::Port378), {}, sim.link);
     sim.settings.ScanMethod = static_cast<std::uint8_t>(ScanMethod::Port378);
     tick();
     EXPECT_EQ(newLines(), (QStringList{"X-Changer enabled.", "4 MBit catridge inserted."}));

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <ostream>
+#include <vector>
 
 // Readable failure messages for texts.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -29,8 +30,12 @@ struct RecordingHooks final : ListHooks {
     int shareWarnings = 0;
     int patchPanelClears = 0;
     int displays = 0;
+    int libraryRepaints = 0;
+    std::vector<int> patchPanelRows;
     SpaceDisplay lastDisplay;
 
+    void repaintLibrary() override { ++libraryRepaints; }
+    void rebuildPatchPanel(int row) override { patchPanelRows.push_back(row); }
     void showShareWarning() override { ++shareWarnings; }
     void clearPatchPanel() override { ++patchPanelClears; }
     void spaceDisplayChanged(const SpaceDisplay& display) override {

@@ -1,7 +1,7 @@
 #include "ComposerFixture.h"
 
 #include "multirom/ImageBuilder.h"
-#include "multirom/palette/ColourWord.h"
+#include "palette/ColourWord.h"
 
 namespace talvik::multirom::test {
 namespace {

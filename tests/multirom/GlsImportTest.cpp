@@ -1,7 +1,7 @@
 #include "ComposerFixture.h"
 
 #include "multirom/GlsImport.h"
-#include "multirom/palette/PaletteDatabase.h"
+#include "palette/PaletteDatabase.h"
 
 namespace talvik::multirom::test {
 namespace {

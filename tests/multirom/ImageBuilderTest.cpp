@@ -4,8 +4,8 @@
 #include "library/LibraryRows.h"
 #include "multirom/ImageBuilder.h"
 #include "multirom/ListFileCommands.h"
-#include "multirom/palette/ColourWord.h"
-#include "multirom/palette/MenuContrast.h"
+#include "palette/ColourWord.h"
+#include "palette/MenuContrast.h"
 
 #include <unistd.h>
 #include <QFile>

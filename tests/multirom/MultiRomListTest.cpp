@@ -197,6 +197,24 @@ TEST_F(DragAndDrop, DoubleClickOnAGameAlreadyListedSelectsIt) {
     EXPECT_EQ(titles().last(), QStringLiteral("EXTRA"));
 }
 
+// Every file the direct path could open, added or not, repaints the library, rebuilds the patch
+// panel of the selected entry and refreshes the accounting; a file that is not there does none.
+TEST_F(ListOperations, AFileAddedDirectlyIsFollowedUpInTheWindow) {
+    const QString game = writeRom(QStringLiteral("direct.gb"), Game("DIRECT", 1));
+    const QString tiny = dir.filePath(QStringLiteral("tiny.gb"));
+    talvik::test::writeFile(tiny, "too short for a header");
+    list.setSelectedRow(0);
+
+    EXPECT_TRUE(list.AddFile(game, false));
+    EXPECT_FALSE(list.AddFile(tiny, false));
+    EXPECT_FALSE(list.AddFile(dir.filePath(QStringLiteral("missing.gb")), false));
+    EXPECT_EQ(entries.count(), 1);
+    EXPECT_EQ(hooks.libraryRepaints, 2);
+    EXPECT_EQ(hooks.patchPanelRows, (std::vector<int>{0, 0}));
+    EXPECT_EQ(hooks.displays, 2);
+    EXPECT_EQ(hooks.lastDisplay.ledCount, 1);
+}
+
 TEST_F(ListOperations, DroppedFilesAndFoldersAreAddedStrippedAndTheLastSelected) {
     const QString loose = writeRom(QStringLiteral("loose.gb"), Game("LOOSE", 3), false);
     QDir(dir.path()).mkdir(QStringLiteral("folder"));

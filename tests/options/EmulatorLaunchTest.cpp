@@ -1,5 +1,5 @@
 #include "RecordedArguments.h"
-#include "app/EmulatorLaunch.h"
+#include "options/EmulatorLaunch.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "RecordedArguments.h"
-#include "app/DesktopListFileType.h"
 #include "app/IniSettingsStore.h"
-#include "app/InstalledDesktopFiles.h"
-#include "app/ListFileType.h"
-#include "app/ListFileTypeKeys.h"
 #include "app/ProgramPaths.h"
 #include "app/SettingsFile.h"
+#include "options/DesktopListFileType.h"
+#include "options/InstalledDesktopFiles.h"
+#include "options/ListFileType.h"
+#include "options/ListFileTypeKeys.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

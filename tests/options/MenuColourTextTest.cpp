@@ -1,4 +1,4 @@
-#include "app/MenuColourText.h"
+#include "options/MenuColourText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,22 +1,16 @@
-// Opens the options dialog with default settings and fakes around it, to look at it.
+// Opens the options dialog with default settings, on a link with nothing attached and with fakes
+// around it, to look at it.
 #include "app/AppState.h"
 #include "app/FileDialogPort.h"
 #include "app/MessageBoxPort.h"
-#include "app/OptionsPortLink.h"
 #include "app/Settings.h"
+#include "tests/support/UnattachedLink.h"
 #include "ui/options/OptionsDialog.h"
 
 #include <QApplication>
 #include <QTimer>
 
 namespace {
-
-class NoPort final : public talvik::OptionsPortLink {
-public:
-    std::uint16_t portBase() const override { return 0x378; }
-    void setPortBase(std::uint16_t) override {}
-    void forgetXChanger() override {}
-};
 
 class NoMessages final : public talvik::MessageBoxPort {
 public:
@@ -41,13 +35,13 @@ int main(int argc, char** argv) {
     talvik::Settings settings = talvik::defaultSettings(2, 1024, 768);
     settings.emulator = QStringLiteral("/usr/games/mgba-qt");
     talvik::AppState state;
-    NoPort port;
+    talvik::test::UnattachedLink port;
     NoMessages messages;
     NoFiles files;
     talvik::ui::OptionsDialogHooks hooks;
     hooks.quitApplication = [] { QCoreApplication::quit(); };
     talvik::ui::OptionsDialog dialog(
-        talvik::ui::OptionsDialogServices{settings, state, port, messages, files, hooks});
+        talvik::ui::OptionsDialogServices{settings, state, port.link, messages, files, hooks});
     dialog.showOptions();
     // "--quit-after MS" ends the preview by itself, for screenshots taken by a script.
     const QStringList args = app.arguments();

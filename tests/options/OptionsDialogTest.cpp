@@ -1,14 +1,14 @@
 #include "app/AppState.h"
-#include "app/DesktopListFileType.h"
 #include "app/FileDialogPort.h"
 #include "app/IniSettingsStore.h"
-#include "app/ListFileType.h"
 #include "app/MessageBoxPort.h"
-#include "app/OptionsPortLink.h"
 #include "app/ProgramPaths.h"
 #include "app/Settings.h"
 #include "app/SettingsFile.h"
+#include "options/DesktopListFileType.h"
+#include "options/ListFileType.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/UnattachedLink.h"
 #include "ui/options/OptionsDialog.h"
 
 #include <QApplication>
@@ -28,18 +28,6 @@
 using namespace talvik;
 
 namespace {
-
-class RecordingPortLink final : public OptionsPortLink {
-public:
-    std::uint16_t portBase() const override { return base; }
-    void setPortBase(std::uint16_t to) override {
-        base = to;
-        calls << QStringLiteral("base %1").arg(to, 0, 16);
-    }
-    std::uint16_t base = 0x378;
-    void forgetXChanger() override { calls << QStringLiteral("forget"); }
-    QStringList calls;
-};
 
 class ScriptedMessages final : public MessageBoxPort {
 public:
@@ -76,7 +64,7 @@ public:
 struct Harness {
     Settings settings;
     AppState state;
-    RecordingPortLink port;
+    test::UnattachedLink port;
     ScriptedMessages messages;
     ScriptedFiles files;
     QStringList events;
@@ -100,7 +88,7 @@ struct Harness {
         hooks.clearRegistry = [this] { events << QStringLiteral("clear"); };
         hooks.quitApplication = [this] { events << QStringLiteral("quit"); };
         dialog = std::make_unique<ui::OptionsDialog>(
-            ui::OptionsDialogServices{settings, state, port, messages, files, hooks});
+            ui::OptionsDialogServices{settings, state, port.link, messages, files, hooks});
     }
 
     template <typename T>
@@ -148,7 +136,8 @@ void OptionsDialogTest::firstOpeningActsLikeAClickOnTheStoredMethod() {
     h.dialog->showOptions();
     QVERIFY(h.dialog->isVisible());
     QVERIFY(h.dialog->filled());
-    QCOMPARE(h.port.calls, QStringList{QStringLiteral("forget")});
+    QCOMPARE(h.port.forgets, QStringList{QStringLiteral("forget at 378")});
+    QCOMPARE(h.port.io.base(), std::uint16_t(0x378));
     QCOMPARE(h.events.first(), QStringLiteral("lock"));
     QVERIFY(!h.state.pollingAllowed);
 
@@ -160,7 +149,7 @@ void OptionsDialogTest::firstOpeningActsLikeAClickOnTheStoredMethod() {
 
     h.events.clear();
     h.dialog->showOptions();
-    QCOMPARE(h.port.calls, QStringList{QStringLiteral("forget")});  // nothing new
+    QCOMPARE(h.port.forgets, QStringList{QStringLiteral("forget at 378")});  // nothing new
     // Unchanged check boxes run no at-once action either.
     QCOMPARE(h.events, QStringList{QStringLiteral("lock")});
 }
@@ -171,7 +160,8 @@ void OptionsDialogTest::openingWithTheUserPortUsesTheStoredAddress() {
     initial.UserPort = QStringLiteral("$2f8");
     Harness h(initial);
     h.dialog->showOptions();
-    QCOMPARE(h.port.calls, (QStringList{QStringLiteral("forget"), QStringLiteral("base 2f8")}));
+    QCOMPARE(h.port.forgets, QStringList{QStringLiteral("forget at 378")});
+    QCOMPARE(h.port.io.base(), std::uint16_t(0x2F8));
     QVERIFY(h.child<QRadioButton>("userRadio")->isChecked());
 }
 
@@ -182,9 +172,9 @@ void OptionsDialogTest::openingWithAnUnknownMethodChecksNone() {
     h.dialog->showOptions();
     h.clickOk();
     h.settings.ScanMethod = 9;
-    h.port.calls.clear();
+    h.port.forgets.clear();
     h.dialog->showOptions();
-    QVERIFY(h.port.calls.isEmpty());
+    QVERIFY(h.port.forgets.isEmpty());
     for (const char* name :
          {"autoRadio", "port1Radio", "port2Radio", "userRadio", "noXChangerRadio"})
         QVERIFY2(!h.child<QRadioButton>(name)->isChecked(), name);
@@ -194,26 +184,31 @@ void OptionsDialogTest::openingWithAnUnknownMethodChecksNone() {
 
 void OptionsDialogTest::typingTheUserPortChecksUserAndMovesTheAddress_data() {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("lastCall");
-    QTest::newRow("hexadecimal") << QStringLiteral("$2f8") << QStringLiteral("base 2f8");
-    QTest::newRow("decimal stops at f") << QStringLiteral("2f8") << QStringLiteral("base 2");
+    QTest::addColumn<QString>("lastForget");
+    QTest::addColumn<int>("base");
+    QTest::newRow("hexadecimal") << QStringLiteral("$2f8") << QStringLiteral("forget at 2f")
+                                 << 0x2F8;
+    QTest::newRow("decimal stops at f") << QStringLiteral("2f8") << QStringLiteral("forget at 2")
+                                        << 0x2;
 }
 
 void OptionsDialogTest::typingTheUserPortChecksUserAndMovesTheAddress() {
     QFETCH(QString, typed);
-    QFETCH(QString, lastCall);
+    QFETCH(QString, lastForget);
+    QFETCH(int, base);
     Settings initial;
     initial.ScanMethod = 1;
     Harness h(initial);
     h.dialog->showOptions();
     QLineEdit* field = h.edit("userPortEdit");
     field->clear();
-    h.port.calls.clear();
+    h.port.forgets.clear();
     QTest::keyClicks(field, typed);
     QVERIFY(h.child<QRadioButton>("userRadio")->isChecked());
-    QCOMPARE(h.port.calls.size(), 2 * typed.size());  // one action per keystroke
-    QCOMPARE(h.port.calls.last(), lastCall);
-    QCOMPARE(h.port.calls[h.port.calls.size() - 2], QStringLiteral("forget"));
+    QCOMPARE(h.port.forgets.size(), typed.size());  // one action per keystroke
+    // Each forgets the device at the address the keystroke before chose, then moves it on.
+    QCOMPARE(h.port.forgets.last(), lastForget);
+    QCOMPARE(h.port.io.base(), std::uint16_t(base));
     h.clickOk();
     QCOMPARE(int(h.settings.ScanMethod), 4);
     QCOMPARE(h.settings.UserPort, typed);
@@ -289,8 +284,8 @@ void OptionsDialogTest::escapeAndTheTitleBarsCloseCancel() {
     Harness h(initial);
     h.dialog->show();  // the window system knows it before the first opening
     h.dialog->showOptions();
-    QCOMPARE(h.port.calls, QStringList{QStringLiteral("forget")});  // "Auto", as a click
-    h.port.calls.clear();
+    QCOMPARE(h.port.forgets, QStringList{QStringLiteral("forget at 378")});  // "Auto", as a click
+    h.port.forgets.clear();
     h.events.clear();
     h.child<QCheckBox>("highLightCheck")->click();
     h.child<QCheckBox>("horzBarsCheck")->click();
@@ -321,14 +316,15 @@ void OptionsDialogTest::escapeAndTheTitleBarsCloseCancel() {
     QCOMPARE(QPoint(h.settings.OptionsLeft, h.settings.OptionsTop), QPoint(70, 80));
     QCOMPARE(h.events,
              (QStringList{"repaint", "scrollbars 0", "repaint", "scrollbars 1", "unlock"}));
-    QCOMPARE(h.port.calls, (QStringList{"forget", "base 278", "forget", "base 378"}));
+    QCOMPARE(h.port.forgets, (QStringList{"forget at 378", "forget at 278"}));
+    QCOMPARE(h.port.io.base(), std::uint16_t(0x378));
     QVERIFY(h.state.pollingAllowed);
 
     // The next opening shows the settings again and acts on nothing.
-    h.port.calls.clear();
+    h.port.forgets.clear();
     h.events.clear();
     h.dialog->showOptions();
-    QVERIFY(h.port.calls.isEmpty());
+    QVERIFY(h.port.forgets.isEmpty());
     QCOMPARE(h.events, QStringList{QStringLiteral("lock")});
     QVERIFY(h.child<QRadioButton>("autoRadio")->isChecked());
     QVERIFY(h.child<QCheckBox>("highLightCheck")->isChecked());
@@ -630,7 +626,7 @@ void OptionsDialogTest::clearRegistryLeavesNoSettingsAndNoFileType() {
     ui::OptionsDialogHooks hooks;
     hooks.clearRegistry = [&] { removeProgramEntries(store, places); };
     ui::OptionsDialog dialog(
-        ui::OptionsDialogServices{h.settings, h.state, h.port, h.messages, h.files, hooks});
+        ui::OptionsDialogServices{h.settings, h.state, h.port.link, h.messages, h.files, hooks});
     dialog.showOptions();
     h.messages.answers = {MessageResult::Yes};
     dialog.findChild<QPushButton*>(QStringLiteral("clearRegistryButton"))->click();

@@ -1,5 +1,6 @@
-#include "app/OptionsForm.h"
-#include "app/OptionsPortLink.h"
+#include "options/OptionsForm.h"
+#include "options/PortAction.h"
+#include "support/UnattachedLink.h"
 
 #include <gtest/gtest.h>
 
@@ -90,20 +91,11 @@ TEST(MenuColourPreset, GivesTheTwoPresetPairs) {
     EXPECT_EQ(c64.back, QStringLiteral("#000031"));
 }
 
-class RecordingPortLink final : public OptionsPortLink {
-public:
-    std::uint16_t portBase() const override { return 0; }
-    void setPortBase(std::uint16_t base) override {
-        calls << QStringLiteral("base %1").arg(base, 0, 16);
-    }
-    void forgetXChanger() override { calls << QStringLiteral("forget"); }
-    QStringList calls;
-};
-
 struct PortActionCase {
     int method;
     const char* userText;
-    QStringList calls;
+    QStringList forgets;
+    std::uint16_t base;
 };
 
 void PrintTo(const PortActionCase& c, std::ostream* os) {
@@ -112,20 +104,22 @@ void PrintTo(const PortActionCase& c, std::ostream* os) {
 
 class PortAction : public ::testing::TestWithParam<PortActionCase> {};
 
+// The link starts on $3bc, so a device forgotten there was forgotten before the address moved.
 TEST_P(PortAction, DisablesTheLinkBeforeTheAddressMoves) {
-    RecordingPortLink link;
-    runPortAction(GetParam().method, QString::fromUtf8(GetParam().userText), link);
-    EXPECT_EQ(link.calls, GetParam().calls) << GetParam().method;
+    test::UnattachedLink link(0x3BC);
+    runPortAction(GetParam().method, QString::fromUtf8(GetParam().userText), link.link);
+    EXPECT_EQ(link.forgets, GetParam().forgets) << GetParam().method;
+    EXPECT_EQ(link.io.base(), GetParam().base) << GetParam().method;
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, PortAction,
-                         ::testing::Values(PortActionCase{1, "$2f8", {"forget"}},
-                                           PortActionCase{2, "$2f8", {"forget", "base 378"}},
-                                           PortActionCase{3, "$2f8", {"forget", "base 278"}},
-                                           PortActionCase{4, "$2f8", {"forget", "base 2f8"}},
-                                           PortActionCase{4, "2f8", {"forget", "base 2"}},
-                                           PortActionCase{5, "$2f8", {"forget"}},
-                                           PortActionCase{0, "$2f8", {}}));
+                         ::testing::Values(PortActionCase{1, "$2f8", {"forget at 3bc"}, 0x3BC},
+                                           PortActionCase{2, "$2f8", {"forget at 3bc"}, 0x378},
+                                           PortActionCase{3, "$2f8", {"forget at 3bc"}, 0x278},
+                                           PortActionCase{4, "$2f8", {"forget at 3bc"}, 0x2F8},
+                                           PortActionCase{4, "2f8", {"forget at 3bc"}, 0x2},
+                                           PortActionCase{5, "$2f8", {"forget at 3bc"}, 0x3BC},
+                                           PortActionCase{0, "$2f8", {}, 0x3BC}));
 
 }  // namespace
 }  // namespace talvik

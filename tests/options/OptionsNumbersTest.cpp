@@ -1,4 +1,4 @@
-#include "app/OptionsNumbers.h"
+#include "options/OptionsNumbers.h"
 
 #include <gtest/gtest.h>
 

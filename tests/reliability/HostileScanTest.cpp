@@ -4,7 +4,7 @@
 #include "app/TickSource.h"
 #include "library/LibraryScan.h"
 #include "library/LibraryState.h"
-#include "multirom/palette/PaletteDatabase.h"
+#include "palette/PaletteDatabase.h"
 #include "support/RomTableText.h"
 #include "support/TestSupport.h"
 

@@ -281,7 +281,7 @@ TEST_F(Analysis, CommandsClickedDuringAnAnalysisAreTurnedAway) {
     int pumps = 0;
     bench.pump.onPump = [&] {
         if (++pumps != 2) return;
-        save = bench.manager.saveMarked(1);
+        save = bench.manager.saveMarked(1, bench.dialogs);
         bench.manager.reanalyseCart();
     };
     bench.log.clear();

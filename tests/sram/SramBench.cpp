@@ -33,14 +33,14 @@ QByteArray SramBench::sram(int from, int length) {
 
 TransferOutcome SramBench::save(int row, std::optional<QString> file) {
     dialogs.answers.assign(1, std::move(file));
-    const TransferOutcome outcome = watched([&] { return manager.saveMarked(row); });
+    const TransferOutcome outcome = watched([&] { return manager.saveMarked(row, dialogs); });
     dialogs.answers.clear();
     return outcome;
 }
 
 TransferOutcome SramBench::load(int row, std::optional<QString> file) {
     dialogs.answers.assign(1, std::move(file));
-    const TransferOutcome outcome = watched([&] { return manager.loadMarked(row); });
+    const TransferOutcome outcome = watched([&] { return manager.loadMarked(row, dialogs); });
     dialogs.answers.clear();
     return outcome;
 }

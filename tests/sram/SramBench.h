@@ -51,7 +51,7 @@ private:
 // Every pump checks that the scan tick is kept off the port while the manager works.
 struct SramBench : talvik::test::OwnSimulatedLink<CallbackPump> {
     ScriptedDialogs dialogs;
-    SramManager manager{SramEnvironment{link, app, settings, pump}, log, dialogs};
+    SramManager manager{SramEnvironment{link, app, settings, pump}, log};
     QTemporaryDir home;
     bool watchPolling = false;
     int pollingAllowedWhileWorking = 0;

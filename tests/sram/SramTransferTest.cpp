@@ -79,6 +79,30 @@ TEST_F(Transfers, SaveWritesTheAreaBanksInOrder) {
     EXPECT_TRUE(bench.app.pollingAllowed);
 }
 
+// The command line names the file: the transfer is the window's, without a dialog.
+TEST_F(Transfers, ANamedFileIsTransferredWithoutADialog) {
+    insertMenu();
+    const QString saved = bench.path("named.sav");
+    EXPECT_EQ(bench.watched([&] { return bench.manager.saveToFile(3, saved); }),
+              TransferOutcome::Transferred);
+    EXPECT_TRUE(readFile(saved) == original.mid(15 * kSramBankBytes, kSramBankBytes));
+    EXPECT_EQ(bench.status().last(),
+              "64kbit SRAM transferred from \"OWN AT 15\" to \"named.sav\".");
+
+    const QByteArray replacement(kSramBankBytes, 'R');
+    const QString loaded = bench.path("replacement.sav");
+    writeFile(loaded, replacement);
+    EXPECT_EQ(bench.watched([&] { return bench.manager.loadFromFile(4, loaded); }),
+              TransferOutcome::Transferred);
+    EXPECT_TRUE(bench.sram(2 * kSramBankBytes, kSramBankBytes) == replacement);
+    EXPECT_EQ(bench.backups().size(), 1);
+    EXPECT_EQ(bench.manager.saveToFile(2, bench.path("x.sav")), TransferOutcome::Refused);
+
+    EXPECT_TRUE(bench.dialogs.requests.empty());
+    EXPECT_EQ(bench.pollingAllowedWhileWorking, 0) << "the scan tick stays off the port";
+    EXPECT_TRUE(bench.app.pollingAllowed);
+}
+
 TEST_F(Transfers, AreasBeyondTheCartAreRefusedBeforeTheDialog) {
     insertMenu();
     const int bank13 = 2;
@@ -380,7 +404,7 @@ TEST_F(Transfers, SecondCommandDuringATransferIsTurnedAway) {
     insertMenu();
     std::optional<TransferOutcome> inner;
     bench.pump.onPump = [&] {
-        if (!inner) inner = bench.manager.loadMarked(4);
+        if (!inner) inner = bench.manager.loadMarked(4, bench.dialogs);
     };
     EXPECT_EQ(bench.save(1, bench.path("outer.sav")), TransferOutcome::Transferred);
     EXPECT_EQ(inner, TransferOutcome::Busy);

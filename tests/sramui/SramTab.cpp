@@ -65,7 +65,7 @@ SramTab::SramTab() {
         menu->addAction(QString::fromLatin1(text))->setObjectName(QLatin1String(name));
     }
     controller = new SramTabController(SramTabWidgets{*grid, *sramToPc, *pcToSram, *status, *menu},
-                                       bench.manager);
+                                       bench.manager, bench.dialogs);
     page.show();
 }
 

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     new sramui::SramTabController(
         sramui::SramTabWidgets{*tabs.sramGrid, *tabs.sramToPc, *tabs.pcToSram, *tabs.sramStatus,
                                *menus.sram},
-        bench.manager);
+        bench.manager, bench.dialogs);
     tabs.tabs->setCurrentIndex(static_cast<int>(ui::UpperTab::Sram));
     window.move(0, 0);
     window.show();

@@ -1,10 +1,7 @@
 #include "app/AppState.h"
-#include "app/DesktopListFileType.h"
 #include "app/EventPump.h"
 #include "app/IniSettingsStore.h"
-#include "app/ListFileType.h"
 #include "app/Log.h"
-#include "app/OptionsPortLink.h"
 #include "app/ProgramPaths.h"
 #include "app/Settings.h"
 #include "app/SettingsFile.h"
@@ -12,7 +9,10 @@
 #include "app/TickSource.h"
 #include "link/PortIo.h"
 #include "link/XChangerLink.h"
+#include "options/DesktopListFileType.h"
+#include "options/ListFileType.h"
 #include "tests/support/MessageBoxAnswerer.h"
+#include "tests/support/UnattachedLink.h"
 #include "ui/LibraryWiring.h"
 #include "ui/MainWindow.h"
 #include "ui/OptionsWiring.h"
@@ -36,15 +36,6 @@ using namespace talvik;
 
 namespace {
 
-class RecordingPortLink final : public OptionsPortLink {
-public:
-    std::uint16_t portBase() const override { return bases.empty() ? 0 : bases.back(); }
-    void setPortBase(std::uint16_t base) override { bases.push_back(base); }
-    void forgetXChanger() override { ++forgets; }
-    std::vector<std::uint16_t> bases;
-    int forgets = 0;
-};
-
 bool logHasLine(const Log& log, const QString& text) {
     for (const QString& line : log.lines())
         if (line.endsWith(text)) return true;
@@ -58,7 +49,7 @@ struct Harness {
     Log log{ticks, pump};
     AppState state;
     Settings settings;
-    RecordingPortLink port;
+    test::UnattachedLink port;
     StartupHooks hooks;
     std::vector<std::uint16_t> intervals;
     bool libraryScan = false, flash = false, access = false;
@@ -73,7 +64,7 @@ struct Harness {
         probes.flashRunning = [this] { return flash; };
         probes.xChangerAccessRunning = [this] { return access; };
         options = std::make_unique<ui::OptionsWiring>(ui::OptionsWiring::Services{
-            window, state, log, settings, port, hooks, ProgramPaths{}, std::move(probes), {}});
+            window, state, log, settings, port.link, hooks, ProgramPaths{}, std::move(probes), {}});
         window.show();
         window.unlockControls();
     }
@@ -130,7 +121,7 @@ private Q_SLOTS:
         // A refused click leaves the window as it was: unlocked, the scan still allowed.
         QCOMPARE(h.state.pollingAllowed, !opens);
         QCOMPARE(h.optionsButton()->isEnabled(), !opens);
-        QCOMPARE(h.port.forgets, opens ? 1 : 0);
+        QCOMPARE(h.port.forgets.size(), opens ? 1 : 0);
     }
 
     void openDialogLocksAndOkUnlocksAndSetsTheScanTimer() {

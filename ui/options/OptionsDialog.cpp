@@ -2,12 +2,13 @@
 
 #include "app/AppState.h"
 #include "app/FileDialogPort.h"
-#include "app/MenuColourText.h"
 #include "app/MessageBoxPort.h"
-#include "app/OptionsNumbers.h"
-#include "app/OptionsPortLink.h"
 #include "app/WindowLayout.h"
-#include "multirom/palette/MenuContrast.h"
+#include "link/XChangerLink.h"
+#include "options/MenuColourText.h"
+#include "options/OptionsNumbers.h"
+#include "options/PortAction.h"
+#include "palette/MenuContrast.h"
 #include "ui/ScreenArea.h"
 
 #include <QApplication>
@@ -370,7 +371,7 @@ void OptionsDialog::showOptions() {
     run(m_services.hooks.lockControls);
     m_services.state.pollingAllowed = false;
     m_before = m_services.settings;
-    m_baseBefore = m_services.port.portBase();
+    m_baseBefore = m_services.link.io().base();
     m_portTouched = false;
     m_takeOver = true;
     m_filled = false;
@@ -468,7 +469,7 @@ OptionsForm OptionsDialog::collect() const {
 
 void OptionsDialog::portAction(int method) {
     m_portTouched = true;
-    runPortAction(method, m_userPort->text(), m_services.port);
+    runPortAction(method, m_userPort->text(), m_services.link);
 }
 
 void OptionsDialog::userPortEdited() {
@@ -577,8 +578,8 @@ void OptionsDialog::undoAtOnceActions() {
         m_filled = true;
     }
     if (m_portTouched) {
-        m_services.port.forgetXChanger();
-        m_services.port.setPortBase(m_baseBefore);
+        m_services.link.forgetDevice();
+        m_services.link.io().setBase(m_baseBefore);
     }
 }
 

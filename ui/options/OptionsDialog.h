@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/OptionsForm.h"
+#include "options/OptionsForm.h"
 #include "ui/options/OptionsDialogServices.h"
 
 #include <QDialog>

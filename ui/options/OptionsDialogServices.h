@@ -6,9 +6,11 @@
 namespace talvik {
 class FileDialogPort;
 class MessageBoxPort;
-class OptionsPortLink;
 struct AppState;
 struct Settings;
+namespace link {
+class XChangerLink;
+}
 }  // namespace talvik
 
 namespace talvik::ui {
@@ -29,7 +31,8 @@ struct OptionsDialogHooks {
 struct OptionsDialogServices {
     Settings& settings;
     AppState& state;
-    OptionsPortLink& port;
+    // The port choice acts on it at once; a cancelled dialog puts its base back.
+    link::XChangerLink& link;
     MessageBoxPort& messages;
     FileDialogPort& files;
     OptionsDialogHooks hooks;

@@ -24,11 +24,13 @@ QAction* menuAction(QMenu& menu, const char* name) {
 
 }  // namespace
 
-SramTabController::SramTabController(SramTabWidgets widgets, sram::SramManager& manager)
+SramTabController::SramTabController(SramTabWidgets widgets, sram::SramManager& manager,
+                                     FileDialogPort& dialogs)
     : QObject(&widgets.grid),
       m_widgets(widgets),
       m_viewport(widgets.grid.viewport()),
       m_manager(manager),
+      m_dialogs(dialogs),
       m_model(new SramGridModel(manager.grid(), this)) {
     // The pane lives with its label.
     new SramStatusPane(m_widgets.status, m_manager.status());
@@ -48,8 +50,8 @@ SramTabController::SramTabController(SramTabWidgets widgets, sram::SramManager& 
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &SramTabController::keepSelection);
     connect(&grid, &QWidget::customContextMenuRequested, this, &SramTabController::showMenu);
 
-    const auto save = [this] { m_manager.saveMarked(selectedRow()); };
-    const auto load = [this] { m_manager.loadMarked(selectedRow()); };
+    const auto save = [this] { m_manager.saveMarked(selectedRow(), m_dialogs); };
+    const auto load = [this] { m_manager.loadMarked(selectedRow(), m_dialogs); };
     connect(&m_widgets.sramToPc, &QAbstractButton::clicked, this, save);
     connect(&m_widgets.pcToSram, &QAbstractButton::clicked, this, load);
     connect(menuAction(m_widgets.menu, "SaveMarkedSramAction"), &QAction::triggered, this, save);

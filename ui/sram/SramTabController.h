@@ -8,9 +8,12 @@ class QMenu;
 class QTableView;
 class QWidget;
 
-namespace talvik::sram {
+namespace talvik {
+class FileDialogPort;
+namespace sram {
 class SramManager;
 }
+}  // namespace talvik
 
 namespace talvik::sramui {
 
@@ -32,7 +35,9 @@ struct SramTabWidgets {
 class SramTabController final : public QObject {
     Q_OBJECT
 public:
-    SramTabController(SramTabWidgets widgets, sram::SramManager& manager);
+    // The files of the transfers are chosen in `dialogs`.
+    SramTabController(SramTabWidgets widgets, sram::SramManager& manager,
+                      FileDialogPort& dialogs);
 
     // The selected grid row, 1 upward.
     int selectedRow() const;
@@ -50,6 +55,7 @@ private:
     // grid is no longer a table view, and the filter still sees their last events.
     QWidget* m_viewport;
     sram::SramManager& m_manager;
+    FileDialogPort& m_dialogs;
     SramGridModel* m_model;
     int m_row = 1;
 };

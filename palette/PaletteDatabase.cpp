@@ -1,4 +1,4 @@
-#include "multirom/palette/PaletteDatabase.h"
+#include "palette/PaletteDatabase.h"
 
 #include "app/ProgramPaths.h"
 

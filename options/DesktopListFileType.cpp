@@ -1,8 +1,8 @@
-#include "app/DesktopListFileType.h"
+#include "options/DesktopListFileType.h"
 
 #include "app/AtomicFile.h"
-#include "app/ListFileTypeKeys.h"
-#include "app/ProgramIcon.h"
+#include "options/ListFileTypeKeys.h"
+#include "options/ProgramIcon.h"
 
 #include <QDir>
 #include <QFile>

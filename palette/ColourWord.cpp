@@ -1,4 +1,4 @@
-#include "multirom/palette/ColourWord.h"
+#include "palette/ColourWord.h"
 
 namespace talvik::palette {
 

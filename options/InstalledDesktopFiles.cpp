@@ -1,4 +1,4 @@
-#include "app/InstalledDesktopFiles.h"
+#include "options/InstalledDesktopFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

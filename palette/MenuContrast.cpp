@@ -1,6 +1,6 @@
-#include "multirom/palette/MenuContrast.h"
+#include "palette/MenuContrast.h"
 
-#include "multirom/palette/ColourWord.h"
+#include "palette/ColourWord.h"
 
 #include <algorithm>
 #include <cmath>

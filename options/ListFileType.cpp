@@ -1,11 +1,11 @@
-#include "app/ListFileType.h"
+#include "options/ListFileType.h"
 
-#include "app/DesktopListFileType.h"
-#include "app/InstalledDesktopFiles.h"
-#include "app/ListFileTypeKeys.h"
 #include "app/ProgramPaths.h"
 #include "app/SettingsFile.h"
 #include "app/SettingsStore.h"
+#include "options/DesktopListFileType.h"
+#include "options/InstalledDesktopFiles.h"
+#include "options/ListFileTypeKeys.h"
 
 #include <QSettings>
 #include <QStandardPaths>

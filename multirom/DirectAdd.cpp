@@ -1,52 +1,55 @@
-#include "library/DirectAdd.h"
+#include "multirom/DirectAdd.h"
 
 #include "library/GbHeader.h"
 #include "library/Hex.h"
 #include "library/LibraryRows.h"
 #include "library/Strip.h"
+#include "multirom/MultiRomList.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-namespace talvik::library {
+namespace talvik::multirom {
+
+using library::Column;
 
 namespace {
 
 // Builds and appends the row; false when nothing was added.
 bool appendAnalysedFile(QFile& file, const QString& path, bool strip, DirectAddTarget& target) {
     // The window is zero-filled first: a file too short for the logo fails the logo test.
-    const QByteArray window = file.read(kHeaderWindowSize);
+    const QByteArray window = file.read(library::kHeaderWindowSize);
     if (window.isNull() && file.error() != QFileDevice::NoError) return false;
-    const TGbHeader header = DecodeHeader(window);
-    if (!LogoMatches(header)) return false;
+    const library::TGbHeader header = library::DecodeHeader(window);
+    if (!library::LogoMatches(header)) return false;
 
-    const QString crc = HexWord(header.GlobalChecksum);
-    const QString cc = HexByte(header.HeaderChecksum);
-    if (KeyInMultiRom(target.multiRom, crc + cc)) return false;
+    const QString crc = library::HexWord(header.GlobalChecksum);
+    const QString cc = library::HexByte(header.HeaderChecksum);
+    if (library::KeyInMultiRom(target.multiRom, crc + cc)) return false;
 
     std::int64_t size = file.size();
     if (strip) {
-        const std::optional<std::uint16_t> banks = StripFile(path);
+        const std::optional<std::uint16_t> banks = library::StripFile(path);
         if (!banks) return false;
-        size = static_cast<std::int64_t>(*banks) * kBankSize;
+        size = static_cast<std::int64_t>(*banks) * library::kBankSize;
     }
 
-    const QString sramText = directAddSramText(header);
-    RowCells cells;
+    const QString sramText = library::directAddSramText(header);
+    library::RowCells cells;
     auto set = [&cells](Column c, QString text) {
-        cells[static_cast<std::size_t>(columnIndex(c))] = std::move(text);
+        cells[static_cast<std::size_t>(library::columnIndex(c))] = std::move(text);
     };
     set(Column::Title, header.Title);
     set(Column::File, path);
     set(Column::Crc, crc);
     set(Column::Cc, cc);
-    set(Column::Cgb, yesNo(isCgb(header)));
-    set(Column::Sgb, yesNo(isSgb(header)));
-    set(Column::MBit, SizeToMbit(size, target.decimalSeparator));
+    set(Column::Cgb, library::yesNo(library::isCgb(header)));
+    set(Column::Sgb, library::yesNo(library::isSgb(header)));
+    set(Column::MBit, library::SizeToMbit(size, target.decimalSeparator));
     set(Column::Sram,
         sramText == QLatin1String("0") ? QStringLiteral("-") : sramText + QStringLiteral(" kbit"));
 
-    RowListEntry entry;
+    library::RowListEntry entry;
     entry.sizeBytes = QString::number(size);
     entry.sramKbit = sramText;
     if (!target.multiRom.appendRow(cells, entry)) return false;
@@ -59,8 +62,9 @@ bool appendAnalysedFile(QFile& file, const QString& path, bool strip, DirectAddT
 }  // namespace
 
 bool AddFileToMultiRom(const QString& path, bool strip, DirectAddTarget& target) {
-    if (!QFileInfo(path).isFile() || target.multiRom.count() >= kMultiRomMaxRows) return false;
-    if (LargerThanAnyCartridge(path)) {
+    if (!QFileInfo(path).isFile() || target.multiRom.count() >= MultiRomList::kMaxEntries)
+        return false;
+    if (library::LargerThanAnyCartridge(path)) {
         if (target.tooLarge) target.tooLarge->append(path);
         return false;
     }
@@ -68,12 +72,8 @@ bool AddFileToMultiRom(const QString& path, bool strip, DirectAddTarget& target)
     if (!file.open(QIODevice::ReadOnly)) return false;
     const bool added = appendAnalysedFile(file, path, strip, target);
     file.close();
-    if (target.hooks) {
-        target.hooks->repaintLibrary();
-        target.hooks->rebuildPatchList();
-        target.hooks->refreshAccounting();
-    }
+    if (target.afterFileRead) target.afterFileRead();
     return added;
 }
 
-}  // namespace talvik::library
+}  // namespace talvik::multirom

@@ -5,25 +5,16 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
-namespace talvik::library {
-
-// The MultiROM list takes a new row only while it holds fewer than this.
-inline constexpr int kMultiRomMaxRows = 4096;
-
-// What has to follow an addition to the MultiROM list; the window and the composer implement it.
-class MultiRomAddHooks {
-public:
-    virtual ~MultiRomAddHooks() = default;
-    virtual void repaintLibrary() = 0;
-    virtual void rebuildPatchList() = 0;
-    virtual void refreshAccounting() = 0;
-};
+namespace talvik::multirom {
 
 struct DirectAddTarget {
-    RomTable& multiRom;
-    RomTable& library;
-    MultiRomAddHooks* hooks = nullptr;
+    library::RomTable& multiRom;
+    library::RomTable& library;
+    // Runs after every file that could be opened, added or not: the list's owner repaints and
+    // refreshes its accounting there.
+    std::function<void()> afterFileRead;
     QChar decimalSeparator = QLatin1Char('.');
     // Files refused because they are larger than any cartridge, for the caller to report.
     QStringList* tooLarge = nullptr;
@@ -35,4 +26,4 @@ struct DirectAddTarget {
 // to `tooLarge`. Returns whether a row was added.
 bool AddFileToMultiRom(const QString& path, bool strip, DirectAddTarget& target);
 
-}  // namespace talvik::library
+}  // namespace talvik::multirom

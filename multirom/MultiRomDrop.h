@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/DirectAdd.h"
+#include "multirom/DirectAdd.h"
 
 #include <QStringList>
 
@@ -12,7 +12,7 @@ class PaletteDatabase;
 }
 }  // namespace talvik
 
-namespace talvik::library {
+namespace talvik::multirom {
 
 // Files and folders dropped on the MultiROM list: each file, and each plain file directly inside
 // a dropped folder, goes through the direct add, always stripped. The palette database is applied
@@ -22,4 +22,4 @@ namespace talvik::library {
 int DropOnMultiRom(const QStringList& paths, DirectAddTarget& target, EventPump& pump,
                    const palette::PaletteDatabase& palettes, Log& log);
 
-}  // namespace talvik::library
+}  // namespace talvik::multirom

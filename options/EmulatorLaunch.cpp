@@ -1,4 +1,4 @@
-#include "app/EmulatorLaunch.h"
+#include "options/EmulatorLaunch.h"
 
 #include <QDir>
 #include <QFileInfo>

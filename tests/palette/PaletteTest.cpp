@@ -1,6 +1,6 @@
 #include "app/ProgramPaths.h"
-#include "multirom/palette/ColourWord.h"
-#include "multirom/palette/PaletteDatabase.h"
+#include "palette/ColourWord.h"
+#include "palette/PaletteDatabase.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,24 +1,20 @@
-#include "library/DirectAdd.h"
 #include "library/GbHeader.h"
 #include "library/LibraryRows.h"
+#include "multirom/DirectAdd.h"
+#include "multirom/MultiRomList.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
 
 using namespace talvik::library;
+using talvik::multirom::AddFileToMultiRom;
+using talvik::multirom::DirectAddTarget;
+using talvik::multirom::MultiRomList;
 using talvik::test::makeRom;
 using talvik::test::RomSpec;
 
 namespace {
-
-class CountingHooks final : public MultiRomAddHooks {
-public:
-    void repaintLibrary() override { ++repaints; }
-    void rebuildPatchList() override { ++patchLists; }
-    void refreshAccounting() override { ++accountings; }
-    int repaints = 0, patchLists = 0, accountings = 0;
-};
 
 class DirectAddTest : public ::testing::Test {
 protected:
@@ -34,8 +30,8 @@ protected:
     QTemporaryDir m_dir;
     RomTable multiRom;
     RomTable library;
-    CountingHooks hooks;
-    DirectAddTarget target{multiRom, library, &hooks, QLatin1Char('.')};
+    int filesRead = 0;
+    DirectAddTarget target{multiRom, library, [this] { ++filesRead; }, QLatin1Char('.')};
 };
 
 }  // namespace
@@ -54,17 +50,15 @@ TEST_F(DirectAddTest, TakesShortFilesAndDotFilesThatTheLibraryRefuses) {
     ASSERT_EQ(multiRom.count(), 2);
     EXPECT_EQ(multiRom.listEntry(1).sizeBytes, "32767");
     EXPECT_EQ(multiRom.cell(2, Column::File), dotFile);
-    EXPECT_EQ(hooks.repaints, 2);
-    EXPECT_EQ(hooks.patchLists, 2);
-    EXPECT_EQ(hooks.accountings, 2);
+    EXPECT_EQ(filesRead, 2);
 }
 
-TEST_F(DirectAddTest, FileTooShortForTheLogoIsIgnoredButHooksRun) {
+TEST_F(DirectAddTest, FileTooShortForTheLogoIsIgnoredButItsReadIsFollowedUp) {
     EXPECT_FALSE(add(write("tiny.gb", makeRom({}).left(0x120))));
     EXPECT_EQ(multiRom.count(), 0);
-    EXPECT_EQ(hooks.accountings, 1);
+    EXPECT_EQ(filesRead, 1);
     EXPECT_FALSE(add(m_dir.filePath("missing.gb")));
-    EXPECT_EQ(hooks.accountings, 1);
+    EXPECT_EQ(filesRead, 1);
 }
 
 TEST_F(DirectAddTest, SramTextFollowsTheDirectRule) {
@@ -139,7 +133,7 @@ TEST_F(DirectAddTest, FileOutsideTheLibraryMarksNothing) {
 }
 
 TEST_F(DirectAddTest, FullListTakesNoMore) {
-    for (int i = 0; i < kMultiRomMaxRows; ++i) multiRom.appendRow({}, {});
+    for (int i = 0; i < MultiRomList::kMaxEntries; ++i) multiRom.appendRow({}, {});
     EXPECT_FALSE(add(write("late.gb", makeRom({}))));
-    EXPECT_EQ(multiRom.count(), kMultiRomMaxRows);
+    EXPECT_EQ(multiRom.count(), MultiRomList::kMaxEntries);
 }

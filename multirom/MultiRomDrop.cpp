@@ -1,4 +1,4 @@
-#include "library/MultiRomDrop.h"
+#include "multirom/MultiRomDrop.h"
 
 #include "app/EventPump.h"
 #include "app/Log.h"
@@ -10,15 +10,15 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace talvik::library {
+namespace talvik::multirom {
 
 namespace {
 
 // What the direct add looks for: the logo in the header. A ROM it did not add was there already
 // or found the list full; any other file is no ROM.
 bool carriesLogo(const QString& path) {
-    const FileHead head = readFileHead(path, kHeaderWindowSize, 0);
-    return head.opened && LogoMatches(DecodeHeader(head.bytes));
+    const library::FileHead head = library::readFileHead(path, library::kHeaderWindowSize, 0);
+    return head.opened && library::LogoMatches(library::DecodeHeader(head.bytes));
 }
 
 // Adds the file; false when it was not added because it is no ROM.
@@ -40,7 +40,7 @@ int DropOnMultiRom(const QStringList& paths, DirectAddTarget& target, EventPump&
         }
         // One line for a folder: a folder of games often holds saves and notes as well.
         int noRoms = 0;
-        for (const QString& name : listPlainFiles(path, log)) {
+        for (const QString& name : library::listPlainFiles(path, log)) {
             if (!addOrTellNoRom(QDir(path).filePath(name), target)) ++noRoms;
             pump.pumpEvents();
         }
@@ -52,8 +52,8 @@ int DropOnMultiRom(const QStringList& paths, DirectAddTarget& target, EventPump&
                        QStringLiteral(" files in \"") + QDir::toNativeSeparators(path) +
                        QStringLiteral("\" are no Game Boy ROMs and were not added."));
     }
-    ApplyPaletteDatabase(target.multiRom, palettes);
+    library::ApplyPaletteDatabase(target.multiRom, palettes);
     return target.multiRom.count();
 }
 
-}  // namespace talvik::library
+}  // namespace talvik::multirom

@@ -1,6 +1,6 @@
-#include "app/ProgramIcon.h"
+#include "options/ProgramIcon.h"
 
-#include "app/ProgramIconSvg.h"
+#include "options/ProgramIconSvg.h"
 
 namespace talvik {
 

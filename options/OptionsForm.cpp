@@ -1,6 +1,6 @@
-#include "app/OptionsForm.h"
+#include "options/OptionsForm.h"
 
-#include "app/OptionsNumbers.h"
+#include "options/OptionsNumbers.h"
 
 namespace talvik {
 

@@ -1,5 +1,5 @@
-#include "LibraryFixture.h"
-#include "library/MultiRomDrop.h"
+#include "multirom/MultiRomDrop.h"
+#include "tests/library/LibraryFixture.h"
 
 #include <QFile>
 #include <cstdio>
@@ -9,6 +9,7 @@
 #endif
 
 using namespace talvik::library;
+using namespace talvik::multirom;
 using namespace talvik::test;
 
 namespace {
@@ -16,7 +17,7 @@ namespace {
 class MultiRomDropTest : public LibraryFixture {
 protected:
     RomTable multiRom;
-    DirectAddTarget target{multiRom, library.rows, nullptr, QLatin1Char('.')};
+    DirectAddTarget target{multiRom, library.rows, {}, QLatin1Char('.')};
 };
 
 }  // namespace

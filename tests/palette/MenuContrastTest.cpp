@@ -1,4 +1,4 @@
-#include "multirom/palette/MenuContrast.h"
+#include "palette/MenuContrast.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/ListFileTypeKeys.h"
+#include "options/ListFileTypeKeys.h"
 
 #include <QDir>
 #include <QSettings>
