@@ -13,6 +13,7 @@
 #include "patching/PatchStoreFile.h"
 #include "sram/FlashSaves.h"
 #include "sram/SramManager.h"
+#include "sram/SramTabScan.h"
 #include "ui/LibraryRomActions.h"
 #include "ui/LibraryWiring.h"
 #include "ui/MainWindow.h"
@@ -47,8 +48,6 @@ namespace talvik::ui {
 ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, InstanceGuard& guard,
                            TickSource& ticks)
     : m_log(ticks, m_pump),
-      m_linkHooks([this]() -> link::XChangerLink& { return xChanger(); },
-                  [this]() -> multirom::MultiRomList& { return m_multiRomTab->list(); }),
       m_menuRomPath(paths.findDataFile(QLatin1String(multirom::kMenuRomFileName))) {
     // The port options are the window's; the start-up never sees them.
     QString linkError;
@@ -134,7 +133,7 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
         m_multiRomTab->markListSaved();
         // The start cleared the accounting labels; they show the list as it now is, measured
         // against a cartridge a scan tick may have found while the start ran.
-        m_linkHooks.refreshSpaceDisplay();
+        refreshSpaceDisplay();
         // The shell has raised the stored counter above the loaded IDs; from here on the store
         // hands them out, and never one below what it has handed out already.
         m_patches.setPatchId(std::max(m_patches.patchId(), m_startup->patchId()));
@@ -157,6 +156,7 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
 
 ShellSession::~ShellSession() {
     end();
+    xChanger().setSramTab(nullptr);
 }
 
 link::XChangerLink& ShellSession::xChanger() {
@@ -229,10 +229,16 @@ void ShellSession::wireSramTab() {
         sramui::SramTabWidgets{*upper.sramGrid, *upper.sramToPc, *upper.pcToSram, *upper.sramStatus,
                                *m_window->menus().sram},
         *m_sramManager);
-    m_sramScanHooks = std::make_unique<sram::SramScanHooks>(*m_sramManager, [this] {
+    m_sramTabScan = std::make_unique<sram::SramTabScan>(*m_sramManager, [this] {
         return m_window->upperTabs().tabs->currentIndex() == static_cast<int>(UpperTab::Sram);
     });
-    m_linkHooks.setSramHooks(m_sramScanHooks.get());
+    xChanger().setSramTab(m_sramTabScan.get());
+}
+
+void ShellSession::refreshSpaceDisplay() {
+    multirom::MultiRomList& list = m_multiRomTab->list();
+    list.setDetectedCartSize(xChanger().enabled() ? static_cast<int>(xChanger().flashType()) : 0);
+    list.RefreshSpaceDisplay();
 }
 
 void ShellSession::wireLink() {
@@ -242,7 +248,10 @@ void ShellSession::wireLink() {
         linkui::CartPanelWidgets{m_window.get(), right.doctorGb, right.cartPictures, right.linkIcon,
                                  right.portLabel, right.gauge, right.progressLabel,
                                  linkPicture(true), linkPicture(false)});
-    m_linkController->setWindowHooks(&m_linkHooks);
+    QObject::connect(&xChanger(), &link::XChangerLink::tickEnded, m_window.get(),
+                     [this] { refreshSpaceDisplay(); });
+    QObject::connect(&m_linkController->job(), &link::FlashJob::ended, m_window.get(),
+                     [this] { m_sramManager->invalidate(); });
     m_flashSaves = std::make_unique<sram::FlashSaves>(
         sram::SramEnvironment{xChanger(), m_state, m_startup->settings(), m_pump});
     m_linkController->job().setSaveKeeper(m_flashSaves.get());
@@ -251,7 +260,7 @@ void ShellSession::wireLink() {
     m_linkController->setMultiRomSource([this] {
         multirom::MultiRomList& list = m_multiRomTab->list();
         // Measured against the cartridge the job is about to flash, not the one of the last tick.
-        m_linkHooks.refreshSpaceDisplay();
+        refreshSpaceDisplay();
         link::MultiRomJobInput input;
         input.listEmpty = list.count() == 0;
         input.romFits = list.RomFits();
