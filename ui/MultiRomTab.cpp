@@ -13,10 +13,10 @@
 #include "ui/multirom/GradientGauge.h"
 #include "ui/multirom/LibraryFeedController.h"
 #include "ui/multirom/ListGridController.h"
+#include "ui/multirom/ListViewConnections.h"
 #include "ui/multirom/ShareWarningWindow.h"
 #include "ui/multirom/SpaceDisplayPresenter.h"
 #include "ui/multirom/SummaryStripDropTarget.h"
-#include "ui/multirom/TabListHooks.h"
 #include "ui/patches/PatchesPanel.h"
 #include "ui/play/PlayLauncher.h"
 
@@ -74,9 +74,8 @@ MultiRomTab::MultiRomTab(Services services)
         std::vector<QWidget*>{strip.root, strip.spaceGauge, strip.gameCounter, strip.spaceLabel,
                               strip.sramLabel},
         strip.root);
-    m_hooks = std::make_unique<multiromui::TabListHooks>(m_presenter.get(), m_grid, m_shareWarning,
-                                                         static_cast<multirom::ListHooks*>(this));
-    m_list.setHooks(m_hooks.get());
+    multiromui::connectListViews(m_list, *m_grid, *m_presenter, *m_shareWarning);
+    wireListSignals();
     m_grid->setClearCommand([this] { clearList(); });
     m_saveState.markSaved(m_list);
     wireCommands();
@@ -84,7 +83,8 @@ MultiRomTab::MultiRomTab(Services services)
 }
 
 MultiRomTab::~MultiRomTab() {
-    m_list.setHooks(nullptr);
+    // Nothing the list says while the tab is taken down reaches the widgets that go with it.
+    QObject::disconnect(&m_list, nullptr, nullptr, nullptr);
     // The views outlive the tab; they must not keep pointers to its models.
     m_s.window.lowerTabs().multiRomGrid->setModel(nullptr);
     m_s.window.upperTabs().libraryGrid->setModel(nullptr);
@@ -116,6 +116,22 @@ void MultiRomTab::wireCommands() {
     for (DropTarget target : {DropTarget::MultiRom, DropTarget::CompactStrip})
         QObject::connect(m_s.window.dropFilter(target), &FileDropFilter::filesDropped, &m_receiver,
                          [this](const QStringList& paths) { m_list.DropFiles(paths); });
+}
+
+void MultiRomTab::wireListSignals() {
+    using multirom::MultiRomList;
+    QObject::connect(&m_list, &MultiRomList::libraryRowsChanged, &m_receiver,
+                     [this] { m_s.window.repaintLibraryGrid(); });
+    QObject::connect(&m_list, &MultiRomList::selectionChanged, &m_receiver,
+                     [this](int row) { rebuildPatchPanel(row); });
+    QObject::connect(&m_list, &MultiRomList::patchesOfRowDue, &m_receiver,
+                     [this](int row) { rebuildPatchPanel(row); });
+    QObject::connect(&m_list, &MultiRomList::patchesCleared, &m_receiver,
+                     [this] { clearPatchPanel(); });
+    QObject::connect(&m_list, &MultiRomList::filesTooLarge, &m_receiver,
+                     [this](const QStringList& paths) { tellFilesTooLarge(paths); });
+    QObject::connect(&m_list, &MultiRomList::spaceDisplayChanged, &m_receiver,
+                     [this] { markSaveLosses(); });
 }
 
 void MultiRomTab::wireUndo() {
@@ -206,14 +222,6 @@ void MultiRomTab::playMultiRom() {
                           m_listFile);
 }
 
-void MultiRomTab::repaintLibrary() {
-    m_s.window.repaintLibraryGrid();
-}
-
-void MultiRomTab::selectionChanged(int row) {
-    rebuildPatchPanel(row);
-}
-
 void MultiRomTab::rebuildPatchPanel(int row) {
     if (row < 1 || row > m_entries.count()) {
         clearPatchPanel();
@@ -225,7 +233,7 @@ void MultiRomTab::rebuildPatchPanel(int row) {
         m_entries.cell(row, Column::Title)});
 }
 
-void MultiRomTab::filesTooLarge(const QStringList& paths) {
+void MultiRomTab::tellFilesTooLarge(const QStringList& paths) {
     m_s.messages.show(QStringLiteral("TALVIK"),
                       QStringLiteral("Not added to the MultiROM list, as larger than the largest "
                                      "cartridge (8 MB):\n") +
@@ -237,7 +245,7 @@ void MultiRomTab::clearPatchPanel() {
     m_s.patchesPanel.showRomPatches(std::nullopt);
 }
 
-void MultiRomTab::spaceDisplayChanged(const multirom::SpaceDisplay&) {
+void MultiRomTab::markSaveLosses() {
     const std::vector<multirom::SaveLoss>& losses = m_list.sramLayout().losses;
     if (losses == m_markedLosses && m_list.sramBanks() == m_markedBanks) return;
     m_markedLosses = losses;
