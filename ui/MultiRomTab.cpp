@@ -29,14 +29,6 @@
 
 namespace talvik::ui {
 
-namespace {
-
-QAction* menuAction(QMenu* menu, const char* name) {
-    return menu->findChild<QAction*>(QLatin1String(name));
-}
-
-}  // namespace
-
 MultiRomTab::MultiRomTab(Services services)
     : m_s(std::move(services)),
       m_list(m_entries, m_s.library.rows, m_s.settings, m_s.app, m_s.patches, m_s.pump, m_s.log),
@@ -55,9 +47,10 @@ MultiRomTab::MultiRomTab(Services services)
     libraryGrid->setModel(&m_libraryModel);
 
     m_grid = new multiromui::ListGridController(m_list, listGrid, m_s.library.rowOrder);
-    m_grid->setContextMenu(window.menus().multiRom);
+    const PopupMenus& menus = window.menus();
+    m_grid->setContextMenu(*menus.multiRom, *menus.removeRom, *menus.clearList);
     m_feed = new multiromui::LibraryFeedController(m_list, libraryGrid, m_s.library.rowOrder);
-    m_feed->connectMenu(window.menus().library);
+    m_feed->connectMenu(*menus.addToMultiRom, *menus.addToMultiRomUnstripped);
 
     m_presenter = std::make_unique<multiromui::SpaceDisplayPresenter>(
         std::vector<multiromui::AccountingPlace>{
@@ -92,24 +85,20 @@ MultiRomTab::~MultiRomTab() {
 
 void MultiRomTab::wireCommands() {
     const LowerTabs& lower = m_s.window.lowerTabs();
-    QMenu* menu = m_s.window.menus().multiRom;
+    const PopupMenus& menus = m_s.window.menus();
     QObject::connect(lower.loadList, &QToolButton::clicked, &m_receiver, [this] { loadList(); });
-    QObject::connect(menuAction(menu, "LoadListAction"), &QAction::triggered,
-                     [this] { loadList(); });
+    QObject::connect(menus.loadList, &QAction::triggered, [this] { loadList(); });
     QObject::connect(lower.saveList, &QToolButton::clicked, &m_receiver, [this] { saveList(); });
-    QObject::connect(menuAction(menu, "SaveListAction"), &QAction::triggered,
-                     [this] { saveList(); });
+    QObject::connect(menus.saveList, &QAction::triggered, [this] { saveList(); });
     QObject::connect(lower.deleteFromList, &QToolButton::clicked, &m_receiver,
                      [this] { m_list.RemoveSelectedEntry(); });
     QObject::connect(lower.clearList, &QToolButton::clicked, &m_receiver, [this] { clearList(); });
     QObject::connect(lower.buildImage, &QToolButton::clicked, &m_receiver,
                      [this] { saveImageToDisk(); });
-    QObject::connect(menuAction(menu, "SaveMultiRomAction"), &QAction::triggered,
-                     [this] { saveImageToDisk(); });
+    QObject::connect(menus.saveMultiRom, &QAction::triggered, [this] { saveImageToDisk(); });
     QObject::connect(lower.playMultiRom, &QToolButton::clicked, &m_receiver,
                      [this] { playMultiRom(); });
-    QObject::connect(menuAction(menu, "PlayMultiRomAction"), &QAction::triggered,
-                     [this] { playMultiRom(); });
+    QObject::connect(menus.playMultiRom, &QAction::triggered, [this] { playMultiRom(); });
     QObject::connect(lower.tabs, &QTabWidget::currentChanged, &m_receiver, [this](int index) {
         if (index == static_cast<int>(LowerTab::Patches)) rebuildPatchPanel(m_list.selectedRow());
     });
@@ -143,9 +132,8 @@ void MultiRomTab::wireUndo() {
     undo->setEnabled(false);
     m_s.window.addAction(undo);
     QMenu* menu = m_s.window.menus().multiRom;
-    QAction* clear = menuAction(menu, "ClearListAction");
     const QList<QAction*> items = menu->actions();
-    const qsizetype after = items.indexOf(clear) + 1;
+    const qsizetype after = items.indexOf(m_s.window.menus().clearList) + 1;
     menu->insertAction(after < items.size() ? items[after] : nullptr, undo);
     QObject::connect(undo, &QAction::triggered, &m_receiver, [this] { m_undo.undo(); });
     m_undo.setChangeListener([this, undo] { undo->setEnabled(m_undo.canUndo()); });

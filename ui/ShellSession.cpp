@@ -224,10 +224,12 @@ void ShellSession::wireSramTab() {
         sram::SramEnvironment{xChanger(), m_state, m_startup->settings(), m_pump}, m_log,
         m_dialogs);
     const UpperTabs& upper = m_window->upperTabs();
+    const PopupMenus& menus = m_window->menus();
     // The grid owns its controller; its model is in place before the stored widths are applied.
     new sramui::SramTabController(
         sramui::SramTabWidgets{*upper.sramGrid, *upper.sramToPc, *upper.pcToSram, *upper.sramStatus,
-                               *m_window->menus().sram},
+                               *menus.sram, *menus.loadMarkedSram, *menus.saveMarkedSram,
+                               *menus.reanalyseCart},
         *m_sramManager);
     m_sramTabScan = std::make_unique<sram::SramTabScan>(*m_sramManager, [this] {
         return m_window->upperTabs().tabs->currentIndex() == static_cast<int>(UpperTab::Sram);
@@ -291,8 +293,7 @@ void ShellSession::wireLink() {
     m_linkController->addFlashMultiRomTrigger(lower.flashMultiRom);
     m_linkController->addFlashMultiRomTrigger(lower.flashFromPatches);
     m_linkController->addFlashMultiRomTrigger(m_window->compactStrip().flashMultiRom);
-    m_linkController->addFlashMultiRomTrigger(
-        m_window->menus().multiRom->findChild<QAction*>(QStringLiteral("FlashMultiRomAction")));
+    m_linkController->addFlashMultiRomTrigger(m_window->menus().flashMultiRom);
 
     StartupHooks& hooks = m_startup->hooks();
     hooks.choosePort = [this](const Settings& settings, std::uint16_t storedPortAddr) {

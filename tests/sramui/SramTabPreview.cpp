@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     ui::PopupMenus menus = ui::buildPopupMenus(&window);
     new sramui::SramTabController(
         sramui::SramTabWidgets{*tabs.sramGrid, *tabs.sramToPc, *tabs.pcToSram, *tabs.sramStatus,
-                               *menus.sram},
+                               *menus.sram, *menus.loadMarkedSram, *menus.saveMarkedSram,
+                               *menus.reanalyseCart},
         bench.manager);
     tabs.tabs->setCurrentIndex(static_cast<int>(ui::UpperTab::Sram));
     window.move(0, 0);
