@@ -12,14 +12,15 @@ QString mismatchText(std::optional<std::uint32_t> address) {
 
 }  // namespace
 
-QString bankFailureText(BankResult result, std::uint8_t flashType,
+QString bankFailureText(BankResult result, chips::FlashType flashType,
                         std::optional<std::uint32_t> mismatch) {
     switch (result) {
         case BankResult::Ok:
             return QStringLiteral("written");
         case BankResult::StatusBit5:
-            return flashType == 64 ? QStringLiteral("the block erase failed")
-                                   : QStringLiteral("the chip reported a failure (status bit 5)");
+            return flashType == chips::FlashType::Mbit64
+                       ? QStringLiteral("the block erase failed")
+                       : QStringLiteral("the chip reported a failure (status bit 5)");
         case BankResult::StatusBit4:
             return QStringLiteral("the chip reported a program failure (status bit 4)");
         case BankResult::PageNotWritten:

@@ -20,14 +20,7 @@ void EraseUnitWriter::start(const QByteArray& image, int banks, bool onlyChanged
 }
 
 QString EraseUnitWriter::unitName() const {
-    switch (m_link.flashType()) {
-        case 4:
-            return QStringLiteral("pages of 256 bytes");
-        case 16:
-            return QStringLiteral("sectors of 128 KB");
-        default:
-            return QStringLiteral("blocks of 128 KB");
-    }
+    return QString::fromLatin1(chips::flashChip(m_link.flashType()).eraseUnitName);
 }
 
 void EraseUnitWriter::loadImageBank(int bank, std::uint8_t* into) const {
@@ -58,11 +51,11 @@ BankResult EraseUnitWriter::writeBank(std::uint16_t bank) {
     // A bank beyond the chip is the writer's to refuse, without a port access.
     if (bank >= m_link.bankCount()) return m_writer.writeFlashBank(bank);
     switch (m_link.flashType()) {
-        case 4:
+        case FlashType::Mbit4:
             return writeBank4M(bank);
-        case 16:
+        case FlashType::Mbit16:
             return writeBank16M(bank);
-        case 64:
+        case FlashType::Mbit64:
             return writeBank64M(bank);
         default:
             loadImageBank(bank, m_buffer.bytes.data());

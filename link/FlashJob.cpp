@@ -34,19 +34,6 @@ QString fileNameOf(const QString& path) {
 FlashJob::FlashJob(XChangerLink& link, MessageBoxPort& messages)
     : m_link(link), m_messages(messages), m_writer(link), m_units(link, m_writer) {}
 
-std::int64_t FlashJob::chipBytes(std::uint8_t flashType) {
-    switch (flashType) {
-        case 4:
-            return 524288;
-        case 16:
-            return 2097152;
-        case 64:
-            return 8388608;
-        default:
-            return 0;
-    }
-}
-
 void FlashJob::refuse(const QString& logLine, const QString& dialogText) {
     m_link.log().append(logLine);
     m_messages.show(QStringLiteral("Error"), dialogText, MessageIcon::Error, MessageButtons::Ok);
@@ -62,7 +49,7 @@ bool FlashJob::linkReady() {
     if (!m_link.enabled())
         fail("FLASH ERROR: X-Changer not enabled.", "ERROR: X-Changet not enabled.");
     if (failed) return false;
-    if (m_link.flashType() == 0)
+    if (m_link.flashType() == FlashType::None)
         fail("FLASH ERROR: No Flashcart inserted.", "ERROR: No Flashcart inserted.");
     return !failed;
 }
@@ -150,7 +137,6 @@ FlashOutcome FlashJob::runBanks(const QString& name, const QByteArray& image, st
         ++i;
         if (result == BankResult::Ok && !lost) ++m_totals.banks;
     } while (i <= banks - 1 && result == BankResult::Ok && !lost && !app.abortRequested);
-    m_lastResult = result;
     // Once a bank has gone out, a job that stops leaves part of the new image over the old.
     const bool stopped = lost || app.abortRequested || result != BankResult::Ok;
     m_link.updatePanel([&](CartPanel& panel) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chips/FlashChips.h"
 #include "link/EraseUnitWriter.h"
 #include "link/FlashSaveKeeper.h"
 #include "link/FlashWriter.h"
@@ -81,12 +82,11 @@ public:
 
     // The name the log gives the MultiROM image.
     static QString multiRomImageName() { return QStringLiteral("talvik.gbc"); }
-    // Flash bytes of the chip of `flashType`; 0 for none.
-    static std::int64_t chipBytes(std::uint8_t flashType);
+    // Flash bytes of the chip of `type`: 0 for none, so that no image fits it.
+    static std::int64_t chipBytes(chips::FlashType type) { return chips::flashChip(type).bytes; }
 
     // The bank that failed (counted from 1), after a WriteError.
     int failedBankNumber() const { return m_failedBank; }
-    BankResult lastResult() const { return m_lastResult; }
     // Of the last job that reached its banks.
     const FlashTotals& totals() const { return m_totals; }
     // The same job's erase units: compared with the cartridge, left as they were, written.
@@ -124,7 +124,6 @@ private:
     FlashSaveKeeper* m_saves = nullptr;
     bool m_askBeforeOverwrite = false;
     int m_failedBank = 0;
-    BankResult m_lastResult = BankResult::Ok;
     FlashTotals m_totals;
 };
 

@@ -8,30 +8,6 @@
 
 namespace talvik::link {
 
-QString bankResultName(BankResult result) {
-    switch (result) {
-        case BankResult::Ok:
-            return QStringLiteral("ok");
-        case BankResult::StatusBit5:
-            return QStringLiteral("status bit 5");
-        case BankResult::StatusBit4:
-            return QStringLiteral("status bit 4");
-        case BankResult::PageNotWritten:
-            return QStringLiteral("page not written");
-        case BankResult::NoFlashChip:
-            return QStringLiteral("no flash chip");
-        case BankResult::ChipNotReady:
-            return QStringLiteral("chip not ready");
-        case BankResult::BankDiffers:
-            return QStringLiteral("bank differs");
-        case BankResult::BankOutOfRange:
-            return QStringLiteral("bank out of range");
-        case BankResult::StatusTimeout:
-            return QStringLiteral("status time-out");
-    }
-    return QStringLiteral("unknown");
-}
-
 FlashWriter::FlashWriter(XChangerLink& link)
     : m_link(link), m_bus(link.bus()), m_io(link.io()), m_buffer(link.buffer()) {}
 
@@ -47,12 +23,11 @@ BankResult FlashWriter::verified(std::uint16_t bank) {
     return BankResult::BankDiffers;
 }
 
-std::optional<BankResult> FlashWriter::refusal(std::uint16_t bank, std::uint8_t only) const {
+std::optional<BankResult> FlashWriter::refusal(std::uint16_t bank, FlashType only) const {
     const FlashType type = m_link.flashType();
-    if (type != 4 && type != 16 && type != 64) return BankResult::NoFlashChip;
-    if (only != 0 && type != only) return BankResult::NoFlashChip;
-    const int lastBank = type == 4 ? 31 : type == 16 ? 127 : 511;
-    if (bank > lastBank) return BankResult::BankOutOfRange;
+    if (type == FlashType::None) return BankResult::NoFlashChip;
+    if (only != FlashType::None && type != only) return BankResult::NoFlashChip;
+    if (bank >= chips::flashChip(type).banks) return BankResult::BankOutOfRange;
     return std::nullopt;
 }
 
@@ -66,15 +41,15 @@ BankResult FlashWriter::writeFlashBank(std::uint16_t bank) {
     const FlashType type = m_link.flashType();
     beginBank();
 
-    if (bank == 0 && type == 16 && EraseBeforeWrite16M) {
+    if (bank == 0 && type == FlashType::Mbit16 && EraseBeforeWrite16M) {
         // A failed chip erase shows up in the page writes that follow; they verify themselves.
         eraseChip16M();
         m_io.waitPumping(10);
     }
     switch (type) {
-        case 4:
+        case FlashType::Mbit4:
             return write4M(bank, BankPages().set());
-        case 16:
+        case FlashType::Mbit16:
             return write16M(bank);
         default:
             return write64M(bank);
@@ -99,7 +74,7 @@ bool FlashWriter::toggleSettles4M() {
 }
 
 BankResult FlashWriter::writePages4M(std::uint16_t bank, const BankPages& pages) {
-    if (const std::optional<BankResult> refused = refusal(bank, 4)) return *refused;
+    if (const std::optional<BankResult> refused = refusal(bank, FlashType::Mbit4)) return *refused;
     beginBank();
     return write4M(bank, pages);
 }
@@ -178,7 +153,8 @@ BankResult FlashWriter::eraseChip16M() {
 
 BankResult FlashWriter::eraseSector16M(std::uint8_t sector) {
     constexpr std::uint8_t kBanksPerSector = 8;
-    if (const std::optional<BankResult> refused = refusal(sector * kBanksPerSector, 16))
+    if (const std::optional<BankResult> refused =
+            refusal(sector * kBanksPerSector, FlashType::Mbit16))
         return *refused;
     beginBank();
     // The sector address goes with the last cycle; the chip decodes its word address bits 16-19.
@@ -200,7 +176,7 @@ BankResult FlashWriter::eraseSector16M(std::uint8_t sector) {
 }
 
 BankResult FlashWriter::writeErased16M(std::uint16_t bank) {
-    if (const std::optional<BankResult> refused = refusal(bank, 16)) return *refused;
+    if (const std::optional<BankResult> refused = refusal(bank, FlashType::Mbit16)) return *refused;
     beginBank();
     return write16M(bank);
 }

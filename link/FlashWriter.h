@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QString>
+#include "chips/FlashChips.h"
+
 #include <bitset>
 #include <cstdint>
 #include <optional>
@@ -24,8 +25,6 @@ enum class BankResult : std::uint8_t {
     BankOutOfRange = 9,
     StatusTimeout = 13,  // 16 MBit: not ready without error within 2000 ms
 };
-
-QString bankResultName(BankResult result);
 
 // Fixed switches of the 16 MBit writer.
 inline constexpr bool EraseBeforeWrite16M = true;
@@ -98,9 +97,10 @@ public:
     }
 
 private:
-    // NoFlashChip without a recognised chip (or another than `only`, when not 0),
+    // NoFlashChip without a recognised chip (or another than `only`, when not None),
     // BankOutOfRange for a bank beyond it; nothing when the bank may be written.
-    std::optional<BankResult> refusal(std::uint16_t bank, std::uint8_t only = 0) const;
+    std::optional<BankResult> refusal(std::uint16_t bank,
+                                      chips::FlashType only = chips::FlashType::None) const;
     // Before a bank's port traffic: no mismatch yet, and the device counted as answering.
     void beginBank();
     BankResult write4M(std::uint16_t bank, const BankPages& pages);

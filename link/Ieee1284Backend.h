@@ -44,7 +44,6 @@ public:
     std::optional<QString> portFailure() const override { return m_failure; }
     void acknowledgePortFailure() override;
 
-    int portCount() const { return static_cast<int>(m_ports.size()); }
     // Base address of the port behind a device such as /dev/parport0, or of "parport0".
     std::optional<std::uint16_t> baseOfDevice(const QString& device) const;
     // Opens and claims the port at `base` now rather than at its first access, so that a port

@@ -14,19 +14,6 @@ QString hexBase(std::uint16_t base) {
     return QStringLiteral("%1").arg(base, 4, 16, QLatin1Char('0')).toUpper();
 }
 
-std::uint16_t banksOf(FlashType type) {
-    switch (type) {
-        case 4:
-            return 32;
-        case 16:
-            return 128;
-        case 64:
-            return 512;
-        default:
-            return 0;
-    }
-}
-
 }  // namespace
 
 XChangerLink::XChangerLink(PortIo& io, Log& log, AppState& app, const Settings& settings)
@@ -103,7 +90,7 @@ void XChangerLink::disableLink() {
 }
 
 FlashType XChangerLink::detectFlashType() {
-    m_flashType = 0;
+    m_flashType = FlashType::None;
 
     m_bus.flashCommandPlain(0x5555, 0xAA);
     m_bus.flashCommandPlain(0x2AAA, 0x55);
@@ -122,10 +109,10 @@ FlashType XChangerLink::detectFlashType() {
         m_bus.flashCommandPlain(0x5555, 0xAA);
         m_bus.flashCommandPlain(0x2AAA, 0x55);
         m_bus.flashCommandPlain(0x5555, 0xF0);
-        m_flashType = 4;
+        m_flashType = FlashType::Mbit4;
     }
 
-    if (m_flashType == 0) {
+    if (m_flashType == FlashType::None) {
         m_bus.flashCommand16M(0x5555, 0xAA);
         m_bus.flashCommand16M(0x2AAA, 0x55);
         m_bus.flashCommand16M(0x5555, 0x90);
@@ -138,10 +125,10 @@ FlashType XChangerLink::detectFlashType() {
         m_bus.flashCommand16M(0x5555, 0xAA);
         m_bus.flashCommand16M(0x2AAA, 0x55);
         m_bus.flashCommand16M(0x5555, 0xF0);
-        if (match) m_flashType = 16;
+        if (match) m_flashType = FlashType::Mbit16;
     }
 
-    if (m_flashType == 0) {
+    if (m_flashType == FlashType::None) {
         m_bus.resetDevice();
         m_bus.flashCommand64M(0, 0x98);
         for (int k = 0; k <= 64; ++k) {
@@ -151,11 +138,11 @@ FlashType XChangerLink::detectFlashType() {
         const auto& q = m_buffer.bytes;
         if (q[0] == 0x89 && q[1] == 0x15 && q[16] == 'Q' && q[17] == 'R' && q[18] == 'Y') {
             m_bus.flashCommand64M(0, 0xFF);
-            m_flashType = 64;
+            m_flashType = FlashType::Mbit64;
         }
     }
 
-    m_bankCount = banksOf(m_flashType);
+    m_bankCount = chips::flashChip(m_flashType).banks;
     return m_flashType;
 }
 
@@ -208,9 +195,9 @@ std::uint8_t XChangerLink::verifyBank(std::uint16_t bank) {
 
 void XChangerLink::showFlashPictures(FlashType type) {
     updatePanel([type](CartPanel& panel) {
-        panel.flash4Shown = type == 4;
-        panel.flash16Shown = type == 16;
-        panel.flash64Shown = type == 64;
+        panel.flash4Shown = type == FlashType::Mbit4;
+        panel.flash16Shown = type == FlashType::Mbit16;
+        panel.flash64Shown = type == FlashType::Mbit64;
     });
 }
 
@@ -276,21 +263,21 @@ void XChangerLink::scanTick() {
         if (m_found) {
             detectFlashType();
         } else {
-            m_flashType = 0;
+            m_flashType = FlashType::None;
         }
 
-        int cart = m_flashType;
-        if (m_flashType == 0) {
-            showFlashPictures(0);
+        int cart = chips::mbitOf(m_flashType);
+        if (m_flashType == FlashType::None) {
+            showFlashPictures(FlashType::None);
             if (method != ScanMethod::None) {
                 const bool plain = library::LogoMatches(readBankHeader(0));
                 updatePanel([plain](CartPanel& panel) { panel.plainCartShown = plain; });
                 if (plain) cart = -1;
             }
         } else {
-            m_app.cartSizeMbit = m_flashType;
+            m_app.cartSizeMbit = static_cast<std::uint8_t>(chips::mbitOf(m_flashType));
             if (m_announceSize) {
-                m_log.append(QString::number(m_flashType) +
+                m_log.append(QString::number(chips::mbitOf(m_flashType)) +
                              QStringLiteral(" MBit catridge inserted."));
                 m_announceSize = false;
             }

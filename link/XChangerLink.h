@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chips/FlashChips.h"
 #include "library/GbHeader.h"
 #include "link/BankBuffer.h"
 #include "link/CartPanel.h"
@@ -18,8 +19,7 @@ struct Settings;
 
 namespace talvik::link {
 
-// Flash size code of the inserted cartridge: 0 none recognised, else MBit.
-using FlashType = std::uint8_t;
+using chips::FlashType;
 
 // Settings values of the port search.
 enum class ScanMethod : std::uint8_t { Auto = 1, Port378 = 2, Port278 = 3, UserPort = 4, None = 5 };
@@ -124,7 +124,7 @@ private:
 
     bool m_found = false;
     bool m_enabled = false;
-    FlashType m_flashType = 0;
+    FlashType m_flashType = FlashType::None;
     std::uint16_t m_bankCount = 0;
     bool m_scanRunning = false;
     bool m_tickOnStack = false;

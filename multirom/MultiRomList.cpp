@@ -252,8 +252,8 @@ std::int64_t MultiRomList::totalBytes() const {
 }
 
 int MultiRomList::sramBanks() const {
-    return SramBanksOfCart(m_detected != CartSize::None ? static_cast<int>(m_detected)
-                                                        : m_app->cartSizeMbit);
+    return SramBanksOfCart(m_detected != FlashType::None ? chips::mbitOf(m_detected)
+                                                         : m_app->cartSizeMbit);
 }
 
 SaveLoss MultiRomList::saveLoss(int row) const {
@@ -318,10 +318,6 @@ const SpaceDisplay& MultiRomList::RefreshSpaceDisplay() {
     m_app->cartSizeMbit = m_display.cartSizeMbit;
     Q_EMIT spaceDisplayChanged(m_display);
     return m_display;
-}
-
-void MultiRomList::setDetectedCartSize(int mbit) {
-    m_detected = CartSizeFromMbit(mbit);
 }
 
 void MultiRomList::appendDragged(const std::vector<int>& selectedLibrary) {

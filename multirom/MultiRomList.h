@@ -72,8 +72,8 @@ public:
     void SyncShareFromLibrary();
     const SpaceDisplay& RefreshSpaceDisplay();
 
-    // The link's entry point: the flash size of the cartridge it sees (0 for none, 4, 16, 64).
-    void setDetectedCartSize(int mbit);
+    // The link's entry point: the flash chip of the cartridge it sees.
+    void setDetectedCartSize(FlashType type) { m_detected = type; }
 
     bool RomFits() const { return m_display.romFits; }
     const SpaceDisplay& spaceDisplay() const { return m_display; }
@@ -154,7 +154,7 @@ private:
     const palette::PaletteDatabase* m_palettes = &m_noPalettes;
     QChar m_separator = QLatin1Char('.');
     int m_selected = 0;
-    CartSize m_detected = CartSize::None;
+    FlashType m_detected = FlashType::None;
     SpaceDisplay m_display = InitialSpaceDisplay();
     SramLayout m_sramLayout;
     // The keys of the games without a save at the last refresh; an add warns of the others.

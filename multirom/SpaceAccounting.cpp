@@ -9,35 +9,14 @@ namespace talvik::multirom {
 
 namespace {
 
-std::int64_t CapacityBytes(std::uint8_t cartSizeMbit) {
-    switch (cartSizeMbit) {
-        case 4:
-            return 524288;
-        case 16:
-            return 2097152;
-        case 64:
-            return 8388608;
-        default:
-            break;
-    }
-    return 1;
+// What the gauge divides by: a size no chip has (a stored number of no cartridge) counts as one
+// byte, so that the gauge shows any list as too much instead of dividing by zero.
+std::int64_t GaugeCapacityBytes(std::uint8_t cartSizeMbit) {
+    const FlashType type = chips::flashTypeFromMbit(cartSizeMbit);
+    return type == FlashType::None ? 1 : chips::flashChip(type).bytes;
 }
 
 }  // namespace
-
-CartSize CartSizeFromMbit(int mbit) {
-    switch (mbit) {
-        case 4:
-            return CartSize::Mbit4;
-        case 16:
-            return CartSize::Mbit16;
-        case 64:
-            return CartSize::Mbit64;
-        default:
-            break;
-    }
-    return CartSize::None;
-}
 
 SpaceDisplay InitialSpaceDisplay() {
     SpaceDisplay display;
@@ -104,8 +83,8 @@ SpaceDisplay ComputeSpaceDisplay(const SpaceInputs& in) {
     display.romText = QStringLiteral("ROM: ") + FractionText(used, in.decimalSeparator) +
                       QStringLiteral(" Mbit used.");
     display.cartSizeMbit = in.lastCartSizeMbit;
-    if (in.detected != CartSize::None) {
-        display.cartSizeMbit = static_cast<std::uint8_t>(in.detected);
+    if (in.detected != FlashType::None) {
+        display.cartSizeMbit = static_cast<std::uint8_t>(chips::mbitOf(in.detected));
         const double free = static_cast<double>(display.cartSizeMbit) - used;
         display.romFits = free >= 0;
         if (display.romFits)
@@ -117,7 +96,7 @@ SpaceDisplay ComputeSpaceDisplay(const SpaceInputs& in) {
         display.romColour = display.romFits ? LabelColour::WindowText : LabelColour::Red;
     }
 
-    const std::int64_t capacity = CapacityBytes(display.cartSizeMbit);
+    const std::int64_t capacity = GaugeCapacityBytes(display.cartSizeMbit);
     if (in.totalBytes > capacity) {
         display.gauge = 100;
         display.gaugeFrom = kRed;

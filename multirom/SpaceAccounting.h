@@ -1,16 +1,14 @@
 #pragma once
 
+#include "chips/FlashChips.h"
+
 #include <QChar>
 #include <QString>
 #include <cstdint>
 
 namespace talvik::multirom {
 
-// The cartridge the link detected, by its flash size in MBit.
-enum class CartSize : std::uint8_t { None = 0, Mbit4 = 4, Mbit16 = 16, Mbit64 = 64 };
-
-// 4, 16 and 64 name a cartridge; anything else is none.
-CartSize CartSizeFromMbit(int mbit);
+using chips::FlashType;
 
 // A colour as the window system takes it: 0x00BBGGRR.
 struct Rgb {
@@ -59,8 +57,8 @@ struct SpaceInputs {
     // Games that will run without their saves once the list is flashed (SaveLoss::NoArea); those
     // without room on the cartridge are what "too much" tells.
     int lostSaves = 0;
-    CartSize detected = CartSize::None;
-    std::uint8_t lastCartSizeMbit = 64;  // "LastEEPROM_type", used while no cartridge is there
+    FlashType detected = FlashType::None;  // what the link sees
+    std::uint8_t lastCartSizeMbit = 64;    // "LastEEPROM_type", used while no cartridge is there
     QChar decimalSeparator = QLatin1Char('.');
 };
 

@@ -46,7 +46,8 @@ CommonArea CommonAreaOf(const std::vector<SramNeed>& entries) {
 }  // namespace
 
 int SramBanksOfCart(int cartSizeMbit) {
-    return cartSizeMbit == 4 ? kSramBanks4Mbit : kSramBanks;
+    const chips::FlashType type = chips::flashTypeFromMbit(cartSizeMbit);
+    return type == chips::FlashType::None ? kSramBanks : chips::flashChip(type).sramBanks;
 }
 
 int SramLayout::count(SaveLoss loss) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chips/FlashChips.h"
+
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -8,11 +10,12 @@ namespace talvik::multirom {
 
 // A Doctor GB cartridge has 16 SRAM banks of 8 KB for all games of a MultiROM; the 4 MBit card
 // serves only the first four of them.
-inline constexpr int kSramBanks = 16;
-inline constexpr int kSramBanks4Mbit = 4;
+inline constexpr int kSramBanks = chips::flashChip(chips::FlashType::Mbit64).sramBanks;
+inline constexpr int kSramBanks4Mbit = chips::flashChip(chips::FlashType::Mbit4).sramBanks;
 inline constexpr int kSramBankKbit = 64;
 
-// The SRAM banks a cartridge of `cartSizeMbit` serves: 4 for a 4 MBit card, 16 for any other.
+// The SRAM banks a cartridge of `cartSizeMbit` serves: 4 for a 4 MBit card, 16 for any other,
+// a size no chip has (none seen, an odd stored number) included.
 int SramBanksOfCart(int cartSizeMbit);
 
 // Kind of a game's SRAM as the menu table records it.

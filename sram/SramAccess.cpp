@@ -13,15 +13,7 @@ constexpr std::uint8_t kControlWrite = 0x01;
 }  // namespace
 
 std::uint16_t sramBankLimit(link::FlashType flashType) {
-    switch (flashType) {
-        case 4:
-            return 4;
-        case 16:
-        case 64:
-            return 16;
-        default:
-            return 0;
-    }
+    return chips::flashChip(flashType).sramBanks;
 }
 
 bool sramBankServed(std::uint16_t limit, int bank) {

@@ -26,9 +26,9 @@
 #include "ui/multirom/RowDragMime.h"
 #include "ui/options/OptionsDialog.h"
 #include "ui/patches/PatchesPanel.h"
+#include "ui/play/PlayLauncher.h"
 #include "ui/sram/SramColumnWidths.h"
 #include "ui/sram/SramTabController.h"
-#include "ui/play/PlayLauncher.h"
 
 #include <QAction>
 #include <QApplication>
@@ -239,7 +239,8 @@ void ShellSession::wireSramTab() {
 
 void ShellSession::refreshSpaceDisplay() {
     multirom::MultiRomList& list = m_multiRomTab->list();
-    list.setDetectedCartSize(xChanger().enabled() ? static_cast<int>(xChanger().flashType()) : 0);
+    list.setDetectedCartSize(xChanger().enabled() ? xChanger().flashType()
+                                                  : chips::FlashType::None);
     list.RefreshSpaceDisplay();
 }
 
@@ -366,10 +367,10 @@ void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {
     hooks.writeCache = [this] {
         QString error;
         if (!m_libraryWiring->writeCache(&error))
-            m_messages.show(QStringLiteral("TALVIK"),
-                            QStringLiteral("WARNING: the library cache could not be saved: ") +
-                                error,
-                            MessageIcon::Warning, MessageButtons::Ok);
+            m_messages.show(
+                QStringLiteral("TALVIK"),
+                QStringLiteral("WARNING: the library cache could not be saved: ") + error,
+                MessageIcon::Warning, MessageButtons::Ok);
     };
     // Parented to the library grid, whose menu it serves.
     new LibraryRomActions(LibraryRomActions::Services{
@@ -446,11 +447,12 @@ void ShellSession::end() {
     // The trace file is completed and the simulated cartridge keeps what the run wrote to it.
     QString error;
     if (!m_linkSession->finish(&error) && !error.isEmpty())
-        m_messages.show(QStringLiteral("TALVIK"),
-                        QStringLiteral("WARNING: the port trace or the virtual cartridge could not be "
-                                       "saved: ") +
-                            error,
-                        MessageIcon::Warning, MessageButtons::Ok);
+        m_messages.show(
+            QStringLiteral("TALVIK"),
+            QStringLiteral("WARNING: the port trace or the virtual cartridge could not be "
+                           "saved: ") +
+                error,
+            MessageIcon::Warning, MessageButtons::Ok);
 }
 
 }  // namespace talvik::ui

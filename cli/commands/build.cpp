@@ -33,7 +33,7 @@ struct BuildArgs {
     std::optional<bool> advancedMenu;
     QString fore;
     QString back;
-    int cartMbit = 0;  // 0: the stored "LastEEPROM_type"
+    FlashType cart = FlashType::None;  // None: the stored "LastEEPROM_type"
 };
 
 // '#' and three components from 00 to 31: what a Game Boy Color word holds.
@@ -64,8 +64,8 @@ QString Parse(const QStringList& args, BuildArgs& parsed) {
             (arg == QLatin1String("--fore") ? parsed.fore : parsed.back) = v;
         } else if (arg == QLatin1String("--cart") && hasValue) {
             const QString v = value();
-            parsed.cartMbit = CartSizeFromMbit(v.toInt()) == CartSize::None ? -1 : v.toInt();
-            if (parsed.cartMbit < 0)
+            parsed.cart = chips::flashTypeFromMbit(v.toInt());
+            if (parsed.cart == FlashType::None)
                 return QStringLiteral("--cart takes 4, 16 or 64, not '%1'").arg(v);
         } else if (arg.startsWith(QLatin1Char('-'))) {
             return QStringLiteral("unknown or incomplete option '%1'").arg(arg);
@@ -108,7 +108,7 @@ int Run(cli::CommandContext& context) {
         return cli::kExitFailure;
     }
     if (load != TmrLoad::Loaded) return cli::kExitFailure;
-    if (args.cartMbit != 0) composer.list().setDetectedCartSize(args.cartMbit);
+    if (args.cart != FlashType::None) composer.list().setDetectedCartSize(args.cart);
     const BuildOutcome outcome = SaveMultiRomImage(composer.list(), menu, menuRom, args.output);
     return outcome.written() ? cli::kExitOk : cli::kExitFailure;
 }

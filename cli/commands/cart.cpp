@@ -34,7 +34,7 @@ int run(cli::CommandContext& context) {
     link::XChangerLink& xchanger = console.link();
     console.requireXChanger();
     QJsonObject report{{"found", xchanger.enabled()},
-                       {"flashType", xchanger.flashType()},
+                       {"flashType", chips::mbitOf(xchanger.flashType())},
                        {"bankCount", xchanger.enabled() ? xchanger.bankCount() : 0}};
     if (xchanger.enabled()) {
         report["mode"] = xchanger.mode() == link::TransferMode::Epp ? "EPP" : "SPP";

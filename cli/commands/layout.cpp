@@ -77,10 +77,11 @@ void PrintText(QTextStream& out, const ImagePlan& plan, const Totals& totals) {
 int Run(cli::CommandContext& context) {
     QStringList args = context.args;
     const bool json = args.removeAll(QStringLiteral("--json")) > 0;
-    int cartMbit = 0;
+    FlashType cart = FlashType::None;
     if (const qsizetype at = args.indexOf(QStringLiteral("--cart")); at >= 0) {
-        cartMbit = at + 1 < args.size() ? args[at + 1].toInt() : 0;
-        if (CartSizeFromMbit(cartMbit) == CartSize::None) {
+        cart =
+            at + 1 < args.size() ? chips::flashTypeFromMbit(args[at + 1].toInt()) : FlashType::None;
+        if (cart == FlashType::None) {
             context.err << kUsage;
             return cli::kExitUsage;
         }
@@ -100,7 +101,7 @@ int Run(cli::CommandContext& context) {
     if (load != TmrLoad::Loaded) return cli::kExitFailure;
 
     MultiRomList& list = composer.list();
-    if (cartMbit != 0) list.setDetectedCartSize(cartMbit);
+    if (cart != FlashType::None) list.setDetectedCartSize(cart);
     const ImagePlan plan = PlanImage(list.entries(), list.sramBanks());
     if (plan.status == BuildResult::EmptyList || plan.status == BuildResult::BadSize) {
         context.err << plan.message << "\n";

@@ -52,15 +52,15 @@ TEST(DetectFlashType, EachChipByItsIdentificationCodes) {
         return head;
     };
     const std::vector<Case> cases{
-        {"W29C040", {0xDA, 0x46}, 4, 32, k4MEntry + k4MExit},
-        {"0xDA then a wrong second code", with({0xDA, 0x47, 0x00}, cfiQuery('X')), 0, 0,
-         k4MEntry + k16MQuery + QStringList{"98"}},
-        {"MX29F1610", {0x00, 0xC2, 0xF1}, 16, 128, k4MEntry + k16MQuery},
-        {"MX29F1610 with a wrong device code", with({0x00, 0xC2, 0xF2}, cfiQuery('X')), 0, 0,
-         k4MEntry + k16MQuery + QStringList{"98"}},
-        {"28F640J5", with({0x00, 0x00}, cfiQuery('Y')), 64, 512,
+        {"W29C040", {0xDA, 0x46}, FlashType::Mbit4, 32, k4MEntry + k4MExit},
+        {"0xDA then a wrong second code", with({0xDA, 0x47, 0x00}, cfiQuery('X')), FlashType::None,
+         0, k4MEntry + k16MQuery + QStringList{"98"}},
+        {"MX29F1610", {0x00, 0xC2, 0xF1}, FlashType::Mbit16, 128, k4MEntry + k16MQuery},
+        {"MX29F1610 with a wrong device code", with({0x00, 0xC2, 0xF2}, cfiQuery('X')),
+         FlashType::None, 0, k4MEntry + k16MQuery + QStringList{"98"}},
+        {"28F640J5", with({0x00, 0x00}, cfiQuery('Y')), FlashType::Mbit64, 512,
          k4MEntry + k16MQuery + QStringList{"98", "FF"}},
-        {"CFI without the Y", with({0x00, 0x00}, cfiQuery('X')), 0, 0,
+        {"CFI without the Y", with({0x00, 0x00}, cfiQuery('X')), FlashType::None, 0,
          k4MEntry + k16MQuery + QStringList{"98"}},
     };
     for (const Case& c : cases) {

@@ -52,7 +52,7 @@ struct FlashJobRules : ::testing::Test, ScriptedLink {
     }
     void insert4M() {
         port.reads = {0xDA, 0x46};
-        ASSERT_EQ(link.detectFlashType(), 4);
+        ASSERT_EQ(link.detectFlashType(), FlashType::Mbit4);
     }
     QString rom(const QString& name, int bytes) {
         return talvik::link::test::writeDenseRom(dir, name, bytes);
@@ -116,9 +116,9 @@ TEST_F(FlashJobRules, AFailingFirstBankEndsTheJobCleanly) {
     EXPECT_TRUE(messages.texts.isEmpty());
     QStringList lines = messagesLogged();
     EXPECT_FALSE(takeTotalsLine(lines, 0, false).isEmpty()) << lines.join('\n').toStdString();
-    EXPECT_EQ(lines, (QStringList{"", "Flashing \"full.gb\" : 524288 bytes (32 banks)",
-                                  "EEPROM write Error at bank 1: verify mismatch at 0x000000",
-                                  ""}));
+    EXPECT_EQ(lines,
+              (QStringList{"", "Flashing \"full.gb\" : 524288 bytes (32 banks)",
+                           "EEPROM write Error at bank 1: verify mismatch at 0x000000", ""}));
     EXPECT_EQ(job.failedBankNumber(), 1);
     EXPECT_EQ(link.panel().statusLabel, "Write Error");
     EXPECT_EQ(link.panel().windowTitle, "TALVIK");

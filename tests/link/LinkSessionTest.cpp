@@ -28,7 +28,7 @@ TEST(LinkSession, NamedPortWinsOverTheStoredMethodWithoutChangingIt) {
     EXPECT_TRUE(session.simulated());
     session.scan();
     EXPECT_TRUE(session.link().enabled());
-    EXPECT_EQ(session.link().flashType(), 64);
+    EXPECT_EQ(session.link().flashType(), FlashType::Mbit64);
     EXPECT_EQ(settings.ScanMethod, static_cast<std::uint8_t>(ScanMethod::None));
     ASSERT_TRUE(session.finish(&error)) << error.toStdString();
 }

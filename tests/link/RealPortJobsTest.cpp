@@ -36,8 +36,9 @@ void PrintTo(const Chip& chip, std::ostream* os) {
     *os << int(chip.type) << " MBit";
 }
 
-constexpr Chip kChips[] = {
-    {CartKind::Flash4M, 4, 32}, {CartKind::Flash16M, 16, 128}, {CartKind::Flash64M, 64, 512}};
+constexpr Chip kChips[] = {{CartKind::Flash4M, FlashType::Mbit4, 32},
+                           {CartKind::Flash16M, FlashType::Mbit16, 128},
+                           {CartKind::Flash64M, FlashType::Mbit64, 512}};
 
 // EPP through a device that answers EPP cycles, or SPP through one that does not.
 class BothModes : public ::testing::TestWithParam<bool> {
@@ -93,10 +94,11 @@ TEST_P(BothModes, FindsTheXChangerAndEveryChip) {
         EXPECT_EQ(r.link->flashType(), chip.type);
         EXPECT_EQ(r.link->bankCount(), chip.banks);
         EXPECT_EQ(r.messagesLogged(),
-                  (QStringList{spp() ? "X-Changer detected at $0378. Using SPP-mode."
-                                     : "X-Changer detected at $0378. Using EPP-mode.",
-                               "X-Changer enabled.",
-                               QStringLiteral("%1 MBit catridge inserted.").arg(chip.type)}));
+                  (QStringList{
+                      spp() ? "X-Changer detected at $0378. Using SPP-mode."
+                            : "X-Changer detected at $0378. Using EPP-mode.",
+                      "X-Changer enabled.",
+                      QStringLiteral("%1 MBit catridge inserted.").arg(chips::mbitOf(chip.type))}));
         EXPECT_EQ(r.backend->unansweredTransfers() > 0, spp())
             << "only the EPP probe of an SPP-only device goes unanswered";
     }
@@ -116,7 +118,7 @@ TEST_P(WholeChip, FlashedAndReadBack) {
     r.start();
     r.link->scanTick();
     ASSERT_EQ(r.link->flashType(), chip.type);
-    const bool shortened = spp && chip.type == 64;
+    const bool shortened = spp && chip.type == FlashType::Mbit64;
     const int jobBanks = shortened ? 64 : chip.banks;
     QTemporaryDir dir;
     const QString path = writeDenseRom(dir, QStringLiteral("whole.gb"), jobBanks * 16384);
@@ -156,8 +158,8 @@ TEST_P(WholeChip, FlashedAndReadBack) {
 INSTANTIATE_TEST_SUITE_P(RealPort, WholeChip,
                          ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(kChips)),
                          [](const auto& info) {
-                             return std::to_string(std::get<1>(info.param).type) + "MBit" +
-                                    (std::get<0>(info.param) ? "Spp" : "Epp");
+                             return std::to_string(chips::mbitOf(std::get<1>(info.param).type)) +
+                                    "MBit" + (std::get<0>(info.param) ? "Spp" : "Epp");
                          });
 
 TEST_P(BothModes, SramIsSavedAndLoaded) {
@@ -285,7 +287,7 @@ TEST_P(BothModes, DeviceUnpluggedMidJobEndsTheJobWithinSeconds) {
               Moment{"as a job of what changed begins", 0, 0, true},
               Moment{"as its bank 2 begins", 1, 0, true},
               Moment{"in the middle of its bank 2", 1, 5000, true}}) {
-            SCOPED_TRACE(std::to_string(chip.type) + " MBit, " + moment.name);
+            SCOPED_TRACE(std::to_string(chips::mbitOf(chip.type)) + " MBit, " + moment.name);
             const std::unique_ptr<RealPortLink> r = found(chip.kind);
             r->settings.WriteOnlyChanged = moment.onlyChanged;
             std::uint64_t pulledAtUs = 0;
@@ -317,13 +319,14 @@ TEST_P(BothModes, DeviceUnpluggedMidJobEndsTheJobWithinSeconds) {
                 // What the writer saw of floating lines: a page reading back as 0xFF, a chip that
                 // never reports ready, a sector erase, a block erase or a write buffer that ends
                 // in a bad status.
-                const bool sectorErase = chip.type == 16 && moment.onlyChanged && moment.bank == 0;
-                const QString said = chip.type == 4 ? "verify mismatch at 0x"
-                                     : sectorErase
-                                         ? "the chip reported a program failure (status bit 4)"
-                                     : chip.type == 16  ? "time-out: the chip did not report ready"
-                                     : moment.bank == 0 ? "the block erase failed"
-                                                        : "chip not ready";
+                const bool sectorErase =
+                    chip.type == FlashType::Mbit16 && moment.onlyChanged && moment.bank == 0;
+                const QString said =
+                    chip.type == FlashType::Mbit4 ? "verify mismatch at 0x"
+                    : sectorErase ? "the chip reported a program failure (status bit 4)"
+                    : chip.type == FlashType::Mbit16 ? "time-out: the chip did not report ready"
+                    : moment.bank == 0               ? "the block erase failed"
+                                                     : "chip not ready";
                 EXPECT_EQ(outcome, FlashOutcome::WriteError);
                 EXPECT_EQ(
                     lines
@@ -391,7 +394,7 @@ TEST_P(BothModes, PortVanishingBetweenJobsIsSaidOnceAndTheDeviceForgotten) {
     r->link->scanTick();
     EXPECT_FALSE(r->link->found());
     EXPECT_FALSE(r->link->enabled());
-    EXPECT_EQ(r->link->flashType(), 0);
+    EXPECT_EQ(r->link->flashType(), FlashType::None);
     r->link->scanTick();
     const QStringList lines = r->messagesLogged();
     EXPECT_EQ(lines
@@ -413,7 +416,7 @@ TEST_P(BothModes, PortVanishingBetweenJobsIsSaidOnceAndTheDeviceForgotten) {
     r->device.advanceUs(2'000'000);
     r->link->scanTick();
     EXPECT_TRUE(r->link->enabled()) << "the port, back again, is opened afresh";
-    EXPECT_EQ(r->link->flashType(), 16);
+    EXPECT_EQ(r->link->flashType(), FlashType::Mbit16);
     EXPECT_EQ(r->messagesLogged().filter("ERROR").size(), 0);
 }
 
@@ -422,7 +425,7 @@ TEST_P(BothModes, PortVanishingBetweenJobsIsSaidOnceAndTheDeviceForgotten) {
 // 4 MBit chip shows what there is to see: every cycle is a call of its own.
 TEST_P(BothModes, RunsOfTransfersKeepEveryAccessInFewerCalls) {
     for (const Chip& chip : kChips) {
-        if (spp() && chip.type != 4) continue;
+        if (spp() && chip.type != FlashType::Mbit4) continue;
         SCOPED_TRACE(int(chip.type));
         const std::unique_ptr<RealPortLink> r = found(chip.kind);
         for (int i = 0; i < 16384; ++i) r->link->buffer().bytes[i] = std::uint8_t(i * 13 + 5);
@@ -465,9 +468,11 @@ TEST_P(BothModes, RunsOfTransfersKeepEveryAccessInFewerCalls) {
         // Writing: the 16384 bytes go out in runs of 256 (4 MBit pages), 128 (16 MBit half pages)
         // or 33 (64 MBit buffers with their confirm); the whole-bank verification of the 4 and
         // 64 MBit writers reads 64 runs. Checks that stop at the first difference stay single.
-        const std::uint64_t runs = chip.type == 4 ? 64 : chip.type == 16 ? 128 : 512;
-        const std::uint64_t runBytes = chip.type == 64 ? 16384 + 512 : 16384;
-        const std::uint64_t verifySaved = chip.type == 16 ? 0 : 64 * 255;
+        const std::uint64_t runs = chip.type == FlashType::Mbit4    ? 64
+                                   : chip.type == FlashType::Mbit16 ? 128
+                                                                    : 512;
+        const std::uint64_t runBytes = chip.type == FlashType::Mbit64 ? 16384 + 512 : 16384;
+        const std::uint64_t verifySaved = chip.type == FlashType::Mbit16 ? 0 : 64 * 255;
         EXPECT_EQ(writeCalls, writeAccesses - runBytes + runs - verifySaved);
     }
 }

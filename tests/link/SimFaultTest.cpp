@@ -17,7 +17,7 @@ struct FlashFaults : ::testing::Test {
     void insert(CartKind kind) {
         sim.insert(kind);
         sim.link.scanTick();
-        ASSERT_NE(sim.link.flashType(), 0);
+        ASSERT_NE(sim.link.flashType(), FlashType::None);
     }
     sim::ChipFaults& faults() { return sim.device.cartridge().faults(); }
     BankResult write(std::uint16_t bank) {

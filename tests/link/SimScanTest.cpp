@@ -45,11 +45,12 @@ TEST_F(ScanTick, IdentifiesWhatIsInTheSlot) {
         std::uint16_t banks;
         bool plainShown;
     };
-    for (const Case& c :
-         {Case{CartKind::Flash4M, {}, 4, 32, false}, Case{CartKind::Flash16M, {}, 16, 128, false},
-          Case{CartKind::Flash64M, {}, 64, 512, false},
-          Case{CartKind::PlainRom, plainRom(), 0, 0, true}, Case{CartKind::Camera, {}, 0, 0, true},
-          Case{CartKind::None, {}, 0, 0, false}}) {
+    for (const Case& c : {Case{CartKind::Flash4M, {}, FlashType::Mbit4, 32, false},
+                          Case{CartKind::Flash16M, {}, FlashType::Mbit16, 128, false},
+                          Case{CartKind::Flash64M, {}, FlashType::Mbit64, 512, false},
+                          Case{CartKind::PlainRom, plainRom(), FlashType::None, 0, true},
+                          Case{CartKind::Camera, {}, FlashType::None, 0, true},
+                          Case{CartKind::None, {}, FlashType::None, 0, false}}) {
         SimLink fresh;
         fresh.insert(c.kind, c.rom);
         fresh.link.scanTick();
@@ -58,9 +59,9 @@ TEST_F(ScanTick, IdentifiesWhatIsInTheSlot) {
         EXPECT_EQ(fresh.link.bankCount(), c.banks) << sim::kindName(c.kind).toStdString();
         EXPECT_EQ(fresh.link.panel().plainCartShown, c.plainShown)
             << sim::kindName(c.kind).toStdString();
-        EXPECT_EQ(fresh.link.panel().flash4Shown, c.type == 4);
-        EXPECT_EQ(fresh.link.panel().flash16Shown, c.type == 16);
-        EXPECT_EQ(fresh.link.panel().flash64Shown, c.type == 64);
+        EXPECT_EQ(fresh.link.panel().flash4Shown, c.type == FlashType::Mbit4);
+        EXPECT_EQ(fresh.link.panel().flash16Shown, c.type == FlashType::Mbit16);
+        EXPECT_EQ(fresh.link.panel().flash64Shown, c.type == FlashType::Mbit64);
     }
 }
 
@@ -89,7 +90,7 @@ TEST_F(ScanTick, LogLinesOverPluggingUnpluggingAndSwapping) {
     EXPECT_EQ(newLines(), QStringList{"X-Changer disabled."});
     EXPECT_FALSE(sim.link.enabled());
     EXPECT_TRUE(sim.link.found()) << "a failed re-check keeps the port";
-    EXPECT_EQ(sim.link.flashType(), 0);
+    EXPECT_EQ(sim.link.flashType(), FlashType::None);
     EXPECT_FALSE(sim.link.panel().flash16Shown);
 
     sim.device.plugIn();
@@ -100,7 +101,7 @@ TEST_F(ScanTick, LogLinesOverPluggingUnpluggingAndSwapping) {
     sim.device.takeCartridge();
     tick();
     EXPECT_EQ(newLines(), QStringList{});
-    EXPECT_EQ(sim.link.flashType(), 0);
+    EXPECT_EQ(sim.link.flashType(), FlashType::None);
     EXPECT_EQ(sim.app.cartSizeMbit, 16) << "the accounting keeps the last size";
 }
 
@@ -112,7 +113,7 @@ TEST_F(ScanTick, SppOnlyDeviceIsFoundInSppAfterOneEppProbe) {
                                        "X-Changer enabled.", "64 MBit catridge inserted."}));
     EXPECT_EQ(sim.link.panel().portLabel, "$0378/SPP");
     EXPECT_EQ(sim.link.mode(), TransferMode::Spp);
-    EXPECT_EQ(sim.link.flashType(), 64);
+    EXPECT_EQ(sim.link.flashType(), FlashType::Mbit64);
 }
 
 TEST_F(ScanTick, NoXChangerMethodDisablesOnceAndLeavesThePortAlone) {
@@ -207,7 +208,7 @@ TEST_F(ScanTick, JobStartedInsideATicksWaitIsRefusedNotHung) {
     // A file dropped on the panel while the tick's own log line lets events run, once the
     // cartridge is known.
     sim.pump.onPump = [&] {
-        if (dropped || !sim.link.scanRunning() || sim.link.flashType() == 0) return;
+        if (dropped || !sim.link.scanRunning() || sim.link.flashType() == FlashType::None) return;
         dropped = true;
         nested = sim.job.flashRomFile(path);
     };

@@ -93,7 +93,7 @@ void FlashFromWindowTest::droppedRomIsFlashedAndReadsBackEqual() {
     w.window.show();
     w.insert(sim::CartKind::Flash4M);
     w.link.scanTick();
-    QCOMPARE(w.link.flashType(), std::uint8_t(4));
+    QCOMPARE(w.link.flashType(), link::FlashType::Mbit4);
 
     QMimeData mime;
     QWidget* target = w.column.doctorGb;

@@ -106,7 +106,7 @@ void GuiLinkOptionsTest::simulateOpensTheVirtualCartridge() {
     QVERIFY(session.simulated());
     session.scan();
     QVERIFY(session.link().enabled());
-    QCOMPARE(session.link().flashType(), std::uint8_t(64));
+    QCOMPARE(session.link().flashType(), link::FlashType::Mbit64);
     QVERIFY2(session.finish(&error), qPrintable(error));
     QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("cart/cartridge.txt"))));
     QFile trace(traceFile);

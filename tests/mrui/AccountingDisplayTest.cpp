@@ -72,7 +72,7 @@ private Q_SLOTS:
         TabComposer c;
         for (int i = 0; i < gameUnits.size(); ++i)
             c.addLibraryGame(QStringLiteral("GAME%1").arg(i), gameUnits[i]);
-        c.list.setDetectedCartSize(cartMbit);
+        c.list.setDetectedCartSize(chips::flashTypeFromMbit(cartMbit));
         c.fillList(static_cast<int>(gameUnits.size()));
         c.list.RefreshSpaceDisplay();
 
@@ -94,7 +94,7 @@ private Q_SLOTS:
         TabComposer c;
         // 0x02: 8 KB of SRAM, one bank each.
         for (int i = 0; i < 17; ++i) c.addLibraryGame(QStringLiteral("SAVE%1").arg(i), 1, 0x02);
-        c.list.setDetectedCartSize(64);
+        c.list.setDetectedCartSize(chips::FlashType::Mbit64);
         c.fillList(17);
         for (const QLabel* label : {c.tabRam, c.stripRam}) {
             QCOMPARE(label->text(), QStringLiteral("RAM: 1088 kbit SRAM used. 64 kbit too much"));
@@ -114,10 +114,10 @@ private Q_SLOTS:
     void aRemovedCartridgeReturnsTheLabelsToNormal() {
         TabComposer c;
         c.addLibraryGame(QStringLiteral("BIG"), 16);
-        c.list.setDetectedCartSize(4);
+        c.list.setDetectedCartSize(chips::FlashType::Mbit4);
         c.fillList(1);
         QCOMPARE(textColour(c.stripRom), kRedText);
-        c.list.setDetectedCartSize(0);
+        c.list.setDetectedCartSize(chips::FlashType::None);
         c.list.RefreshSpaceDisplay();
         QCOMPARE(c.stripRom->text(), QStringLiteral("ROM: 4.25 Mbit used."));
         QCOMPARE(textColour(c.stripRom), normalText(c.stripRom));

@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
                                    library::makeRowInfo(check.header, path, check.length),
                                    QLatin1Char('.'));
     }
-    composer.list.setDetectedCartSize(args.contains(QStringLiteral("fits")) ? 16 : 4);
+    composer.list.setDetectedCartSize(
+        args.contains(QStringLiteral("fits")) ? chips::FlashType::Mbit16 : chips::FlashType::Mbit4);
     composer.fillList(composer.libraryRows.count());
     composer.grid->resizeColumnsToContents();
     composer.window.setWindowTitle(QStringLiteral("MultiROM tab"));

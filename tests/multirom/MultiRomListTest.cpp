@@ -316,7 +316,7 @@ class ListAccounting : public ComposerFixture {};
 TEST_F(ListAccounting, FollowsTheCartridgeAndRemembersItsSize) {
     addFiveLibraryGames();
     for (int row = 1; row <= 4; ++row) list.AddFromLibrary(row, true);  // 10 units
-    list.setDetectedCartSize(4);
+    list.setDetectedCartSize(FlashType::Mbit4);
     const SpaceDisplay& d = list.RefreshSpaceDisplay();
     EXPECT_EQ(d.romText, QStringLiteral("ROM: 2.75 Mbit used.1.25 MBit free."));
     EXPECT_EQ(d.ramText, QStringLiteral("RAM: 128 kbit SRAM used."));
@@ -333,7 +333,7 @@ TEST_F(ListAccounting, FollowsTheCartridgeAndRemembersItsSize) {
     EXPECT_EQ(seen.lastDisplay.romColour, LabelColour::Red);
     EXPECT_EQ(seen.lastDisplay.ledCount, 6);
 
-    list.setDetectedCartSize(0);
+    list.setDetectedCartSize(FlashType::None);
     list.RefreshSpaceDisplay();
     EXPECT_FALSE(list.RomFits());
     EXPECT_EQ(app.cartSizeMbit, 4);
@@ -355,7 +355,7 @@ TEST_F(ListAccounting, SramIsBudgetedByTheCartridgeOrTheLastOne) {
                           Case{0, 16, 16}, Case{0, 64, 16}}) {
         SCOPED_TRACE(testing::Message() << c.detected << "/" << int(c.last));
         app.cartSizeMbit = c.last;
-        list.setDetectedCartSize(c.detected);
+        list.setDetectedCartSize(chips::flashTypeFromMbit(c.detected));
         const SpaceDisplay& d = list.RefreshSpaceDisplay();
         EXPECT_EQ(list.sramBanks(), c.banks);
         EXPECT_EQ(d.ramColour, c.banks == 4 ? LabelColour::Red : LabelColour::WindowText);
@@ -366,7 +366,7 @@ TEST_F(ListAccounting, SramIsBudgetedByTheCartridgeOrTheLastOne) {
 
 // Each add names, once, every game that has lost its save by it; the rows say why.
 TEST_F(ListAccounting, GamesThatLoseTheirSavesAreNamedWhenAdded) {
-    list.setDetectedCartSize(4);
+    list.setDetectedCartSize(FlashType::Mbit4);
     const auto warnings = [&] {
         QStringList lines;
         for (const QString& line : talvik::test::logMessages(log.lines()))
@@ -406,7 +406,7 @@ TEST_F(ListAccounting, GamesThatLoseTheirSavesAreNamedWhenAdded) {
     list.setSelectedRow(2);
     list.ToggleShareInList();
     list.MoveEntry(1, 6);
-    list.setDetectedCartSize(16);
+    list.setDetectedCartSize(FlashType::Mbit16);
     list.RefreshSpaceDisplay();
     EXPECT_EQ(warnings(), QStringList{});
     EXPECT_EQ(list.saveLoss(6), SaveLoss::None);

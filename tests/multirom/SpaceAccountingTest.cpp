@@ -23,7 +23,7 @@ void PrintTo(const AccountingCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-SpaceInputs Inputs(std::int64_t total, CartSize cart, std::uint8_t last = 64, QChar sep = '.') {
+SpaceInputs Inputs(std::int64_t total, FlashType cart, std::uint8_t last = 64, QChar sep = '.') {
     SpaceInputs in;
     in.entryCount = 3;
     in.totalBytes = total;
@@ -50,32 +50,31 @@ TEST_P(AccountingCases, RomLabelGaugeAndFit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cartridges, AccountingCases,
-    testing::Values(AccountingCase{"EmptyOn64", Inputs(kMenu, CartSize::Mbit64),
-                                   "ROM: 0.25 Mbit used.63.75 MBit free.", LabelColour::WindowText,
-                                   0, kOlive, kGreen, true, 64},
-                    AccountingCase{"EmptyWithoutCart", Inputs(kMenu, CartSize::None),
-                                   "ROM: 0.25 Mbit used.", LabelColour::WindowText, 0, kOlive,
-                                   kGreen, false, 64},
-                    AccountingCase{"ExactlyFull4", Inputs(kMenu + 480 * 1024, CartSize::Mbit4),
-                                   "ROM: 4 Mbit used.0 MBit free.", LabelColour::WindowText, 100,
-                                   kYellow, kOrange, true, 4},
-                    AccountingCase{"OneUnitTooMuchOn4", Inputs(kMenu + 512 * 1024, CartSize::Mbit4),
-                                   "ROM: 4.25 Mbit used. 0.25 MBit too much.", LabelColour::Red,
-                                   100, kRed, kMaroon, false, 4},
-                    AccountingCase{"HalfOf16WithComma",
-                                   Inputs(kMenu + 1000000, CartSize::Mbit16, 64, QLatin1Char(',')),
-                                   "ROM: 7,87939453125 Mbit used.8,12060546875 MBit free.",
-                                   LabelColour::WindowText, 49, kOlive, kGreen, true, 16},
-                    AccountingCase{"NoCartMeasuredAgainstLastSize",
-                                   Inputs(kMenu + 512 * 1024, CartSize::None, 4),
-                                   "ROM: 4.25 Mbit used.", LabelColour::WindowText, 100, kRed,
-                                   kMaroon, false, 4},
-                    AccountingCase{"UnknownLastSizeCountsAsOneByte",
-                                   Inputs(kMenu, CartSize::None, 8), "ROM: 0.25 Mbit used.",
-                                   LabelColour::WindowText, 100, kRed, kMaroon, false, 8},
-                    AccountingCase{"OneByteFree", Inputs(8388607, CartSize::Mbit64),
-                                   "ROM: 63.9999923706055 Mbit used.0.00000762939453125 MBit free.",
-                                   LabelColour::WindowText, 99, kOlive, kGreen, true, 64}),
+    testing::Values(
+        AccountingCase{"EmptyOn64", Inputs(kMenu, FlashType::Mbit64),
+                       "ROM: 0.25 Mbit used.63.75 MBit free.", LabelColour::WindowText, 0, kOlive,
+                       kGreen, true, 64},
+        AccountingCase{"EmptyWithoutCart", Inputs(kMenu, FlashType::None), "ROM: 0.25 Mbit used.",
+                       LabelColour::WindowText, 0, kOlive, kGreen, false, 64},
+        AccountingCase{"ExactlyFull4", Inputs(kMenu + 480 * 1024, FlashType::Mbit4),
+                       "ROM: 4 Mbit used.0 MBit free.", LabelColour::WindowText, 100, kYellow,
+                       kOrange, true, 4},
+        AccountingCase{"OneUnitTooMuchOn4", Inputs(kMenu + 512 * 1024, FlashType::Mbit4),
+                       "ROM: 4.25 Mbit used. 0.25 MBit too much.", LabelColour::Red, 100, kRed,
+                       kMaroon, false, 4},
+        AccountingCase{"HalfOf16WithComma",
+                       Inputs(kMenu + 1000000, FlashType::Mbit16, 64, QLatin1Char(',')),
+                       "ROM: 7,87939453125 Mbit used.8,12060546875 MBit free.",
+                       LabelColour::WindowText, 49, kOlive, kGreen, true, 16},
+        AccountingCase{"NoCartMeasuredAgainstLastSize",
+                       Inputs(kMenu + 512 * 1024, FlashType::None, 4), "ROM: 4.25 Mbit used.",
+                       LabelColour::WindowText, 100, kRed, kMaroon, false, 4},
+        AccountingCase{"UnknownLastSizeCountsAsOneByte", Inputs(kMenu, FlashType::None, 8),
+                       "ROM: 0.25 Mbit used.", LabelColour::WindowText, 100, kRed, kMaroon, false,
+                       8},
+        AccountingCase{"OneByteFree", Inputs(8388607, FlashType::Mbit64),
+                       "ROM: 63.9999923706055 Mbit used.0.00000762939453125 MBit free.",
+                       LabelColour::WindowText, 99, kOlive, kGreen, true, 64}),
     [](const testing::TestParamInfo<AccountingCase>& info) { return info.param.name; });
 
 TEST(Accounting, SramLabel) {
@@ -99,7 +98,7 @@ TEST(Accounting, SramLabel) {
         {17, 16, 2, "RAM: 1088 kbit SRAM used. 64 kbit too much", LabelColour::Red, true},
     };
     for (const Case& c : cases) {
-        SpaceInputs in = Inputs(kMenu, CartSize::Mbit64);
+        SpaceInputs in = Inputs(kMenu, FlashType::Mbit64);
         in.sramBanks = c.banksUsed;
         in.cartSramBanks = c.cartBanks;
         in.lostSaves = c.lostSaves;
@@ -124,14 +123,6 @@ TEST(Accounting, GaugeColoursAsWindowColours) {
     EXPECT_EQ(kRed.bgr(), 0x0000FFu);
     EXPECT_EQ(kOrange.bgr(), 0x4080FFu);
     EXPECT_EQ(kMaroon.bgr(), 0x000080u);
-}
-
-TEST(Accounting, CartSizeEntryPoint) {
-    EXPECT_EQ(CartSizeFromMbit(0), CartSize::None);
-    EXPECT_EQ(CartSizeFromMbit(4), CartSize::Mbit4);
-    EXPECT_EQ(CartSizeFromMbit(16), CartSize::Mbit16);
-    EXPECT_EQ(CartSizeFromMbit(64), CartSize::Mbit64);
-    EXPECT_EQ(CartSizeFromMbit(32), CartSize::None);
 }
 
 TEST(Accounting, SizeTextsReadOnlyLeadingDigits) {

@@ -118,7 +118,7 @@ protected:
         s->insert(GetParam().kind);
         s->device.setEppCapable(!GetParam().sppOnly);
         s->link.scanTick();
-        EXPECT_NE(s->link.flashType(), 0);
+        EXPECT_NE(s->link.flashType(), FlashType::None);
         s->log.clear();
         return s;
     }

@@ -18,7 +18,7 @@ struct ScanTickFaults : ::testing::TestWithParam<bool> {
         s->device.setEppCapable(!GetParam());
         s->insert(CartKind::Flash16M);
         s->link.scanTick();
-        EXPECT_EQ(s->link.flashType(), 16);
+        EXPECT_EQ(s->link.flashType(), FlashType::Mbit16);
         return s;
     }
     static bool idle(SimLink& s) {
@@ -46,7 +46,8 @@ TEST_P(ScanTickFaults, EveryAccessOfATickSurvivesUnplugAndSwap) {
             s->link.scanTick();
             s->link.scanTick();
             ++injected;
-            const bool ok = idle(*s) && !s->link.enabled() && s->link.flashType() == 0 &&
+            const bool ok = idle(*s) && !s->link.enabled() &&
+                            s->link.flashType() == FlashType::None &&
                             s->messagesLogged().contains(QStringLiteral("X-Changer disabled."));
             EXPECT_TRUE(ok) << s->messagesLogged().join('\n').toStdString();
             survived += ok;
@@ -60,15 +61,16 @@ TEST_P(ScanTickFaults, EveryAccessOfATickSurvivesUnplugAndSwap) {
             // The tick that was cut into may leave the new chip busy with the tail of its command;
             // the ticks after it find the chip once that has ended.
             int ticks = 0;
-            while (ticks < 5 && (ticks == 0 || s->link.flashType() != 4)) {
+            while (ticks < 5 && (ticks == 0 || s->link.flashType() != FlashType::Mbit4)) {
                 s->link.scanTick();
                 ++ticks;
             }
             ticksForSwap = std::max(ticksForSwap, ticks);
             ++injected;
             // A swap between two ticks is silent; the panel and the accounting follow the chip.
-            const bool ok = idle(*s) && s->link.enabled() && s->link.flashType() == 4 &&
-                            s->app.cartSizeMbit == 4 && s->link.panel().flash4Shown;
+            const bool ok = idle(*s) && s->link.enabled() &&
+                            s->link.flashType() == FlashType::Mbit4 && s->app.cartSizeMbit == 4 &&
+                            s->link.panel().flash4Shown;
             EXPECT_TRUE(ok) << "enabled " << s->link.enabled() << ", flash type "
                             << int(s->link.flashType()) << ", size " << int(s->app.cartSizeMbit)
                             << "\n"

@@ -5,13 +5,12 @@
 #include "multirom/ComposerFixture.h"
 
 #include "link/FlashJob.h"
-#include "link/XChangerLink.h"
-#include "link/sim/SimulatedXChanger.h"
 #include "multirom/ImageBuilder.h"
 #include "multirom/SramAllocation.h"
 #include "sram/FlashSaves.h"
 #include "support/FakePorts.h"
 #include "support/FullDisk.h"
+#include "support/SimulatedLink.h"
 
 #include <QDir>
 #include <algorithm>
@@ -40,9 +39,10 @@ public:
     std::function<void()> action;
 };
 
-class FlashSavesTest : public multirom::test::ComposerFixture {
+// The link shares the composer's log, state, settings and pump, as in the program.
+class FlashSavesTest : public multirom::test::ComposerFixture, public talvik::test::SimulatedLink {
 protected:
-    FlashSavesTest() {
+    FlashSavesTest() : SimulatedLink(pump, log, app, settings) {
         app.programDir = dir.filePath(QStringLiteral("home/"));
         app.pollingAllowed = true;
         settings.ScanMethod = 1;
@@ -58,8 +58,7 @@ protected:
     }
 
     void insertBlankCartridge(sim::CartKind kind) {
-        device.insertCartridge(std::make_unique<sim::SimCartridge>(
-            kind, std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{}));
+        insert(kind);
         link.scanTick();
     }
 
@@ -181,10 +180,6 @@ protected:
         EXPECT_GT(checked, 0);
     }
 
-    sim::SimulatedXChanger device;
-    talvik::test::CallbackPump linkPump;
-    link::PortIo io{device, linkPump};
-    link::XChangerLink link{io, log, app, settings};
     talvik::test::RecordingMessages messages;
     link::FlashJob job{link, messages};
     sram::FlashSaves saves{sram::SramEnvironment{link, app, settings, pump}};

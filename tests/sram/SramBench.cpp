@@ -16,18 +16,14 @@ SramBench::SramBench() {
 }
 
 void SramBench::insert(sim::CartKind kind, const QByteArray& rom, const QByteArray& sram) {
-    device.insertCartridge(
-        std::make_unique<sim::SimCartridge>(kind, std::vector<std::uint8_t>(rom.begin(), rom.end()),
-                                            std::vector<std::uint8_t>(sram.begin(), sram.end())));
+    SimulatedLink::insert(kind, rom, sram);
     link.scanTick();
     log.clear();
 }
 
 void SramBench::swap(sim::CartKind kind, const QByteArray& rom, const QByteArray& sram) {
     device.takeCartridge();
-    device.insertCartridge(
-        std::make_unique<sim::SimCartridge>(kind, std::vector<std::uint8_t>(rom.begin(), rom.end()),
-                                            std::vector<std::uint8_t>(sram.begin(), sram.end())));
+    SimulatedLink::insert(kind, rom, sram);
 }
 
 QByteArray SramBench::sram(int from, int length) {
@@ -53,10 +49,6 @@ QStringList SramBench::status() const {
     QStringList result;
     for (const QString& line : manager.status().lines()) result << line.mid(2);
     return result;
-}
-
-QStringList SramBench::logged() const {
-    return talvik::test::logMessages(log.lines());
 }
 
 QStringList SramBench::backups() const {

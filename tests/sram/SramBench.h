@@ -1,15 +1,9 @@
 #pragma once
 
-#include "app/AppState.h"
-#include "app/EventPump.h"
 #include "app/FileDialogPort.h"
-#include "app/Log.h"
-#include "app/Settings.h"
-#include "app/TickSource.h"
-#include "link/XChangerLink.h"
-#include "link/sim/SimulatedXChanger.h"
 #include "sram/SramManager.h"
 #include "support/FakePorts.h"
+#include "support/SimulatedLink.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -55,15 +49,7 @@ private:
 
 // The SRAM manager on the link over the simulated X-Changer, with a program folder of its own.
 // Every pump checks that the scan tick is kept off the port while the manager works.
-struct SramBench {
-    sim::SimulatedXChanger device;
-    CallbackPump pump;
-    ManualTickSource ticks;
-    Log log{ticks, pump};
-    AppState app;
-    Settings settings;
-    link::PortIo io{device, pump};
-    link::XChangerLink link{io, log, app, settings};
+struct SramBench : talvik::test::OwnSimulatedLink<CallbackPump> {
     ScriptedDialogs dialogs;
     SramManager manager{SramEnvironment{link, app, settings, pump}, log, dialogs};
     QTemporaryDir home;
@@ -98,7 +84,7 @@ struct SramBench {
 
     // The status pane's messages without their bullets, and the log's without time stamps.
     QStringList status() const;
-    QStringList logged() const;
+    QStringList logged() const { return messagesLogged(); }
     QString path(const QString& name) const { return home.filePath(name); }
     QStringList backups() const;
 };

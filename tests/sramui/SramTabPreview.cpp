@@ -2,8 +2,8 @@
 // one save to a file. With "menu" the grid's menu is open as well. Ends after ten seconds.
 #include "SramTab.h"
 #include "ui/PopupMenus.h"
-#include "ui/sram/SramColumnWidths.h"
 #include "ui/UpperTabs.h"
+#include "ui/sram/SramColumnWidths.h"
 
 #include <QApplication>
 #include <QMenu>

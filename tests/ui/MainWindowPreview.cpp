@@ -145,7 +145,8 @@ int main(int argc, char** argv) {
         if (!session.state().ready) return;
         // The scan tick identifies the card after enabling the link, and this timer may run
         // in between, inside one of the tick's waits.
-        if (useLink && (!session.xChanger().enabled() || session.xChanger().flashType() == 0))
+        if (useLink && (!session.xChanger().enabled() ||
+                        session.xChanger().flashType() == talvik::chips::FlashType::None))
             return;
         poll.stop();
         for (const QString& game : games) session.multiRomTab().list().AddFile(game, true);

@@ -402,7 +402,7 @@ private Q_SLOTS:
         // No scan tick may take the cartridge away again.
         session.linkController().stopScanning();
         auto& list = session.multiRomTab().list();
-        list.setDetectedCartSize(4);
+        list.setDetectedCartSize(talvik::chips::FlashType::Mbit4);
         for (int i = 0; i < 5; ++i)
             QVERIFY(list.AddFile(t::writeGameRom(m_home->path(), QStringLiteral("BIG%1").arg(i), 4,
                                                  3, quint8(40 + i)),
@@ -439,7 +439,7 @@ private Q_SLOTS:
 
         // The longest text of saves that will be lost: all sixteen banks in use on a 64 MBit
         // card, and twelve games of 1024 kbit from the library.
-        list.setDetectedCartSize(64);
+        list.setDetectedCartSize(talvik::chips::FlashType::Mbit64);
         list.setSelectedRow(1);
         list.RemoveSelectedEntry();
         for (int i = 0; i < 12; ++i) {

@@ -63,7 +63,6 @@ public:
 private:
     void onScanTimer();
 
-
     link::XChangerLink& m_link;
     const Settings& m_settings;
     link::FlashJob m_job;
