@@ -61,7 +61,6 @@ ShellStartup::Outcome ShellStartup::create() {
     log.setStartTick(state.startTick);
     state.programDir = m_programDir;
     state.cartSizeMbit = 64;
-    run(m_hooks.createLists);
 
     log.clear();
     m_services.window.resetForStart();
@@ -100,7 +99,6 @@ void ShellStartup::firstShow() {
     if (!m_services.state.ownsSettings) return;
     m_services.log.removeFirstLine();
     m_services.log.trace(QStringLiteral("giveio.sys wird initialisiert."));
-    run(m_hooks.openPortDriver);
     m_services.state.pollingAllowed = true;
     m_services.window.startDeferredTimer();
 }
@@ -181,7 +179,6 @@ void ShellStartup::endRun() {
     run(m_hooks.writeCache);
     run(m_hooks.writePatchStore);
     state.ready = false;
-    run(m_hooks.releaseLists);
     m_services.guard.release();
 }
 

@@ -54,7 +54,7 @@ public:
     void deferredStart();
     // The close handler: writes the settings unless this run must not.
     void close();
-    // When the application ends: cache, patch store, lists, instance claim.
+    // When the application ends: cache, patch store, instance claim.
     void endRun();
 
     Settings& settings() { return m_stored.settings; }

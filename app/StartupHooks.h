@@ -12,8 +12,6 @@ namespace talvik {
 // Where the subsystems plug into the start and the end of the run. Every slot may stay empty;
 // an empty slot is a step with nothing to do yet.
 struct StartupHooks {
-    // Creation step 1: the program-wide lists of the other subsystems, created empty.
-    std::function<void()> createLists;
     // Creation step 3: the scan timer's period from the settings.
     std::function<void(std::uint16_t intervalMs)> setScanInterval;
     // Creation step 4: the palette databases from the two given files.
@@ -26,9 +24,6 @@ struct StartupHooks {
     std::function<void()> registerFileType;
     // Creation step 10.
     std::function<void()> startScanTimer;
-
-    // First show step 2: the port driver.
-    std::function<void()> openPortDriver;
 
     // Deferred start step 2: a list file named on the command line.
     std::function<void(const QString& path)> loadListFile;
@@ -50,7 +45,6 @@ struct StartupHooks {
     // End of the run, in this order.
     std::function<void()> writeCache;
     std::function<void()> writePatchStore;
-    std::function<void()> releaseLists;
 };
 
 }  // namespace talvik

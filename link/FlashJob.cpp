@@ -287,7 +287,7 @@ FlashOutcome FlashJob::flashImage(const QString& name, const QByteArray& image) 
     }
     m_link.setFlashRunning(true);
     m_link.setScanRunning(true);
-    m_link.hooks().stopBackgroundWork();
+    Q_EMIT started();
     m_failedBank = 0;
 
     FlashOutcome outcome = FlashOutcome::Refused;
@@ -302,7 +302,7 @@ FlashOutcome FlashJob::flashImage(const QString& name, const QByteArray& image) 
         });
         outcome = finishSaves(runBanks(name, image, length));
     }
-    m_link.hooks().startBackgroundWork();
+    Q_EMIT banksEnded();
     if (outcome == FlashOutcome::LinkLost) {
         // The next scan tick searches afresh, on a port opened anew if it had failed.
         m_link.io().acknowledgePortFailure();
@@ -314,7 +314,7 @@ FlashOutcome FlashJob::flashImage(const QString& name, const QByteArray& image) 
         panel.windowTitle = QStringLiteral("TALVIK");
         panel.gaugeHintShown = false;
     });
-    m_link.hooks().invalidateCartContents();
+    Q_EMIT ended();
     m_link.setScanRunning(false);
     m_link.setFlashRunning(false);
     return outcome;

@@ -6,6 +6,7 @@
 #include "link/FlashWriter.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -60,7 +61,8 @@ struct FlashTotals {
 
 // Programs a ROM image into the cartridge bank by bank, with the panel's gauge, status label and
 // window title kept current, and every refusal logged and shown.
-class FlashJob final {
+class FlashJob final : public QObject {
+    Q_OBJECT
 public:
     FlashJob(XChangerLink& link, MessageBoxPort& messages);
 
@@ -89,6 +91,14 @@ public:
     const FlashTotals& totals() const { return m_totals; }
     // The same job's erase units: compared with the cartridge, left as they were, written.
     const UnitCounts& unitCounts() const { return m_units.counts(); }
+
+Q_SIGNALS:
+    // A job that passed its checks holds the link from here on: the scan timer pauses.
+    void started();
+    // Its banks are done, or it stopped before them: the scan timer may run again.
+    void banksEnded();
+    // Every started job ends with this: the cartridge may differ from what was analysed of it.
+    void ended();
 
 private:
     void refuse(const QString& logLine, const QString& dialogText);

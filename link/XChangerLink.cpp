@@ -286,15 +286,15 @@ void XChangerLink::scanTick() {
         if (m_lastCart && *m_lastCart != cart) clearJobDisplay();
         m_lastCart = cart;
 
-        if (m_hooks->sramTabActive() && m_app.ready) {
-            if (m_enabled && !m_hooks->cartContentsValid()) {
-                m_hooks->analyseCartContents();
+        if (m_sramTab && m_sramTab->tabShown() && m_app.ready) {
+            if (m_enabled && !m_sramTab->contentsValid()) {
+                m_sramTab->analyse();
             } else if (!m_enabled) {
-                m_hooks->showSramLinkDown();
+                m_sramTab->showLinkDown();
             }
         }
     }
-    if (m_app.ready) m_hooks->refreshSpaceDisplay();
+    if (m_app.ready) Q_EMIT tickEnded();
     m_tickOnStack = false;
     m_scanRunning = false;
 }

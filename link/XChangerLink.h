@@ -4,9 +4,10 @@
 #include "library/GbHeader.h"
 #include "link/BankBuffer.h"
 #include "link/CartPanel.h"
-#include "link/LinkHooks.h"
+#include "link/ScanTickSram.h"
 #include "link/XChangerBus.h"
 
+#include <QObject>
 #include <cstdint>
 #include <optional>
 
@@ -25,7 +26,8 @@ enum class ScanMethod : std::uint8_t { Auto = 1, Port378 = 2, Port278 = 3, UserP
 
 // The one X-Changer link of the program: finding the device, enabling it, identifying the flash
 // chip, reading banks, and the periodic scan that keeps all of that current.
-class XChangerLink final {
+class XChangerLink final : public QObject {
+    Q_OBJECT
 public:
     // Two different values registers 0 and 1 hold and give back; nothing else answers with both.
     static constexpr std::uint8_t kProbeValueA = 0x5A;
@@ -36,7 +38,8 @@ public:
     // A port named on the command line (or --simulate) is searched for in this way instead of
     // by the stored scan method.
     void setScanMethodOverride(std::optional<ScanMethod> method) { m_methodOverride = method; }
-    void setHooks(LinkHooks* hooks) { m_hooks = hooks ? hooks : &m_noHooks; }
+    // The SRAM tab the ticks ask; none until the window sets it.
+    void setSramTab(ScanTickSram* tab) { m_sramTab = tab; }
     void setPanelObserver(CartPanelObserver* observer) { m_observer = observer; }
     // The X-Changer is the simulated one, with its cartridge kept in `dir`.
     void setVirtualCartridge(const QString& dir);
@@ -48,7 +51,6 @@ public:
     Log& log() { return m_log; }
     AppState& app() { return m_app; }
     const Settings& settings() const { return m_settings; }
-    LinkHooks& hooks() { return *m_hooks; }
     const CartPanel& panel() const { return m_panel; }
     // Changes the panel and tells the observer.
     template <typename Change>
@@ -97,6 +99,11 @@ public:
 
     static QString portLabelText(std::uint16_t base, TransferMode mode);
 
+Q_SIGNALS:
+    // A tick of the ready program has ended: what is measured against the cartridge in the slot
+    // (the MultiROM accounting) can follow it.
+    void tickEnded();
+
 private:
     void readPages(std::uint16_t bank, int pages);
     bool probeBothModes(std::uint16_t base);
@@ -110,8 +117,7 @@ private:
     AppState& m_app;
     const Settings& m_settings;
     std::optional<ScanMethod> m_methodOverride;
-    LinkHooks m_noHooks;
-    LinkHooks* m_hooks = &m_noHooks;
+    ScanTickSram* m_sramTab = nullptr;
     CartPanelObserver* m_observer = nullptr;
     CartPanel m_panel;
     BankBuffer m_buffer;

@@ -66,7 +66,7 @@ MultiRomList::MultiRomList(library::RomTable& entries, library::RomTable& librar
 
 void MultiRomList::setSelectedRow(int row) {
     m_selected = m_entries->isRomRow(row) ? row : 0;
-    m_hooks->selectionChanged(m_selected);
+    Q_EMIT selectionChanged(m_selected);
 }
 
 bool MultiRomList::refusesAdd(int libraryRow) const {
@@ -116,9 +116,9 @@ bool MultiRomList::AddFromLibrary(int libraryRow, bool strip) {
     m_library->setInMultiRom(libraryRow, true);
 
     setSelectedRow(row);
-    m_hooks->repaintLibrary();
+    Q_EMIT libraryRowsChanged();
     RefreshSpaceDisplay();
-    m_hooks->rebuildPatchPanel(m_selected);
+    Q_EMIT patchesOfRowDue(m_selected);
     m_pump->pumpEvents();
     return true;
 }
@@ -133,9 +133,9 @@ bool MultiRomList::InsertFromLibrary(int libraryRow, int position) {
     if (!m_entries->insertRow(position, m_library->cells(libraryRow), entry)) return false;
 
     m_library->setInMultiRom(libraryRow, true);
-    m_hooks->repaintLibrary();
+    Q_EMIT libraryRowsChanged();
     setSelectedRow(position);
-    m_hooks->rebuildPatchPanel(m_selected);
+    Q_EMIT patchesOfRowDue(m_selected);
     RefreshSpaceDisplay();
     return true;
 }
@@ -146,7 +146,7 @@ void MultiRomList::RemoveSelectedEntry() {
     if (!m_library->isEmpty() && m_entries->isRomRow(row)) {
         const int libraryRow = m_library->findFile(m_entries->cell(row, Column::File));
         if (libraryRow > 0) m_library->setInMultiRom(libraryRow, false);
-        m_hooks->repaintLibrary();
+        Q_EMIT libraryRowsChanged();
     }
     if (m_entries->count() < 2) {
         clearEntries();
@@ -167,9 +167,9 @@ void MultiRomList::clearEntries() {
     m_entries->clear();
     for (int row = 1; row <= m_library->count(); ++row)
         if (!m_library->listEntry(row).inMultiRom.isEmpty()) m_library->setInMultiRom(row, false);
-    m_hooks->repaintLibrary();
+    Q_EMIT libraryRowsChanged();
     setSelectedRow(0);
-    m_hooks->clearPatchPanel();
+    Q_EMIT patchesCleared();
     m_patches->clearEnabled();
     RefreshSpaceDisplay();
 }
@@ -189,9 +189,9 @@ void MultiRomList::Restore(const ListSnapshot& snapshot) {
     for (const auto& [cells, entry] : snapshot.rows) m_entries->appendRow(cells, entry);
     m_patches->enabledLinks() = snapshot.enabledPatches;
     MarkLibraryRows();
-    m_hooks->repaintLibrary();
+    Q_EMIT libraryRowsChanged();
     setSelectedRow(snapshot.selected);
-    m_hooks->rebuildPatchPanel(m_selected);
+    Q_EMIT patchesOfRowDue(m_selected);
     RefreshSpaceDisplay();
 }
 
@@ -210,7 +210,7 @@ void MultiRomList::ToggleShareInList() {
     m_entries->setCell(row, Column::Share, share);
     const int libraryRow = m_library->findFile(m_entries->cell(row, Column::File));
     if (libraryRow > 0) m_library->setCell(libraryRow, Column::Share, share);
-    if (ShareWarningDue(share, m_settings->ShareWarning)) m_hooks->showShareWarning();
+    if (ShareWarningDue(share, m_settings->ShareWarning)) Q_EMIT shareWarningDue();
     RefreshSpaceDisplay();
 }
 
@@ -224,7 +224,7 @@ void MultiRomList::ToggleShareInLibrary(int libraryRow) {
     const int row = m_entries->findFile(m_library->cell(libraryRow, Column::File));
     if (row > 0) m_entries->setCell(row, Column::Share, share);
     RefreshSpaceDisplay();
-    if (ShareWarningDue(share, m_settings->ShareWarning)) m_hooks->showShareWarning();
+    if (ShareWarningDue(share, m_settings->ShareWarning)) Q_EMIT shareWarningDue();
 }
 
 void MultiRomList::SyncShareFromLibrary() {
@@ -234,7 +234,6 @@ void MultiRomList::SyncShareFromLibrary() {
         if (libraryRow > 0)
             m_entries->setCell(row, Column::Share, m_library->cell(libraryRow, Column::Share));
     }
-    m_hooks->repaintList();
 }
 
 std::vector<SramNeed> MultiRomList::sramNeeds() const {
@@ -317,7 +316,7 @@ const SpaceDisplay& MultiRomList::RefreshSpaceDisplay() {
     inputs.decimalSeparator = m_separator;
     m_display = ComputeSpaceDisplay(inputs);
     m_app->cartSizeMbit = m_display.cartSizeMbit;
-    m_hooks->spaceDisplayChanged(m_display);
+    Q_EMIT spaceDisplayChanged(m_display);
     return m_display;
 }
 
@@ -352,7 +351,7 @@ void MultiRomList::DropOnSummaryStrip(const std::vector<int>& selectedLibrary) {
 void MultiRomList::selectRowOfFile(const QString& path) {
     const int row = m_entries->findFile(path);
     if (row > 0) setSelectedRow(row);
-    m_hooks->rebuildPatchPanel(m_selected);
+    Q_EMIT patchesOfRowDue(m_selected);
 }
 
 void MultiRomList::ListDoubleClick(int row, Column column) {
@@ -380,8 +379,8 @@ void MultiRomList::setPaletteDatabase(const palette::PaletteDatabase* database) 
 
 DirectAddTarget MultiRomList::directAddTarget() {
     const auto afterFileRead = [this] {
-        m_hooks->repaintLibrary();
-        m_hooks->rebuildPatchPanel(m_selected);
+        Q_EMIT libraryRowsChanged();
+        Q_EMIT patchesOfRowDue(m_selected);
         RefreshSpaceDisplay();
     };
     return DirectAddTarget{*m_entries, *m_library, afterFileRead, m_separator};
@@ -392,7 +391,7 @@ bool MultiRomList::refuseTooLarge(const QStringList& paths) {
         m_log->append(QStringLiteral("ERROR: ") + path +
                       QStringLiteral(" is larger than the largest cartridge (8 MB). File not "
                                      "added to MultiROM."));
-    if (!paths.isEmpty()) m_hooks->filesTooLarge(paths);
+    if (!paths.isEmpty()) Q_EMIT filesTooLarge(paths);
     return !paths.isEmpty();
 }
 
@@ -413,12 +412,11 @@ void MultiRomList::DropFiles(const QStringList& paths) {
     target.tooLarge = &tooLarge;
     const int last = DropOnMultiRom(paths, target, *m_pump, *m_palettes, *m_log);
     setSelectedRow(last);
-    m_hooks->repaintList();
     refuseTooLarge(tooLarge);
 }
 
 void MultiRomList::MarkLibraryRows() {
-    if (library::MarkLibraryRowsInMultiRom(*m_library, *m_entries)) m_hooks->repaintLibrary();
+    if (library::MarkLibraryRowsInMultiRom(*m_library, *m_entries)) Q_EMIT libraryRowsChanged();
 }
 
 void MultiRomList::SyncListWithLibrary() {
@@ -428,7 +426,6 @@ void MultiRomList::SyncListWithLibrary() {
 
 void MultiRomList::ApplyPaletteDatabase() {
     library::ApplyPaletteDatabase(*m_entries, *m_palettes);
-    m_hooks->repaintList();
 }
 
 }  // namespace talvik::multirom

@@ -8,6 +8,7 @@
 #include "palette/PaletteDatabase.h"
 
 #include <QChar>
+#include <QObject>
 #include <QStringList>
 #include <functional>
 #include <vector>
@@ -24,34 +25,20 @@ class PatchStore;
 
 namespace talvik::multirom {
 
-// What the window does when the list changes; every hook does nothing unless overridden.
-class ListHooks {
-public:
-    virtual ~ListHooks() = default;
-    virtual void repaintLibrary() {}
-    virtual void repaintList() {}
-    virtual void selectionChanged(int /*row*/) {}
-    virtual void rebuildPatchPanel(int /*row*/) {}
-    virtual void clearPatchPanel() {}
-    virtual void spaceDisplayChanged(const SpaceDisplay& /*display*/) {}
-    virtual void showShareWarning() {}
-    // Files an add or a drop refused, as they are larger than any cartridge.
-    virtual void filesTooLarge(const QStringList& /*paths*/) {}
-};
-
 // Where a drop on the list came from.
 enum class DragSource { Library, List };
 
 // The MultiROM list: a RomTable of entries in image order, the operations that change it and
-// the space accounting. It keeps the library's "in MultiROM" markers and "Share" cells in step.
-class MultiRomList final {
+// the space accounting. It keeps the library's "in MultiROM" markers and "Share" cells in step,
+// and tells the window through its signals what to show afresh.
+class MultiRomList final : public QObject {
+    Q_OBJECT
 public:
     static constexpr int kMaxEntries = 4096;
 
     MultiRomList(library::RomTable& entries, library::RomTable& libraryRows, Settings& settings,
                  AppState& app, patching::PatchStore& patches, EventPump& pump, Log& log);
 
-    void setHooks(ListHooks* hooks) { m_hooks = hooks ? hooks : &m_noHooks; }
     // Told before games are taken out: a removed entry or a cleared list (a load clears it too).
     void setRemovalListener(std::function<void()> listener) {
         m_beforeRemoval = std::move(listener);
@@ -124,6 +111,19 @@ public:
     std::vector<SramNeed> sramNeeds() const;
     std::int64_t totalBytes() const;
 
+Q_SIGNALS:
+    // The library's "in MultiROM" markers or "Share" cells changed.
+    void libraryRowsChanged();
+    void selectionChanged(int row);
+    // The "Patches" tab shows the patches of entry `row` afresh (none for row 0).
+    void patchesOfRowDue(int row);
+    void patchesCleared();
+    void spaceDisplayChanged(const multirom::SpaceDisplay& display);
+    // A game's "Share" was switched to "Yes" while the warning is on.
+    void shareWarningDue();
+    // Files an add or a drop refused, as they are larger than any cartridge.
+    void filesTooLarge(const QStringList& paths);
+
 private:
     bool refusesAdd(int libraryRow) const;
     void clearEntries();
@@ -146,8 +146,6 @@ private:
     patching::PatchStore* m_patches;
     EventPump* m_pump;
     Log* m_log;
-    ListHooks m_noHooks;
-    ListHooks* m_hooks = &m_noHooks;
     std::function<void()> m_beforeRemoval;
     palette::PaletteDatabase m_noPalettes;
     const palette::PaletteDatabase* m_palettes = &m_noPalettes;

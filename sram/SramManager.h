@@ -1,13 +1,10 @@
 #pragma once
 
-#include "link/LinkHooks.h"
 #include "sram/CartAnalysis.h"
 #include "sram/CartContents.h"
 #include "sram/SramGrid.h"
 #include "sram/SramStatus.h"
 #include "sram/SramTransfer.h"
-
-#include <functional>
 
 namespace talvik {
 class Log;
@@ -75,24 +72,6 @@ private:
     SramStatus m_status;
     CartAnalysis m_analysis;
     SramTransfer m_transfer;
-};
-
-// The SRAM tab's part of the scan tick's hooks; `tabShown` tells whether the tab is the active
-// page. A window with more hooks of its own forwards these four to it.
-class SramScanHooks : public link::LinkHooks {
-public:
-    SramScanHooks(SramManager& manager, std::function<bool()> tabShown)
-        : m_manager(manager), m_tabShown(std::move(tabShown)) {}
-
-    bool sramTabActive() override { return m_tabShown(); }
-    bool cartContentsValid() override { return m_manager.contents().valid; }
-    void analyseCartContents() override { m_manager.analyseFromScanTick(); }
-    void invalidateCartContents() override { m_manager.invalidate(); }
-    void showSramLinkDown() override { m_manager.showLinkDown(); }
-
-private:
-    SramManager& m_manager;
-    std::function<bool()> m_tabShown;
 };
 
 }  // namespace talvik::sram

@@ -12,18 +12,15 @@
 #include "ui/play/PlayLauncher.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QTableView>
 
 namespace talvik::ui {
 
 LibraryRomActions::LibraryRomActions(Services services)
     : QObject(services.window.upperTabs().libraryGrid), m_s(std::move(services)) {
-    QMenu* menu = m_s.window.menus().library;
-    if (auto* apply = menu->findChild<QAction*>(QStringLiteral("ApplyIpsPatchAction")))
-        connect(apply, &QAction::triggered, this, [this] { applyIpsPatch(); });
-    if (auto* run = menu->findChild<QAction*>(QStringLiteral("RunInEmulatorAction")))
-        connect(run, &QAction::triggered, this, [this] { runInEmulator(); });
+    const PopupMenus& menus = m_s.window.menus();
+    connect(menus.applyIpsPatch, &QAction::triggered, this, [this] { applyIpsPatch(); });
+    connect(menus.runInEmulator, &QAction::triggered, this, [this] { runInEmulator(); });
 }
 
 int LibraryRomActions::currentRow() const {

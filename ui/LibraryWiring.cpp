@@ -17,7 +17,6 @@
 #include <QAction>
 #include <QEvent>
 #include <QHeaderView>
-#include <QMenu>
 #include <QTableView>
 #include <QToolButton>
 
@@ -80,22 +79,18 @@ void LibraryWiring::installHighlightDelegate() {
 void LibraryWiring::connectColumnActions() {
     struct GridMenu {
         library::RomGrid grid;
-        QMenu* menu;
-        const char* prefix;
+        const ColumnMenuActions& actions;
     };
     for (const GridMenu& m :
-         {GridMenu{library::RomGrid::Library, m_window.menus().library, "Library"},
-          GridMenu{library::RomGrid::MultiRom, m_window.menus().multiRom, "MultiRom"}}) {
-        auto action = [&m](const char* name) {
-            return m.menu->findChild<QAction*>(QLatin1String(m.prefix) + QLatin1String(name));
-        };
+         {GridMenu{library::RomGrid::Library, m_window.menus().libraryColumns},
+          GridMenu{library::RomGrid::MultiRom, m_window.menus().multiRomColumns}}) {
         libui::RomGridColumns* columns = m_columns.get();
         const library::RomGrid grid = m.grid;
-        QObject::connect(action("HideColumnAction"), &QAction::triggered, columns,
+        QObject::connect(m.actions.hideColumn, &QAction::triggered, columns,
                          [columns, grid] { columns->hideColumnUnderMouse(grid); });
-        QObject::connect(action("ShowColumnsAction"), &QAction::triggered, columns,
+        QObject::connect(m.actions.showColumns, &QAction::triggered, columns,
                          [columns, grid] { columns->showAllColumns(grid); });
-        QObject::connect(action("DefaultWidthsAction"), &QAction::triggered, columns,
+        QObject::connect(m.actions.defaultWidths, &QAction::triggered, columns,
                          [columns] { columns->restoreDefaultWidths(); });
     }
 }

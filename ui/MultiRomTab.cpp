@@ -13,10 +13,10 @@
 #include "ui/multirom/GradientGauge.h"
 #include "ui/multirom/LibraryFeedController.h"
 #include "ui/multirom/ListGridController.h"
+#include "ui/multirom/ListViewConnections.h"
 #include "ui/multirom/ShareWarningWindow.h"
 #include "ui/multirom/SpaceDisplayPresenter.h"
 #include "ui/multirom/SummaryStripDropTarget.h"
-#include "ui/multirom/TabListHooks.h"
 #include "ui/patches/PatchesPanel.h"
 #include "ui/play/PlayLauncher.h"
 
@@ -28,14 +28,6 @@
 #include <QToolButton>
 
 namespace talvik::ui {
-
-namespace {
-
-QAction* menuAction(QMenu* menu, const char* name) {
-    return menu->findChild<QAction*>(QLatin1String(name));
-}
-
-}  // namespace
 
 MultiRomTab::MultiRomTab(Services services)
     : m_s(std::move(services)),
@@ -55,9 +47,10 @@ MultiRomTab::MultiRomTab(Services services)
     libraryGrid->setModel(&m_libraryModel);
 
     m_grid = new multiromui::ListGridController(m_list, listGrid, m_s.library.rowOrder);
-    m_grid->setContextMenu(window.menus().multiRom);
+    const PopupMenus& menus = window.menus();
+    m_grid->setContextMenu(*menus.multiRom, *menus.removeRom, *menus.clearList);
     m_feed = new multiromui::LibraryFeedController(m_list, libraryGrid, m_s.library.rowOrder);
-    m_feed->connectMenu(window.menus().library);
+    m_feed->connectMenu(*menus.addToMultiRom, *menus.addToMultiRomUnstripped);
 
     m_presenter = std::make_unique<multiromui::SpaceDisplayPresenter>(
         std::vector<multiromui::AccountingPlace>{
@@ -74,9 +67,8 @@ MultiRomTab::MultiRomTab(Services services)
         std::vector<QWidget*>{strip.root, strip.spaceGauge, strip.gameCounter, strip.spaceLabel,
                               strip.sramLabel},
         strip.root);
-    m_hooks = std::make_unique<multiromui::TabListHooks>(m_presenter.get(), m_grid, m_shareWarning,
-                                                         static_cast<multirom::ListHooks*>(this));
-    m_list.setHooks(m_hooks.get());
+    multiromui::connectListViews(m_list, *m_grid, *m_presenter, *m_shareWarning);
+    wireListSignals();
     m_grid->setClearCommand([this] { clearList(); });
     m_saveState.markSaved(m_list);
     wireCommands();
@@ -84,7 +76,8 @@ MultiRomTab::MultiRomTab(Services services)
 }
 
 MultiRomTab::~MultiRomTab() {
-    m_list.setHooks(nullptr);
+    // Nothing the list says while the tab is taken down reaches the widgets that go with it.
+    QObject::disconnect(&m_list, nullptr, nullptr, nullptr);
     // The views outlive the tab; they must not keep pointers to its models.
     m_s.window.lowerTabs().multiRomGrid->setModel(nullptr);
     m_s.window.upperTabs().libraryGrid->setModel(nullptr);
@@ -92,30 +85,42 @@ MultiRomTab::~MultiRomTab() {
 
 void MultiRomTab::wireCommands() {
     const LowerTabs& lower = m_s.window.lowerTabs();
-    QMenu* menu = m_s.window.menus().multiRom;
+    const PopupMenus& menus = m_s.window.menus();
     QObject::connect(lower.loadList, &QToolButton::clicked, &m_receiver, [this] { loadList(); });
-    QObject::connect(menuAction(menu, "LoadListAction"), &QAction::triggered,
-                     [this] { loadList(); });
+    QObject::connect(menus.loadList, &QAction::triggered, [this] { loadList(); });
     QObject::connect(lower.saveList, &QToolButton::clicked, &m_receiver, [this] { saveList(); });
-    QObject::connect(menuAction(menu, "SaveListAction"), &QAction::triggered,
-                     [this] { saveList(); });
+    QObject::connect(menus.saveList, &QAction::triggered, [this] { saveList(); });
     QObject::connect(lower.deleteFromList, &QToolButton::clicked, &m_receiver,
                      [this] { m_list.RemoveSelectedEntry(); });
     QObject::connect(lower.clearList, &QToolButton::clicked, &m_receiver, [this] { clearList(); });
     QObject::connect(lower.buildImage, &QToolButton::clicked, &m_receiver,
                      [this] { saveImageToDisk(); });
-    QObject::connect(menuAction(menu, "SaveMultiRomAction"), &QAction::triggered,
-                     [this] { saveImageToDisk(); });
+    QObject::connect(menus.saveMultiRom, &QAction::triggered, [this] { saveImageToDisk(); });
     QObject::connect(lower.playMultiRom, &QToolButton::clicked, &m_receiver,
                      [this] { playMultiRom(); });
-    QObject::connect(menuAction(menu, "PlayMultiRomAction"), &QAction::triggered,
-                     [this] { playMultiRom(); });
+    QObject::connect(menus.playMultiRom, &QAction::triggered, [this] { playMultiRom(); });
     QObject::connect(lower.tabs, &QTabWidget::currentChanged, &m_receiver, [this](int index) {
         if (index == static_cast<int>(LowerTab::Patches)) rebuildPatchPanel(m_list.selectedRow());
     });
     for (DropTarget target : {DropTarget::MultiRom, DropTarget::CompactStrip})
         QObject::connect(m_s.window.dropFilter(target), &FileDropFilter::filesDropped, &m_receiver,
                          [this](const QStringList& paths) { m_list.DropFiles(paths); });
+}
+
+void MultiRomTab::wireListSignals() {
+    using multirom::MultiRomList;
+    QObject::connect(&m_list, &MultiRomList::libraryRowsChanged, &m_receiver,
+                     [this] { m_s.window.repaintLibraryGrid(); });
+    QObject::connect(&m_list, &MultiRomList::selectionChanged, &m_receiver,
+                     [this](int row) { rebuildPatchPanel(row); });
+    QObject::connect(&m_list, &MultiRomList::patchesOfRowDue, &m_receiver,
+                     [this](int row) { rebuildPatchPanel(row); });
+    QObject::connect(&m_list, &MultiRomList::patchesCleared, &m_receiver,
+                     [this] { clearPatchPanel(); });
+    QObject::connect(&m_list, &MultiRomList::filesTooLarge, &m_receiver,
+                     [this](const QStringList& paths) { tellFilesTooLarge(paths); });
+    QObject::connect(&m_list, &MultiRomList::spaceDisplayChanged, &m_receiver,
+                     [this] { markSaveLosses(); });
 }
 
 void MultiRomTab::wireUndo() {
@@ -127,9 +132,8 @@ void MultiRomTab::wireUndo() {
     undo->setEnabled(false);
     m_s.window.addAction(undo);
     QMenu* menu = m_s.window.menus().multiRom;
-    QAction* clear = menuAction(menu, "ClearListAction");
     const QList<QAction*> items = menu->actions();
-    const qsizetype after = items.indexOf(clear) + 1;
+    const qsizetype after = items.indexOf(m_s.window.menus().clearList) + 1;
     menu->insertAction(after < items.size() ? items[after] : nullptr, undo);
     QObject::connect(undo, &QAction::triggered, &m_receiver, [this] { m_undo.undo(); });
     m_undo.setChangeListener([this, undo] { undo->setEnabled(m_undo.canUndo()); });
@@ -206,14 +210,6 @@ void MultiRomTab::playMultiRom() {
                           m_listFile);
 }
 
-void MultiRomTab::repaintLibrary() {
-    m_s.window.repaintLibraryGrid();
-}
-
-void MultiRomTab::selectionChanged(int row) {
-    rebuildPatchPanel(row);
-}
-
 void MultiRomTab::rebuildPatchPanel(int row) {
     if (row < 1 || row > m_entries.count()) {
         clearPatchPanel();
@@ -225,7 +221,7 @@ void MultiRomTab::rebuildPatchPanel(int row) {
         m_entries.cell(row, Column::Title)});
 }
 
-void MultiRomTab::filesTooLarge(const QStringList& paths) {
+void MultiRomTab::tellFilesTooLarge(const QStringList& paths) {
     m_s.messages.show(QStringLiteral("TALVIK"),
                       QStringLiteral("Not added to the MultiROM list, as larger than the largest "
                                      "cartridge (8 MB):\n") +
@@ -237,7 +233,7 @@ void MultiRomTab::clearPatchPanel() {
     m_s.patchesPanel.showRomPatches(std::nullopt);
 }
 
-void MultiRomTab::spaceDisplayChanged(const multirom::SpaceDisplay&) {
+void MultiRomTab::markSaveLosses() {
     const std::vector<multirom::SaveLoss>& losses = m_list.sramLayout().losses;
     if (losses == m_markedLosses && m_list.sramBanks() == m_markedBanks) return;
     m_markedLosses = losses;

@@ -31,7 +31,6 @@ class ListGridController;
 class ShareWarningWindow;
 class SpaceDisplayPresenter;
 class SummaryStripDropTarget;
-class TabListHooks;
 }  // namespace multiromui
 namespace playui {
 class PlayLauncher;
@@ -46,7 +45,7 @@ class PatchesPanel;
 // The MultiROM list in the main window: the list grid StringGrid1 over the list's entries, the
 // accounting on the tab and on the compact strip, the share warning, the toolbar and menu
 // commands, and the library grid's ways of feeding the list.
-class MultiRomTab final : private multirom::ListHooks {
+class MultiRomTab final {
 public:
     struct Services {
         MainWindow& window;
@@ -65,7 +64,7 @@ public:
     };
 
     explicit MultiRomTab(Services services);
-    ~MultiRomTab() override;
+    ~MultiRomTab();
 
     multirom::MultiRomList& list() { return m_list; }
     const library::RomTable& entries() const { return m_entries; }
@@ -100,19 +99,18 @@ public:
 
 private:
     void wireCommands();
+    // What the tab itself does when the list tells of a change.
+    void wireListSignals();
     void wireUndo();
     bool offerToSaveList();
     void tellListNotLoaded(const QString& failure);
 
-    // multirom::ListHooks, after the tab's own widgets have taken theirs.
-    void repaintLibrary() override;
     // The "Patches" tab follows the selected row.
-    void selectionChanged(int row) override;
-    void rebuildPatchPanel(int row) override;
-    void clearPatchPanel() override;
-    void filesTooLarge(const QStringList& paths) override;
+    void rebuildPatchPanel(int row);
+    void clearPatchPanel();
+    void tellFilesTooLarge(const QStringList& paths);
     // Rows of games that will lose their saves are marked; the marks follow every refresh.
-    void spaceDisplayChanged(const multirom::SpaceDisplay& display) override;
+    void markSaveLosses();
 
     Services m_s;
     // The context of every connection to the window's widgets, so none outlives the tab.
@@ -131,7 +129,6 @@ private:
     multiromui::ShareWarningWindow* m_shareWarning = nullptr;
     multiromui::SummaryStripDropTarget* m_stripTarget = nullptr;
     std::unique_ptr<multiromui::SpaceDisplayPresenter> m_presenter;
-    std::unique_ptr<multiromui::TabListHooks> m_hooks;
     // What the marks were last drawn from: the losses and the banks their texts name.
     std::vector<multirom::SaveLoss> m_markedLosses;
     int m_markedBanks = 0;

@@ -2,24 +2,30 @@
 
 #include <QMenu>
 #include <initializer_list>
-#include <utility>
 
 namespace talvik::ui {
 
 namespace {
 
-using Item = std::pair<const char*, const char*>;  // objectName, text; null text: separator
+struct Item {
+    const char* objectName;
+    const char* text;  // null: a separator
+    QAction** action;  // where the menus keep it
+};
+
+constexpr Item kSeparator{"", nullptr, nullptr};
 
 QMenu* menu(QWidget* parent, const char* name, std::initializer_list<Item> items) {
     auto* m = new QMenu(parent);
     m->setObjectName(QLatin1String(name));
-    for (const auto& [objectName, text] : items) {
-        if (!text) {
+    for (const Item& item : items) {
+        if (!item.text) {
             m->addSeparator();
             continue;
         }
-        QAction* action = m->addAction(QString::fromUtf8(text));
-        action->setObjectName(QLatin1String(objectName));
+        QAction* action = m->addAction(QString::fromUtf8(item.text));
+        action->setObjectName(QLatin1String(item.objectName));
+        *item.action = action;
     }
     return m;
 }
@@ -28,44 +34,47 @@ QMenu* menu(QWidget* parent, const char* name, std::initializer_list<Item> items
 
 PopupMenus buildPopupMenus(QWidget* parent) {
     PopupMenus m;
-    m.log =
-        menu(parent, "LogMenu", {{"ClearLogAction", "Clear Log"}, {"SaveLogAction", "Save Log"}});
-    m.clearLog = m.log->findChild<QAction*>(QStringLiteral("ClearLogAction"));
-    m.saveLog = m.log->findChild<QAction*>(QStringLiteral("SaveLogAction"));
-    m.library = menu(parent, "LibraryMenu",
-                     {{"LibraryHideColumnAction", "Hide this column"},
-                      {"LibraryShowColumnsAction", "Show all columns"},
-                      {"LibraryDefaultWidthsAction", "Restore default widths"},
-                      {"", nullptr},
-                      {"AddToMultiRomAction", "Add file to MultiROM"},
-                      {"AddToMultiRomUnstrippedAction", "Add file to MultiROM without stripping"},
-                      {"", nullptr},
-                      {"RunInEmulatorAction", "Run in Emulator"},
-                      {"ApplyIpsPatchAction", "Apply IPS-Patch"}});
-    m.multiRom = menu(parent, "MultiRomMenu",
-                      {{"MultiRomHideColumnAction", "Hide this column"},
-                       {"MultiRomShowColumnsAction", "Show all columns"},
-                       {"MultiRomDefaultWidthsAction", "Restore default widths"},
-                       {"", nullptr},
-                       {"LoadListAction", "Load List"},
-                       {"SaveListAction", "Save List"},
-                       {"", nullptr},
-                       {"RemoveRomAction", "Remove ROM"},
-                       {"ClearListAction", "Clear List"},
-                       {"", nullptr},
-                       {"FlashMultiRomAction", "Flash MultiROM"},
-                       {"SaveMultiRomAction", "Save MultiROM to disk"},
-                       {"PlayMultiRomAction", "Play MultiROM"}});
+    m.log = menu(
+        parent, "LogMenu",
+        {{"ClearLogAction", "Clear Log", &m.clearLog}, {"SaveLogAction", "Save Log", &m.saveLog}});
+    m.library = menu(
+        parent, "LibraryMenu",
+        {{"LibraryHideColumnAction", "Hide this column", &m.libraryColumns.hideColumn},
+         {"LibraryShowColumnsAction", "Show all columns", &m.libraryColumns.showColumns},
+         {"LibraryDefaultWidthsAction", "Restore default widths", &m.libraryColumns.defaultWidths},
+         kSeparator,
+         {"AddToMultiRomAction", "Add file to MultiROM", &m.addToMultiRom},
+         {"AddToMultiRomUnstrippedAction", "Add file to MultiROM without stripping",
+          &m.addToMultiRomUnstripped},
+         kSeparator,
+         {"RunInEmulatorAction", "Run in Emulator", &m.runInEmulator},
+         {"ApplyIpsPatchAction", "Apply IPS-Patch", &m.applyIpsPatch}});
+    m.multiRom =
+        menu(parent, "MultiRomMenu",
+             {{"MultiRomHideColumnAction", "Hide this column", &m.multiRomColumns.hideColumn},
+              {"MultiRomShowColumnsAction", "Show all columns", &m.multiRomColumns.showColumns},
+              {"MultiRomDefaultWidthsAction", "Restore default widths",
+               &m.multiRomColumns.defaultWidths},
+              kSeparator,
+              {"LoadListAction", "Load List", &m.loadList},
+              {"SaveListAction", "Save List", &m.saveList},
+              kSeparator,
+              {"RemoveRomAction", "Remove ROM", &m.removeRom},
+              {"ClearListAction", "Clear List", &m.clearList},
+              kSeparator,
+              {"FlashMultiRomAction", "Flash MultiROM", &m.flashMultiRom},
+              {"SaveMultiRomAction", "Save MultiROM to disk", &m.saveMultiRom},
+              {"PlayMultiRomAction", "Play MultiROM", &m.playMultiRom}});
     m.sram = menu(parent, "SramMenu",
-                  {{"LoadMarkedSramAction", "Load marked (PC --> SRAM)"},
-                   {"SaveMarkedSramAction", "Save marked (SRAM --> PC)"},
-                   {"", nullptr},
-                   {"ReanalyseCartAction", "Reanalyse Cart"}});
+                  {{"LoadMarkedSramAction", "Load marked (PC --> SRAM)", &m.loadMarkedSram},
+                   {"SaveMarkedSramAction", "Save marked (SRAM --> PC)", &m.saveMarkedSram},
+                   kSeparator,
+                   {"ReanalyseCartAction", "Reanalyse Cart", &m.reanalyseCart}});
     m.searchDirs = menu(parent, "SearchDirMenu",
-                        {{"AddSearchDirAction", "Add Searchdir"},
-                         {"RemoveSearchDirAction", "Remove Searchdir"},
-                         {"", nullptr},
-                         {"ClearSearchDirsAction", "Clear List"}});
+                        {{"AddSearchDirAction", "Add Searchdir", &m.addSearchDir},
+                         {"RemoveSearchDirAction", "Remove Searchdir", &m.removeSearchDir},
+                         kSeparator,
+                         {"ClearSearchDirsAction", "Clear List", &m.clearSearchDirs}});
     return m;
 }
 

@@ -6,32 +6,19 @@
 
 #include <QAction>
 #include <QListWidget>
-#include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
 
 namespace talvik::ui {
 
-namespace {
-
-QAction& menuAction(QMenu& menu, const char* name) {
-    return *menu.findChild<QAction*>(QLatin1String(name));
-}
-
-}  // namespace
-
 void wireSearchDirsTab(MainWindow& window, library::SearchDirList& dirs, FileDialogPort& dialogs,
                        QString& lastChosen, Log& log, QObject& owner,
                        std::function<void()> romsTabShown) {
     const UpperTabs& upper = window.upperTabs();
-    QMenu& menu = *window.menus().searchDirs;
-    const libui::SearchDirsWidgets widgets{*upper.searchDirList,
-                                           *upper.addSearchDir,
-                                           *upper.removeSearchDir,
-                                           menu,
-                                           menuAction(menu, "AddSearchDirAction"),
-                                           menuAction(menu, "RemoveSearchDirAction"),
-                                           menuAction(menu, "ClearSearchDirsAction")};
+    const PopupMenus& menus = window.menus();
+    const libui::SearchDirsWidgets widgets{
+        *upper.searchDirList, *upper.addSearchDir,    *upper.removeSearchDir, *menus.searchDirs,
+        *menus.addSearchDir,  *menus.removeSearchDir, *menus.clearSearchDirs};
     auto* controller = new libui::SearchDirsController(widgets, dirs, dialogs, lastChosen, log,
                                                        upper.searchDirList);
     QObject::connect(window.dropFilter(DropTarget::SearchDirs), &FileDropFilter::filesDropped,

@@ -12,6 +12,7 @@
 #include "patching/PatchStoreFile.h"
 #include "sram/FlashSaves.h"
 #include "sram/SramManager.h"
+#include "sram/SramTabScan.h"
 #include "ui/LibraryRomActions.h"
 #include "ui/LibraryWiring.h"
 #include "ui/MainWindow.h"
@@ -46,8 +47,6 @@ namespace talvik::ui {
 ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, InstanceGuard& guard,
                            TickSource& ticks)
     : m_log(ticks, m_pump),
-      m_linkHooks([this]() -> link::XChangerLink& { return xChanger(); },
-                  [this]() -> multirom::MultiRomList& { return m_multiRomTab->list(); }),
       m_menuRomPath(paths.findDataFile(QLatin1String(multirom::kMenuRomFileName))) {
     // The port options are the window's; the start-up never sees them.
     QString linkError;
@@ -131,7 +130,7 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
         m_multiRomTab->markListSaved();
         // The start cleared the accounting labels; they show the list as it now is, measured
         // against a cartridge a scan tick may have found while the start ran.
-        m_linkHooks.refreshSpaceDisplay();
+        refreshSpaceDisplay();
         // The shell has raised the stored counter above the loaded IDs; from here on the store
         // hands them out, and never one below what it has handed out already.
         m_patches.setPatchId(std::max(m_patches.patchId(), m_startup->patchId()));
@@ -154,6 +153,7 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
 
 ShellSession::~ShellSession() {
     end();
+    xChanger().setSramTab(nullptr);
 }
 
 link::XChangerLink& ShellSession::xChanger() {
@@ -220,15 +220,24 @@ void ShellSession::wireSramTab() {
     m_sramManager = std::make_unique<sram::SramManager>(
         sram::SramEnvironment{xChanger(), m_state, m_startup->settings(), m_pump}, m_log);
     const UpperTabs& upper = m_window->upperTabs();
+    const PopupMenus& menus = m_window->menus();
     // The grid owns its controller; its model is in place before the stored widths are applied.
     new sramui::SramTabController(
         sramui::SramTabWidgets{*upper.sramGrid, *upper.sramToPc, *upper.pcToSram, *upper.sramStatus,
-                               *m_window->menus().sram},
+                               *menus.sram, *menus.loadMarkedSram, *menus.saveMarkedSram,
+                               *menus.reanalyseCart},
         *m_sramManager, m_dialogs);
-    m_sramScanHooks = std::make_unique<sram::SramScanHooks>(*m_sramManager, [this] {
+    m_sramTabScan = std::make_unique<sram::SramTabScan>(*m_sramManager, [this] {
         return m_window->upperTabs().tabs->currentIndex() == static_cast<int>(UpperTab::Sram);
     });
-    m_linkHooks.setSramHooks(m_sramScanHooks.get());
+    xChanger().setSramTab(m_sramTabScan.get());
+}
+
+void ShellSession::refreshSpaceDisplay() {
+    multirom::MultiRomList& list = m_multiRomTab->list();
+    list.setDetectedCartSize(xChanger().enabled() ? xChanger().flashType()
+                                                  : chips::FlashType::None);
+    list.RefreshSpaceDisplay();
 }
 
 void ShellSession::wireLink() {
@@ -238,7 +247,10 @@ void ShellSession::wireLink() {
         linkui::CartPanelWidgets{m_window.get(), right.doctorGb, right.cartPictures, right.linkIcon,
                                  right.portLabel, right.gauge, right.progressLabel,
                                  linkPicture(true), linkPicture(false)});
-    m_linkController->setWindowHooks(&m_linkHooks);
+    QObject::connect(&xChanger(), &link::XChangerLink::tickEnded, m_window.get(),
+                     [this] { refreshSpaceDisplay(); });
+    QObject::connect(&m_linkController->job(), &link::FlashJob::ended, m_window.get(),
+                     [this] { m_sramManager->invalidate(); });
     m_flashSaves = std::make_unique<sram::FlashSaves>(
         sram::SramEnvironment{xChanger(), m_state, m_startup->settings(), m_pump});
     m_linkController->job().setSaveKeeper(m_flashSaves.get());
@@ -247,7 +259,7 @@ void ShellSession::wireLink() {
     m_linkController->setMultiRomSource([this] {
         multirom::MultiRomList& list = m_multiRomTab->list();
         // Measured against the cartridge the job is about to flash, not the one of the last tick.
-        m_linkHooks.refreshSpaceDisplay();
+        refreshSpaceDisplay();
         link::MultiRomJobInput input;
         input.listEmpty = list.count() == 0;
         input.romFits = list.RomFits();
@@ -278,8 +290,7 @@ void ShellSession::wireLink() {
     m_linkController->addFlashMultiRomTrigger(lower.flashMultiRom);
     m_linkController->addFlashMultiRomTrigger(lower.flashFromPatches);
     m_linkController->addFlashMultiRomTrigger(m_window->compactStrip().flashMultiRom);
-    m_linkController->addFlashMultiRomTrigger(
-        m_window->menus().multiRom->findChild<QAction*>(QStringLiteral("FlashMultiRomAction")));
+    m_linkController->addFlashMultiRomTrigger(m_window->menus().flashMultiRom);
 
     StartupHooks& hooks = m_startup->hooks();
     hooks.choosePort = [this](const Settings& settings, std::uint16_t storedPortAddr) {
@@ -352,10 +363,10 @@ void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {
     hooks.writeCache = [this] {
         QString error;
         if (!m_libraryWiring->writeCache(&error))
-            m_messages.show(QStringLiteral("TALVIK"),
-                            QStringLiteral("WARNING: the library cache could not be saved: ") +
-                                error,
-                            MessageIcon::Warning, MessageButtons::Ok);
+            m_messages.show(
+                QStringLiteral("TALVIK"),
+                QStringLiteral("WARNING: the library cache could not be saved: ") + error,
+                MessageIcon::Warning, MessageButtons::Ok);
     };
     // Parented to the library grid, whose menu it serves.
     new LibraryRomActions(LibraryRomActions::Services{
@@ -432,11 +443,12 @@ void ShellSession::end() {
     // The trace file is completed and the simulated cartridge keeps what the run wrote to it.
     QString error;
     if (!m_linkSession->finish(&error) && !error.isEmpty())
-        m_messages.show(QStringLiteral("TALVIK"),
-                        QStringLiteral("WARNING: the port trace or the virtual cartridge could not be "
-                                       "saved: ") +
-                            error,
-                        MessageIcon::Warning, MessageButtons::Ok);
+        m_messages.show(
+            QStringLiteral("TALVIK"),
+            QStringLiteral("WARNING: the port trace or the virtual cartridge could not be "
+                           "saved: ") +
+                error,
+            MessageIcon::Warning, MessageButtons::Ok);
 }
 
 }  // namespace talvik::ui

@@ -8,7 +8,6 @@
 #include "library/LibraryState.h"
 #include "patching/PatchStore.h"
 #include "ui/QtPorts.h"
-#include "ui/WindowLinkHooks.h"
 
 #include <QStringList>
 #include <QTimer>
@@ -37,7 +36,7 @@ class LinkController;
 namespace talvik::sram {
 class FlashSaves;
 class SramManager;
-class SramScanHooks;
+class SramTabScan;
 }  // namespace talvik::sram
 
 namespace talvik::playui {
@@ -106,6 +105,9 @@ private:
     void wireMultiRomTab(const ProgramPaths& paths);
     void wireLink();
     void wireSramTab();
+    // The MultiROM accounting measures against the cartridge the link sees, so the gauge and the
+    // "fits" state are those of the flash actually inserted.
+    void refreshSpaceDisplay();
 
     AppState m_state;
     QtEventPump m_pump;
@@ -125,9 +127,8 @@ private:
     QString m_linkProblem;           // why the port options could not be followed
     QString m_linkNotice;            // why the cartridge is a virtual one, when we were told
     QString m_virtualCartridgeMade;  // the folder of a virtual cartridge made for this run
-    WindowLinkHooks m_linkHooks;
     QString m_menuRomPath;
-    std::unique_ptr<sram::SramScanHooks> m_sramScanHooks;
+    std::unique_ptr<sram::SramTabScan> m_sramTabScan;
     std::unique_ptr<sram::FlashSaves> m_flashSaves;
     std::unique_ptr<linkui::LinkController> m_linkController;
     std::unique_ptr<ScanTimerPause> m_scanPause;

@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QKeySequence>
-#include <QMenu>
 #include <QToolButton>
 
 namespace talvik::ui {
@@ -17,12 +16,12 @@ void installWindowShortcuts(QWidget& window, const RightColumn& right, const Low
         const char* name;
         QKeySequence keys;
         QToolButton* button;
-        const char* menuAction;  // the multiROM menu's item that does the same, if any
+        QAction* menuAction;  // the multiROM menu's item that does the same, if any
     } shortcuts[] = {
-        {"LoadListShortcut", QKeySequence::Open, lower.loadList, "LoadListAction"},
-        {"SaveListShortcut", QKeySequence::Save, lower.saveList, "SaveListAction"},
+        {"LoadListShortcut", QKeySequence::Open, lower.loadList, menus.loadList},
+        {"SaveListShortcut", QKeySequence::Save, lower.saveList, menus.saveList},
         {"BuildImageShortcut", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), lower.buildImage,
-         "SaveMultiRomAction"},
+         menus.saveMultiRom},
         {"RescanSearchDirsShortcut", QKeySequence(Qt::Key_F5), right.rescanSearchDirs, nullptr},
     };
     for (const auto& s : shortcuts) {
@@ -35,10 +34,8 @@ void installWindowShortcuts(QWidget& window, const RightColumn& right, const Low
         QObject::connect(action, &QAction::triggered, button, [button] { button->click(); });
         window.addAction(action);
         if (!s.menuAction) continue;
-        if (auto* item = menus.multiRom->findChild<QAction*>(QLatin1String(s.menuAction))) {
-            item->setShortcut(s.keys);
-            item->setShortcutVisibleInContextMenu(true);
-        }
+        s.menuAction->setShortcut(s.keys);
+        s.menuAction->setShortcutVisibleInContextMenu(true);
     }
 }
 

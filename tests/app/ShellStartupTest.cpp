@@ -120,7 +120,6 @@ protected:
         startup = std::make_unique<ShellStartup>(services, programDir, arguments);
         StartupHooks& h = startup->hooks();
         auto record = [this](const char* name) { return [this, name] { events.push_back(name); }; };
-        h.createLists = record("createLists");
         h.setScanInterval = [this](std::uint16_t ms) {
             events.push_back("setScanInterval " + std::to_string(ms));
         };
@@ -134,10 +133,6 @@ protected:
         h.applyColumnLayout = record("applyColumnLayout");
         h.registerFileType = record("registerFileType");
         h.startScanTimer = record("startScanTimer");
-        h.openPortDriver = [this] {
-            events.push_back("openPortDriver polling=" +
-                             std::string(state.pollingAllowed ? "1" : "0"));
-        };
         h.loadListFile = [this](const QString& path) {
             events.push_back("loadListFile " + path.toStdString());
         };
@@ -155,15 +150,7 @@ protected:
         h.writePatchStore = [this] {
             events.push_back("writePatchStore ready=" + std::string(state.ready ? "1" : "0"));
         };
-        h.releaseLists = [this] {
-            events.push_back("releaseLists ready=" + std::string(state.ready ? "1" : "0"));
-        };
         return *startup;
-    }
-
-    Events since(const std::string& first) const {
-        auto it = std::find(events.begin(), events.end(), first);
-        return Events(it, events.end());
     }
 
     QTemporaryDir m_dir;
@@ -189,18 +176,11 @@ TEST_F(ShellStartupTest, CreationRunsItsStepsInOrder) {
     log.append(QStringLiteral("left over"));
     ASSERT_EQ(makeStartup().create(), ShellStartup::Outcome::Started);
 
-    const Events expected = {"guard.check(activate)",
-                             "createLists",
-                             "window.reset",
-                             "openSettings",
-                             "window.apply",
-                             "setScanInterval 1500",
-                             "readIniFiles TALVIK.INI USER.INI",
-                             "choosePort 888",
-                             "applyColumnLayout",
-                             "window.prepareLayout",
-                             "registerFileType",
-                             "startScanTimer"};
+    const Events expected = {
+        "guard.check(activate)", "window.reset",         "openSettings",
+        "window.apply",          "setScanInterval 1500", "readIniFiles TALVIK.INI USER.INI",
+        "choosePort 888",        "applyColumnLayout",    "window.prepareLayout",
+        "registerFileType",      "startScanTimer"};
     EXPECT_EQ(events, expected);
     EXPECT_TRUE(state.ownsSettings);
     EXPECT_FALSE(state.pollingAllowed);
@@ -243,12 +223,13 @@ TEST_F(ShellStartupTest, ASecondInstanceTouchesNothing) {
 TEST_F(ShellStartupTest, FirstShowDropsTheFirstLogLineThenAllowsPolling) {
     ShellStartup& s = makeStartup();
     s.create();
+    EXPECT_FALSE(state.pollingAllowed);
     log.append(QStringLiteral("X-Changer enabled."));
     log.append(QStringLiteral("second"));
+    events.clear();
     s.firstShow();
 
-    EXPECT_EQ(since("openPortDriver polling=0"),
-              (Events{"openPortDriver polling=0", "window.deferredTimer"}));
+    EXPECT_EQ(events, Events{"window.deferredTimer"});
     EXPECT_TRUE(state.pollingAllowed);
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.lines().first().endsWith(QStringLiteral(": second")));
@@ -399,8 +380,7 @@ TEST_F(ShellStartupTest, EndOfRunWritesCacheThenPatchStoreThenLetsGo) {
     events.clear();
     s.endRun();
     s.endRun();
-    EXPECT_EQ(events, (Events{"writeCache", "writePatchStore ready=1", "releaseLists ready=0",
-                              "guard.release"}));
+    EXPECT_EQ(events, (Events{"writeCache", "writePatchStore ready=1", "guard.release"}));
     EXPECT_FALSE(state.ready);
 }
 

@@ -27,24 +27,26 @@ public:
     QStringList texts;
 };
 
-class RecordingHooks final : public LinkHooks {
-public:
-    void stopBackgroundWork() override { ++stops; }
-    void startBackgroundWork() override { ++starts; }
-    void invalidateCartContents() override { ++invalidations; }
+// Counts the job's signals.
+struct RecordingSignals {
     int stops = 0, starts = 0, invalidations = 0;
+    void listenTo(FlashJob& job) {
+        QObject::connect(&job, &FlashJob::started, [this] { ++stops; });
+        QObject::connect(&job, &FlashJob::banksEnded, [this] { ++starts; });
+        QObject::connect(&job, &FlashJob::ended, [this] { ++invalidations; });
+    }
 };
 
 // A link whose port answers like an X-Changer holding a 4 MBit card that refuses every write:
 // the identification reads 0xDA, 0x46, and everything after reads as erased flash.
 struct FlashJobRules : ::testing::Test, ScriptedLink {
     RecordingMessages messages;
-    RecordingHooks hooks;
+    RecordingSignals jobSignals;
     FlashJob job{link, messages};
     QTemporaryDir dir;
 
     void SetUp() override {
-        link.setHooks(&hooks);
+        jobSignals.listenTo(job);
         // Every bank written, nothing read first: the job as it always was.
         settings.WriteOnlyChanged = false;
     }
@@ -66,7 +68,7 @@ TEST_F(FlashJobRules, BusyAndNotEnabledAreBothReported) {
               (QStringList{"FLASH ERROR: X-Changer busy.", "FLASH ERROR: X-Changer not enabled."}));
     EXPECT_EQ(messages.texts,
               (QStringList{"ERROR: X-Changer busy.", "ERROR: X-Changet not enabled."}));
-    EXPECT_EQ(hooks.stops, 0) << "a refused job touches nothing";
+    EXPECT_EQ(jobSignals.stops, 0) << "a refused job touches nothing";
 }
 
 TEST_F(FlashJobRules, PreconditionsInTheirOrder) {
@@ -123,9 +125,9 @@ TEST_F(FlashJobRules, AFailingFirstBankEndsTheJobCleanly) {
     EXPECT_FALSE(link.panel().gaugeHintShown);
     EXPECT_FALSE(link.flashRunning());
     EXPECT_FALSE(link.scanRunning());
-    EXPECT_EQ(hooks.stops, 1);
-    EXPECT_EQ(hooks.starts, 1);
-    EXPECT_EQ(hooks.invalidations, 1);
+    EXPECT_EQ(jobSignals.stops, 1);
+    EXPECT_EQ(jobSignals.starts, 1);
+    EXPECT_EQ(jobSignals.invalidations, 1);
 }
 
 TEST_F(FlashJobRules, MultiRomPreconditionsAndAnImageThatNeverTouchesTheDisk) {

@@ -147,42 +147,39 @@ TEST_F(ScanTick, FixedPortWithoutDeviceStaysSilent) {
 }
 
 TEST_F(ScanTick, PollingHeldBackTouchesNoPortButStillRefreshes) {
-    struct Hooks final : LinkHooks {
-        void refreshSpaceDisplay() override { ++refreshes; }
-        int refreshes = 0;
-    } hooks;
-    sim.link.setHooks(&hooks);
+    int refreshes = 0;
+    QObject::connect(&sim.link, &XChangerLink::tickEnded, [&] { ++refreshes; });
     sim.app.pollingAllowed = false;
     sim.app.ready = true;
     sim.app.abortRequested = true;
     tick();
     EXPECT_EQ(sim.device.accessCount(), 0u);
-    EXPECT_EQ(hooks.refreshes, 1);
+    EXPECT_EQ(refreshes, 1);
     EXPECT_FALSE(sim.app.abortRequested) << "every tick clears a stale abort request";
     EXPECT_FALSE(sim.link.scanRunning());
 }
 
 TEST_F(ScanTick, SramTabSeesTheLinkState) {
-    struct Hooks final : LinkHooks {
-        bool sramTabActive() override { return true; }
-        bool cartContentsValid() override { return valid; }
-        void analyseCartContents() override { ++analyses; }
-        void showSramLinkDown() override { ++downs; }
+    struct Tab final : ScanTickSram {
+        bool tabShown() override { return true; }
+        bool contentsValid() override { return valid; }
+        void analyse() override { ++analyses; }
+        void showLinkDown() override { ++downs; }
         bool valid = false;
         int analyses = 0, downs = 0;
-    } hooks;
-    sim.link.setHooks(&hooks);
+    } tab;
+    sim.link.setSramTab(&tab);
     sim.app.ready = true;
     sim.insert(CartKind::Flash4M);
     tick();
-    EXPECT_EQ(hooks.analyses, 1);
-    hooks.valid = true;
+    EXPECT_EQ(tab.analyses, 1);
+    tab.valid = true;
     tick();
-    EXPECT_EQ(hooks.analyses, 1) << "valid contents are not analysed again";
+    EXPECT_EQ(tab.analyses, 1) << "valid contents are not analysed again";
     sim.device.unplug();
     tick();
-    EXPECT_EQ(hooks.downs, 1);
-    EXPECT_EQ(hooks.analyses, 1);
+    EXPECT_EQ(tab.downs, 1);
+    EXPECT_EQ(tab.analyses, 1);
 }
 
 TEST_F(ScanTick, OptionsPortChoiceForgetsTheDevice) {

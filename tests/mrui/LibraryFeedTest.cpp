@@ -114,11 +114,12 @@ private Q_SLOTS:
         QFETCH(QString, sizeBytes);
         LibraryGrid g;
         QMenu menu;
-        menu.addAction(QStringLiteral("Add file to MultiROM"))
-            ->setObjectName(QStringLiteral("AddToMultiRomAction"));
-        menu.addAction(QStringLiteral("Add file to MultiROM without stripping"))
-            ->setObjectName(QStringLiteral("AddToMultiRomUnstrippedAction"));
-        g.feed->connectMenu(&menu);
+        QAction* add = menu.addAction(QStringLiteral("Add file to MultiROM"));
+        add->setObjectName(QStringLiteral("AddToMultiRomAction"));
+        QAction* addUnstripped =
+            menu.addAction(QStringLiteral("Add file to MultiROM without stripping"));
+        addUnstripped->setObjectName(QStringLiteral("AddToMultiRomUnstrippedAction"));
+        g.feed->connectMenu(*add, *addUnstripped);
         const auto rows = QItemSelectionModel::Select | QItemSelectionModel::Rows;
         g.view.selectionModel()->setCurrentIndex(g.model.index(2, 0), rows);
         g.view.selectionModel()->select(g.model.index(1, 0), rows);

@@ -342,7 +342,7 @@ private Q_SLOTS:
         remove->setObjectName(QStringLiteral("RemoveRomAction"));
         auto* clear = menu.addAction(QStringLiteral("Clear List"));
         clear->setObjectName(QStringLiteral("ClearListAction"));
-        c.controller->setContextMenu(&menu);
+        c.controller->setContextMenu(menu, *remove, *clear);
 
         QTest::mousePress(c.grid->viewport(), Qt::RightButton, Qt::NoModifier,
                           centreOfRow(*c.grid, 3));

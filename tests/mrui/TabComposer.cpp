@@ -71,13 +71,12 @@ TabComposer::TabComposer() {
         settings, &window, [this] { ++locks; }, [this] { ++unlocks; });
     stripTarget =
         new SummaryStripDropTarget(list, {strip, gauge, stripCounter, stripRom, stripRam}, strip);
-    hooks = std::make_unique<TabListHooks>(presenter.get(), controller, shareWarning);
-    list.setHooks(hooks.get());
+    connectListViews(list, *controller, *presenter, *shareWarning);
     presenter->show(list.spaceDisplay());
 }
 
 TabComposer::~TabComposer() {
-    list.setHooks(nullptr);
+    QObject::disconnect(&list, nullptr, nullptr, nullptr);
 }
 
 QString TabComposer::writeGame(const QString& title, int units, quint8 ramSize, bool markEnd) {
@@ -88,8 +87,8 @@ QString TabComposer::writeGame(const QString& title, int units, quint8 ramSize, 
     spec.cartType = ramSize ? 0x1B : 0x00;
     spec.seed = static_cast<quint8>(m_seed++);
     const QString path = dir.filePath(title + QStringLiteral(".gb"));
-    talvik::test::writeFile(path, markEnd ? talvik::test::makeRomWithMarkedEnd(spec)
-                                          : talvik::test::makeRom(spec));
+    talvik::test::writeFile(
+        path, markEnd ? talvik::test::makeRomWithMarkedEnd(spec) : talvik::test::makeRom(spec));
     return path;
 }
 

@@ -12,10 +12,10 @@
 #include "ui/library/RomGridModel.h"
 #include "ui/multirom/GradientGauge.h"
 #include "ui/multirom/ListGridController.h"
+#include "ui/multirom/ListViewConnections.h"
 #include "ui/multirom/ShareWarningWindow.h"
 #include "ui/multirom/SpaceDisplayPresenter.h"
 #include "ui/multirom/SummaryStripDropTarget.h"
-#include "ui/multirom/TabListHooks.h"
 
 #include <QLCDNumber>
 #include <QLabel>
@@ -29,7 +29,7 @@ namespace talvik::multiromui::test {
 
 // The MultiROM tab put together the way the main window does: the core list over a library,
 // the grid with its model and controller, both accounting places, the strip's drop target and
-// the share warning window, all joined by TabListHooks.
+// the share warning window, all joined by connectListViews.
 class TabComposer {
 public:
     TabComposer();
@@ -76,7 +76,6 @@ public:
     std::unique_ptr<SpaceDisplayPresenter> presenter;
     ShareWarningWindow* shareWarning = nullptr;
     SummaryStripDropTarget* stripTarget = nullptr;
-    std::unique_ptr<TabListHooks> hooks;
 
 private:
     int m_seed = 1;

@@ -19,14 +19,27 @@ RomSpec Game(const char* title, int units, quint8 ramSize, quint8 seed) {
     return game;
 }
 
+void RecordedSignals::listenTo(MultiRomList& list) {
+    QObject::connect(&list, &MultiRomList::shareWarningDue, [this] { ++shareWarnings; });
+    QObject::connect(&list, &MultiRomList::patchesCleared, [this] { ++patchPanelClears; });
+    QObject::connect(&list, &MultiRomList::libraryRowsChanged, [this] { ++libraryRepaints; });
+    QObject::connect(&list, &MultiRomList::patchesOfRowDue,
+                     [this](int row) { patchPanelRows.push_back(row); });
+    QObject::connect(&list, &MultiRomList::spaceDisplayChanged,
+                     [this](const SpaceDisplay& display) {
+                         ++displays;
+                         lastDisplay = display;
+                     });
+}
+
 ComposerFixture::ComposerFixture() {
-    list.setHooks(&hooks);
+    seen.listenTo(list);
 }
 
 QString ComposerFixture::writeRom(const QString& name, const RomSpec& game, bool markEnd) {
     const QString path = dir.filePath(name);
-    talvik::test::writeFile(path, markEnd ? talvik::test::makeRomWithMarkedEnd(game)
-                                          : talvik::test::makeRom(game));
+    talvik::test::writeFile(
+        path, markEnd ? talvik::test::makeRomWithMarkedEnd(game) : talvik::test::makeRom(game));
     return path;
 }
 

@@ -25,8 +25,8 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 namespace talvik::multirom::test {
 
-// Counts what the window would have been asked to do.
-struct RecordingHooks final : ListHooks {
+// Counts what the list told the window to do.
+struct RecordedSignals {
     int shareWarnings = 0;
     int patchPanelClears = 0;
     int displays = 0;
@@ -34,14 +34,7 @@ struct RecordingHooks final : ListHooks {
     std::vector<int> patchPanelRows;
     SpaceDisplay lastDisplay;
 
-    void repaintLibrary() override { ++libraryRepaints; }
-    void rebuildPatchPanel(int row) override { patchPanelRows.push_back(row); }
-    void showShareWarning() override { ++shareWarnings; }
-    void clearPatchPanel() override { ++patchPanelClears; }
-    void spaceDisplayChanged(const SpaceDisplay& display) override {
-        ++displays;
-        lastDisplay = display;
-    }
+    void listenTo(MultiRomList& list);
 };
 
 // A library, an empty MultiROM list and ROM files in a temporary folder.
@@ -72,8 +65,8 @@ protected:
     patching::PatchStore patches;
     library::RomTable libraryRows;
     library::RomTable entries;
-    RecordingHooks hooks;
     MultiRomList list{entries, libraryRows, settings, app, patches, pump, log};
+    RecordedSignals seen;
 };
 
 // The fixture menu's byte at `offset` before the builder patched anything.

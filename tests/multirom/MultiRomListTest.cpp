@@ -31,7 +31,7 @@ TEST_F(ListOperations, AddCopiesTheRowAndSettlesTheLibrarySize) {
     EXPECT_EQ(entries.lists().SizeSettled[1], QString());
     EXPECT_EQ(entries.lists().SramKbit[1], QStringLiteral("64"));
     EXPECT_EQ(list.selectedRow(), 1);
-    EXPECT_EQ(hooks.lastDisplay.ledCount, 1);
+    EXPECT_EQ(seen.lastDisplay.ledCount, 1);
 }
 
 TEST_F(ListOperations, AddWithoutStrippingRestoresTheFullLength) {
@@ -174,7 +174,7 @@ TEST_F(DragAndDrop, RemovingOneOfSeveralKeepsItsPatchesRemovingTheLastForgetsThe
     list.RemoveSelectedEntry();
     EXPECT_TRUE(entries.isEmpty());
     EXPECT_TRUE(patches.enabledLinks().empty());
-    EXPECT_GE(hooks.patchPanelClears, 1);
+    EXPECT_GE(seen.patchPanelClears, 1);
     for (int row = 1; row <= libraryRows.count(); ++row)
         EXPECT_EQ(libraryRows.lists().InMultiRom[row], QString()) << row;
 }
@@ -228,7 +228,7 @@ TEST_F(ListOperations, DroppedFilesAndFoldersAreAddedStrippedAndTheLastSelected)
     EXPECT_EQ(entries.cell(2, Column::Share), QString());
     EXPECT_EQ(libraryRows.lists().InMultiRom[libraryRow], QStringLiteral("1"));
     EXPECT_EQ(list.selectedRow(), 2);
-    EXPECT_EQ(hooks.lastDisplay.ledCount, 2);
+    EXPECT_EQ(seen.lastDisplay.ledCount, 2);
 }
 
 class ShareToggling : public ComposerFixture {
@@ -245,32 +245,32 @@ TEST_F(ShareToggling, NoBecomesYesWithTheWarningAndBack) {
     list.ToggleShareInList();
     EXPECT_EQ(entries.cell(1, Column::Share), QStringLiteral("Yes"));
     EXPECT_EQ(libraryRows.cell(1, Column::Share), QStringLiteral("Yes"));
-    EXPECT_EQ(hooks.shareWarnings, 1);
-    EXPECT_EQ(hooks.lastDisplay.ramText, QStringLiteral("RAM: 64 kbit SRAM used."));
+    EXPECT_EQ(seen.shareWarnings, 1);
+    EXPECT_EQ(seen.lastDisplay.ramText, QStringLiteral("RAM: 64 kbit SRAM used."));
 
     list.ToggleShareInList();
     EXPECT_EQ(entries.cell(1, Column::Share), QStringLiteral("No"));
     EXPECT_EQ(libraryRows.cell(1, Column::Share), QStringLiteral("No"));
-    EXPECT_EQ(hooks.shareWarnings, 1);
+    EXPECT_EQ(seen.shareWarnings, 1);
 
     settings.ShareWarning = false;
     list.ToggleShareInList();
     EXPECT_EQ(entries.cell(1, Column::Share), QStringLiteral("Yes"));
-    EXPECT_EQ(hooks.shareWarnings, 1);
+    EXPECT_EQ(seen.shareWarnings, 1);
 }
 
 TEST_F(ShareToggling, AnEmptyCellStaysEmpty) {
     list.setSelectedRow(2);
     list.ToggleShareInList();
     EXPECT_EQ(entries.cell(2, Column::Share), QString());
-    EXPECT_EQ(hooks.shareWarnings, 0);
+    EXPECT_EQ(seen.shareWarnings, 0);
 }
 
 TEST_F(ShareToggling, InTheLibrary) {
     list.ToggleShareInLibrary(1);
     EXPECT_EQ(libraryRows.cell(1, Column::Share), QStringLiteral("Yes"));
     EXPECT_EQ(entries.cell(1, Column::Share), QStringLiteral("Yes"));
-    EXPECT_EQ(hooks.shareWarnings, 1);
+    EXPECT_EQ(seen.shareWarnings, 1);
     // A game without SRAM is added instead.
     list.ToggleShareInLibrary(4);
     EXPECT_EQ(titles(), (QStringList{"GAME1", "GAME2", "GAME4"}));
@@ -343,20 +343,20 @@ TEST_F(ListAccounting, FollowsTheCartridgeAndRemembersItsSize) {
 
     list.AddFromLibrary(5, true);  // with the menu, exactly 16 units
     EXPECT_TRUE(list.RomFits());
-    EXPECT_EQ(hooks.lastDisplay.romText, QStringLiteral("ROM: 4 Mbit used.0 MBit free."));
-    EXPECT_EQ(hooks.lastDisplay.gaugeTo, kOrange);
+    EXPECT_EQ(seen.lastDisplay.romText, QStringLiteral("ROM: 4 Mbit used.0 MBit free."));
+    EXPECT_EQ(seen.lastDisplay.gaugeTo, kOrange);
 
     list.AddFromLibrary(addLibraryRom(QStringLiteral("x.gb"), Game("X", 1, 0, 77)), true);
     EXPECT_FALSE(list.RomFits());
-    EXPECT_EQ(hooks.lastDisplay.romColour, LabelColour::Red);
-    EXPECT_EQ(hooks.lastDisplay.ledCount, 6);
+    EXPECT_EQ(seen.lastDisplay.romColour, LabelColour::Red);
+    EXPECT_EQ(seen.lastDisplay.ledCount, 6);
 
     list.setDetectedCartSize(FlashType::None);
     list.RefreshSpaceDisplay();
     EXPECT_FALSE(list.RomFits());
     EXPECT_EQ(app.cartSizeMbit, 4);
-    EXPECT_EQ(hooks.lastDisplay.romText, QStringLiteral("ROM: 4.25 Mbit used."));
-    EXPECT_EQ(hooks.lastDisplay.gauge, 100);
+    EXPECT_EQ(seen.lastDisplay.romText, QStringLiteral("ROM: 4.25 Mbit used."));
+    EXPECT_EQ(seen.lastDisplay.gauge, 100);
 }
 
 TEST_F(ListAccounting, SramIsBudgetedByTheCartridgeOrTheLastOne) {
@@ -398,7 +398,7 @@ TEST_F(ListAccounting, GamesThatLoseTheirSavesAreNamedWhenAdded) {
                               "WARNING: \"HUGE\" will lose its saves: it needs 1024 kbit SRAM, "
                               "more than a MultiROM gives a game.")});
     EXPECT_EQ(list.saveLoss(1), SaveLoss::NoArea);
-    EXPECT_EQ(hooks.lastDisplay.ramText, QStringLiteral("RAM: 0 kbit SRAM used. 1 save lost."));
+    EXPECT_EQ(seen.lastDisplay.ramText, QStringLiteral("RAM: 0 kbit SRAM used. 1 save lost."));
 
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(list.AddFromLibrary(
@@ -418,7 +418,7 @@ TEST_F(ListAccounting, GamesThatLoseTheirSavesAreNamedWhenAdded) {
         list.saveLossText(6),
         QString(noRoom).replace(QStringLiteral("\"SMALL\""), QStringLiteral("this game")).mid(9));
     EXPECT_EQ(list.saveLossText(1), QString());
-    EXPECT_EQ(hooks.lastDisplay.ramColour, LabelColour::Red);
+    EXPECT_EQ(seen.lastDisplay.ramColour, LabelColour::Red);
 
     // What changes the layout without an add marks rows but logs nothing.
     list.setSelectedRow(2);

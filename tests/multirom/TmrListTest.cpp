@@ -95,9 +95,9 @@ TEST_F(TmrFiles, RoundTripKeepsCellsHiddenDataAndPatches) {
     EXPECT_EQ(timer.stops, 1);
     EXPECT_EQ(timer.starts, 1);
     EXPECT_TRUE(log.lines().last().endsWith(QStringLiteral("MultiROM-list \"list.tmr\" loaded.")));
-    EXPECT_EQ(hooks.lastDisplay.ledCount, 3);
+    EXPECT_EQ(seen.lastDisplay.ledCount, 3);
     EXPECT_EQ(entries.cell(1, Column::Share), QStringLiteral("Yes"));
-    EXPECT_EQ(hooks.shareWarnings, 0);  // a loaded "Yes" is no switch to "Yes"
+    EXPECT_EQ(seen.shareWarnings, 0);  // a loaded "Yes" is no switch to "Yes"
 }
 
 TEST_F(TmrFiles, LineBreaksInATitleDoNotShiftTheFollowingLines) {
@@ -132,7 +132,7 @@ TEST_F(TmrFiles, LoadingTakesTheLibrarysShareState) {
     SaveTmrListTo(listPath, entries, patches, log);
     LoadTmrList(listPath, list, timer);
     EXPECT_EQ(entries.cell(1, Column::Share), QStringLiteral("No"));
-    EXPECT_EQ(hooks.shareWarnings, 0);
+    EXPECT_EQ(seen.shareWarnings, 0);
 }
 
 TEST_F(TmrFiles, MissingRomFilesAreDroppedSilently) {

@@ -1,6 +1,7 @@
 #include "SramBench.h"
 #include "link/FlashJob.h"
 #include "multirom/GameTable.h"
+#include "sram/SramTabScan.h"
 #include "support/FakePorts.h"
 #include "support/TestSupport.h"
 
@@ -215,8 +216,8 @@ TEST_F(Analysis, NothingDuringAFlashJobOrWithoutAnXChanger) {
 
 TEST_F(Analysis, ScanTickAnalysesUntilValidAndClearsWhenTheLinkGoesDown) {
     bool tabShown = true;
-    SramScanHooks hooks(bench.manager, [&] { return tabShown; });
-    bench.link.setHooks(&hooks);
+    SramTabScan tab(bench.manager, [&] { return tabShown; });
+    bench.link.setSramTab(&tab);
 
     bench.insert(CartKind::Flash16M, menuImage(table({menuEntry("NO SAVE", 0, 0)})));
     bench.link.scanTick();
@@ -294,14 +295,15 @@ TEST_F(Analysis, CommandsClickedDuringAnAnalysisAreTurnedAway) {
 
 TEST_F(Analysis, FlashingAnotherImageBringsItsGamesToTheShownTab) {
     talvik::test::RecordingMessages messages;
-    SramScanHooks hooks(bench.manager, [] { return true; });
-    bench.link.setHooks(&hooks);
+    SramTabScan tab(bench.manager, [] { return true; });
+    bench.link.setSramTab(&tab);
     bench.insert(CartKind::Flash4M, menuImage(table({menuEntry("OLD GAME", 0x80, 0x01)})));
     ASSERT_EQ(bench.manager.grid().row(1).name.trimmed(), "OLD GAME");
 
     const QString rom = bench.path("new.gb");
     talvik::test::writeFile(rom, game("NEW GAME", 3));
     link::FlashJob job(bench.link, messages);
+    QObject::connect(&job, &link::FlashJob::ended, [&] { bench.manager.invalidate(); });
     ASSERT_EQ(job.flashRomFile(rom), link::FlashOutcome::Flashed);
     EXPECT_FALSE(bench.manager.contents().valid);
     bench.link.scanTick();

@@ -58,14 +58,18 @@ SramTab::SramTab() {
     layout->addLayout(row);
 
     menu = new QMenu(&page);
-    for (const auto& [name, text] : {std::pair{"LoadMarkedSramAction", "Load marked (PC --> SRAM)"},
-                                     std::pair{"SaveMarkedSramAction", "Save marked (SRAM --> PC)"},
-                                     std::pair{"ReanalyseCartAction", "Reanalyse Cart"}}) {
-        if (QLatin1String(name) == QLatin1String("ReanalyseCartAction")) menu->addSeparator();
-        menu->addAction(QString::fromLatin1(text))->setObjectName(QLatin1String(name));
-    }
-    controller = new SramTabController(SramTabWidgets{*grid, *sramToPc, *pcToSram, *status, *menu},
-                                       bench.manager, bench.dialogs);
+    auto item = [this](const char* name, const char* text) {
+        QAction* action = menu->addAction(QString::fromLatin1(text));
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+    QAction* load = item("LoadMarkedSramAction", "Load marked (PC --> SRAM)");
+    QAction* save = item("SaveMarkedSramAction", "Save marked (SRAM --> PC)");
+    menu->addSeparator();
+    QAction* reanalyse = item("ReanalyseCartAction", "Reanalyse Cart");
+    controller = new SramTabController(
+        SramTabWidgets{*grid, *sramToPc, *pcToSram, *status, *menu, *load, *save, *reanalyse},
+        bench.manager, bench.dialogs);
     page.show();
 }
 

@@ -2,8 +2,8 @@
 // one save to a file. With "menu" the grid's menu is open as well. Ends after ten seconds.
 #include "SramTab.h"
 #include "ui/PopupMenus.h"
-#include "ui/sram/SramColumnWidths.h"
 #include "ui/UpperTabs.h"
+#include "ui/sram/SramColumnWidths.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     ui::PopupMenus menus = ui::buildPopupMenus(&window);
     new sramui::SramTabController(
         sramui::SramTabWidgets{*tabs.sramGrid, *tabs.sramToPc, *tabs.pcToSram, *tabs.sramStatus,
-                               *menus.sram},
+                               *menus.sram, *menus.loadMarkedSram, *menus.saveMarkedSram,
+                               *menus.reanalyseCart},
         bench.manager, bench.dialogs);
     tabs.tabs->setCurrentIndex(static_cast<int>(ui::UpperTab::Sram));
     window.move(0, 0);

@@ -25,14 +25,16 @@ LinkController::LinkController(link::XChangerLink& link, MessageBoxPort& message
     connect(&m_scanTimer, &QTimer::timeout, this, &LinkController::onScanTimer);
     connect(&m_drops, &CartDropFilter::romDropped, this,
             [this](const QString& path) { flashRomFile(path); });
-    m_link.setHooks(this);
+    connect(&m_job, &link::FlashJob::started, this, [this] { m_scanTimer.stop(); });
+    connect(&m_job, &link::FlashJob::banksEnded, this, [this] {
+        if (m_scanning) m_scanTimer.start();
+    });
     m_link.setPanelObserver(&m_painter);
     m_painter.cartPanelChanged(m_link.panel());
 }
 
 LinkController::~LinkController() {
     m_link.setPanelObserver(nullptr);
-    m_link.setHooks(nullptr);
 }
 
 void LinkController::addFlashMultiRomTrigger(QAbstractButton* button) {
@@ -72,16 +74,6 @@ link::FlashOutcome LinkController::flashRomFile(const QString& path) {
 link::FlashOutcome LinkController::flashMultiRom() {
     m_job.setAskBeforeOverwrite(m_settings.AskBeforeFlash);
     return m_job.flashMultiRom(m_multiRomSource ? m_multiRomSource() : link::MultiRomJobInput{});
-}
-
-void LinkController::stopBackgroundWork() {
-    m_scanTimer.stop();
-    m_windowHooks->stopBackgroundWork();
-}
-
-void LinkController::startBackgroundWork() {
-    if (m_scanning) m_scanTimer.start();
-    m_windowHooks->startBackgroundWork();
 }
 
 }  // namespace talvik::linkui

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "link/FlashJob.h"
-#include "link/LinkHooks.h"
 #include "ui/link/CartDropFilter.h"
 #include "ui/link/CartPanelPainter.h"
 #include "ui/link/CartPanelWidgets.h"
@@ -25,18 +24,15 @@ class XChangerLink;
 namespace talvik::linkui {
 
 // The window's side of the cartridge link: the scan timer, the "Flash MultiROM" commands, the
-// drops that flash a single ROM, and the "Doctor GB" panel kept in step with the link. It puts
-// itself between the link and the window's own hooks, so a flash job stops and restarts the
-// scan timer it owns.
-class LinkController final : public QObject, private link::LinkHooks {
+// drops that flash a single ROM, and the "Doctor GB" panel kept in step with the link. A flash
+// job holds the scan timer it owns.
+class LinkController final : public QObject {
     Q_OBJECT
 public:
     LinkController(link::XChangerLink& link, MessageBoxPort& messages, const Settings& settings,
                    const CartPanelWidgets& widgets, QObject* parent = nullptr);
     ~LinkController() override;
 
-    // The SRAM tab, the space accounting and idle-time stripping, which stay the window's.
-    void setWindowHooks(link::LinkHooks* hooks) { m_windowHooks = hooks ? hooks : &m_noHooks; }
     // The MultiROM list as it stands when "Flash MultiROM" is chosen, with its image builder.
     void setMultiRomSource(std::function<link::MultiRomJobInput()> source) {
         m_multiRomSource = std::move(source);
@@ -67,22 +63,11 @@ public:
 private:
     void onScanTimer();
 
-    bool sramTabActive() override { return m_windowHooks->sramTabActive(); }
-    bool cartContentsValid() override { return m_windowHooks->cartContentsValid(); }
-    void analyseCartContents() override { m_windowHooks->analyseCartContents(); }
-    void invalidateCartContents() override { m_windowHooks->invalidateCartContents(); }
-    void showSramLinkDown() override { m_windowHooks->showSramLinkDown(); }
-    void refreshSpaceDisplay() override { m_windowHooks->refreshSpaceDisplay(); }
-    void stopBackgroundWork() override;
-    void startBackgroundWork() override;
-
     link::XChangerLink& m_link;
     const Settings& m_settings;
     link::FlashJob m_job;
     CartPanelPainter m_painter;
     CartDropFilter m_drops;
-    link::LinkHooks m_noHooks;
-    link::LinkHooks* m_windowHooks = &m_noHooks;
     std::function<link::MultiRomJobInput()> m_multiRomSource;
     QTimer m_scanTimer;
     bool m_scanning = false;

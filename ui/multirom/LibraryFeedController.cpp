@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QItemSelectionModel>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QTableView>
 
@@ -20,12 +19,9 @@ LibraryFeedController::LibraryFeedController(multirom::MultiRomList& list, QTabl
     new RowDragStarter(m_view, [this] { return RowDragStarter::LibrarySelection(*m_view); });
 }
 
-void LibraryFeedController::connectMenu(QMenu* menu) {
-    if (!menu) return;
-    if (auto* add = menu->findChild<QAction*>(QStringLiteral("AddToMultiRomAction")))
-        connect(add, &QAction::triggered, this, [this] { addFirstSelected(true); });
-    if (auto* add = menu->findChild<QAction*>(QStringLiteral("AddToMultiRomUnstrippedAction")))
-        connect(add, &QAction::triggered, this, [this] { addFirstSelected(false); });
+void LibraryFeedController::connectMenu(QAction& add, QAction& addUnstripped) {
+    connect(&add, &QAction::triggered, this, [this] { addFirstSelected(true); });
+    connect(&addUnstripped, &QAction::triggered, this, [this] { addFirstSelected(false); });
 }
 
 int LibraryFeedController::firstSelectedRow() const {

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QPoint>
 
-class QMenu;
+class QAction;
 class QTableView;
 
 namespace talvik::multirom {
@@ -24,9 +24,8 @@ public:
     LibraryFeedController(multirom::MultiRomList& list, QTableView* view,
                           const library::RowOrderTable& rowOrder);
 
-    // Connects the library menu's actions "AddToMultiRomAction" and
-    // "AddToMultiRomUnstrippedAction".
-    void connectMenu(QMenu* menu);
+    // Connects the library menu's "Add file to MultiROM" and its "without stripping".
+    void connectMenu(QAction& add, QAction& addUnstripped);
     // The first selected library row in grid order; 0 when none is selected.
     int firstSelectedRow() const;
 

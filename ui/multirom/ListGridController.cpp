@@ -40,22 +40,18 @@ ListGridController::ListGridController(multirom::MultiRomList& list, QTableView*
             [this](const QModelIndex& current) { currentRowChanged(current.row()); });
 }
 
-void ListGridController::setContextMenu(QMenu* menu) {
-    m_menu = menu;
-    if (!menu) return;
-    if (auto* remove = menu->findChild<QAction*>(QStringLiteral("RemoveRomAction"))) {
-        connect(remove, &QAction::triggered, this, [this] { m_list->RemoveSelectedEntry(); });
-        // Shown in the menu and taken there; on the grid the key itself does it (eventFilter).
-        remove->setShortcut(QKeySequence(Qt::Key_Delete));
-        remove->setShortcutVisibleInContextMenu(true);
-    }
-    if (auto* clear = menu->findChild<QAction*>(QStringLiteral("ClearListAction")))
-        connect(clear, &QAction::triggered, this, [this] {
-            if (m_clear)
-                m_clear();
-            else
-                m_list->ClearMultiRomList();
-        });
+void ListGridController::setContextMenu(QMenu& menu, QAction& removeRom, QAction& clearList) {
+    m_menu = &menu;
+    connect(&removeRom, &QAction::triggered, this, [this] { m_list->RemoveSelectedEntry(); });
+    // Shown in the menu and taken there; on the grid the key itself does it (eventFilter).
+    removeRom.setShortcut(QKeySequence(Qt::Key_Delete));
+    removeRom.setShortcutVisibleInContextMenu(true);
+    connect(&clearList, &QAction::triggered, this, [this] {
+        if (m_clear)
+            m_clear();
+        else
+            m_list->ClearMultiRomList();
+    });
 }
 
 void ListGridController::showSelection(int row) {

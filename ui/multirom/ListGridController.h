@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <functional>
 
+class QAction;
 class QMenu;
 class QTableView;
 class QDropEvent;
@@ -25,10 +26,9 @@ public:
     ListGridController(multirom::MultiRomList& list, QTableView* view,
                        const library::RowOrderTable& rowOrder);
 
-    // The list's context menu, shown on a right click in the grid. Its actions named
-    // "RemoveRomAction" and "ClearListAction" are connected to the list here; the others belong
-    // to the window.
-    void setContextMenu(QMenu* menu);
+    // The list's context menu, shown on a right click in the grid. Its "Remove ROM" and "Clear
+    // List" are connected to the list here; its other actions belong to the window.
+    void setContextMenu(QMenu& menu, QAction& removeRom, QAction& clearList);
     // What "Clear List" does instead of clearing at once, as the window asks first.
     void setClearCommand(std::function<void()> clear) { m_clear = std::move(clear); }
     // The list chose another selected entry (0 for none).

@@ -16,14 +16,6 @@
 
 namespace talvik::sramui {
 
-namespace {
-
-QAction* menuAction(QMenu& menu, const char* name) {
-    return menu.findChild<QAction*>(QLatin1String(name));
-}
-
-}  // namespace
-
 SramTabController::SramTabController(SramTabWidgets widgets, sram::SramManager& manager,
                                      FileDialogPort& dialogs)
     : QObject(&widgets.grid),
@@ -54,10 +46,9 @@ SramTabController::SramTabController(SramTabWidgets widgets, sram::SramManager& 
     const auto load = [this] { m_manager.loadMarked(selectedRow(), m_dialogs); };
     connect(&m_widgets.sramToPc, &QAbstractButton::clicked, this, save);
     connect(&m_widgets.pcToSram, &QAbstractButton::clicked, this, load);
-    connect(menuAction(m_widgets.menu, "SaveMarkedSramAction"), &QAction::triggered, this, save);
-    connect(menuAction(m_widgets.menu, "LoadMarkedSramAction"), &QAction::triggered, this, load);
-    connect(menuAction(m_widgets.menu, "ReanalyseCartAction"), &QAction::triggered, this,
-            [this] { m_manager.reanalyseCart(); });
+    connect(&m_widgets.saveMarked, &QAction::triggered, this, save);
+    connect(&m_widgets.loadMarked, &QAction::triggered, this, load);
+    connect(&m_widgets.reanalyse, &QAction::triggered, this, [this] { m_manager.reanalyseCart(); });
     selectRow(1);
 }
 

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QAbstractButton;
+class QAction;
 class QLabel;
 class QMenu;
 class QTableView;
@@ -25,7 +26,10 @@ struct SramTabWidgets {
     QAbstractButton& sramToPc;  // "Transfer SRAM from selected game to PC"
     QAbstractButton& pcToSram;  // "Transfer SRAM-file from PC to selected game."
     QLabel& status;             // the status pane
-    QMenu& menu;                // the SRAM menu with its three actions (found by objectName)
+    QMenu& menu;                // the SRAM menu, and its three actions
+    QAction& loadMarked;
+    QAction& saveMarked;
+    QAction& reanalyse;
 };
 
 // Drives the SRAM tab's widgets from the SRAM manager: the grid shows its rows, the pane its
