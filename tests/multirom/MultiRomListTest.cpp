@@ -209,10 +209,10 @@ TEST_F(ListOperations, AFileAddedDirectlyIsFollowedUpInTheWindow) {
     EXPECT_FALSE(list.AddFile(tiny, false));
     EXPECT_FALSE(list.AddFile(dir.filePath(QStringLiteral("missing.gb")), false));
     EXPECT_EQ(entries.count(), 1);
-    EXPECT_EQ(hooks.libraryRepaints, 2);
-    EXPECT_EQ(hooks.patchPanelRows, (std::vector<int>{0, 0}));
-    EXPECT_EQ(hooks.displays, 2);
-    EXPECT_EQ(hooks.lastDisplay.ledCount, 1);
+    EXPECT_EQ(seen.libraryRepaints, 2);
+    EXPECT_EQ(seen.patchPanelRows, (std::vector<int>{0, 0}));
+    EXPECT_EQ(seen.displays, 2);
+    EXPECT_EQ(seen.lastDisplay.ledCount, 1);
 }
 
 TEST_F(ListOperations, DroppedFilesAndFoldersAreAddedStrippedAndTheLastSelected) {
