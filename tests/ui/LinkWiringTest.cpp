@@ -12,8 +12,8 @@
 #include "ui/ShellSession.h"
 #include "ui/link/LinkController.h"
 
-#include "tests/sramui/SramTab.h"
 #include "tests/ui/ThrowawayHome.h"
+#include "tests/ui/sram/SramTab.h"
 
 #include <QAbstractItemModel>
 #include <QDir>

@@ -15,10 +15,10 @@
 #include "ui/RightColumn.h"
 #include "ui/ShellSession.h"
 
-#include "tests/sramui/SramTab.h"
 #include "tests/support/FileDialogAnswerer.h"
 #include "tests/support/MessageBoxAnswerer.h"
 #include "tests/ui/ThrowawayHome.h"
+#include "tests/ui/sram/SramTab.h"
 
 #include <QAbstractItemModel>
 #include <QDir>

@@ -188,8 +188,8 @@ void OptionsDialogTest::typingTheUserPortChecksUserAndMovesTheAddress_data() {
     QTest::addColumn<int>("base");
     QTest::newRow("hexadecimal") << QStringLiteral("$2f8") << QStringLiteral("forget at 2f")
                                  << 0x2F8;
-    QTest::newRow("decimal stops at f") << QStringLiteral("2f8") << QStringLiteral("forget at 2")
-                                        << 0x2;
+    QTest::newRow("decimal stops at f")
+        << QStringLiteral("2f8") << QStringLiteral("forget at 2") << 0x2;
 }
 
 void OptionsDialogTest::typingTheUserPortChecksUserAndMovesTheAddress() {
