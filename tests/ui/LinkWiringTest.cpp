@@ -127,7 +127,7 @@ private Q_SLOTS:
 
     void showingTheSramTabListsTheFlashedGamesWithSaves() {
         makeCartridge(talvik::sim::CartKind::Flash16M);
-        QByteArray rom = talvik::sramui::test::multiRomImage(
+        QByteArray rom = talvik::ui::sram::test::multiRomImage(
             {{"TETRIS", 0, 0}, {"ZELDA", 1, 0}, {"POKEMON", 4, 4}});
         rom.append(QByteArray(2 * 1024 * 1024 - rom.size(), '\xFF'));
         talvik::test::writeFile(

@@ -35,10 +35,10 @@
 #include <QToolButton>
 #include <QtTest>
 
-using talvik::sramui::test::SavedGame;
 using talvik::test::readFile;
 using talvik::test::writeFile;
 using talvik::ui::ShellSession;
+using talvik::ui::sram::test::SavedGame;
 
 namespace {
 
@@ -134,7 +134,7 @@ class SramWiringTest final : public QObject {
             return false;
         }
         const QString image = userFile(QStringLiteral("multirom.gbc"));
-        writeFile(image, talvik::sramui::test::multiRomImage(games));
+        writeFile(image, talvik::ui::sram::test::multiRomImage(games));
         QString messages;
         QTextStream err(&messages);
         talvik::link::FlashOutcome outcome = talvik::link::FlashOutcome::Refused;

@@ -22,7 +22,7 @@
 
 using namespace talvik;
 using namespace talvik::linkui;
-using namespace talvik::linkui::test;
+using namespace talvik::ui::link::test;
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <QWidget>
 #include <memory>
 
-namespace talvik::linkui::test {
+namespace talvik::ui::link::test {
 
 using talvik::test::RecordingMessages;
 
 // The right column handed to the link's panel the way the window does it.
-inline CartPanelWidgets panelWidgetsOf(const ui::RightColumn& column, QWidget* window) {
+inline linkui::CartPanelWidgets panelWidgetsOf(const ui::RightColumn& column, QWidget* window) {
     return {window,
             column.doctorGb,
             column.cartPictures,
@@ -33,7 +33,7 @@ struct LinkWindow : talvik::test::OwnSimulatedLink<QtEventPump> {
     RecordingMessages messages;
     QWidget window;
     ui::RightColumn column;
-    std::unique_ptr<LinkController> controller;
+    std::unique_ptr<linkui::LinkController> controller;
 
     LinkWindow() {
         app.pollingAllowed = true;
@@ -41,9 +41,9 @@ struct LinkWindow : talvik::test::OwnSimulatedLink<QtEventPump> {
         settings.ScanInterval = 5;
         window.setWindowTitle(QStringLiteral("TALVIK - test bench"));
         column = ui::buildRightColumn(&window);
-        controller = std::make_unique<LinkController>(link, messages, settings,
-                                                      panelWidgetsOf(column, &window));
+        controller = std::make_unique<linkui::LinkController>(link, messages, settings,
+                                                              panelWidgetsOf(column, &window));
     }
 };
 
-}  // namespace talvik::linkui::test
+}  // namespace talvik::ui::link::test

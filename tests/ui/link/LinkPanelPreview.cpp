@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     const QString phase = value(QStringLiteral("--phase"), QStringLiteral("job"));
     const int holdMs = value(QStringLiteral("--hold-ms"), QStringLiteral("3000")).toInt();
 
-    linkui::test::LinkWindow w;
+    ui::link::test::LinkWindow w;
     w.window.setWindowTitle(QStringLiteral("TALVIK - flash cartridge manager for Doctor GB"));
     auto* row = new QHBoxLayout(&w.window);
     auto* logPane = new QPlainTextEdit(&w.window);

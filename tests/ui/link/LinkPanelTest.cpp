@@ -11,7 +11,7 @@
 
 using namespace talvik;
 using namespace talvik::linkui;
-using namespace talvik::linkui::test;
+using namespace talvik::ui::link::test;
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 using namespace talvik;
 using namespace talvik::multiromui;
-using talvik::multiromui::test::TabComposer;
+using talvik::ui::multirom::test::TabComposer;
 
 namespace {
 

@@ -19,7 +19,7 @@
 using namespace talvik;
 using namespace talvik::multiromui;
 using talvik::library::Column;
-using talvik::multiromui::test::TabComposer;
+using talvik::ui::multirom::test::TabComposer;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QTimer>
 
 using namespace talvik;
-using talvik::multiromui::test::TabComposer;
+using talvik::ui::multirom::test::TabComposer;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

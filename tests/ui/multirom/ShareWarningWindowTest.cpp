@@ -8,7 +8,7 @@
 
 using namespace talvik;
 using namespace talvik::multiromui;
-using talvik::multiromui::test::TabComposer;
+using talvik::ui::multirom::test::TabComposer;
 
 class ShareWarningWindowTest final : public QObject {
     Q_OBJECT

@@ -9,7 +9,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-namespace talvik::multiromui::test {
+namespace talvik::ui::multirom::test {
 
 namespace {
 
@@ -51,7 +51,7 @@ TabComposer::TabComposer() {
 
     strip = new QWidget(&window);
     auto* stripRow = new QHBoxLayout(strip);
-    gauge = new GradientGauge(strip);
+    gauge = new multiromui::GradientGauge(strip);
     stripCounter = counter(strip);
     stripRom = accountingLabel(strip);
     stripRam = accountingLabel(strip);
@@ -61,17 +61,17 @@ TabComposer::TabComposer() {
     stripRow->addWidget(stripRam);
     layout->addWidget(strip);
 
-    controller = new ListGridController(list, grid, rowOrder);
-    presenter = std::make_unique<SpaceDisplayPresenter>(
-        std::vector<AccountingPlace>{
+    controller = new multiromui::ListGridController(list, grid, rowOrder);
+    presenter = std::make_unique<multiromui::SpaceDisplayPresenter>(
+        std::vector<multiromui::AccountingPlace>{
             {tabRom, tabRam, [this](int n) { tabCounter->display(n); }},
             {stripRom, stripRam, [this](int n) { stripCounter->display(n); }}},
         gauge);
-    shareWarning = new ShareWarningWindow(
+    shareWarning = new multiromui::ShareWarningWindow(
         settings, &window, [this] { ++locks; }, [this] { ++unlocks; });
-    stripTarget =
-        new SummaryStripDropTarget(list, {strip, gauge, stripCounter, stripRom, stripRam}, strip);
-    connectListViews(list, *controller, *presenter, *shareWarning);
+    stripTarget = new multiromui::SummaryStripDropTarget(
+        list, {strip, gauge, stripCounter, stripRom, stripRam}, strip);
+    multiromui::connectListViews(list, *controller, *presenter, *shareWarning);
     presenter->show(list.spaceDisplay());
 }
 
@@ -108,4 +108,4 @@ void TabComposer::fillList(int n) {
     for (int row = 1; row <= n; ++row) list.AddFromLibrary(row, true);
 }
 
-}  // namespace talvik::multiromui::test
+}  // namespace talvik::ui::multirom::test

@@ -25,7 +25,7 @@
 #include <QWidget>
 #include <memory>
 
-namespace talvik::multiromui::test {
+namespace talvik::ui::multirom::test {
 
 // The MultiROM tab put together the way the main window does: the core list over a library,
 // the grid with its model and controller, both accounting places, the strip's drop target and
@@ -56,7 +56,7 @@ public:
     library::RomTable libraryRows;
     library::RomTable entries;
     library::RowOrderTable rowOrder = library::builtInRowOrder();
-    multirom::MultiRomList list{entries, libraryRows, settings, app, patches, pump, log};
+    talvik::multirom::MultiRomList list{entries, libraryRows, settings, app, patches, pump, log};
 
     QWidget window;
     QTableView* grid = nullptr;
@@ -65,20 +65,20 @@ public:
     QLabel* stripRom = nullptr;
     QLabel* stripRam = nullptr;
     QWidget* strip = nullptr;
-    GradientGauge* gauge = nullptr;
+    multiromui::GradientGauge* gauge = nullptr;
     QLCDNumber* tabCounter = nullptr;
     QLCDNumber* stripCounter = nullptr;
     int locks = 0;
     int unlocks = 0;
 
     std::unique_ptr<libui::RomGridModel> model;
-    ListGridController* controller = nullptr;
-    std::unique_ptr<SpaceDisplayPresenter> presenter;
-    ShareWarningWindow* shareWarning = nullptr;
-    SummaryStripDropTarget* stripTarget = nullptr;
+    multiromui::ListGridController* controller = nullptr;
+    std::unique_ptr<multiromui::SpaceDisplayPresenter> presenter;
+    multiromui::ShareWarningWindow* shareWarning = nullptr;
+    multiromui::SummaryStripDropTarget* stripTarget = nullptr;
 
 private:
     int m_seed = 1;
 };
 
-}  // namespace talvik::multiromui::test
+}  // namespace talvik::ui::multirom::test

@@ -9,7 +9,7 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
-namespace talvik::sramui::test {
+namespace talvik::ui::sram::test {
 
 namespace {
 
@@ -24,18 +24,18 @@ QToolButton* button(QWidget* parent, const char* name, const QString& hint) {
 }  // namespace
 
 QByteArray multiRomImage(const std::vector<SavedGame>& games) {
-    QByteArray block(multirom::kMenuBlockBytes, '\0');
+    QByteArray block(talvik::multirom::kMenuBlockBytes, '\0');
     int index = 0;
     for (const SavedGame& g : games) {
-        multirom::GameEntry entry;
+        talvik::multirom::GameEntry entry;
         entry.title = QString::fromLatin1(g.title);
         entry.sizeBytes = 65536;
-        if (g.banks == 1) entry.slot = {multirom::SramKind::OneBank, g.firstBank};
-        if (g.banks == 4) entry.slot = {multirom::SramKind::FourBanks, g.firstBank};
-        multirom::WriteGameEntry(block, index++, entry);
+        if (g.banks == 1) entry.slot = {talvik::multirom::SramKind::OneBank, g.firstBank};
+        if (g.banks == 4) entry.slot = {talvik::multirom::SramKind::FourBanks, g.firstBank};
+        talvik::multirom::WriteGameEntry(block, index++, entry);
     }
-    multirom::WriteGameCount(block, index);
-    return sram::test::menuImage(block.mid(multirom::kGameCountOffset));
+    talvik::multirom::WriteGameCount(block, index);
+    return talvik::sram::test::menuImage(block.mid(talvik::multirom::kGameCountOffset));
 }
 
 SramTab::SramTab() {
@@ -67,19 +67,21 @@ SramTab::SramTab() {
     QAction* save = item("SaveMarkedSramAction", "Save marked (SRAM --> PC)");
     menu->addSeparator();
     QAction* reanalyse = item("ReanalyseCartAction", "Reanalyse Cart");
-    controller = new SramTabController(
-        SramTabWidgets{*grid, *sramToPc, *pcToSram, *status, *menu, *load, *save, *reanalyse},
-        bench.manager, bench.dialogs);
+    controller =
+        new sramui::SramTabController(sramui::SramTabWidgets{*grid, *sramToPc, *pcToSram, *status,
+                                                             *menu, *load, *save, *reanalyse},
+                                      bench.manager, bench.dialogs);
     page.show();
 }
 
-bool flashInto(sram::test::SramBench& bench, const QByteArray& image, const QByteArray& sram) {
+bool flashInto(talvik::sram::test::SramBench& bench, const QByteArray& image,
+               const QByteArray& sram) {
     bench.insert(sim::CartKind::Flash16M, QByteArray(), sram);
     const QString file = bench.path(QStringLiteral("multirom.gbc"));
     talvik::test::writeFile(file, image);
     talvik::test::RecordingMessages messages;
-    link::FlashJob job(bench.link, messages);
-    const bool flashed = job.flashRomFile(file) == link::FlashOutcome::Flashed;
+    talvik::link::FlashJob job(bench.link, messages);
+    const bool flashed = job.flashRomFile(file) == talvik::link::FlashOutcome::Flashed;
     bench.log.clear();
     return flashed;
 }
@@ -88,4 +90,4 @@ QAction* SramTab::action(const char* name) const {
     return menu->findChild<QAction*>(QLatin1String(name));
 }
 
-}  // namespace talvik::sramui::test
+}  // namespace talvik::ui::sram::test

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QWidget>
 
-namespace talvik::sramui::test {
+namespace talvik::ui::sram::test {
 
 struct SavedGame {
     QByteArray title;
@@ -21,19 +21,20 @@ struct SavedGame {
 QByteArray multiRomImage(const std::vector<SavedGame>& games);
 // A blank 16 MBit card with `sram` in the bench's X-Changer, `image` flashed into it by a flash
 // job.
-bool flashInto(sram::test::SramBench& bench, const QByteArray& image, const QByteArray& sram);
+bool flashInto(talvik::sram::test::SramBench& bench, const QByteArray& image,
+               const QByteArray& sram);
 
 // The SRAM tab's widgets as the main window lays them out, driven by a controller over the
 // manager of an SRAM bench.
 struct SramTab {
-    sram::test::SramBench bench;
+    talvik::sram::test::SramBench bench;
     QWidget page;
     QTableView* grid;
     QToolButton* sramToPc;
     QToolButton* pcToSram;
     QLabel* status;
     QMenu* menu;
-    SramTabController* controller;  // owned by the grid, as in the window
+    sramui::SramTabController* controller;  // owned by the grid, as in the window
 
     SramTab();
 
@@ -43,4 +44,4 @@ struct SramTab {
     QAction* action(const char* name) const;
 };
 
-}  // namespace talvik::sramui::test
+}  // namespace talvik::ui::sram::test

@@ -19,13 +19,13 @@ int main(int argc, char** argv) {
     const bool withMenu = app.arguments().contains(QStringLiteral("menu"));
 
     sram::test::SramBench bench;
-    const std::vector<sramui::test::SavedGame> games = {{"POCKET QUEST", 4, 12},
-                                                        {"NO SAVE HERE", 0, 0},
-                                                        {"RACER DELUXE", 1, 3},
-                                                        {"PUZZLE BOX", 1, 5},
-                                                        {"DUNGEON DEEP", 4, 12}};
-    if (!sramui::test::flashInto(bench, sramui::test::multiRomImage(games),
-                                 sram::test::sramPattern(16 * 8192))) {
+    const std::vector<ui::sram::test::SavedGame> games = {{"POCKET QUEST", 4, 12},
+                                                          {"NO SAVE HERE", 0, 0},
+                                                          {"RACER DELUXE", 1, 3},
+                                                          {"PUZZLE BOX", 1, 5},
+                                                          {"DUNGEON DEEP", 4, 12}};
+    if (!ui::sram::test::flashInto(bench, ui::sram::test::multiRomImage(games),
+                                   sram::test::sramPattern(16 * 8192))) {
         std::fputs("flashing the simulated cartridge failed\n", stderr);
         return 1;
     }

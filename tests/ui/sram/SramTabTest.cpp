@@ -7,7 +7,7 @@
 #include <QtTest>
 
 using namespace talvik;
-using namespace talvik::sramui::test;
+using namespace talvik::ui::sram::test;
 using talvik::test::readFile;
 using talvik::test::writeFile;
 
