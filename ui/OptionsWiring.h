@@ -42,7 +42,7 @@ public:
         AppState& state;
         Log& log;
         Settings& settings;
-        link::XChangerLink& link;
+        talvik::link::XChangerLink& link;
         // The scan timer's period goes through the start-up hook, so both set the same timer.
         StartupHooks& hooks;
         ProgramPaths paths;

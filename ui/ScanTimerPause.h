@@ -2,7 +2,7 @@
 
 #include "multirom/ListFileHooks.h"
 
-namespace talvik::linkui {
+namespace talvik::ui::link {
 class LinkController;
 }
 
@@ -13,13 +13,13 @@ namespace talvik::ui {
 // not start scanning that the start-up or a flash job has not started (or has stopped).
 class ScanTimerPause final : public multirom::ListFileHooks {
 public:
-    explicit ScanTimerPause(linkui::LinkController& link) : m_link(link) {}
+    explicit ScanTimerPause(link::LinkController& link) : m_link(link) {}
 
     void stopScanTimer() override;
     void startScanTimer() override;
 
 private:
-    linkui::LinkController& m_link;
+    link::LinkController& m_link;
     // Log lines let events run during a load, so a second load can start inside the first;
     // only the outermost one stops and restarts.
     int m_depth = 0;

@@ -50,7 +50,7 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
       m_menuRomPath(paths.findDataFile(QLatin1String(multirom::kMenuRomFileName))) {
     // The port options are the window's; the start-up never sees them.
     QString linkError;
-    const auto linkOptions = linkui::takeGuiLinkOptions(
+    const auto linkOptions = link::takeGuiLinkOptions(
         arguments, paths.programDir() + QStringLiteral("virtual-cartridge"), &linkError);
     // scripts/run's fallback tells the user once, when it makes the virtual cartridge.
     if (linkOptions && !linkOptions->startNotice.isEmpty() && linkOptions->namedPort &&
@@ -75,9 +75,9 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
                                                std::move(arguments));
 
     m_linkSession =
-        std::make_unique<link::LinkSession>(m_log, m_state, m_startup->settings(), m_pump);
-    if (linkOptions && linkui::openGuiLink(*m_linkSession, *linkOptions, &linkError)) {
-        m_storedPortChoice = linkui::usesStoredPortChoice(*linkOptions);
+        std::make_unique<talvik::link::LinkSession>(m_log, m_state, m_startup->settings(), m_pump);
+    if (linkOptions && link::openGuiLink(*m_linkSession, *linkOptions, &linkError)) {
+        m_storedPortChoice = link::usesStoredPortChoice(*linkOptions);
         m_linkNotice = linkOptions->startNotice;
     } else {
         // A port that cannot be had leaves the window on the configured ports, as without
@@ -85,8 +85,8 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
         m_linkProblem = QStringLiteral("The cartridge link cannot be started as asked: ") +
                         linkError +
                         QStringLiteral(". The ports of the settings are searched instead.");
-        m_linkSession =
-            std::make_unique<link::LinkSession>(m_log, m_state, m_startup->settings(), m_pump);
+        m_linkSession = std::make_unique<talvik::link::LinkSession>(m_log, m_state,
+                                                                    m_startup->settings(), m_pump);
         m_linkSession->openConfigured(QString(), &linkError);
     }
     LongOperationProbes probes;
@@ -156,7 +156,7 @@ ShellSession::~ShellSession() {
     xChanger().setSramTab(nullptr);
 }
 
-link::XChangerLink& ShellSession::xChanger() {
+talvik::link::XChangerLink& ShellSession::xChanger() {
     return m_linkSession->link();
 }
 
@@ -242,14 +242,14 @@ void ShellSession::refreshSpaceDisplay() {
 
 void ShellSession::wireLink() {
     const RightColumn& right = m_window->rightColumn();
-    m_linkController = std::make_unique<linkui::LinkController>(
+    m_linkController = std::make_unique<link::LinkController>(
         xChanger(), m_messages, m_startup->settings(),
-        linkui::CartPanelWidgets{m_window.get(), right.doctorGb, right.cartPictures, right.linkIcon,
-                                 right.portLabel, right.gauge, right.progressLabel,
-                                 linkPicture(true), linkPicture(false)});
-    QObject::connect(&xChanger(), &link::XChangerLink::tickEnded, m_window.get(),
+        link::CartPanelWidgets{m_window.get(), right.doctorGb, right.cartPictures, right.linkIcon,
+                               right.portLabel, right.gauge, right.progressLabel, linkPicture(true),
+                               linkPicture(false)});
+    QObject::connect(&xChanger(), &talvik::link::XChangerLink::tickEnded, m_window.get(),
                      [this] { refreshSpaceDisplay(); });
-    QObject::connect(&m_linkController->job(), &link::FlashJob::ended, m_window.get(),
+    QObject::connect(&m_linkController->job(), &talvik::link::FlashJob::ended, m_window.get(),
                      [this] { m_sramManager->invalidate(); });
     m_flashSaves = std::make_unique<sram::FlashSaves>(
         sram::SramEnvironment{xChanger(), m_state, m_startup->settings(), m_pump});
@@ -260,7 +260,7 @@ void ShellSession::wireLink() {
         multirom::MultiRomList& list = m_multiRomTab->list();
         // Measured against the cartridge the job is about to flash, not the one of the last tick.
         refreshSpaceDisplay();
-        link::MultiRomJobInput input;
+        talvik::link::MultiRomJobInput input;
         input.listEmpty = list.count() == 0;
         input.romFits = list.RomFits();
         input.sramBanksUsed = multirom::SramBanksUsed(list.sramNeeds());
@@ -277,10 +277,10 @@ void ShellSession::wireLink() {
     });
     // A library row dragged onto the "Doctor GB" group flashes the file of its current row.
     // The "Doctor GB" group takes files only while the window's other drop targets do.
-    linkui::CartDropFilter& drops = m_linkController->drops();
+    link::CartDropFilter& drops = m_linkController->drops();
     drops.setAccepting(m_window->filesAccepted());
     QObject::connect(m_window.get(), &MainWindow::filesAcceptedChanged, &drops,
-                     &linkui::CartDropFilter::setAccepting);
+                     &link::CartDropFilter::setAccepting);
     m_linkController->setLibraryDragFile([this](const QMimeData& mime) {
         const auto drag = multiromui::ReadLibraryRowsMime(mime);
         if (!drag || drag->current < 1 || drag->current > m_library.rows.count()) return QString();
@@ -295,7 +295,7 @@ void ShellSession::wireLink() {
     StartupHooks& hooks = m_startup->hooks();
     hooks.choosePort = [this](const Settings& settings, std::uint16_t storedPortAddr) {
         if (!m_storedPortChoice) return;
-        xChanger().choosePortAtStartup(static_cast<link::ScanMethod>(settings.ScanMethod),
+        xChanger().choosePortAtStartup(static_cast<talvik::link::ScanMethod>(settings.ScanMethod),
                                        settings.UserPort, storedPortAddr);
     };
     // The next Auto start probes first where this run ended; a port named on the command line

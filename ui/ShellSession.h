@@ -29,7 +29,7 @@ class LinkSession;
 class XChangerLink;
 }  // namespace talvik::link
 
-namespace talvik::linkui {
+namespace talvik::ui::link {
 class LinkController;
 }
 
@@ -82,8 +82,8 @@ public:
     MainWindow& window() { return *m_window; }
     ShellStartup& startup() { return *m_startup; }
     OptionsWiring& options() { return *m_options; }
-    link::XChangerLink& xChanger();
-    linkui::LinkController& linkController() { return *m_linkController; }
+    talvik::link::XChangerLink& xChanger();
+    link::LinkController& linkController() { return *m_linkController; }
     sram::SramManager& sramManager() { return *m_sramManager; }
     patching::PatchStore& patches() { return m_patches; }
     PatchesPanel& patchesPanel() { return *m_patchesPanel; }
@@ -122,7 +122,7 @@ private:
     // Its game window is a child of the main window and goes with it.
     std::unique_ptr<playui::PlayLauncher> m_play;
     std::unique_ptr<ShellStartup> m_startup;
-    std::unique_ptr<link::LinkSession> m_linkSession;
+    std::unique_ptr<talvik::link::LinkSession> m_linkSession;
     bool m_storedPortChoice = true;  // false when the command line named the port
     QString m_linkProblem;           // why the port options could not be followed
     QString m_linkNotice;            // why the cartridge is a virtual one, when we were told
@@ -130,7 +130,7 @@ private:
     QString m_menuRomPath;
     std::unique_ptr<sram::SramTabScan> m_sramTabScan;
     std::unique_ptr<sram::FlashSaves> m_flashSaves;
-    std::unique_ptr<linkui::LinkController> m_linkController;
+    std::unique_ptr<link::LinkController> m_linkController;
     std::unique_ptr<ScanTimerPause> m_scanPause;
     std::unique_ptr<OptionsWiring> m_options;
     PatchesPanel* m_patchesPanel = nullptr;  // in the "Patches" tab

@@ -366,7 +366,7 @@ private Q_SLOTS:
                                                 session.log()));
         list.ClearMultiRomList();
 
-        talvik::linkui::LinkController& link = session.linkController();
+        talvik::ui::link::LinkController& link = session.linkController();
         QVERIFY(link.scanTimer().isActive());
         if (!scanning) link.stopScanning();
         std::optional<bool> timerAtLoad;

@@ -32,7 +32,7 @@ struct OptionsDialogServices {
     Settings& settings;
     AppState& state;
     // The port choice acts on it at once; a cancelled dialog puts its base back.
-    link::XChangerLink& link;
+    talvik::link::XChangerLink& link;
     MessageBoxPort& messages;
     FileDialogPort& files;
     OptionsDialogHooks hooks;

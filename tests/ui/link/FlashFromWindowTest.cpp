@@ -21,7 +21,7 @@
 #include <vector>
 
 using namespace talvik;
-using namespace talvik::linkui;
+using namespace talvik::ui::link;
 using namespace talvik::ui::link::test;
 
 namespace {

@@ -10,7 +10,7 @@
 #include <QtTest>
 
 using namespace talvik;
-using namespace talvik::linkui;
+using namespace talvik::ui::link;
 using namespace talvik::ui::link::test;
 
 namespace {
