@@ -33,7 +33,7 @@ public:
     struct Services {
         MainWindow& window;
         library::LibraryState& library;
-        multirom::MultiRomList& list;
+        talvik::multirom::MultiRomList& list;
         Settings& settings;
         Log& log;
         FileDialogPort& dialogs;

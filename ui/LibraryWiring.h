@@ -62,7 +62,7 @@ private:
     void installHighlightDelegate();
 
     library::LibraryState& m_library;
-    multirom::MultiRomList& m_list;
+    talvik::multirom::MultiRomList& m_list;
     MainWindow& m_window;
     Settings& m_settings;
     AppState& m_app;

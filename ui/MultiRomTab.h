@@ -24,14 +24,14 @@ struct Settings;
 namespace patching {
 class PatchStore;
 }
-namespace multiromui {
+namespace ui::multirom {
 class GradientGauge;
 class LibraryFeedController;
 class ListGridController;
 class ShareWarningWindow;
 class SpaceDisplayPresenter;
 class SummaryStripDropTarget;
-}  // namespace multiromui
+}  // namespace ui::multirom
 namespace playui {
 class PlayLauncher;
 }
@@ -66,13 +66,13 @@ public:
     explicit MultiRomTab(Services services);
     ~MultiRomTab();
 
-    multirom::MultiRomList& list() { return m_list; }
+    talvik::multirom::MultiRomList& list() { return m_list; }
     const library::RomTable& entries() const { return m_entries; }
     libui::RomGridModel& listModel() { return m_listModel; }
     libui::RomGridModel& libraryModel() { return m_libraryModel; }
 
     // What a list load pauses while it rebuilds the list: the link's scan timer.
-    void setListFileHooks(multirom::ListFileHooks* hooks) {
+    void setListFileHooks(talvik::multirom::ListFileHooks* hooks) {
         m_fileHooks = hooks ? hooks : &m_noFileHooks;
     }
     // A list file named on the command line.
@@ -116,21 +116,21 @@ private:
     // The context of every connection to the window's widgets, so none outlives the tab.
     QObject m_receiver;
     library::RomTable m_entries;
-    multirom::MultiRomList m_list;
-    multirom::ListUndo m_undo{m_list};
-    multirom::ListSaveState m_saveState;
-    multirom::ListFileHooks m_noFileHooks;
-    multirom::ListFileHooks* m_fileHooks = &m_noFileHooks;
+    talvik::multirom::MultiRomList m_list;
+    talvik::multirom::ListUndo m_undo{m_list};
+    talvik::multirom::ListSaveState m_saveState;
+    talvik::multirom::ListFileHooks m_noFileHooks;
+    talvik::multirom::ListFileHooks* m_fileHooks = &m_noFileHooks;
     QString m_listFile;
     libui::RomGridModel m_listModel;
     libui::RomGridModel m_libraryModel;
-    multiromui::ListGridController* m_grid = nullptr;
-    multiromui::LibraryFeedController* m_feed = nullptr;
-    multiromui::ShareWarningWindow* m_shareWarning = nullptr;
-    multiromui::SummaryStripDropTarget* m_stripTarget = nullptr;
-    std::unique_ptr<multiromui::SpaceDisplayPresenter> m_presenter;
+    multirom::ListGridController* m_grid = nullptr;
+    multirom::LibraryFeedController* m_feed = nullptr;
+    multirom::ShareWarningWindow* m_shareWarning = nullptr;
+    multirom::SummaryStripDropTarget* m_stripTarget = nullptr;
+    std::unique_ptr<multirom::SpaceDisplayPresenter> m_presenter;
     // What the marks were last drawn from: the losses and the banks their texts name.
-    std::vector<multirom::SaveLoss> m_markedLosses;
+    std::vector<talvik::multirom::SaveLoss> m_markedLosses;
     int m_markedBanks = 0;
 };
 

@@ -11,7 +11,7 @@ namespace talvik::ui {
 // Loading a list file holds the X-Changer scan timer while the list is rebuilt, so no tick
 // measures a half-loaded list. The timer comes back only if it was running before: a load must
 // not start scanning that the start-up or a flash job has not started (or has stopped).
-class ScanTimerPause final : public multirom::ListFileHooks {
+class ScanTimerPause final : public talvik::multirom::ListFileHooks {
 public:
     explicit ScanTimerPause(link::LinkController& link) : m_link(link) {}
 

@@ -47,7 +47,7 @@ namespace talvik::ui {
 ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, InstanceGuard& guard,
                            TickSource& ticks)
     : m_log(ticks, m_pump),
-      m_menuRomPath(paths.findDataFile(QLatin1String(multirom::kMenuRomFileName))) {
+      m_menuRomPath(paths.findDataFile(QLatin1String(talvik::multirom::kMenuRomFileName))) {
     // The port options are the window's; the start-up never sees them.
     QString linkError;
     const auto linkOptions = link::takeGuiLinkOptions(
@@ -234,7 +234,7 @@ void ShellSession::wireSramTab() {
 }
 
 void ShellSession::refreshSpaceDisplay() {
-    multirom::MultiRomList& list = m_multiRomTab->list();
+    talvik::multirom::MultiRomList& list = m_multiRomTab->list();
     list.setDetectedCartSize(xChanger().enabled() ? xChanger().flashType()
                                                   : chips::FlashType::None);
     list.RefreshSpaceDisplay();
@@ -257,19 +257,21 @@ void ShellSession::wireLink() {
     m_scanPause = std::make_unique<ScanTimerPause>(*m_linkController);
     m_multiRomTab->setListFileHooks(m_scanPause.get());
     m_linkController->setMultiRomSource([this] {
-        multirom::MultiRomList& list = m_multiRomTab->list();
+        talvik::multirom::MultiRomList& list = m_multiRomTab->list();
         // Measured against the cartridge the job is about to flash, not the one of the last tick.
         refreshSpaceDisplay();
         talvik::link::MultiRomJobInput input;
         input.listEmpty = list.count() == 0;
         input.romFits = list.RomFits();
-        input.sramBanksUsed = multirom::SramBanksUsed(list.sramNeeds());
+        input.sramBanksUsed = talvik::multirom::SramBanksUsed(list.sramNeeds());
         input.sramBanks = list.sramBanks();
         input.buildImage = [this, banks = input.sramBanks](QByteArray& image) {
-            const multirom::BuildOutcome outcome = multirom::BuildMultiRomImageInMemory(
-                {m_multiRomTab->list().entries(), multirom::MenuSettingsOf(m_startup->settings()),
-                 m_menuRomPath, m_patches, m_log, banks},
-                image);
+            const talvik::multirom::BuildOutcome outcome =
+                talvik::multirom::BuildMultiRomImageInMemory(
+                    {m_multiRomTab->list().entries(),
+                     talvik::multirom::MenuSettingsOf(m_startup->settings()), m_menuRomPath,
+                     m_patches, m_log, banks},
+                    image);
             if (!outcome.written()) m_log.append(outcome.message);
             return outcome.written();
         };
@@ -282,7 +284,7 @@ void ShellSession::wireLink() {
     QObject::connect(m_window.get(), &MainWindow::filesAcceptedChanged, &drops,
                      &link::CartDropFilter::setAccepting);
     m_linkController->setLibraryDragFile([this](const QMimeData& mime) {
-        const auto drag = multiromui::ReadLibraryRowsMime(mime);
+        const auto drag = multirom::ReadLibraryRowsMime(mime);
         if (!drag || drag->current < 1 || drag->current > m_library.rows.count()) return QString();
         return m_library.rows.cell(drag->current, library::Column::File);
     });
@@ -349,7 +351,7 @@ void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {
         m_messages,
         m_startup->folders(),
         *m_patchesPanel,
-        paths.findDataFile(QLatin1String(multirom::kMenuRomFileName)),
+        paths.findDataFile(QLatin1String(talvik::multirom::kMenuRomFileName)),
         *m_play,
     });
     StartupHooks& hooks = m_startup->hooks();

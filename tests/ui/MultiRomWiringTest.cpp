@@ -44,7 +44,7 @@ QString writeGame(const QString& dir, const QString& title, int units, quint8 se
 }
 
 void dropLibraryRows(QTableView* grid, std::vector<int> rows, int current) {
-    std::unique_ptr<QMimeData> mime(talvik::multiromui::MakeLibraryRowsMime({rows, current}));
+    std::unique_ptr<QMimeData> mime(talvik::ui::multirom::MakeLibraryRowsMime({rows, current}));
     t::dropOnGrid(grid, *mime, t::belowLastRow(grid));
 }
 

@@ -160,7 +160,7 @@ private Q_SLOTS:
             QVERIFY(!QFileInfo::exists(imagePath));
 
             // Two games share bank 3; the other three keep banks 0 to 2.
-            auto* warning = session.window().findChild<talvik::multiromui::ShareWarningWindow*>(
+            auto* warning = session.window().findChild<talvik::ui::multirom::ShareWarningWindow*>(
                 QStringLiteral("ShareWarningWindow"));
             QVERIFY(warning);
             doubleClickShare(session, 0);

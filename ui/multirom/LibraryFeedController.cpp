@@ -8,9 +8,9 @@
 #include <QMouseEvent>
 #include <QTableView>
 
-namespace talvik::multiromui {
+namespace talvik::ui::multirom {
 
-LibraryFeedController::LibraryFeedController(multirom::MultiRomList& list, QTableView* view,
+LibraryFeedController::LibraryFeedController(talvik::multirom::MultiRomList& list, QTableView* view,
                                              const library::RowOrderTable& rowOrder)
     : QObject(view), m_list(&list), m_view(view), m_rowOrder(&rowOrder) {
     m_view->viewport()->setMouseTracking(true);
@@ -62,4 +62,4 @@ bool LibraryFeedController::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-}  // namespace talvik::multiromui
+}  // namespace talvik::ui::multirom

@@ -15,11 +15,11 @@
 #include <QMimeData>
 #include <QTableView>
 
-namespace talvik::multiromui {
+namespace talvik::ui::multirom {
 
-using multirom::DragSource;
+using talvik::multirom::DragSource;
 
-ListGridController::ListGridController(multirom::MultiRomList& list, QTableView* view,
+ListGridController::ListGridController(talvik::multirom::MultiRomList& list, QTableView* view,
                                        const library::RowOrderTable& rowOrder)
     : QObject(view), m_list(&list), m_view(view), m_rowOrder(&rowOrder) {
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -171,4 +171,4 @@ bool ListGridController::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-}  // namespace talvik::multiromui
+}  // namespace talvik::ui::multirom

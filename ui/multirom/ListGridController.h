@@ -15,7 +15,7 @@ namespace talvik::multirom {
 class MultiRomList;
 }
 
-namespace talvik::multiromui {
+namespace talvik::ui::multirom {
 
 // The MultiROM grid's mouse, key and drop rules over a QTableView whose model row r shows list
 // row r + 1 and whose model column n is grid position n. The view's current row is the list's
@@ -23,7 +23,7 @@ namespace talvik::multiromui {
 class ListGridController final : public QObject {
     Q_OBJECT
 public:
-    ListGridController(multirom::MultiRomList& list, QTableView* view,
+    ListGridController(talvik::multirom::MultiRomList& list, QTableView* view,
                        const library::RowOrderTable& rowOrder);
 
     // The list's context menu, shown on a right click in the grid. Its "Remove ROM" and "Clear
@@ -46,7 +46,7 @@ private:
     void currentRowChanged(int modelRow);
     void openContextMenu(const QPoint& viewportPos);
 
-    multirom::MultiRomList* m_list;
+    talvik::multirom::MultiRomList* m_list;
     QTableView* m_view;
     // Kept apart from the view: the view's destructor still sends the dying viewport's events
     // here, when asking the view for its viewport is no longer allowed.
@@ -59,4 +59,4 @@ private:
     bool m_showingSelection = false;
 };
 
-}  // namespace talvik::multiromui
+}  // namespace talvik::ui::multirom

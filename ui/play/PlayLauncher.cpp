@@ -12,11 +12,12 @@ namespace talvik::playui {
 PlayLauncher::PlayLauncher(QWidget* parent, GameWindowServices services)
     : m_parent(parent), m_services(std::move(services)) {}
 
-GameWindow* PlayLauncher::playMultiRom(multirom::MultiRomList& list,
-                                       const multirom::MenuSettings& menu,
+GameWindow* PlayLauncher::playMultiRom(talvik::multirom::MultiRomList& list,
+                                       const talvik::multirom::MenuSettings& menu,
                                        const QString& menuRomPath, const QString& listFile) {
     QByteArray image;
-    if (!multirom::BuildMultiRomInMemory(list, menu, menuRomPath, image).written()) return nullptr;
+    if (!talvik::multirom::BuildMultiRomInMemory(list, menu, menuRomPath, image).written())
+        return nullptr;
     return play({image, QStringLiteral("MultiROM"), play::PreviewSaves::listIdentity(listFile)});
 }
 

@@ -21,8 +21,9 @@ public:
     // "Play MultiROM": the list's image built in memory as "Save MultiROM to disk" would write
     // it, patches applied; its SRAM is kept under `listFile`, the list's file (empty while it
     // has none). A refused build is logged as the save logs it.
-    GameWindow* playMultiRom(multirom::MultiRomList& list, const multirom::MenuSettings& menu,
-                             const QString& menuRomPath, const QString& listFile);
+    GameWindow* playMultiRom(talvik::multirom::MultiRomList& list,
+                             const talvik::multirom::MenuSettings& menu, const QString& menuRomPath,
+                             const QString& listFile);
     // "Run in Emulator" without an emulator: a ROM file as it is.
     GameWindow* playRomFile(const QString& path);
     GameWindow* play(GameCartridge cartridge);

@@ -17,7 +17,7 @@
 #include <optional>
 
 using namespace talvik;
-using namespace talvik::multiromui;
+using namespace talvik::ui::multirom;
 using talvik::library::Column;
 using talvik::ui::multirom::test::TabComposer;
 

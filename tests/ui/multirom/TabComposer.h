@@ -65,17 +65,17 @@ public:
     QLabel* stripRom = nullptr;
     QLabel* stripRam = nullptr;
     QWidget* strip = nullptr;
-    multiromui::GradientGauge* gauge = nullptr;
+    ui::multirom::GradientGauge* gauge = nullptr;
     QLCDNumber* tabCounter = nullptr;
     QLCDNumber* stripCounter = nullptr;
     int locks = 0;
     int unlocks = 0;
 
     std::unique_ptr<libui::RomGridModel> model;
-    multiromui::ListGridController* controller = nullptr;
-    std::unique_ptr<multiromui::SpaceDisplayPresenter> presenter;
-    multiromui::ShareWarningWindow* shareWarning = nullptr;
-    multiromui::SummaryStripDropTarget* stripTarget = nullptr;
+    ui::multirom::ListGridController* controller = nullptr;
+    std::unique_ptr<ui::multirom::SpaceDisplayPresenter> presenter;
+    ui::multirom::ShareWarningWindow* shareWarning = nullptr;
+    ui::multirom::SummaryStripDropTarget* stripTarget = nullptr;
 
 private:
     int m_seed = 1;
