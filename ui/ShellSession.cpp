@@ -120,7 +120,7 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     m_window->onFirstShow = [this] {
         // Only a shown window knows how wide the SRAM grid is.
         if (!m_window->sramWidthsStored())
-            sramui::fitSramColumns(*m_window->upperTabs().sramGrid, m_window->sramGridWidth());
+            sram::fitSramColumns(*m_window->upperTabs().sramGrid, m_window->sramGridWidth());
         m_startup->firstShow();
     };
     m_window->onDeferredStart = [this] {
@@ -217,17 +217,17 @@ bool ShellSession::offerToSaveListBeforeEnd() {
 }
 
 void ShellSession::wireSramTab() {
-    m_sramManager = std::make_unique<sram::SramManager>(
-        sram::SramEnvironment{xChanger(), m_state, m_startup->settings(), m_pump}, m_log);
+    m_sramManager = std::make_unique<talvik::sram::SramManager>(
+        talvik::sram::SramEnvironment{xChanger(), m_state, m_startup->settings(), m_pump}, m_log);
     const UpperTabs& upper = m_window->upperTabs();
     const PopupMenus& menus = m_window->menus();
     // The grid owns its controller; its model is in place before the stored widths are applied.
-    new sramui::SramTabController(
-        sramui::SramTabWidgets{*upper.sramGrid, *upper.sramToPc, *upper.pcToSram, *upper.sramStatus,
-                               *menus.sram, *menus.loadMarkedSram, *menus.saveMarkedSram,
-                               *menus.reanalyseCart},
+    new sram::SramTabController(
+        sram::SramTabWidgets{*upper.sramGrid, *upper.sramToPc, *upper.pcToSram, *upper.sramStatus,
+                             *menus.sram, *menus.loadMarkedSram, *menus.saveMarkedSram,
+                             *menus.reanalyseCart},
         *m_sramManager, m_dialogs);
-    m_sramTabScan = std::make_unique<sram::SramTabScan>(*m_sramManager, [this] {
+    m_sramTabScan = std::make_unique<talvik::sram::SramTabScan>(*m_sramManager, [this] {
         return m_window->upperTabs().tabs->currentIndex() == static_cast<int>(UpperTab::Sram);
     });
     xChanger().setSramTab(m_sramTabScan.get());
@@ -251,8 +251,8 @@ void ShellSession::wireLink() {
                      [this] { refreshSpaceDisplay(); });
     QObject::connect(&m_linkController->job(), &talvik::link::FlashJob::ended, m_window.get(),
                      [this] { m_sramManager->invalidate(); });
-    m_flashSaves = std::make_unique<sram::FlashSaves>(
-        sram::SramEnvironment{xChanger(), m_state, m_startup->settings(), m_pump});
+    m_flashSaves = std::make_unique<talvik::sram::FlashSaves>(
+        talvik::sram::SramEnvironment{xChanger(), m_state, m_startup->settings(), m_pump});
     m_linkController->job().setSaveKeeper(m_flashSaves.get());
     m_scanPause = std::make_unique<ScanTimerPause>(*m_linkController);
     m_multiRomTab->setListFileHooks(m_scanPause.get());

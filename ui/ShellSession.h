@@ -84,7 +84,7 @@ public:
     OptionsWiring& options() { return *m_options; }
     talvik::link::XChangerLink& xChanger();
     link::LinkController& linkController() { return *m_linkController; }
-    sram::SramManager& sramManager() { return *m_sramManager; }
+    talvik::sram::SramManager& sramManager() { return *m_sramManager; }
     patching::PatchStore& patches() { return m_patches; }
     PatchesPanel& patchesPanel() { return *m_patchesPanel; }
     library::LibraryState& library() { return m_library; }
@@ -117,7 +117,7 @@ private:
     patching::PatchStore m_patches;
     std::unique_ptr<patching::PatchStoreAutosave> m_patchAutosave;
     // Outlives the window: the SRAM tab's grid owns the controller that uses it.
-    std::unique_ptr<sram::SramManager> m_sramManager;
+    std::unique_ptr<talvik::sram::SramManager> m_sramManager;
     std::unique_ptr<MainWindow> m_window;
     // Its game window is a child of the main window and goes with it.
     std::unique_ptr<playui::PlayLauncher> m_play;
@@ -128,8 +128,8 @@ private:
     QString m_linkNotice;            // why the cartridge is a virtual one, when we were told
     QString m_virtualCartridgeMade;  // the folder of a virtual cartridge made for this run
     QString m_menuRomPath;
-    std::unique_ptr<sram::SramTabScan> m_sramTabScan;
-    std::unique_ptr<sram::FlashSaves> m_flashSaves;
+    std::unique_ptr<talvik::sram::SramTabScan> m_sramTabScan;
+    std::unique_ptr<talvik::sram::FlashSaves> m_flashSaves;
     std::unique_ptr<link::LinkController> m_linkController;
     std::unique_ptr<ScanTimerPause> m_scanPause;
     std::unique_ptr<OptionsWiring> m_options;

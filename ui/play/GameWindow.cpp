@@ -232,7 +232,7 @@ void GameWindow::setMuted(bool muted) {
 void GameWindow::exportSave() {
     if (!m_gameBoy->hasGameSave()) return;
     const std::optional<QString> path =
-        m_services.dialogs.saveFile(sram::SramTransfer::saveRequest(m_services.sramDir()));
+        m_services.dialogs.saveFile(talvik::sram::SramTransfer::saveRequest(m_services.sramDir()));
     if (!path) return;
     QString error;
     const QString title = m_gameBoy->title();

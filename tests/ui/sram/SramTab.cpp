@@ -67,10 +67,10 @@ SramTab::SramTab() {
     QAction* save = item("SaveMarkedSramAction", "Save marked (SRAM --> PC)");
     menu->addSeparator();
     QAction* reanalyse = item("ReanalyseCartAction", "Reanalyse Cart");
-    controller =
-        new sramui::SramTabController(sramui::SramTabWidgets{*grid, *sramToPc, *pcToSram, *status,
-                                                             *menu, *load, *save, *reanalyse},
-                                      bench.manager, bench.dialogs);
+    controller = new ui::sram::SramTabController(
+        ui::sram::SramTabWidgets{*grid, *sramToPc, *pcToSram, *status, *menu, *load, *save,
+                                 *reanalyse},
+        bench.manager, bench.dialogs);
     page.show();
 }
 
