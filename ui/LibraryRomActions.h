@@ -32,7 +32,7 @@ class LibraryRomActions final : public QObject {
 public:
     struct Services {
         MainWindow& window;
-        library::LibraryState& library;
+        talvik::library::LibraryState& library;
         talvik::multirom::MultiRomList& list;
         Settings& settings;
         Log& log;

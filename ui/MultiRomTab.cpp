@@ -40,9 +40,9 @@ MultiRomTab::MultiRomTab(Services services)
     QTableView* listGrid = lower.multiRomGrid;
     QTableView* libraryGrid = window.upperTabs().libraryGrid;
     // Sizes in the list's cells and labels are written as the library grid writes them.
-    m_list.setDecimalSeparator(libui::gridDecimalSeparator());
+    m_list.setDecimalSeparator(library::gridDecimalSeparator());
     listGrid->setModel(&m_listModel);
-    listGrid->setItemDelegate(new libui::FileColumnDelegate(listGrid));
+    listGrid->setItemDelegate(new library::FileColumnDelegate(listGrid));
     m_listModel.setRowWarning([this](int row) { return m_list.saveLossText(row); });
     libraryGrid->setModel(&m_libraryModel);
 
@@ -217,9 +217,9 @@ void MultiRomTab::rebuildPatchPanel(int row) {
         clearPatchPanel();
         return;
     }
-    using library::Column;
+    using talvik::library::Column;
     m_s.patchesPanel.showRomPatches(patching::EditorRom{
-        library::RomKey(m_entries.cell(row, Column::Crc), m_entries.cell(row, Column::Cc)),
+        talvik::library::RomKey(m_entries.cell(row, Column::Crc), m_entries.cell(row, Column::Cc)),
         m_entries.cell(row, Column::Title)});
 }
 

@@ -49,7 +49,7 @@ class MultiRomTab final {
 public:
     struct Services {
         MainWindow& window;
-        library::LibraryState& library;
+        talvik::library::LibraryState& library;
         Settings& settings;
         AppState& app;
         patching::PatchStore& patches;
@@ -67,9 +67,9 @@ public:
     ~MultiRomTab();
 
     talvik::multirom::MultiRomList& list() { return m_list; }
-    const library::RomTable& entries() const { return m_entries; }
-    libui::RomGridModel& listModel() { return m_listModel; }
-    libui::RomGridModel& libraryModel() { return m_libraryModel; }
+    const talvik::library::RomTable& entries() const { return m_entries; }
+    library::RomGridModel& listModel() { return m_listModel; }
+    library::RomGridModel& libraryModel() { return m_libraryModel; }
 
     // What a list load pauses while it rebuilds the list: the link's scan timer.
     void setListFileHooks(talvik::multirom::ListFileHooks* hooks) {
@@ -115,15 +115,15 @@ private:
     Services m_s;
     // The context of every connection to the window's widgets, so none outlives the tab.
     QObject m_receiver;
-    library::RomTable m_entries;
+    talvik::library::RomTable m_entries;
     talvik::multirom::MultiRomList m_list;
     talvik::multirom::ListUndo m_undo{m_list};
     talvik::multirom::ListSaveState m_saveState;
     talvik::multirom::ListFileHooks m_noFileHooks;
     talvik::multirom::ListFileHooks* m_fileHooks = &m_noFileHooks;
     QString m_listFile;
-    libui::RomGridModel m_listModel;
-    libui::RomGridModel m_libraryModel;
+    library::RomGridModel m_listModel;
+    library::RomGridModel m_libraryModel;
     multirom::ListGridController* m_grid = nullptr;
     multirom::LibraryFeedController* m_feed = nullptr;
     multirom::ShareWarningWindow* m_shareWarning = nullptr;

@@ -286,7 +286,7 @@ void ShellSession::wireLink() {
     m_linkController->setLibraryDragFile([this](const QMimeData& mime) {
         const auto drag = multirom::ReadLibraryRowsMime(mime);
         if (!drag || drag->current < 1 || drag->current > m_library.rows.count()) return QString();
-        return m_library.rows.cell(drag->current, library::Column::File);
+        return m_library.rows.cell(drag->current, talvik::library::Column::File);
     });
     const LowerTabs& lower = m_window->lowerTabs();
     m_linkController->addFlashMultiRomTrigger(lower.flashMultiRom);

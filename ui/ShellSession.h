@@ -87,7 +87,7 @@ public:
     talvik::sram::SramManager& sramManager() { return *m_sramManager; }
     patching::PatchStore& patches() { return m_patches; }
     PatchesPanel& patchesPanel() { return *m_patchesPanel; }
-    library::LibraryState& library() { return m_library; }
+    talvik::library::LibraryState& library() { return m_library; }
     MultiRomTab& multiRomTab() { return *m_multiRomTab; }
     LibraryWiring& libraryWiring() { return *m_libraryWiring; }
     playui::PlayLauncher& play() { return *m_play; }
@@ -134,7 +134,7 @@ private:
     std::unique_ptr<ScanTimerPause> m_scanPause;
     std::unique_ptr<OptionsWiring> m_options;
     PatchesPanel* m_patchesPanel = nullptr;  // in the "Patches" tab
-    library::LibraryState m_library;
+    talvik::library::LibraryState m_library;
     std::unique_ptr<MultiRomTab> m_multiRomTab;
     std::unique_ptr<LibraryWiring> m_libraryWiring;
     // Set once the run is to end: whether the user may still be asked.

@@ -6,9 +6,9 @@
 
 #include <QTableView>
 
-namespace talvik::libui {
+namespace talvik::ui::library {
 
-using library::RomGrid;
+using talvik::library::RomGrid;
 
 GridScanHooks::GridScanHooks(RomGridColumns& columns, QTableView& sramGrid,
                              AutostripIdleDriver& autostrip, std::function<bool()> horizontalBars)
@@ -48,4 +48,4 @@ void GridScanHooks::repaintLibrary() {
     m_columns.grid(RomGrid::Library).viewport()->update();
 }
 
-}  // namespace talvik::libui
+}  // namespace talvik::ui::library

@@ -6,7 +6,7 @@
 
 class QTableView;
 
-namespace talvik::libui {
+namespace talvik::ui::library {
 
 class AutostripIdleDriver;
 class RomGridColumns;
@@ -14,7 +14,7 @@ class RomGridColumns;
 // What the grids do around a library scan: vertical scroll bars only, the MultiROM list's
 // columns fixed and the library frozen and disabled while it runs; afterwards the scroll bars by
 // the option and everything back on.
-class GridScanHooks final : public library::LibraryScanHooks {
+class GridScanHooks final : public talvik::library::LibraryScanHooks {
 public:
     // `horizontalBars` reads "Allow horizontal scrollbars" at the end of each scan.
     GridScanHooks(RomGridColumns& columns, QTableView& sramGrid, AutostripIdleDriver& autostrip,
@@ -34,4 +34,4 @@ private:
     std::function<bool()> m_horizontalBars;
 };
 
-}  // namespace talvik::libui
+}  // namespace talvik::ui::library

@@ -11,7 +11,7 @@
 namespace talvik::ui::multirom {
 
 LibraryFeedController::LibraryFeedController(talvik::multirom::MultiRomList& list, QTableView* view,
-                                             const library::RowOrderTable& rowOrder)
+                                             const talvik::library::RowOrderTable& rowOrder)
     : QObject(view), m_list(&list), m_view(view), m_rowOrder(&rowOrder) {
     m_view->viewport()->setMouseTracking(true);
     m_viewport = m_view->viewport();
@@ -51,8 +51,8 @@ bool LibraryFeedController::eventFilter(QObject* watched, QEvent* event) {
             // With Shift or Ctrl the user is changing the selection: the view handles that.
             if (m_shiftOrCtrlAtLastMove) return false;
             const QModelIndex index = m_view->indexAt(m_lastMouse);
-            const std::optional<library::Column> column =
-                index.isValid() ? library::columnAtPosition(*m_rowOrder, index.column())
+            const std::optional<talvik::library::Column> column =
+                index.isValid() ? talvik::library::columnAtPosition(*m_rowOrder, index.column())
                                 : std::nullopt;
             if (column) m_list->LibraryDoubleClick(index.row() + 1, *column, false);
             return true;

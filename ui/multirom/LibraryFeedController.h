@@ -22,7 +22,7 @@ class LibraryFeedController final : public QObject {
     Q_OBJECT
 public:
     LibraryFeedController(talvik::multirom::MultiRomList& list, QTableView* view,
-                          const library::RowOrderTable& rowOrder);
+                          const talvik::library::RowOrderTable& rowOrder);
 
     // Connects the library menu's "Add file to MultiROM" and its "without stripping".
     void connectMenu(QAction& add, QAction& addUnstripped);
@@ -40,7 +40,7 @@ private:
     // Kept apart from the view: the view's destructor still sends the dying viewport's events
     // here, when asking the view for its viewport is no longer allowed.
     QObject* m_viewport = nullptr;
-    const library::RowOrderTable* m_rowOrder;
+    const talvik::library::RowOrderTable* m_rowOrder;
     QPoint m_lastMouse;
     bool m_shiftOrCtrlAtLastMove = false;
 };

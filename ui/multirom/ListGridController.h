@@ -24,7 +24,7 @@ class ListGridController final : public QObject {
     Q_OBJECT
 public:
     ListGridController(talvik::multirom::MultiRomList& list, QTableView* view,
-                       const library::RowOrderTable& rowOrder);
+                       const talvik::library::RowOrderTable& rowOrder);
 
     // The list's context menu, shown on a right click in the grid. Its "Remove ROM" and "Clear
     // List" are connected to the list here; its other actions belong to the window.
@@ -52,7 +52,7 @@ private:
     // here, when asking the view for its viewport is no longer allowed.
     QObject* m_rowsViewport = nullptr;
     QObject* m_headerViewport = nullptr;
-    const library::RowOrderTable* m_rowOrder;
+    const talvik::library::RowOrderTable* m_rowOrder;
     QMenu* m_menu = nullptr;
     std::function<void()> m_clear;
     QPoint m_lastMouse;

@@ -31,7 +31,7 @@ QVariant SramGridModel::data(const QModelIndex& index, int role) const {
 QVariant SramGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 1)
         return {};
-    return QString::fromLatin1(library::kSramGridTitles[section]);
+    return QString::fromLatin1(talvik::library::kSramGridTitles[section]);
 }
 
 void SramGridModel::sramGridChanged(const talvik::sram::SramGrid& grid) {

@@ -46,7 +46,7 @@ struct LibraryGrid {
     }
 
     TabComposer c;
-    libui::RomGridModel model;
+    ui::library::RomGridModel model;
     QTableView view;
     LibraryFeedController* feed = nullptr;
 };

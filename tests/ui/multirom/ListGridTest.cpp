@@ -307,7 +307,7 @@ private Q_SLOTS:
         FiveGames f;
         TabComposer& c = f.composer;
         QTableView library;
-        libui::RomGridModel model(c.libraryRows, c.rowOrder);
+        ui::library::RomGridModel model(c.libraryRows, c.rowOrder);
         library.setModel(&model);
         library.setSelectionBehavior(QAbstractItemView::SelectRows);
         library.setSelectionMode(QAbstractItemView::ExtendedSelection);

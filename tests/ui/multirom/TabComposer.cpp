@@ -45,7 +45,7 @@ TabComposer::TabComposer() {
     layout->addLayout(bar);
 
     grid = new QTableView(&window);
-    model = std::make_unique<libui::RomGridModel>(entries, rowOrder);
+    model = std::make_unique<ui::library::RomGridModel>(entries, rowOrder);
     grid->setModel(model.get());
     layout->addWidget(grid, 1);
 
@@ -94,9 +94,10 @@ QString TabComposer::writeGame(const QString& title, int units, quint8 ramSize, 
 
 int TabComposer::addLibraryGame(const QString& title, int units, quint8 ramSize, bool markEnd) {
     const QString path = writeGame(title, units, ramSize, markEnd);
-    const library::RomFileCheck check = library::CheckRomFile(path);
-    library::AddLibraryRow(libraryRows, library::makeRowInfo(check.header, path, check.length),
-                           QLatin1Char('.'));
+    const talvik::library::RomFileCheck check = talvik::library::CheckRomFile(path);
+    talvik::library::AddLibraryRow(libraryRows,
+                                   talvik::library::makeRowInfo(check.header, path, check.length),
+                                   QLatin1Char('.'));
     return libraryRows.count();
 }
 

@@ -53,9 +53,9 @@ public:
     Settings settings;
     AppState app;
     patching::PatchStore patches;
-    library::RomTable libraryRows;
-    library::RomTable entries;
-    library::RowOrderTable rowOrder = library::builtInRowOrder();
+    talvik::library::RomTable libraryRows;
+    talvik::library::RomTable entries;
+    talvik::library::RowOrderTable rowOrder = talvik::library::builtInRowOrder();
     talvik::multirom::MultiRomList list{entries, libraryRows, settings, app, patches, pump, log};
 
     QWidget window;
@@ -71,7 +71,7 @@ public:
     int locks = 0;
     int unlocks = 0;
 
-    std::unique_ptr<libui::RomGridModel> model;
+    std::unique_ptr<ui::library::RomGridModel> model;
     ui::multirom::ListGridController* controller = nullptr;
     std::unique_ptr<ui::multirom::SpaceDisplayPresenter> presenter;
     ui::multirom::ShareWarningWindow* shareWarning = nullptr;
