@@ -15,7 +15,7 @@ struct LibraryState;
 namespace multirom {
 class MultiRomList;
 }
-namespace playui {
+namespace ui::play {
 class PlayLauncher;
 }
 }  // namespace talvik
@@ -45,7 +45,7 @@ public:
         // "Rescan INI-files": the palette database read again and applied to both grids.
         std::function<void()> reloadPalettes;
         // Plays the ROM in the program's own Game Boy when no emulator is chosen.
-        playui::PlayLauncher& play;
+        play::PlayLauncher& play;
     };
 
     explicit LibraryRomActions(Services services);

@@ -32,7 +32,7 @@ class ShareWarningWindow;
 class SpaceDisplayPresenter;
 class SummaryStripDropTarget;
 }  // namespace ui::multirom
-namespace playui {
+namespace ui::play {
 class PlayLauncher;
 }
 }  // namespace talvik
@@ -60,7 +60,7 @@ public:
         DialogFolders& folders;
         PatchesPanel& patchesPanel;
         QString menuRomPath;
-        playui::PlayLauncher& play;
+        play::PlayLauncher& play;
     };
 
     explicit MultiRomTab(Services services);

@@ -108,9 +108,9 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     wirePatchStore();
     wirePatchesTab();
     wireSramTab();
-    m_play = std::make_unique<playui::PlayLauncher>(
+    m_play = std::make_unique<play::PlayLauncher>(
         m_window.get(),
-        playui::GameWindowServices{
+        play::GameWindowServices{
             paths.programDir(), m_dialogs, m_log,
             [this] { return m_sramManager->transfer().sramDir(); },
             [this](const QString& dir) { m_sramManager->transfer().setSramDir(dir); }});
@@ -138,7 +138,7 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     wireClose();
     m_window->onClose = [this] {
         // The program ends with its main window, the game window with it.
-        if (playui::GameWindow* game = m_play->window()) game->close();
+        if (play::GameWindow* game = m_play->window()) game->close();
         m_options->leaveBeforeClose();
         m_startup->patchId() = m_patches.patchId();
         m_startup->folders().ips = m_patchesPanel->ipsStartDir();

@@ -39,7 +39,7 @@ class SramManager;
 class SramTabScan;
 }  // namespace talvik::sram
 
-namespace talvik::playui {
+namespace talvik::ui::play {
 class PlayLauncher;
 }
 
@@ -90,7 +90,7 @@ public:
     talvik::library::LibraryState& library() { return m_library; }
     MultiRomTab& multiRomTab() { return *m_multiRomTab; }
     LibraryWiring& libraryWiring() { return *m_libraryWiring; }
-    playui::PlayLauncher& play() { return *m_play; }
+    play::PlayLauncher& play() { return *m_play; }
 
 private:
     // The close button's path: false keeps the window open, for good when the user kept the
@@ -120,7 +120,7 @@ private:
     std::unique_ptr<talvik::sram::SramManager> m_sramManager;
     std::unique_ptr<MainWindow> m_window;
     // Its game window is a child of the main window and goes with it.
-    std::unique_ptr<playui::PlayLauncher> m_play;
+    std::unique_ptr<play::PlayLauncher> m_play;
     std::unique_ptr<ShellStartup> m_startup;
     std::unique_ptr<talvik::link::LinkSession> m_linkSession;
     bool m_storedPortChoice = true;  // false when the command line named the port

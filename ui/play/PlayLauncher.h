@@ -10,7 +10,7 @@ class MultiRomList;
 struct MenuSettings;
 }  // namespace talvik::multirom
 
-namespace talvik::playui {
+namespace talvik::ui::play {
 
 // Opens the game window, one at a time: a new cartridge closes the window of the last one,
 // which keeps its save first.
@@ -37,4 +37,4 @@ private:
     QPointer<GameWindow> m_window;
 };
 
-}  // namespace talvik::playui
+}  // namespace talvik::ui::play
