@@ -167,8 +167,8 @@ private Q_SLOTS:
                                        game.ram, seed++);
         QVERIFY(QDir().mkpath(cartDir()));
         QString error;
-        QVERIFY2(talvik::sim::CartridgeFolder(cartDir()).create(talvik::sim::CartKind::Flash16M, {},
-                                                                {}, &error),
+        QVERIFY2(talvik::link::sim::CartridgeFolder(cartDir()).create(
+                     talvik::link::sim::CartKind::Flash16M, {}, {}, &error),
                  qPrintable(error));
     }
 

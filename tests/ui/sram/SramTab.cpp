@@ -76,7 +76,7 @@ SramTab::SramTab() {
 
 bool flashInto(talvik::sram::test::SramBench& bench, const QByteArray& image,
                const QByteArray& sram) {
-    bench.insert(sim::CartKind::Flash16M, QByteArray(), sram);
+    bench.insert(talvik::link::sim::CartKind::Flash16M, QByteArray(), sram);
     const QString file = bench.path(QStringLiteral("multirom.gbc"));
     talvik::test::writeFile(file, image);
     talvik::test::RecordingMessages messages;
