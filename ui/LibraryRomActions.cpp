@@ -57,8 +57,9 @@ void LibraryRomActions::runInEmulator() {
         m_s.play.playRomFile(file);
         return;
     }
-    const EmulatorStart result = talvik::runInEmulator(m_s.settings, file);
-    const QString problem = emulatorStartProblem(result, m_s.settings.emulator);
+    const talvik::options::EmulatorStart result =
+        talvik::options::runInEmulator(m_s.settings, file);
+    const QString problem = talvik::options::emulatorStartProblem(result, m_s.settings.emulator);
     if (!problem.isEmpty())
         m_s.messages.show(QStringLiteral("TALVIK"), problem, MessageIcon::Warning,
                           MessageButtons::Ok);

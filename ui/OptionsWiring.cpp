@@ -77,18 +77,19 @@ OptionsDialog& OptionsWiring::dialog() {
     return *m_dialog;
 }
 
-ListFileTypePlaces OptionsWiring::places() const {
-    return listFileTypePlaces(m_services.paths, QCoreApplication::applicationFilePath());
+talvik::options::ListFileTypePlaces OptionsWiring::places() const {
+    return talvik::options::listFileTypePlaces(m_services.paths,
+                                               QCoreApplication::applicationFilePath());
 }
 
 void OptionsWiring::registerFileType() {
-    if (!registerListFileType(places()))
+    if (!talvik::options::registerListFileType(places()))
         m_services.log.append(QStringLiteral("WARNING: TMR-files could not be registered."));
 }
 
 void OptionsWiring::clearRegistry() {
     const std::unique_ptr<SettingsStore> store = openProgramSettings(m_services.paths);
-    removeProgramEntries(*store, places());
+    talvik::options::removeProgramEntries(*store, places());
 }
 
 }  // namespace talvik::ui

@@ -9,11 +9,13 @@
 namespace talvik {
 class Log;
 struct AppState;
-struct ListFileTypePlaces;
 struct Settings;
 struct StartupHooks;
 namespace link {
 class XChangerLink;
+}
+namespace options {
+struct ListFileTypePlaces;
 }
 }  // namespace talvik
 
@@ -64,7 +66,7 @@ public:
     OptionsDialog& dialog();
 
 private:
-    ListFileTypePlaces places() const;
+    talvik::options::ListFileTypePlaces places() const;
     void clearRegistry();
 
     Services m_services;

@@ -279,16 +279,17 @@ private Q_SLOTS:
         QFETCH(bool, registered);
         if (!settings.isEmpty()) m_home->writeSettings(settings);
         const auto session = startedSession();
-        const DesktopListFileType type(
-            listFileTypePlaces(m_home->paths(), QCoreApplication::applicationFilePath()).dataHome);
+        const options::DesktopListFileType type(
+            options::listFileTypePlaces(m_home->paths(), QCoreApplication::applicationFilePath())
+                .dataHome);
         QCOMPARE(QFile::exists(type.desktopEntryPath()), registered);
         QCOMPARE(QFile::exists(type.mimePackagePath()), registered);
         if (!registered) return;
         // Opening a list starts the program that is running now.
         QFile entry(type.desktopEntryPath());
         QVERIFY(entry.open(QIODevice::ReadOnly));
-        QCOMPARE(entry.readAll(),
-                 DesktopListFileType::desktopEntry(QCoreApplication::applicationFilePath()));
+        QCOMPARE(entry.readAll(), options::DesktopListFileType::desktopEntry(
+                                      QCoreApplication::applicationFilePath()));
     }
 
     void clearRegistryAndExitLeavesNoSettingsAndEndsTheProgram() {
@@ -301,8 +302,9 @@ private Q_SLOTS:
         QVERIFY(IniSettingsStore(m_home->paths().settingsFile())
                     .integerValue(key, "width")
                     .has_value());
-        const DesktopListFileType type(
-            listFileTypePlaces(m_home->paths(), QCoreApplication::applicationFilePath()).dataHome);
+        const options::DesktopListFileType type(
+            options::listFileTypePlaces(m_home->paths(), QCoreApplication::applicationFilePath())
+                .dataHome);
         QVERIFY(QFile::exists(type.desktopEntryPath()));
 
         {
@@ -348,8 +350,9 @@ private Q_SLOTS:
         QCOMPARE(no.texts, QStringList{QStringLiteral("Are you sure ?")});
         QVERIFY(!session->state().skipSettingsSave);
         QVERIFY(session->options().dialog().isVisible());
-        const DesktopListFileType type(
-            listFileTypePlaces(m_home->paths(), QCoreApplication::applicationFilePath()).dataHome);
+        const options::DesktopListFileType type(
+            options::listFileTypePlaces(m_home->paths(), QCoreApplication::applicationFilePath())
+                .dataHome);
         QVERIFY(QFile::exists(type.desktopEntryPath()));
     }
 };

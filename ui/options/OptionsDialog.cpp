@@ -35,6 +35,22 @@
 
 namespace talvik::ui {
 
+using talvik::options::checkScanInterval;
+using talvik::options::ColourTextState;
+using talvik::options::formFromSettings;
+using talvik::options::IntervalCheck;
+using talvik::options::intervalCheckMessage;
+using talvik::options::kFirstScanMethod;
+using talvik::options::menuColourFromRgb;
+using talvik::options::MenuColourPreset;
+using talvik::options::menuColourPreset;
+using talvik::options::MenuColours;
+using talvik::options::menuColourTextState;
+using talvik::options::menuColourToRgb;
+using talvik::options::OptionsForm;
+using talvik::options::runPortAction;
+using talvik::options::takeOverForm;
+
 namespace {
 
 const QString kMessageTitle = QStringLiteral("TALVIK");

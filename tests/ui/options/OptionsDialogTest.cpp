@@ -615,8 +615,9 @@ void OptionsDialogTest::clearRegistryLeavesNoSettingsAndNoFileType() {
     QTemporaryDir home;
     QVERIFY(home.isValid());
     const ProgramPaths paths = ProgramPaths::resolve(home.path(), home.path());
-    const ListFileTypePlaces places = listFileTypePlaces(paths, QStringLiteral("/opt/t/talvik"));
-    QVERIFY(registerListFileType(places));
+    const options::ListFileTypePlaces places =
+        options::listFileTypePlaces(paths, QStringLiteral("/opt/t/talvik"));
+    QVERIFY(options::registerListFileType(places));
     IniSettingsStore store(paths.settingsFile());
     const StoredState loaded = loadSettings(store, nullptr, 2, ScreenGeometry{});
     QVERIFY(store.flush(nullptr));
@@ -624,7 +625,7 @@ void OptionsDialogTest::clearRegistryLeavesNoSettingsAndNoFileType() {
     Harness h(loaded.settings);
     h.dialog = nullptr;
     ui::OptionsDialogHooks hooks;
-    hooks.clearRegistry = [&] { removeProgramEntries(store, places); };
+    hooks.clearRegistry = [&] { options::removeProgramEntries(store, places); };
     ui::OptionsDialog dialog(
         ui::OptionsDialogServices{h.settings, h.state, h.port.link, h.messages, h.files, hooks});
     dialog.showOptions();
@@ -634,7 +635,7 @@ void OptionsDialogTest::clearRegistryLeavesNoSettingsAndNoFileType() {
     QVERIFY(h.state.skipSettingsSave);
     QVERIFY(IniSettingsStore(paths.settingsFile()).valueNames(mainKey()).isEmpty());
     QVERIFY(!IniSettingsStore(paths.settingsFile()).keyExists(searchDirsKey()));
-    const DesktopListFileType type(places.dataHome);
+    const options::DesktopListFileType type(places.dataHome);
     QVERIFY(!QFileInfo::exists(type.mimePackagePath()));
     QVERIFY(!QFileInfo::exists(type.desktopEntryPath()));
 }
