@@ -28,7 +28,7 @@ bool optionsRefused(bool libraryScanRunning, bool flashRunning, bool xChangerAcc
 
 OptionsWiring::OptionsWiring(Services services) : m_services(std::move(services)) {
     MainWindow& window = m_services.window;
-    OptionsDialogHooks hooks;
+    options::OptionsDialogHooks hooks;
     hooks.lockControls = [&window] { window.lockControls(); };
     hooks.unlockControls = [&window] { window.unlockControls(); };
     hooks.repaintLibraryGrid = [&window] { window.repaintLibraryGrid(); };
@@ -47,9 +47,9 @@ OptionsWiring::OptionsWiring(Services services) : m_services(std::move(services)
         m_dialog->hide();
         if (m_services.quitApplication) m_services.quitApplication();
     };
-    m_dialog = new OptionsDialog(
-        OptionsDialogServices{m_services.settings, m_services.state, m_services.link, m_messages,
-                              m_files, std::move(hooks)},
+    m_dialog = new options::OptionsDialog(
+        options::OptionsDialogServices{m_services.settings, m_services.state, m_services.link,
+                                       m_messages, m_files, std::move(hooks)},
         &window);
     m_messages.setParent(m_dialog);
     m_files.setParent(m_dialog);
@@ -73,7 +73,7 @@ void OptionsWiring::leaveBeforeClose() {
     if (m_dialog && m_dialog->isVisible()) m_dialog->hide();
 }
 
-OptionsDialog& OptionsWiring::dialog() {
+options::OptionsDialog& OptionsWiring::dialog() {
     return *m_dialog;
 }
 

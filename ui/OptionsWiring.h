@@ -22,7 +22,9 @@ struct ListFileTypePlaces;
 namespace talvik::ui {
 
 class MainWindow;
+namespace options {
 class OptionsDialog;
+}
 
 // The "Options" button does nothing while one of these runs: the library scan, a flash job, or
 // an X-Changer access. The dialog would otherwise change the port or the scan under their feet.
@@ -63,7 +65,7 @@ public:
     // Creation step 9: the list-file type, refreshed at every start while registerTMR is on.
     void registerFileType();
 
-    OptionsDialog& dialog();
+    options::OptionsDialog& dialog();
 
 private:
     talvik::options::ListFileTypePlaces places() const;
@@ -73,7 +75,7 @@ private:
     QtMessageBoxPort m_messages;
     QtFileDialogPort m_files;
     // A child of the main window, so that it stays above it.
-    QPointer<OptionsDialog> m_dialog;
+    QPointer<options::OptionsDialog> m_dialog;
 };
 
 }  // namespace talvik::ui

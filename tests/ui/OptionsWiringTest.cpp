@@ -69,7 +69,7 @@ struct Harness {
         window.unlockControls();
     }
     QToolButton* optionsButton() { return window.rightColumn().options; }
-    ui::OptionsDialog& dialog() { return options->dialog(); }
+    ui::options::OptionsDialog& dialog() { return options->dialog(); }
     template <typename T>
     T* inDialog(const char* name) {
         return dialog().findChild<T*>(QLatin1String(name));
@@ -218,7 +218,7 @@ private Q_SLOTS:
         QTRY_VERIFY(session->state().ready);
         QVERIFY(!logHasLine(session->log(), QStringLiteral("X-Changer disabled.")));
         QTest::mouseClick(session->window().rightColumn().options, Qt::LeftButton);
-        ui::OptionsDialog& dialog = session->options().dialog();
+        ui::options::OptionsDialog& dialog = session->options().dialog();
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("TALVIK Options"));
         QCOMPARE(dialog.parentWidget(), &session->window());
@@ -234,7 +234,7 @@ private Q_SLOTS:
         const auto session = startedSession();
         QTRY_VERIFY(session->state().ready);
         QTest::mouseClick(session->window().rightColumn().options, Qt::LeftButton);
-        ui::OptionsDialog& dialog = session->options().dialog();
+        ui::options::OptionsDialog& dialog = session->options().dialog();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.findChild<QRadioButton*>(QStringLiteral("userRadio"))->click();
         dialog.findChild<QLineEdit*>(QStringLiteral("userPortEdit"))->setText("$2f8");
@@ -258,7 +258,7 @@ private Q_SLOTS:
         const auto session = startedSession();
         QTRY_VERIFY(session->state().ready);
         QTest::mouseClick(session->window().rightColumn().options, Qt::LeftButton);
-        ui::OptionsDialog& dialog = session->options().dialog();
+        ui::options::OptionsDialog& dialog = session->options().dialog();
         dialog.findChild<QCheckBox*>(QStringLiteral("stripOnAddCheck"))->setChecked(false);
         dialog.findChild<QLineEdit*>(QStringLiteral("intervalEdit"))->setText("2500");
         session->window().close();

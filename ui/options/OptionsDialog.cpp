@@ -33,7 +33,7 @@
 #include <QValidator>
 #include <algorithm>
 
-namespace talvik::ui {
+namespace talvik::ui::options {
 
 using talvik::options::checkScanInterval;
 using talvik::options::ColourTextState;
@@ -670,4 +670,4 @@ void OptionsDialog::clearRegistryAndExit() {
     run(m_services.hooks.quitApplication);
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::options

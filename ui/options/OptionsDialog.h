@@ -14,7 +14,7 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 
-namespace talvik::ui {
+namespace talvik::ui::options {
 
 // "TALVIK Options": edits the settings in memory while the main window's long operations are
 // locked and the X-Changer scan rests. Left through "OK" (values taken over), through Escape or
@@ -109,4 +109,4 @@ private:
     QPushButton* m_ok = nullptr;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::options

@@ -13,7 +13,7 @@ class XChangerLink;
 }
 }  // namespace talvik
 
-namespace talvik::ui {
+namespace talvik::ui::options {
 
 // What the options dialog reaches in the main window. Every slot may stay empty.
 struct OptionsDialogHooks {
@@ -38,4 +38,4 @@ struct OptionsDialogServices {
     OptionsDialogHooks hooks;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::options
