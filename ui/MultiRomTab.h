@@ -40,7 +40,9 @@ class PlayLauncher;
 namespace talvik::ui {
 
 class MainWindow;
+namespace patches {
 class PatchesPanel;
+}
 
 // The MultiROM list in the main window: the list grid StringGrid1 over the list's entries, the
 // accounting on the tab and on the compact strip, the share warning, the toolbar and menu
@@ -58,7 +60,7 @@ public:
         FileDialogPort& dialogs;
         MessageBoxPort& messages;
         DialogFolders& folders;
-        PatchesPanel& patchesPanel;
+        patches::PatchesPanel& patchesPanel;
         QString menuRomPath;
         play::PlayLauncher& play;
     };

@@ -326,16 +326,17 @@ void ShellSession::wirePatchesTab() {
     const LowerTabs& lower = m_window->lowerTabs();
     auto* layout = new QVBoxLayout(lower.patchEditorArea);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_patchesPanel = new PatchesPanel(m_patches, m_messages, m_dialogs, lower.patchEditorArea);
+    m_patchesPanel =
+        new patches::PatchesPanel(m_patches, m_messages, m_dialogs, lower.patchEditorArea);
     layout->addWidget(m_patchesPanel);
     // Until the store has been read at start-up there is nothing of this run's to keep.
     m_patchesPanel->setStoreListener([this] {
         if (m_patchAutosave) m_patchAutosave->storeChanged();
     });
     QObject::connect(lower.addPatch, &QToolButton::clicked, m_patchesPanel,
-                     &PatchesPanel::addPatch);
+                     &patches::PatchesPanel::addPatch);
     QObject::connect(lower.deletePatch, &QToolButton::clicked, m_patchesPanel,
-                     &PatchesPanel::deletePatch);
+                     &patches::PatchesPanel::deletePatch);
 }
 
 void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {

@@ -49,7 +49,9 @@ class LibraryWiring;
 class MainWindow;
 class MultiRomTab;
 class OptionsWiring;
+namespace patches {
 class PatchesPanel;
+}
 class ScanTimerPause;
 
 // One run of the GUI: the program-wide state, the log, the main window and the start-up, wired
@@ -86,7 +88,7 @@ public:
     link::LinkController& linkController() { return *m_linkController; }
     talvik::sram::SramManager& sramManager() { return *m_sramManager; }
     patching::PatchStore& patches() { return m_patches; }
-    PatchesPanel& patchesPanel() { return *m_patchesPanel; }
+    patches::PatchesPanel& patchesPanel() { return *m_patchesPanel; }
     talvik::library::LibraryState& library() { return m_library; }
     MultiRomTab& multiRomTab() { return *m_multiRomTab; }
     LibraryWiring& libraryWiring() { return *m_libraryWiring; }
@@ -133,7 +135,7 @@ private:
     std::unique_ptr<link::LinkController> m_linkController;
     std::unique_ptr<ScanTimerPause> m_scanPause;
     std::unique_ptr<OptionsWiring> m_options;
-    PatchesPanel* m_patchesPanel = nullptr;  // in the "Patches" tab
+    patches::PatchesPanel* m_patchesPanel = nullptr;  // in the "Patches" tab
     talvik::library::LibraryState m_library;
     std::unique_ptr<MultiRomTab> m_multiRomTab;
     std::unique_ptr<LibraryWiring> m_libraryWiring;
