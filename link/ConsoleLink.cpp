@@ -63,7 +63,7 @@ ConsoleLink::ConsoleLink(QTextStream& err)
       m_progress(err, m_sink),
       m_session(m_log, m_app, m_settings, m_pump) {
     m_log.setStartTick(m_ticks.nowMs());
-    m_log.setSink(&m_sink);
+    m_log.addSink(&m_sink);
 }
 
 bool ConsoleLink::open(QStringList& args) {

@@ -82,11 +82,11 @@ MainWindow::MainWindow(AppState& state, Log& log, QWidget* parent)
     m_splash = std::make_unique<SplashWindow>([this] { return m_state.busy; });
     m_abortFilter = new AbortKeyFilter(m_state.abortRequested, this);
     qApp->installEventFilter(m_abortFilter);
-    m_log.setSink(m_upper.logPane);
+    m_log.addSink(m_upper.logPane);
 }
 
 MainWindow::~MainWindow() {
-    m_log.setSink(nullptr);
+    m_log.removeSink(m_upper.logPane);
     if (m_cursorOverridden) QApplication::restoreOverrideCursor();
 }
 

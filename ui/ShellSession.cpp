@@ -41,6 +41,7 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
       m_linkHooks([this]() -> link::XChangerLink& { return xChanger(); },
                   [this]() -> multirom::MultiRomList& { return m_multiRomTab->list(); }),
       m_menuRomPath(paths.findDataFile(QLatin1String(multirom::kMenuRomFileName))) {
+    openLogFile(arguments);
     // The port options are the window's; the start-up never sees them.
     QString linkError;
     const auto linkOptions = linkui::takeGuiLinkOptions(
@@ -127,6 +128,20 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     m_window->onSaveLog = [this] {
         saveLogAs(m_log, m_dialogs, m_messages, m_startup->folders().log);
     };
+}
+
+void ShellSession::openLogFile(QStringList& arguments) {
+    const std::optional<QString> path = takeLogFileOption(arguments);
+    if (!path) return;
+    QString error;
+    if (path->isEmpty())
+        error = QStringLiteral("--log-file names no file");
+    else if (m_logFile.open(*path, &error))
+        m_log.addSink(&m_logFile);
+    else
+        error = *path + QStringLiteral(": ") + error;
+    if (!error.isEmpty())
+        m_logFileProblem = QStringLiteral("The log cannot be written to a file: ") + error + '.';
 }
 
 ShellSession::~ShellSession() {
@@ -267,10 +282,11 @@ ShellStartup::Outcome ShellSession::start() {
         m_sramManager->transfer().setSramDir(m_startup->folders().sram);
         m_window->show();
         if (!m_linkNotice.isEmpty()) m_log.append(m_linkNotice);
-        if (!m_linkProblem.isEmpty()) {
-            m_log.append(QStringLiteral("WARNING: ") + m_linkProblem);
-            QTimer::singleShot(0, m_window.get(), [this] {
-                m_messages.show(QStringLiteral("TALVIK"), m_linkProblem, MessageIcon::Warning,
+        for (const QString* problem : {&m_linkProblem, &m_logFileProblem}) {
+            if (problem->isEmpty()) continue;
+            m_log.append(QStringLiteral("WARNING: ") + *problem);
+            QTimer::singleShot(0, m_window.get(), [this, problem] {
+                m_messages.show(QStringLiteral("TALVIK"), *problem, MessageIcon::Warning,
                                 MessageButtons::Ok);
             });
         }

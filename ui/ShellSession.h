@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/EventPump.h"
 #include "app/Log.h"
+#include "app/LogFile.h"
 #include "app/ProgramPaths.h"
 #include "app/ShellStartup.h"
 #include "library/LibraryState.h"
@@ -70,6 +71,7 @@ public:
     LibraryWiring& libraryWiring() { return *m_libraryWiring; }
 
 private:
+    void openLogFile(QStringList& arguments);
     void wirePatchStore();
     void wirePatchesTab();
     void savePatchStore();
@@ -79,6 +81,8 @@ private:
 
     AppState m_state;
     QtEventPump m_pump;
+    LogFile m_logFile;  // outlives the log it is a sink of
+    QString m_logFileProblem;
     Log m_log;
     QtMessageBoxPort m_messages;
     QtFileDialogPort m_dialogs;

@@ -71,7 +71,7 @@ int run(cli::CommandContext& context) {
     Log log(ticks, pump);
     log.setStartTick(ticks.nowMs());
     cli::ErrorStreamSink sink(context.err);
-    log.setSink(&sink);
+    log.addSink(&sink);
 
     palette::PaletteDatabase palettes;
     palette::ReloadPaletteDatabase(palettes, paths);

@@ -4,6 +4,8 @@
 #include "ui/ShellSession.h"
 #include "ui/SplashWindow.h"
 
+#include "support/TestSupport.h"
+#include "tests/support/MessageBoxAnswerer.h"
 #include "tests/ui/ThrowawayHome.h"
 
 #include <QGroupBox>
@@ -102,6 +104,43 @@ private Q_SLOTS:
              {session.window().compactStrip().root, session.window().lowerTabs().multiRomPage,
               static_cast<QWidget*>(session.window().rightColumn().doctorGb)})
             QVERIFY(target->isEnabledTo(&session.window()));
+    }
+
+    // The file is written while the window runs, so a benchmark can watch it from outside.
+    void logFileHoldsEveryLineWhileTheWindowRuns() {
+        QTemporaryDir roms;
+        talvik::test::writeFile(roms.filePath(QStringLiteral("a.gb")),
+                                talvik::test::makeTitledRom("ALFA", 1));
+        m_home->writeSettings(talvik::test::oneSearchDirSection(roms.path()));
+        const QString path = m_home->filePath(QStringLiteral("run.log"));
+        ShellSession session = m_home->session({QStringLiteral("--log-file"), path});
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        const QStringList written =
+            QString::fromUtf8(talvik::test::readFile(path)).split(QStringLiteral("\r\n"));
+        QVERIFY2(talvik::test::logMessages(written).contains(
+                     QStringLiteral("Scanning complete ... 1 ROMs found.")),
+                 qPrintable(written.join('\n')));
+        // The pane dropped the first line at the first show; the file has every line.
+        QCOMPARE(written.mid(written.size() - 1 - session.log().lines().size(),
+                             session.log().lines().size()),
+                 session.log().lines());
+        session.window().close();
+    }
+
+    void logFileThatCannotBeWrittenIsToldInABox() {
+        talvik::test::MessageBoxAnswerer answerer(QMessageBox::Ok);
+        ShellSession session = m_home->session({QStringLiteral("--log-file=") + m_home->path()});
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        QTRY_VERIFY2(answerer.answered(), qPrintable(answerer.failure()));
+        const QString text = answerer.texts.value(0);
+        QVERIFY2(text.startsWith(QStringLiteral("The log cannot be written to a file: ") +
+                                 m_home->path() + QStringLiteral(": ")),
+                 qPrintable(text));
+        QVERIFY(talvik::test::logMessages(session.log().lines())
+                    .contains(QStringLiteral("WARNING: ") + text));
+        session.window().close();
     }
 };
 
