@@ -15,6 +15,10 @@ namespace talvik {
 
 namespace {
 
+bool isListArgument(const QString& argument) {
+    return argument.toUpper().endsWith(QStringLiteral(".TMR"));
+}
+
 template <typename... Args, typename F>
 void run(const F& hook, Args&&... args) {
     if (hook) hook(std::forward<Args>(args)...);
@@ -25,7 +29,12 @@ void run(const F& hook, Args&&... args) {
 ShellStartup::ShellStartup(Services services, QString programDir, QStringList arguments)
     : m_services(std::move(services)),
       m_programDir(std::move(programDir)),
-      m_arguments(std::move(arguments)) {}
+      m_arguments(std::move(arguments)) {
+    // The start makes the program folder the working folder; a list named on the command line
+    // is the one in the folder the user started in.
+    if (!m_arguments.isEmpty() && isListArgument(m_arguments.first()))
+        m_arguments.first() = QFileInfo(m_arguments.first()).absoluteFilePath();
+}
 
 ShellStartup::~ShellStartup() = default;
 
@@ -99,10 +108,8 @@ void ShellStartup::deferredStart() {
     Log& log = m_services.log;
 
     if (!m_services.window.searchDirs().isEmpty()) m_services.busy.enterBusy();
-    if (!m_arguments.isEmpty()) {
-        const QString first = m_arguments.first();
-        if (first.toUpper().endsWith(QStringLiteral(".TMR"))) run(m_hooks.loadListFile, first);
-    }
+    if (!m_arguments.isEmpty() && isListArgument(m_arguments.first()))
+        run(m_hooks.loadListFile, m_arguments.first());
     log.trace(QStringLiteral("CACHE.DAT wird gelesen."));
     run(m_hooks.readCache);
     log.trace(QStringLiteral("PATCH.DAT wird gelesen"));

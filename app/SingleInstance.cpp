@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -37,7 +38,10 @@ SingleInstance::~SingleInstance() {
 QString SingleInstance::keyFor(const QString& title, const QString& homeDir) {
     QString key = title + QLatin1Char('-') + userName();
     if (!homeDir.isEmpty()) {
-        const QByteArray canonical = QDir(homeDir).absolutePath().toUtf8();
+        // Links resolved: a home reached through a symbolic link is the same home.
+        const QString resolved = QFileInfo(homeDir).canonicalFilePath();
+        const QByteArray canonical =
+            (resolved.isEmpty() ? QDir(homeDir).absolutePath() : resolved).toUtf8();
         key += QLatin1Char('-') +
                QString::fromLatin1(
                    QCryptographicHash::hash(canonical, QCryptographicHash::Sha1).toHex().left(12));

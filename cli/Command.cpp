@@ -20,4 +20,8 @@ std::optional<QString> takeOptionValue(QStringList& args, const QString& name) {
     return value;
 }
 
+bool asksForHelp(const QStringList& args) {
+    return args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"));
+}
+
 }  // namespace talvik::cli

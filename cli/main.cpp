@@ -3,9 +3,11 @@
 #include "cli/Command.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 using namespace talvik;
 
@@ -28,6 +30,18 @@ void printHelp(QTextStream& out) {
         out << "  " << command.name.leftJustified(12) << " " << command.summary << "\n";
 }
 
+// An argument the system's file names cannot carry back unchanged: a name that is not valid UTF-8
+// would reach the commands with its bytes replaced, and a file would be written under another
+// name than the one given. Returns the readable form of the first such argument.
+std::optional<QString> unnamableArgument(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        if (QFile::encodeName(QFile::decodeName(raw)) != raw)
+            return QString::fromLatin1(raw.toPercentEncoding("/.-_~:=+,@"));
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -37,6 +51,11 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     QTextStream err(stderr);
 
+    if (const auto unnamable = unnamableArgument(argc, argv)) {
+        err << "talvik-cli: the argument '" << *unnamable
+            << "' is not valid UTF-8; no file of that name can be read or written\n";
+        return cli::kExitUsage;
+    }
     QStringList args = QCoreApplication::arguments().mid(1);
     const QString home = ProgramPaths::takeHomeOption(args);
     if (args.isEmpty() || args.first() == QLatin1String("--help") ||

@@ -1,6 +1,7 @@
 #include "library/Strip.h"
 
-#include <QFile>
+#include "app/PlainFileRead.h"
+
 #include <QFileInfo>
 #include <algorithm>
 
@@ -25,20 +26,19 @@ std::uint16_t StripBanks(const char* data, std::int64_t length) {
     return std::min(BankCount(used), BankCount(length));
 }
 
-std::optional<std::uint16_t> StripFile(const QString& path) {
-    if (!QFileInfo::exists(path)) return 0;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const qint64 expected = file.size();
-    const QByteArray data = file.readAll();
-    if (data.size() != expected) return std::nullopt;
-    return StripBanks(data.constData(), data.size());
+std::optional<std::uint16_t> StripFile(const QString& path, QString* why) {
+    const PlainFileRead read = readPlainFile(path, kMaxRomFileBytes);
+    if (read.status == PlainFileStatus::Missing) return 0;
+    if (!read.ok()) {
+        if (why) *why = read.reason;
+        return std::nullopt;
+    }
+    return StripBanks(read.bytes.constData(), read.bytes.size());
 }
 
 std::int64_t FileLength(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return -1;
-    return file.size();
+    const QFileInfo info(path);
+    return info.isFile() ? info.size() : -1;
 }
 
 }  // namespace talvik::library

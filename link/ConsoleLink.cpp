@@ -5,10 +5,14 @@
 // The progress bar is drawn only on a terminal.
 #ifdef Q_OS_WIN
 #include <io.h>
-static bool errorStreamIsTerminal() { return _isatty(_fileno(stderr)); }
+static bool errorStreamIsTerminal() {
+    return _isatty(_fileno(stderr));
+}
 #else
 #include <unistd.h>
-static bool errorStreamIsTerminal() { return isatty(fileno(stderr)); }
+static bool errorStreamIsTerminal() {
+    return isatty(fileno(stderr));
+}
 #endif
 
 namespace talvik::link {
@@ -55,13 +59,13 @@ void ConsoleProgress::end() {
     m_last.clear();
 }
 
-ConsoleLink::ConsoleLink(QTextStream& err)
+ConsoleLink::ConsoleLink(QTextStream& err, Ieee1284System& ports)
     : m_err(err),
       m_log(m_ticks, m_pump),
       m_settings(defaultSettings(m_app.osKind, 0, 0)),
       m_sink(err),
       m_progress(err, m_sink),
-      m_session(m_log, m_app, m_settings, m_pump) {
+      m_session(m_log, m_app, m_settings, m_pump, ports) {
     m_log.setStartTick(m_ticks.nowMs());
     m_log.addSink(&m_sink);
 }
@@ -79,6 +83,30 @@ bool ConsoleLink::open(QStringList& args) {
 
 void ConsoleLink::showProgressOnTerminal() {
     if (errorStreamIsTerminal()) m_session.link().setPanelObserver(&m_progress);
+}
+
+bool ConsoleLink::requireXChanger() {
+    XChangerLink& xchanger = m_session.link();
+    if (xchanger.enabled()) return true;
+    const auto hex = [](std::uint16_t base) {
+        return QStringLiteral("$") +
+               QStringLiteral("%1").arg(base, 4, 16, QLatin1Char('0')).toUpper();
+    };
+    QString where;
+    if (m_session.searchesAutomatically()) {
+        QStringList bases;
+        for (const std::uint16_t base : {xchanger.lptBase1(), xchanger.lptBase2()})
+            if (base != 0) bases << hex(base);
+        where = bases.isEmpty() ? QStringLiteral(": this machine has no parallel port")
+                                : QStringLiteral(" at ") + bases.join(QStringLiteral(" or ")) +
+                                      QStringLiteral(" (EPP and SPP tried)");
+    } else if (!m_session.simulated()) {
+        where = QStringLiteral(" at ") + hex(m_session.io().base()) +
+                QStringLiteral(" (EPP and SPP tried)");
+    }
+    m_err << "talvik-cli: no X-Changer found" << where << "\n";
+    m_err.flush();
+    return false;
 }
 
 bool ConsoleLink::finish() {

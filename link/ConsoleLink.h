@@ -45,7 +45,7 @@ private:
 // the session on the port named by --port (and traced by --trace), already scanned once.
 class ConsoleLink final {
 public:
-    explicit ConsoleLink(QTextStream& err);
+    explicit ConsoleLink(QTextStream& err, Ieee1284System& ports = systemIeee1284());
 
     // Takes --port and --trace out of `args`; false with a message on `err` when the port
     // cannot be opened.
@@ -53,6 +53,9 @@ public:
     // Shows a progress bar on `err` while a flash job runs, when `err` is a terminal.
     void showProgressOnTerminal();
     bool finish();
+    // True when the X-Changer was found; otherwise says on `err` that none was, and where it
+    // was looked for.
+    bool requireXChanger();
 
     XChangerLink& link() { return m_session.link(); }
     Log& log() { return m_log; }

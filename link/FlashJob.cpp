@@ -3,12 +3,16 @@
 #include "app/AppState.h"
 #include "app/Log.h"
 #include "app/MessageBoxPort.h"
+#include "app/PlainFileRead.h"
 #include "library/GbHeader.h"
 #include "library/Strip.h"
+#include "link/BankFailureText.h"
+#include "link/JobTotals.h"
 #include "link/XChangerLink.h"
 
-#include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace talvik::link {
 
@@ -41,14 +45,6 @@ std::int64_t FlashJob::chipBytes(std::uint8_t flashType) {
     }
 }
 
-QString FlashJob::multiRomImagePath(const QString& tempDir) {
-    const QString name = QStringLiteral("talvik.gbc");
-    if (tempDir.endsWith(QLatin1Char('\\')) || tempDir.endsWith(QLatin1Char('/')))
-        return tempDir + name;
-    const bool posix = tempDir.contains(QLatin1Char('/')) && !tempDir.contains(QLatin1Char('\\'));
-    return tempDir + (posix ? QLatin1Char('/') : QLatin1Char('\\')) + name;
-}
-
 void FlashJob::refuse(const QString& logLine, const QString& dialogText) {
     m_link.log().append(logLine);
     m_messages.show(QStringLiteral("Error"), dialogText, MessageIcon::Error, MessageButtons::Ok);
@@ -69,30 +65,18 @@ bool FlashJob::linkReady() {
     return !failed;
 }
 
-bool FlashJob::checkPreconditions(const QString& path, std::int64_t* length) {
-    auto fail = [&](const char* logLine, const char* dialogText) {
-        refuse(QString::fromLatin1(logLine), QString::fromLatin1(dialogText));
-    };
-    if (!linkReady()) return false;
-    if (!QFileInfo(path).isFile()) {
-        fail("FLASH ERROR: File does not exist.", "ERROR: File does not exist.");
+bool FlashJob::checkImage(const QByteArray& image, std::int64_t* length) {
+    const library::TGbHeader header = library::DecodeHeader(image.left(library::kHeaderWindowSize));
+    if (image.size() < library::kMinRomFileSize || !library::LogoMatches(header)) {
+        refuse(QStringLiteral("FLASH ERROR: This is not a valid GB-File."),
+               QStringLiteral("ERROR: This is not a valid GB-File."));
         return false;
     }
-    const library::RomFileCheck check = library::CheckRomFile(path);
-    if (!check.isRom || check.length < 32768) {
-        fail("FLASH ERROR: This is not a valid GB-File.", "ERROR: This is not a valid GB-File.");
-        return false;
-    }
-    const std::optional<std::uint16_t> banks = library::StripFile(path);
-    if (!banks) {
-        refuse(QStringLiteral("FLASH ERROR: Cannot read \"") + fileNameOf(path) +
-                   QStringLiteral("\"."),
-               QStringLiteral("ERROR: Cannot read the file."));
-        return false;
-    }
-    *length = static_cast<std::int64_t>(*banks) * library::kBankSize;
+    *length = static_cast<std::int64_t>(library::StripBanks(image.constData(), image.size())) *
+              library::kBankSize;
     if (*length > chipBytes(m_link.flashType())) {
-        fail("FLASH ERROR: ROM doesn't fit on cart", "ERROR: ROM doesn't fit.");
+        refuse(QStringLiteral("FLASH ERROR: ROM doesn't fit on cart"),
+               QStringLiteral("ERROR: ROM doesn't fit."));
         return false;
     }
     return true;
@@ -116,21 +100,11 @@ void FlashJob::showProgress(int bank, int banks, std::uint32_t startMs) {
     });
 }
 
-FlashOutcome FlashJob::runBanks(const QString& path, std::int64_t length) {
+FlashOutcome FlashJob::runBanks(const QString& name, const QByteArray& image, std::int64_t length) {
     Log& log = m_link.log();
     AppState& app = m_link.app();
     BankBuffer& buffer = m_link.buffer();
-    const QString name = fileNameOf(path);
-
-    QFile file(path);
-    FlashOutcome outcome = FlashOutcome::FileError;
-    if (!file.open(QIODevice::ReadOnly)) {
-        log.append(QStringLiteral("FLASH ERROR: Cannot open \"") + name + QStringLiteral("\": ") +
-                   file.errorString());
-        m_link.updatePanel(
-            [](CartPanel& panel) { panel.statusLabel = QStringLiteral("File Error"); });
-        return outcome;
-    }
+    FlashOutcome outcome = FlashOutcome::Flashed;
 
     const int banks = static_cast<int>(length / kBankBytes);
     log.append(QString());
@@ -142,34 +116,46 @@ FlashOutcome FlashJob::runBanks(const QString& path, std::int64_t length) {
         panel.statusLabel = QStringLiteral("Flashing ...");
     });
 
-    const std::uint32_t startMs = m_link.io().nowMs();
+    PortIo& io = m_link.io();
+    const std::uint32_t startMs = io.nowMs();
+    QElapsedTimer wall;
+    wall.start();
+    m_totals.banksPlanned = banks;
+    io.markAnswering();
     BankResult result = BankResult::Ok;
+    std::optional<QString> lost;
     int i = 0;
-    bool readFailed = false;
     do {
         showProgress(i, banks, startMs);
         m_link.io().pumpEvents();
-        char* target = reinterpret_cast<char*>(buffer.bytes.data());
-        const qint64 got = file.read(target, kBankBytes);
-        if (got < 0) {
-            log.append(QStringLiteral("FLASH ERROR: Cannot read \"") + name +
-                       QStringLiteral("\" for bank ") + QString::number(i + 1) +
-                       QStringLiteral(": ") + file.errorString());
-            readFailed = true;
-            break;
-        }
+        const qint64 from = qint64{i} * kBankBytes;
+        const qint64 got = std::clamp<qint64>(image.size() - from, 0, kBankBytes);
+        std::copy_n(image.constData() + from, got, reinterpret_cast<char*>(buffer.bytes.data()));
         // The length to flash counts a partial 32 KB unit as a whole one; what lies past the
-        // end of the file is flashed as erased flash.
+        // end of the image is flashed as erased flash.
         std::fill(buffer.bytes.begin() + got, buffer.bytes.begin() + kBankBytes, 0xFF);
         result = m_writer.writeFlashBank(static_cast<std::uint16_t>(i));
+        lost = io.whyDeviceLost();
         ++i;
-    } while (i <= banks - 1 && result == BankResult::Ok && !app.abortRequested);
+        if (result == BankResult::Ok && !lost) ++m_totals.banks;
+    } while (i <= banks - 1 && result == BankResult::Ok && !lost && !app.abortRequested);
     m_lastResult = result;
+    m_totals.bytes = std::int64_t{m_totals.banks} * kBankBytes;
+    m_totals.seconds = wall.elapsed() / 1000.0;
+    if (io.clockIsVirtual())
+        m_totals.virtualSeconds = static_cast<std::int32_t>(io.nowMs() - startMs) / 1000.0;
 
-    if (readFailed) {
+    if (lost) {
+        // Not the bank's fault, and no abort to report: the device is gone.
+        QString why = *lost;
+        why[0] = why[0].toUpper();
         m_link.updatePanel(
-            [](CartPanel& panel) { panel.statusLabel = QStringLiteral("File Error"); });
-        outcome = FlashOutcome::FileError;
+            [](CartPanel& panel) { panel.statusLabel = QStringLiteral("Write Error"); });
+        log.append(QStringLiteral("FLASH ERROR: ") + why + QStringLiteral(" at bank ") +
+                   QString::number(i) + QStringLiteral("."));
+        app.abortRequested = false;
+        m_failedBank = i;
+        outcome = FlashOutcome::LinkLost;
     } else if (app.abortRequested) {
         m_link.updatePanel(
             [](CartPanel& panel) { panel.statusLabel = QStringLiteral("Abort by user"); });
@@ -188,16 +174,61 @@ FlashOutcome FlashJob::runBanks(const QString& path, std::int64_t length) {
     } else {
         m_link.updatePanel(
             [](CartPanel& panel) { panel.statusLabel = QStringLiteral("Write Error"); });
-        log.append(QStringLiteral("EEPROM write Error at bank ") + QString::number(i));
+        log.append(QStringLiteral("EEPROM write Error at bank ") + QString::number(i) +
+                   QStringLiteral(": ") +
+                   bankFailureText(result, m_link.flashType(), m_writer.mismatchAddress()));
         m_failedBank = i;
         outcome = FlashOutcome::WriteError;
     }
+    logTotals();
     return outcome;
 }
 
+void FlashJob::logTotals() {
+    m_link.log().append(jobTotalsText(QStringLiteral("Flash job"), m_totals.seconds, m_totals.bytes,
+                                      m_totals.virtualSeconds));
+}
+
+QString flashOutcomeName(FlashOutcome outcome) {
+    switch (outcome) {
+        case FlashOutcome::Refused:
+            return QStringLiteral("refused");
+        case FlashOutcome::Flashed:
+            return QStringLiteral("flashed");
+        case FlashOutcome::Aborted:
+            return QStringLiteral("aborted");
+        case FlashOutcome::WriteError:
+            return QStringLiteral("writeError");
+        case FlashOutcome::FileError:
+            return QStringLiteral("fileError");
+        case FlashOutcome::LinkLost:
+            return QStringLiteral("linkLost");
+    }
+    return QStringLiteral("unknown");
+}
+
 FlashOutcome FlashJob::flashRomFile(const QString& path) {
+    m_totals = FlashTotals{};
+    if (!linkReady()) return FlashOutcome::Refused;
+    if (!QFileInfo(path).isFile()) {
+        refuse(QStringLiteral("FLASH ERROR: File does not exist."),
+               QStringLiteral("ERROR: File does not exist."));
+        return FlashOutcome::Refused;
+    }
+    const PlainFileRead file = readPlainFile(path, library::kMaxRomFileBytes);
+    if (!file.ok()) {
+        refuse(QStringLiteral("FLASH ERROR: Cannot read \"") + fileNameOf(path) +
+                   QStringLiteral("\": ") + file.reason + QLatin1Char('.'),
+               QStringLiteral("ERROR: Cannot read the file."));
+        return FlashOutcome::Refused;
+    }
+    return flashImage(fileNameOf(path), file.bytes);
+}
+
+FlashOutcome FlashJob::flashImage(const QString& name, const QByteArray& image) {
+    // Building a MultiROM image logs, and so lets events run: the link may have changed.
     std::int64_t length = 0;
-    if (!checkPreconditions(path, &length)) return FlashOutcome::Refused;
+    if (!linkReady() || !checkImage(image, &length)) return FlashOutcome::Refused;
 
     if (!m_link.waitWhileScanning()) {
         // Started from an event served inside a scan tick's own wait: waiting for that tick
@@ -217,8 +248,13 @@ FlashOutcome FlashJob::flashRomFile(const QString& path) {
     m_link.hooks().stopBackgroundWork();
     m_failedBank = 0;
 
-    const FlashOutcome outcome = runBanks(path, length);
+    const FlashOutcome outcome = runBanks(name, image, length);
     m_link.hooks().startBackgroundWork();
+    if (outcome == FlashOutcome::LinkLost) {
+        // The next scan tick searches afresh, on a port opened anew if it had failed.
+        m_link.io().acknowledgePortFailure();
+        m_link.forgetDevice();
+    }
 
     m_link.log().append(QString());
     m_link.updatePanel([](CartPanel& panel) {
@@ -231,30 +267,39 @@ FlashOutcome FlashJob::flashRomFile(const QString& path) {
     return outcome;
 }
 
-FlashOutcome FlashJob::flashMultiRom(const QString& tempDir, const MultiRomJobInput& input) {
+FlashOutcome FlashJob::flashMultiRom(const MultiRomJobInput& input) {
     auto fail = [&](const char* logLine, const char* dialogText) {
         refuse(QString::fromLatin1(logLine), QString::fromLatin1(dialogText));
         return FlashOutcome::Refused;
     };
+    m_totals = FlashTotals{};
     // Before anything is built: a click that reaches us through a running job's event pumping
-    // would otherwise replace the image that job is flashing.
+    // must not start a second build.
     if (!linkReady()) return FlashOutcome::Refused;
     if (input.listEmpty) return fail("FLASH ERROR: No ROMS selected.", "ERROR: No ROMs selected.");
     if (!input.romFits)
         return fail("FLASH ERROR: MultiROM doesn't fit on cart", "ERROR: MultiROM is too big.");
-    if (input.sramBanksUsed > 16)
-        return fail("FLASH ERROR: Too much SRAM used.", "ERROR: Too much SRAM in use.");
+    if (input.sramBanksUsed > input.sramBanks) {
+        if (input.sramBanks >= 16)
+            return fail("FLASH ERROR: Too much SRAM used.", "ERROR: Too much SRAM in use.");
+        // A card with less SRAM than the others: the user must learn it is the card.
+        const QString shortage =
+            QStringLiteral(" This cart has %1 kbit of SRAM (%2 banks), the list needs %3 kbit.")
+                .arg(input.sramBanks * 64)
+                .arg(input.sramBanks)
+                .arg(input.sramBanksUsed * 64);
+        refuse(QStringLiteral("FLASH ERROR: Too much SRAM used.") + shortage,
+               QStringLiteral("ERROR: Too much SRAM in use.") + shortage);
+        return FlashOutcome::Refused;
+    }
 
-    const QString imagePath = multiRomImagePath(tempDir);
-    FlashOutcome outcome = FlashOutcome::FileError;
-    if (input.buildImage && input.buildImage(imagePath)) {
-        outcome = flashRomFile(imagePath);
-    } else {
+    QByteArray image;
+    if (!input.buildImage || !input.buildImage(image)) {
         refuse(QStringLiteral("FLASH ERROR: The MultiROM image could not be built."),
                QStringLiteral("ERROR: The MultiROM image could not be built."));
+        return FlashOutcome::FileError;
     }
-    if (QFileInfo::exists(imagePath)) QFile::remove(imagePath);
-    return outcome;
+    return flashImage(multiRomImageName(), image);
 }
 
 }  // namespace talvik::link

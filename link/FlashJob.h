@@ -2,9 +2,11 @@
 
 #include "link/FlashWriter.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace talvik {
 class MessageBoxPort;
@@ -15,16 +17,31 @@ namespace talvik::link {
 class XChangerLink;
 
 // What "Flash MultiROM" needs to know of the MultiROM list when it is started, and the step
-// that writes the list's image to a file (false when it could not).
+// that builds the list's image into memory (false when it could not).
 struct MultiRomJobInput {
     bool listEmpty = true;
     bool romFits = false;
     int sramBanksUsed = 0;
-    std::function<bool(const QString& imagePath)> buildImage;
+    std::function<bool(QByteArray& image)> buildImage;
+    int sramBanks = 16;  // what the cartridge serves: 4 on a 4 MBit card
 };
 
 // How a flash job ended, for callers that want more than the log (the command line's exit code).
-enum class FlashOutcome { Refused, Flashed, Aborted, WriteError, FileError };
+// LinkLost: the port failed or the X-Changer stopped answering; the link is back to "not found".
+enum class FlashOutcome { Refused, Flashed, Aborted, WriteError, FileError, LinkLost };
+
+// "flashed", "writeError", ...: the outcome as the command line's summary names it.
+QString flashOutcomeName(FlashOutcome outcome);
+
+// What a job that got as far as its banks did: what the closing log line tells.
+struct FlashTotals {
+    std::int64_t bytes = 0;  // of the banks written
+    int banks = 0;           // written
+    int banksPlanned = 0;
+    double seconds = 0;  // the bank loop as the user waits for it
+    // On the simulator: the same loop in the simulated hardware's own time.
+    std::optional<double> virtualSeconds;
+};
 
 // Programs a ROM image into the cartridge bank by bank, with the panel's gauge, status label and
 // window title kept current, and every refusal logged and shown.
@@ -34,32 +51,43 @@ public:
 
     FlashWriter& writer() { return m_writer; }
 
+    // The file is read whole before the job starts (a ROM no cartridge takes is refused unread),
+    // so nothing that happens to it meanwhile reaches the cartridge.
     FlashOutcome flashRomFile(const QString& path);
-    FlashOutcome flashMultiRom(const QString& tempDir, const MultiRomJobInput& input);
+    // The image never touches the disk: no file of a fixed name in a shared folder that another
+    // user could put a link or a file of their own under.
+    FlashOutcome flashMultiRom(const MultiRomJobInput& input);
 
-    // TempDir followed by "talvik.gbc", with a separator unless TempDir ends in one.
-    static QString multiRomImagePath(const QString& tempDir);
+    // The name the log gives the MultiROM image.
+    static QString multiRomImageName() { return QStringLiteral("talvik.gbc"); }
     // Flash bytes of the chip of `flashType`; 0 for none.
     static std::int64_t chipBytes(std::uint8_t flashType);
 
     // The bank that failed (counted from 1), after a WriteError.
     int failedBankNumber() const { return m_failedBank; }
     BankResult lastResult() const { return m_lastResult; }
+    // Of the last job that reached its banks.
+    const FlashTotals& totals() const { return m_totals; }
 
 private:
     void refuse(const QString& logLine, const QString& dialogText);
     // What every job needs of the link: not busy, enabled, a cartridge inserted. Busy and not
     // enabled are both told.
     bool linkReady();
-    bool checkPreconditions(const QString& path, std::int64_t* length);
-    FlashOutcome runBanks(const QString& path, std::int64_t length);
+    // The checks of the image itself: a Game Boy ROM that fits the cartridge.
+    bool checkImage(const QByteArray& image, std::int64_t* length);
+    FlashOutcome flashImage(const QString& name, const QByteArray& image);
+    FlashOutcome runBanks(const QString& name, const QByteArray& image, std::int64_t length);
     void showProgress(int bank, int banks, std::uint32_t startMs);
+    // The log line with the job's time and rate.
+    void logTotals();
 
     XChangerLink& m_link;
     MessageBoxPort& m_messages;
     FlashWriter m_writer;
     int m_failedBank = 0;
     BankResult m_lastResult = BankResult::Ok;
+    FlashTotals m_totals;
 };
 
 }  // namespace talvik::link

@@ -2,6 +2,10 @@
 
 #include "link/XChangerLink.h"
 
+#include <algorithm>
+#include <array>
+#include <limits>
+
 namespace talvik::link {
 
 QString bankResultName(BankResult result) {
@@ -32,7 +36,15 @@ FlashWriter::FlashWriter(XChangerLink& link)
     : m_link(link), m_bus(link.bus()), m_io(link.io()), m_buffer(link.buffer()) {}
 
 std::int32_t FlashWriter::elapsedSince(std::uint32_t start) {
+    // A device that is gone has nothing left to wait for: every wait ends as timed out.
+    if (m_io.deviceLost()) return std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(m_io.nowMs() - start);
+}
+
+BankResult FlashWriter::verified(std::uint16_t bank) {
+    if (m_link.verifyBank(bank) == 0) return BankResult::Ok;
+    m_mismatchAddress = bankAddress(bank) + *m_link.firstMismatch();
+    return BankResult::BankDiffers;
 }
 
 BankResult FlashWriter::writeFlashBank(std::uint16_t bank) {
@@ -40,6 +52,8 @@ BankResult FlashWriter::writeFlashBank(std::uint16_t bank) {
     if (type != 4 && type != 16 && type != 64) return BankResult::NoFlashChip;
     const int lastBank = type == 4 ? 31 : type == 16 ? 127 : 511;
     if (bank > lastBank) return BankResult::BankOutOfRange;
+    m_mismatchAddress.reset();
+    m_io.markAnswering();
 
     if (bank == 0 && type == 16 && EraseBeforeWrite16M) {
         // A failed chip erase shows up in the page writes that follow; they verify themselves.
@@ -80,8 +94,7 @@ BankResult FlashWriter::write4M(std::uint16_t bank) {
         for (int attempts = 16; attempts > 0;) {
             m_io.pumpEvents();
             m_bus.startPageProgram4M(bank, static_cast<std::uint8_t>(p));
-            for (int i = 0; i < BankBuffer::kPageBytes; ++i)
-                m_bus.writeData(m_buffer.bytes[pageStart + i]);
+            m_bus.writeDataRun(m_buffer.bytes.data() + pageStart, BankBuffer::kPageBytes);
             m_bus.writeRegister(2, 0x80);
             m_bus.writeRegister(0, 0xFF);
             // A read before the page write has begun could pass for a settled toggle bit.
@@ -102,7 +115,7 @@ BankResult FlashWriter::write4M(std::uint16_t bank) {
         m_buffer.offset = static_cast<std::uint16_t>(pageStart + BankBuffer::kPageBytes);
         m_buffer.page = static_cast<std::uint16_t>(p + 1);
     }
-    return m_link.verifyBank(bank) == 0 ? BankResult::Ok : BankResult::BankDiffers;
+    return verified(bank);
 }
 
 void FlashWriter::reset16M() {
@@ -145,10 +158,10 @@ BankResult FlashWriter::writeHalf16M(std::uint16_t bank, std::uint8_t page, std:
         m_bus.flashCommand16M(0x5555, 0xA0);
         m_bus.cartWrite(0x2000, static_cast<std::uint8_t>(bank));
         m_bus.startBurst(bank, page, low, 0x83);
-        for (int i = 0; i < 128; ++i) {
-            m_io.pumpEvents();
-            m_bus.writeData(m_buffer.bytes[start + i]);
-        }
+        // The chip takes the half page only while its bytes follow closely: the whole run
+        // goes out at once, with events served before it.
+        m_io.pumpEvents();
+        m_bus.writeDataRun(m_buffer.bytes.data() + start, 128);
         m_bus.writeRegister(2, 0x80);
         // Until the tick is past start + settle, that is settle + 1 ticks on.
         m_io.waitBusy(settle + 1);
@@ -169,6 +182,7 @@ BankResult FlashWriter::writeHalf16M(std::uint16_t bank, std::uint8_t page, std:
         for (int i = 0; i < 128 && same; ++i) {
             m_io.pumpEvents();
             same = m_bus.readData() == m_buffer.bytes[start + i];
+            if (!same) m_mismatchAddress = bankAddress(bank) + start + i;
         }
         if (same) return BankResult::Ok;
         settle += 2;
@@ -188,8 +202,7 @@ BankResult FlashWriter::write16M(std::uint16_t bank) {
         m_buffer.page = static_cast<std::uint16_t>(p + 1);
     }
     reset16M();
-    if (VerifyAfterWrite16M && result == BankResult::Ok)
-        return m_link.verifyBank(bank) == 0 ? BankResult::Ok : BankResult::BankDiffers;
+    if (VerifyAfterWrite16M && result == BankResult::Ok) return verified(bank);
     return result;
 }
 
@@ -259,8 +272,12 @@ BankResult FlashWriter::bufferWrite64M(std::uint32_t address) {
     m_bus.writeData(0x1F);
     m_bus.writeRegister(2, 0x83);
     m_bus.selectRegister(3);
-    for (int i = 0; i < 32; ++i) m_bus.writeData(m_buffer.bytes[m_buffer.offset++]);
-    m_bus.writeData(0xD0);
+    // The 32 bytes and the confirm follow each other with nothing in between: one run.
+    std::array<std::uint8_t, 33> run{};
+    std::copy_n(m_buffer.bytes.begin() + m_buffer.offset, 32, run.begin());
+    run[32] = 0xD0;
+    m_buffer.offset = static_cast<std::uint16_t>(m_buffer.offset + 32);
+    m_bus.writeDataRun(run.data(), run.size());
     return BankResult::Ok;
 }
 
@@ -291,7 +308,7 @@ BankResult FlashWriter::write64M(std::uint16_t bank) {
     if (result != BankResult::Ok) return result;
     m_bus.flashCommand64M(0, 0xFF);
     m_io.controlRead();
-    return m_link.verifyBank(bank) == 0 ? BankResult::Ok : BankResult::BankDiffers;
+    return verified(bank);
 }
 
 }  // namespace talvik::link

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace talvik::link {
 
@@ -77,6 +78,13 @@ public:
     // Only a test that makes the toggle bit hang wants to wait less than the full count.
     void setToggleReadLimit(std::uint32_t reads) { m_toggleReadLimit = reads; }
 
+    // The flash address of the first byte found different, after a bank that failed by
+    // verification (BankDiffers, or PageNotWritten on the 16 MBit chip).
+    std::optional<std::uint32_t> mismatchAddress() const { return m_mismatchAddress; }
+    static std::uint32_t bankAddress(std::uint16_t bank) {
+        return static_cast<std::uint32_t>(bank) * 0x4000;
+    }
+
 private:
     BankResult write4M(std::uint16_t bank);
     bool toggleSettles4M();
@@ -91,12 +99,15 @@ private:
     std::uint8_t status64M();
     std::uint8_t eraseReadyWait64M(std::int32_t limitMs);
     std::int32_t elapsedSince(std::uint32_t start);
+    // verifyBank, with the first difference kept.
+    BankResult verified(std::uint16_t bank);
 
     XChangerLink& m_link;
     XChangerBus& m_bus;
     PortIo& m_io;
     BankBuffer& m_buffer;
     std::uint32_t m_toggleReadLimit = kToggleReadLimit;
+    std::optional<std::uint32_t> m_mismatchAddress;
 };
 
 }  // namespace talvik::link

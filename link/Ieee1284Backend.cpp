@@ -2,61 +2,67 @@
 
 #include "app/Log.h"
 
-#include <ieee1284.h>
-
 #include <QFileInfo>
-#include <chrono>
+#include <cerrno>
 #include <cstring>
 
 namespace talvik::link {
 
 namespace {
 
+constexpr std::uint8_t kAbsent = 0xFF;
+constexpr std::uint32_t kRetryOpenMs = 1000;
+
 QString hexBase(std::uint16_t base) {
     return QStringLiteral("$%1").arg(base, 4, 16, QLatin1Char('0')).toUpper();
 }
 
-QString openError(int code) {
-    switch (code) {
-        case E1284_NOTAVAIL:
-            return QStringLiteral("the access method is not available");
-        case E1284_INIT:
-            return QStringLiteral("the port could not be initialised");
-        case E1284_NOMEM:
-            return QStringLiteral("out of memory");
-        case E1284_NOTIMPL:
-            return QStringLiteral("not supported on this system");
-        case E1284_SYS:
-            return QString::fromLocal8Bit(std::strerror(errno));
-        default:
-            return QStringLiteral("error %1").arg(code);
-    }
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString capitalised(QString text) {
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
+    return text;
+}
+
+bool isPpdevNode(const QString& path) {
+    return path.startsWith(QLatin1String("/dev/parport"));
+}
+
+// What ppdev says when the device leaves a non-blocking transfer unanswered (read() fails with
+// EAGAIN, which the library passes up as a system error), what the manual promises instead,
+// and a port whose access method has no EPP cycles at all.
+bool isUnanswered(ssize_t result, int error) {
+    return result == E1284_TIMEDOUT || result == E1284_NOTIMPL || result == E1284_NOTAVAIL ||
+           (result == E1284_SYS && (error == EAGAIN || error == EWOULDBLOCK));
 }
 
 }  // namespace
 
-Ieee1284Backend::Ieee1284Backend(Log& log) : m_log(log), m_list(std::make_unique<parport_list>()) {
+Ieee1284Backend::Ieee1284Backend(Log& log, Ieee1284System& system)
+    : m_log(log), m_system(system), m_list(std::make_unique<parport_list>()) {
     m_list->portc = 0;
     m_list->portv = nullptr;
-    if (ieee1284_find_ports(m_list.get(), 0) != E1284_OK) return;
+    if (m_system.findPorts(m_list.get(), 0) != E1284_OK) return;
     for (int i = 0; i < m_list->portc; ++i) {
         parport* p = m_list->portv[i];
         Port port;
         port.port = p;
         port.base = static_cast<std::uint16_t>(p->base_addr);
-        port.name =
-            p->filename ? QString::fromLocal8Bit(p->filename) : QString::fromLocal8Bit(p->name);
+        const QString file = p->filename ? QString::fromLocal8Bit(p->filename) : QString();
+        if (isPpdevNode(file)) port.device = file;
         m_ports.push_back(port);
     }
 }
 
 Ieee1284Backend::~Ieee1284Backend() {
     for (Port& port : m_ports) {
-        if (!port.usable) continue;
-        ieee1284_release(port.port);
-        ieee1284_close(port.port);
+        if (port.state != State::Open) continue;
+        m_system.release(port.port);
+        m_system.close(port.port);
     }
-    if (m_list->portv) ieee1284_free_ports(m_list.get());
+    if (m_list->portv) m_system.freePorts(m_list.get());
 }
 
 std::optional<std::uint16_t> Ieee1284Backend::baseOfDevice(const QString& device) const {
@@ -92,35 +98,110 @@ Ieee1284Backend::Port* Ieee1284Backend::portFor(std::uint16_t address, int* offs
     return port;
 }
 
+QString Ieee1284Backend::whyNoNode() {
+    // Without a usable /dev/parport the library falls back to raw port access, which needs
+    // root; what the user can mend is the device node, so that is what is told.
+    for (int n = 0; n < 8; ++n) {
+        const QString node = QStringLiteral("/dev/parport%1").arg(n);
+        const int error = m_system.tryOpenNode(node);
+        if (error == EACCES || error == EPERM)
+            return QStringLiteral("no permission to use ") + node +
+                   QStringLiteral(
+                       ": the user must be in the group lp (sudo adduser $USER lp, "
+                       "then log in again)");
+        if (error == EBUSY)
+            return node + QStringLiteral(" is busy: another driver such as lp holds it");
+    }
+    return QStringLiteral(
+        "there is no /dev/parport device (the machine has no parallel port, or the modules "
+        "parport_pc and ppdev are not loaded)");
+}
+
+QString Ieee1284Backend::whyNotOpened(const Port& port, int code, int error, bool claiming) {
+    if (port.device.isEmpty()) return whyNoNode();
+    if (error == EACCES || error == EPERM)
+        return QStringLiteral(
+            "no permission: the user must be in the group lp (sudo adduser "
+            "$USER lp, then log in again)");
+    // ppdev refuses to register on a port that another driver holds for itself.
+    if (error == EBUSY || (claiming && error == ENXIO))
+        return QStringLiteral("it is busy: another driver such as lp holds it");
+    if (error == ENOENT) return QStringLiteral("the device is missing");
+    if (error == ENODEV || error == ENXIO)
+        return QStringLiteral("no port driver answers on it (the module parport_pc is not loaded)");
+    if (error != 0) return systemError(error);
+    switch (code) {
+        case E1284_NOTAVAIL:
+            return QStringLiteral("the access method is not available");
+        case E1284_NOMEM:
+            return QStringLiteral("out of memory");
+        case E1284_NOTIMPL:
+            return QStringLiteral("not supported on this system");
+        default:
+            return QStringLiteral("the port could not be initialised");
+    }
+}
+
+bool Ieee1284Backend::mayTryOpen(Port& port) {
+    switch (port.state) {
+        case State::Untried:
+            return true;
+        case State::Unusable:
+            // The user may mend what was wrong (a module loaded, an adapter plugged back in);
+            // a second a try keeps the scan from opening the port on every access.
+            return static_cast<std::int32_t>(m_system.tickMs() - port.retryAtMs) >= 0;
+        default:
+            return false;
+    }
+}
+
 bool Ieee1284Backend::tryOpen(Port& port, QString* why) {
-    if (port.tried) {
-        if (!port.usable && why) *why = QStringLiteral("it could not be opened before");
-        return port.usable;
-    }
-    port.tried = true;
-    int capabilities = 0;
-    int code = ieee1284_open(port.port, 0, &capabilities);
-    if (code == E1284_OK) {
-        code = ieee1284_claim(port.port);
-        if (code != E1284_OK) ieee1284_close(port.port);
-    }
-    if (code != E1284_OK) {
-        if (why)
-            *why = QStringLiteral("cannot open the parallel port ") + port.name +
-                   QStringLiteral(" at ") + hexBase(port.base) + QStringLiteral(": ") +
-                   openError(code);
+    if (port.state == State::Open) return true;
+    if (!mayTryOpen(port)) {
+        if (why) *why = QStringLiteral("it could not be opened a moment ago");
         return false;
     }
-    port.usable = true;
+    int capabilities = 0;
+    errno = 0;
+    int code = m_system.open(port.port, 0, &capabilities);
+    int error = errno;
+    bool claiming = false;
+    if (code == E1284_OK) {
+        claiming = true;
+        errno = 0;
+        code = m_system.claim(port.port);
+        error = errno;
+        if (code != E1284_OK) m_system.close(port.port);
+    }
+    if (code != E1284_OK) {
+        port.state = State::Unusable;
+        port.retryAtMs = m_system.tickMs() + kRetryOpenMs;
+        if (why) {
+            const QString name = port.device.isEmpty()
+                                     ? QStringLiteral("the parallel port at ") + hexBase(port.base)
+                                     : QStringLiteral("the parallel port ") + port.device +
+                                           QStringLiteral(" at ") + hexBase(port.base);
+            *why = QStringLiteral("cannot open ") + name + QStringLiteral(": ") +
+                   whyNotOpened(port, code, error, claiming);
+        }
+        return false;
+    }
+    port.state = State::Open;
+    m_warnedReasons.clear();
     return true;
 }
 
 bool Ieee1284Backend::ensureOpen(Port& port) {
-    if (port.tried) return port.usable;
+    if (port.state == State::Open) return true;
+    if (!mayTryOpen(port)) return false;
     QString why;
     if (tryOpen(port, &why)) return true;
-    why[0] = why[0].toUpper();
-    m_log.append(QStringLiteral("WARNING: ") + why + QStringLiteral("."));
+    // Each reason is told once, also when several ports share it (no device nodes at all) and
+    // when the port is tried again later, until a port opens.
+    const QString reason = why.mid(why.indexOf(QLatin1String(": ")));
+    if (m_warnedReasons.contains(reason)) return false;
+    m_warnedReasons.insert(reason);
+    m_log.append(QStringLiteral("WARNING: ") + capitalised(why) + QStringLiteral("."));
     return false;
 }
 
@@ -138,62 +219,137 @@ bool Ieee1284Backend::openNow(std::uint16_t base, QString* why) {
     return tryOpen(*port, why);
 }
 
+void Ieee1284Backend::fail(Port& port, const QString& what, int error) {
+    port.state = State::Failed;
+    m_system.release(port.port);
+    m_system.close(port.port);
+    if (m_failure) return;
+    const QString name = port.device.isEmpty() ? hexBase(port.base) : port.device;
+    m_failure =
+        QStringLiteral("the parallel port ") + name + QStringLiteral(" failed: ") + what +
+        (error != 0 ? QStringLiteral(" (") + systemError(error) + QStringLiteral(")") : QString());
+}
+
+void Ieee1284Backend::acknowledgePortFailure() {
+    m_failure.reset();
+    for (Port& port : m_ports)
+        if (port.state == State::Failed) port.state = State::Untried;
+}
+
+bool Ieee1284Backend::readStatusRegister(Port& port, std::uint8_t* value) {
+    errno = 0;
+    const int status = m_system.readStatus(port.port);
+    if (status < 0) {
+        fail(port, QStringLiteral("its status lines cannot be read"), errno);
+        return false;
+    }
+    *value = static_cast<std::uint8_t>(status ^ S1284_INVERTED);
+    return true;
+}
+
+void Ieee1284Backend::eppWrite(Port& port, bool address, const std::uint8_t* bytes,
+                               std::size_t count) {
+    const char* data = reinterpret_cast<const char*>(bytes);
+    errno = 0;
+    const ssize_t written = address ? m_system.eppWriteAddr(port.port, F1284_NONBLOCK, data, count)
+                                    : m_system.eppWriteData(port.port, F1284_NONBLOCK, data, count);
+    if (written >= 0 && static_cast<std::size_t>(written) == count) return;
+    if (written >= 0 || isUnanswered(written, errno)) {
+        ++m_unanswered;
+        return;
+    }
+    fail(port, QStringLiteral("an EPP write was refused"), errno);
+}
+
+void Ieee1284Backend::eppRead(Port& port, std::uint8_t* bytes, std::size_t count) {
+    errno = 0;
+    const ssize_t got =
+        m_system.eppReadData(port.port, F1284_NONBLOCK, reinterpret_cast<char*>(bytes), count);
+    if (got >= 0 && static_cast<std::size_t>(got) == count) return;
+    // What the device did not send reads as nothing attached.
+    const std::size_t kept = got > 0 ? static_cast<std::size_t>(got) : 0;
+    std::memset(bytes + kept, kAbsent, count - kept);
+    if (got >= 0 || isUnanswered(got, errno)) {
+        ++m_unanswered;
+        return;
+    }
+    fail(port, QStringLiteral("an EPP read was refused"), errno);
+}
+
 // libieee1284 speaks in line levels; the PC registers have some lines inverted, and the link
 // is written against the registers.
 void Ieee1284Backend::out(std::uint16_t address, std::uint8_t value) {
+    outBlock(address, &value, 1);
+}
+
+void Ieee1284Backend::outBlock(std::uint16_t address, const std::uint8_t* bytes,
+                               std::size_t count) {
     int offset = 0;
     Port* port = portFor(address, &offset);
-    if (!port || !ensureOpen(*port)) return;
-    char byte = static_cast<char>(value);
+    if (!port || !ensureOpen(*port) || count == 0) return;
     switch (offset) {
         case 0:
-            ieee1284_write_data(port->port, value);
+            for (std::size_t i = 0; i < count; ++i) m_system.writeData(port->port, bytes[i]);
             break;
         case 2:
-            ieee1284_write_control(port->port, value ^ C1284_INVERTED);
+            for (std::size_t i = 0; i < count; ++i)
+                m_system.writeControl(port->port, bytes[i] ^ C1284_INVERTED);
             break;
         case 3:
-            ieee1284_epp_write_addr(port->port, 0, &byte, 1);
+            eppWrite(*port, true, bytes, count);
             break;
         case 4:
-            ieee1284_epp_write_data(port->port, 0, &byte, 1);
+            eppWrite(*port, false, bytes, count);
             break;
         default:
-            break;  // the status register cannot be written through the library
+            // The status register cannot be written through the library. The protocol writes
+            // it only to clear an EPP time-out, which the driver does itself.
+            break;
     }
 }
 
 std::uint8_t Ieee1284Backend::in(std::uint16_t address) {
+    std::uint8_t value = kAbsent;
+    inBlock(address, &value, 1);
+    return value;
+}
+
+void Ieee1284Backend::inBlock(std::uint16_t address, std::uint8_t* bytes, std::size_t count) {
+    std::memset(bytes, kAbsent, count);
     int offset = 0;
     Port* port = portFor(address, &offset);
-    if (!port || !ensureOpen(*port)) return 0xFF;
-    switch (offset) {
-        case 0:
-            return static_cast<std::uint8_t>(ieee1284_read_data(port->port));
-        case 1:
-            return static_cast<std::uint8_t>(ieee1284_read_status(port->port) ^ S1284_INVERTED);
-        case 2:
-            return static_cast<std::uint8_t>(ieee1284_read_control(port->port) ^ C1284_INVERTED);
-        case 4: {
-            char byte = '\xFF';
-            ieee1284_epp_read_data(port->port, 0, &byte, 1);
-            return static_cast<std::uint8_t>(byte);
+    if (!port || !ensureOpen(*port)) return;
+    for (std::size_t i = 0; i < count && port->state == State::Open; ++i) {
+        switch (offset) {
+            case 0: {
+                errno = 0;
+                const int data = m_system.readData(port->port);
+                if (data < 0)
+                    fail(*port, QStringLiteral("its data lines cannot be read"), errno);
+                else
+                    bytes[i] = static_cast<std::uint8_t>(data);
+                break;
+            }
+            case 1:
+                readStatusRegister(*port, &bytes[i]);
+                break;
+            case 2: {
+                const int control = m_system.readControl(port->port);
+                if (control >= 0) bytes[i] = static_cast<std::uint8_t>(control ^ C1284_INVERTED);
+                break;
+            }
+            case 4:
+                eppRead(*port, bytes + i, count - i);
+                return;
+            default:
+                return;
         }
-        default:
-            return 0xFF;
     }
 }
 
 std::uint16_t Ieee1284Backend::biosPortBase(int n) {
     if (n < 1 || n > static_cast<int>(m_ports.size()) || n > 2) return 0;
     return m_ports[n - 1].base;
-}
-
-std::uint32_t Ieee1284Backend::tickMs() {
-    using namespace std::chrono;
-    static const auto origin = steady_clock::now();
-    return static_cast<std::uint32_t>(
-        duration_cast<milliseconds>(steady_clock::now() - origin).count());
 }
 
 }  // namespace talvik::link

@@ -8,8 +8,9 @@
 
 namespace talvik::link {
 
-LinkSession::LinkSession(Log& log, AppState& app, const Settings& settings, EventPump& pump)
-    : m_log(log), m_app(app), m_settings(settings), m_pump(pump) {}
+LinkSession::LinkSession(Log& log, AppState& app, const Settings& settings, EventPump& pump,
+                         Ieee1284System& ports)
+    : m_log(log), m_app(app), m_settings(settings), m_pump(pump), m_ports(ports) {}
 
 LinkSession::~LinkSession() = default;
 
@@ -27,7 +28,7 @@ bool LinkSession::startTrace(const QString& traceFile, QString* error) {
 }
 
 bool LinkSession::openConfigured(const QString& traceFile, QString* error) {
-    auto real = std::make_unique<Ieee1284Backend>(m_log);
+    auto real = std::make_unique<Ieee1284Backend>(m_log, m_ports);
     m_realPort = real.get();
     m_backend = std::move(real);
     createLink(*m_backend);
@@ -42,7 +43,7 @@ bool LinkSession::open(const PortArguments& arguments, QString* error) {
         if (!m_simulator) return false;
         createLink(m_simulator->backend());
     } else {
-        auto ieee = std::make_unique<Ieee1284Backend>(m_log);
+        auto ieee = std::make_unique<Ieee1284Backend>(m_log, m_ports);
         real = ieee.get();
         m_realPort = real;
         m_backend = std::move(ieee);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/FlashJob.h"
+#include "link/Ieee1284System.h"
 #include "link/PortOption.h"
 #include "link/PortTraceFile.h"
 #include "link/XChangerLink.h"
@@ -30,7 +31,9 @@ class Ieee1284Backend;
 // The command line and the window's --simulate/--trace options both start the link through it.
 class LinkSession final {
 public:
-    LinkSession(Log& log, AppState& app, const Settings& settings, EventPump& pump);
+    // Real ports go through `ports`: this machine's libieee1284 unless a test says otherwise.
+    LinkSession(Log& log, AppState& app, const Settings& settings, EventPump& pump,
+                Ieee1284System& ports = systemIeee1284());
     ~LinkSession();
 
     // The port the user named: it is searched for as named, whatever the stored scan method.
@@ -49,6 +52,8 @@ public:
     XChangerLink& link() { return *m_link; }
     PortIo& io() { return *m_io; }
     bool simulated() const { return m_simulator != nullptr; }
+    // The X-Changer is searched for on the ports of the machine rather than at one named port.
+    bool searchesAutomatically() const { return !m_simulator && !m_namedBase; }
 
 private:
     void createLink(PortBackend& backend);
@@ -58,6 +63,7 @@ private:
     AppState& m_app;
     const Settings& m_settings;
     EventPump& m_pump;
+    Ieee1284System& m_ports;
     std::unique_ptr<PortBackend> m_backend;
     Ieee1284Backend* m_realPort = nullptr;     // m_backend when it is a real port
     std::optional<std::uint16_t> m_namedBase;  // the fixed port open() was given

@@ -28,6 +28,25 @@ std::uint8_t PortIo::readPort(std::uint16_t port) {
     return value;
 }
 
+void PortIo::writeBlock(std::uint16_t port, const std::uint8_t* bytes, std::size_t count) {
+    m_backend.outBlock(port, bytes, count);
+    if (!m_trace) return;
+    for (std::size_t i = 0; i < count; ++i) m_trace->access(true, port - m_data, bytes[i]);
+}
+
+void PortIo::readBlock(std::uint16_t port, std::uint8_t* bytes, std::size_t count) {
+    m_backend.inBlock(port, bytes, count);
+    if (!m_trace) return;
+    for (std::size_t i = 0; i < count; ++i) m_trace->access(false, port - m_data, bytes[i]);
+}
+
+std::optional<QString> PortIo::whyDeviceLost() const {
+    if (auto failure = m_backend.portFailure()) return failure;
+    if (m_backend.unansweredTransfers() != m_unansweredMark)
+        return QStringLiteral("the X-Changer stopped answering");
+    return std::nullopt;
+}
+
 bool PortIo::stillWaiting(std::uint32_t start, std::uint32_t now, std::uint32_t ms) {
     // Signed difference, so a tick counter that wraps during the wait does not end it early.
     return static_cast<std::int64_t>(static_cast<std::int32_t>(now - start)) <

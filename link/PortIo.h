@@ -2,7 +2,10 @@
 
 #include "link/PortBackend.h"
 
+#include <QString>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace talvik {
 class EventPump;
@@ -37,6 +40,10 @@ public:
     // Only the low 8 bits of the value reach the port.
     void writePort(std::uint16_t port, unsigned value);
     std::uint8_t readPort(std::uint16_t port);
+    // A run of transfers on one register, handed to the backend in one piece; the trace still
+    // sees every access.
+    void writeBlock(std::uint16_t port, const std::uint8_t* bytes, std::size_t count);
+    void readBlock(std::uint16_t port, std::uint8_t* bytes, std::size_t count);
 
     void setControl(std::uint8_t value) { writePort(m_control, value); }
     void controlRead() { setControl(0x00); }     // idle before reads, end of a read
@@ -50,11 +57,25 @@ public:
 
     std::uint16_t biosPortBase(int n) { return m_backend.biosPortBase(n); }
     std::uint32_t nowMs() { return m_backend.tickMs(); }
+    bool clockIsVirtual() const { return m_backend.clockIsVirtual(); }
     void pumpEvents();
     EventPump& pump() { return *m_pump; }
     void setPump(EventPump& pump) { m_pump = &pump; }
 
     void setTrace(PortTrace* trace) { m_trace = trace; }
+
+    // From here on, a transfer the device leaves unanswered counts as the device lost.
+    void markAnswering() { m_unansweredMark = m_backend.unansweredTransfers(); }
+    // Why the device can no longer be reached since markAnswering(): the port failed, or the
+    // device stopped answering. Nothing while all is well.
+    std::optional<QString> whyDeviceLost() const;
+    bool deviceLost() const {
+        return m_backend.unansweredTransfers() != m_unansweredMark || m_backend.portFailure();
+    }
+    // The port's own failure, if any, until acknowledged (it is then opened afresh when next
+    // used).
+    std::optional<QString> portFailure() const { return m_backend.portFailure(); }
+    void acknowledgePortFailure() { m_backend.acknowledgePortFailure(); }
 
 private:
     static bool stillWaiting(std::uint32_t start, std::uint32_t now, std::uint32_t ms);
@@ -62,6 +83,7 @@ private:
     PortBackend& m_backend;
     EventPump* m_pump;
     PortTrace* m_trace = nullptr;
+    std::uint64_t m_unansweredMark = 0;
     std::uint16_t m_data = 0;
     std::uint16_t m_status = 1;
     std::uint16_t m_control = 2;

@@ -2,6 +2,8 @@
 
 #include "link/XChangerLink.h"
 
+#include <QFileInfo>
+
 namespace talvik::link {
 
 std::optional<PortOption> parsePortOption(const QString& text, QString* error) {
@@ -9,11 +11,13 @@ std::optional<PortOption> parsePortOption(const QString& text, QString* error) {
     const QString lower = text.trimmed().toLower();
     if (lower.startsWith(QLatin1String("sim:"))) {
         option.kind = PortOption::Kind::Simulator;
-        option.simulatorDir = text.trimmed().mid(4);
-        if (option.simulatorDir.isEmpty()) {
+        const QString dir = text.trimmed().mid(4);
+        if (dir.isEmpty()) {
             if (error) *error = QStringLiteral("sim: needs the cartridge's folder, as in sim:DIR");
             return std::nullopt;
         }
+        // Where the user started: the window changes its working folder later on.
+        option.simulatorDir = QFileInfo(dir).absoluteFilePath();
         return option;
     }
     if (lower == QLatin1String("auto")) return option;
@@ -28,6 +32,14 @@ std::optional<PortOption> parsePortOption(const QString& text, QString* error) {
         return option;
     }
     if (const auto address = parsePortNumber(lower); address && *address != 0) {
+        if (*address > kHighestPortBase) {
+            if (error)
+                *error = QStringLiteral(
+                             "port '%1' leaves no room for the five registers of a "
+                             "parallel port below 0x10000 (the highest base is 0x%2)")
+                             .arg(text, QString::number(kHighestPortBase, 16).toUpper());
+            return std::nullopt;
+        }
         option.kind = PortOption::Kind::Address;
         option.address = *address;
         return option;
@@ -73,6 +85,8 @@ std::optional<PortArguments> takePortArguments(QStringList& args, QString* error
     const auto port = parsePortOption(portText, error);
     if (!port) return std::nullopt;
     result.port = *port;
+    if (!result.traceFile.isEmpty())
+        result.traceFile = QFileInfo(result.traceFile).absoluteFilePath();
     return result;
 }
 

@@ -19,10 +19,14 @@ struct PortOption {
     QString device;
 };
 
+// A port's registers lie at its base and the four addresses above it.
+inline constexpr std::uint16_t kHighestPortBase = 0xFFFF - 4;
+
+// A simulator's folder comes back absolute, taken where the program was started.
 std::optional<PortOption> parsePortOption(const QString& text, QString* error);
 
 // The port options of a command line, taken out of `args`: --port PORT (default "auto") and
-// --trace FILE, each also as --name=value.
+// --trace FILE, each also as --name=value. The trace file comes back absolute.
 struct PortArguments {
     PortOption port;
     QString traceFile;

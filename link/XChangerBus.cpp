@@ -35,6 +35,22 @@ std::uint8_t XChangerBus::readData() {
     return static_cast<std::uint8_t>(((high << 1) & 0xF0) | ((low >> 3) & 0x0F));
 }
 
+void XChangerBus::writeDataRun(const std::uint8_t* bytes, std::size_t count) {
+    if (m_mode == TransferMode::Epp) {
+        m_io.writeBlock(m_io.eppDataPort(), bytes, count);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) writeData(bytes[i]);
+}
+
+void XChangerBus::readDataRun(std::uint8_t* bytes, std::size_t count) {
+    if (m_mode == TransferMode::Epp) {
+        m_io.readBlock(m_io.eppDataPort(), bytes, count);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) bytes[i] = readData();
+}
+
 void XChangerBus::selectRegister(std::uint8_t reg) {
     m_io.controlWrite();
     addressCycle(reg);

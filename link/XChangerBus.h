@@ -2,6 +2,7 @@
 
 #include "link/PortIo.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace talvik::link {
@@ -24,6 +25,11 @@ public:
     std::uint8_t readData();
     void selectRegister(std::uint8_t reg);
     void writeRegister(std::uint8_t reg, std::uint8_t value);
+    // A run of data transfers with nothing between them, each moving the device's address on in
+    // the modes with automatic advance. The lines see the same cycles as byte by byte; in EPP
+    // mode the port gets the run in one call.
+    void writeDataRun(const std::uint8_t* bytes, std::size_t count);
+    void readDataRun(std::uint8_t* bytes, std::size_t count);
 
     // Cartridge-bus operations.
     void setAddress(std::uint16_t address);

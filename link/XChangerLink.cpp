@@ -4,6 +4,8 @@
 #include "app/Log.h"
 #include "app/Settings.h"
 
+#include <array>
+
 namespace talvik::link {
 
 namespace {
@@ -162,8 +164,8 @@ void XChangerLink::readPages(std::uint16_t bank, int pages) {
     for (int p = 0; p < pages; ++p) {
         m_bus.startBurst(bank, static_cast<std::uint8_t>(p), 0, 0x81);
         m_io.controlRead();
-        for (int i = 0; i < BankBuffer::kPageBytes; ++i)
-            m_buffer.bytes[m_buffer.offset++] = m_bus.readData();
+        m_bus.readDataRun(m_buffer.bytes.data() + m_buffer.offset, BankBuffer::kPageBytes);
+        m_buffer.offset += BankBuffer::kPageBytes;
         ++m_buffer.page;
     }
 }
@@ -176,24 +178,32 @@ library::TGbHeader XChangerLink::readBankHeader(std::uint16_t bank) {
 }
 
 void XChangerLink::readBank(std::uint16_t bank) {
+    readBankPages(bank, BankBuffer::kBankBytes / BankBuffer::kPageBytes);
+}
+
+void XChangerLink::readBankPages(std::uint16_t bank, int pages) {
     m_bus.selectBank(bank);
-    readPages(bank, BankBuffer::kBankBytes / BankBuffer::kPageBytes);
+    readPages(bank, pages);
 }
 
 std::uint8_t XChangerLink::verifyBank(std::uint16_t bank) {
     m_bus.cartWrite(0x3000, static_cast<std::uint8_t>(bank >> 8));
     m_bus.cartWrite(0x2000, bank & 0xFF);
     m_buffer.rewind();
-    bool differs = false;
+    m_firstMismatch.reset();
+    std::array<std::uint8_t, BankBuffer::kPageBytes> page{};
     for (int p = 0; p < BankBuffer::kBankBytes / BankBuffer::kPageBytes; ++p) {
         m_bus.startBurst(bank, static_cast<std::uint8_t>(p), 0, 0x81);
         m_io.controlRead();
-        for (int i = 0; i < BankBuffer::kPageBytes; ++i) {
-            if (m_bus.readData() != m_buffer.bytes[m_buffer.offset++]) differs = true;
+        m_bus.readDataRun(page.data(), page.size());
+        for (const std::uint8_t byte : page) {
+            if (byte != m_buffer.bytes[m_buffer.offset] && !m_firstMismatch)
+                m_firstMismatch = m_buffer.offset;
+            ++m_buffer.offset;
         }
         ++m_buffer.page;
     }
-    return differs ? 8 : 0;
+    return m_firstMismatch ? 8 : 0;
 }
 
 void XChangerLink::showFlashPictures(FlashType type) {
@@ -247,6 +257,7 @@ void XChangerLink::scanTick() {
                 break;
         }
 
+        dropFailedPort();
         if (m_found) {
             detectFlashType();
         } else {
@@ -315,6 +326,17 @@ bool XChangerLink::choosePortAtStartup(ScanMethod method, const QString& userPor
 void XChangerLink::forgetDevice() {
     m_found = false;
     disableLink();
+}
+
+bool XChangerLink::dropFailedPort() {
+    const std::optional<QString> failure = m_io.portFailure();
+    if (!failure) return false;
+    QString line = *failure;
+    line[0] = line[0].toUpper();
+    m_log.append(QStringLiteral("ERROR: ") + line + QStringLiteral("."));
+    m_io.acknowledgePortFailure();
+    forgetDevice();
+    return true;
 }
 
 bool XChangerLink::waitWhileScanning() {

@@ -73,13 +73,20 @@ public:
     FlashType detectFlashType();
     library::TGbHeader readBankHeader(std::uint16_t bank);
     void readBank(std::uint16_t bank);
+    // Only the first `pages` 256-byte pages of the bank, for what needs less than all of it.
+    void readBankPages(std::uint16_t bank, int pages);
     // 0 when all 16 KB of the bank equal the buffer, 8 otherwise.
     std::uint8_t verifyBank(std::uint16_t bank);
+    // The bank offset of the first byte the last verifyBank found different.
+    std::optional<std::uint16_t> firstMismatch() const { return m_firstMismatch; }
     void scanTick();
     // The start-up port choice. False (with a "WARNING: " line) when the user port is no number.
     bool choosePortAtStartup(ScanMethod method, const QString& userPort, std::uint16_t savedBase);
     // The options dialog's port choice: the device is forgotten, so the next tick looks afresh.
     void forgetDevice();
+    // A port that failed (gone, I/O errors) is said once in the log, opened afresh when next
+    // used, and its device forgotten; false when the port is well.
+    bool dropFailedPort();
     // Lets events run until no scan tick holds the port. False, at once, when the caller runs
     // inside a tick's own wait: that tick cannot end before the caller returns.
     bool waitWhileScanning();
@@ -115,6 +122,7 @@ private:
     bool m_announceSize = true;
     std::uint16_t m_lptBase1 = 0;
     std::uint16_t m_lptBase2 = 0;
+    std::optional<std::uint16_t> m_firstMismatch;
 };
 
 // "$3bc" is hexadecimal, "0x3BC" too, "956" decimal; nothing when the text is no port number.

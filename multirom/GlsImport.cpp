@@ -4,7 +4,6 @@
 #include "multirom/ListFileText.h"
 #include "multirom/MultiRomList.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -12,24 +11,23 @@ namespace talvik::multirom {
 
 namespace {
 
-void LogFailure(MultiRomList& list, int code, const QString& name) {
+void LogFailure(MultiRomList& list, int code, const QString& name, const QString& reason = {}) {
     list.log().append(QStringLiteral("IO-Error ") + QString::number(code) +
                       QStringLiteral(" occured while trying to load Gangaboy-MultiROM-list \"") +
-                      name + QLatin1Char('"'));
+                      name + QLatin1Char('"') +
+                      (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + ')'));
 }
 
 }  // namespace
 
 GlsImport ImportGlsList(const QString& path, MultiRomList& list) {
     const QString name = QFileInfo(path).fileName();
-    QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        LogFailure(list, IoErrorCode(file.error(), QFileInfo::exists(path)), name);
+    const PlainFileRead file = readPlainFile(path, kMaxListFileBytes);
+    if (!file.ok()) {
+        LogFailure(list, IoErrorCode(file), name, file.reason);
         return GlsImport::Unreadable;
     }
-    const QStringList lines = SplitLines(DecodeListText(bytes));
+    const QStringList lines = SplitLines(DecodeListText(file.bytes));
     // The count must be the whole line; "12 games" is not a Gangaboy list.
     const QString first = lines.value(0).trimmed();
     const bool numeric = !first.isEmpty() && std::all_of(first.begin(), first.end(), [](QChar c) {

@@ -2,6 +2,7 @@
 
 #include "multirom/ImagePlan.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace talvik {
@@ -36,6 +37,8 @@ struct BuildRequest {
     QString menuRomPath;
     const patching::PatchStore& patches;
     Log& log;
+    // The SRAM banks of the cartridge the image is meant for (SramBanksOfCart).
+    int sramBanks = kSramBanks;
 };
 
 // Writes the image of the list to `outputPath`: the patched menu block with the game table,
@@ -44,6 +47,10 @@ struct BuildRequest {
 // name is replaced only once the image is complete, so a failure leaves an older one as it was.
 // Missing game files are left out with a warning line; a failure is not logged here but
 // described in the outcome, for the caller to report in its own way.
+// The file and its name are on the disk when the outcome is `Written`.
 BuildOutcome BuildMultiRomImage(const BuildRequest& request, const QString& outputPath);
+// The same image in `image` (empty on failure), for a caller that takes it from memory: no
+// file is made at all. The image is at most the 256 units the menu's table can address (8 MB).
+BuildOutcome BuildMultiRomImageInMemory(const BuildRequest& request, QByteArray& image);
 
 }  // namespace talvik::multirom

@@ -20,9 +20,23 @@ QString CantBuildFromList() {
     return QStringLiteral("ERROR: Can't build MultiROM. ");
 }
 
+QString TooMuchSram(int banksUsed, int cartBanks) {
+    QString message = QStringLiteral("ERROR: Too much SRAM in use.");
+    // A short cartridge is no fault of the list: say what it lacks.
+    if (cartBanks < kSramBanks)
+        message += QStringLiteral(
+                       " A 4 MBit cart has %1 kbit of SRAM (%2 banks), the list needs "
+                       "%3 kbit (%4 banks).")
+                       .arg(cartBanks * kSramBankKbit)
+                       .arg(cartBanks)
+                       .arg(banksUsed * kSramBankKbit)
+                       .arg(banksUsed);
+    return message;
+}
+
 }  // namespace
 
-ImagePlan PlanImage(const library::RomTable& list) {
+ImagePlan PlanImage(const library::RomTable& list, int cartBanks) {
     ImagePlan plan;
     if (list.isEmpty())
         return Refused(std::move(plan), BuildResult::EmptyList,
@@ -31,11 +45,12 @@ ImagePlan PlanImage(const library::RomTable& list) {
     std::vector<SramNeed> needs;
     for (int row = 1; row <= list.count(); ++row)
         needs.push_back({list.lists().SramKbit[row], list.cell(row, Column::Share)});
-    plan.sram = AllocateSram(needs);
-    // Without sharing the allocator packs own banks past bank 15. No cartridge has those banks:
-    // such games would save over the first games' SRAM, so the image is refused like a layout
+    plan.sram = AllocateSram(needs, cartBanks);
+    // Without sharing the allocator packs own banks past the cartridge's last bank. Such games
+    // would save over the first games' SRAM, or nowhere, so the image is refused like a layout
     // that reaches into the common area.
-    if (SramBanksUsed(needs) > kSramBanks) plan.sram.accepted = false;
+    const int banksUsed = SramBanksUsed(needs);
+    if (banksUsed > cartBanks) plan.sram.accepted = false;
 
     int unit = 1;
     for (int row = 1; row <= list.count(); ++row) {
@@ -72,7 +87,7 @@ ImagePlan PlanImage(const library::RomTable& list) {
     // The games are planned even for a refused SRAM layout, so the plan can be shown.
     if (!plan.sram.accepted)
         return Refused(std::move(plan), BuildResult::SramRefused,
-                       QStringLiteral("ERROR: Too much SRAM in use."));
+                       TooMuchSram(banksUsed, cartBanks));
 
     const int games = static_cast<int>(plan.games.size());
     if (games > kMaxTableEntries)

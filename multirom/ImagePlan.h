@@ -22,6 +22,7 @@ enum class BuildResult {
     GameUnreadable = 8,
     WriteFailed = 9,
     UnreadableMenuText = 10,  // menu colours that would hide the text
+    OverwritesInput = 11,     // the output is the menu ROM or a game of the list
 };
 
 // One game of the image: where it goes and what its menu entry says.
@@ -45,6 +46,7 @@ struct ImagePlan {
     bool ok() const { return status == BuildResult::Written; }
 };
 
-ImagePlan PlanImage(const library::RomTable& list);
+// `cartBanks`: the SRAM banks of the cartridge the image is meant for (SramBanksOfCart).
+ImagePlan PlanImage(const library::RomTable& list, int cartBanks = kSramBanks);
 
 }  // namespace talvik::multirom

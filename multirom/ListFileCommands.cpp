@@ -78,7 +78,8 @@ MenuSettings MenuSettingsOf(const Settings& settings) {
 
 BuildOutcome SaveMultiRomImage(MultiRomList& list, const MenuSettings& menu,
                                const QString& menuRomPath, const QString& path) {
-    const BuildRequest request{list.entries(), menu, menuRomPath, list.patches(), list.log()};
+    const BuildRequest request{list.entries(), menu,       menuRomPath,
+                               list.patches(), list.log(), list.sramBanks()};
     const BuildOutcome outcome = BuildMultiRomImage(request, path);
     if (outcome.written())
         list.log().append(QStringLiteral("MultiROM saved to ") +

@@ -35,7 +35,8 @@ void LoadListCommand(MultiRomList& list, ListFileHooks& hooks, FileDialogPort& d
 MenuSettings MenuSettingsOf(const Settings& settings);
 
 // Builds the image into `path` and logs the outcome, as "Save MultiROM to disk" does once the
-// file is chosen. It checks neither the cartridge's space nor its SRAM.
+// file is chosen. It does not check the cartridge's space; the SRAM layout is that of the list's
+// cartridge (MultiRomList::sramBanks), and a list whose saves do not fit it is refused.
 BuildOutcome SaveMultiRomImage(MultiRomList& list, const MenuSettings& menu,
                                const QString& menuRomPath, const QString& path);
 // "Build MultiROM and save it to disk.": refuses an empty list, asks for the file and builds.

@@ -1,5 +1,7 @@
 #include "multirom/ListFileText.h"
 
+#include <cerrno>
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
@@ -50,17 +52,20 @@ int LeadingCount(const QString& line, bool* hadDigits) {
     return value;
 }
 
-int IoErrorCode(QFileDevice::FileError error, bool exists) {
-    switch (error) {
-        case QFileDevice::ReadError:
-            return 100;
-        case QFileDevice::WriteError:
-        case QFileDevice::ResourceError:
-            return 101;
-        default:
+int IoErrorCode(const PlainFileRead& read) {
+    switch (read.status) {
+        case PlainFileStatus::Read:
+            return 0;
+        case PlainFileStatus::Missing:
+            return 2;
+        case PlainFileStatus::Folder:
+        case PlainFileStatus::NotAPlainFile:
+            return 5;
+        case PlainFileStatus::TooLarge:
+        case PlainFileStatus::Failed:
             break;
     }
-    return exists ? 5 : 2;
+    return read.errorNumber == EACCES ? 5 : 100;
 }
 
 }  // namespace talvik::multirom

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/PlainFileRead.h"
+
 #include <QByteArray>
-#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -21,8 +22,12 @@ QStringList SplitLines(const QString& text);
 int LeadingCount(const QString& line, bool* hadDigits = nullptr);
 
 // The run time's I/O error codes the log lines show: 2 file not found, 5 access denied,
-// 100 read error, 101 write error.
-int IoErrorCode(QFileDevice::FileError error, bool exists);
+// 100 read error, 101 write error. What a file read for a list gives as the run time's code: 2 for a missing file, 5 for one that
+// cannot be opened as a file, 100 for one that cannot be read or is too large to be a list.
+int IoErrorCode(const PlainFileRead& read);
+
+// Far more than 4096 entries of long paths take; a larger file is refused, never read whole.
+inline constexpr qint64 kMaxListFileBytes = qint64{8} << 20;
 
 // The code logged when a count line holds no number.
 inline constexpr int kInvalidNumberCode = 106;

@@ -35,6 +35,22 @@ bool IsShareToggle(const QString& share) {
     return upper == QLatin1String("NO") || upper == QLatin1String("YES");
 }
 
+// Marks an add in progress for as long as it lives, so its refreshes warn of lost saves.
+class AddInProgress final {
+public:
+    explicit AddInProgress(int& adding) : m_adding(adding) { ++m_adding; }
+    ~AddInProgress() { --m_adding; }
+    AddInProgress(const AddInProgress&) = delete;
+    AddInProgress& operator=(const AddInProgress&) = delete;
+
+private:
+    int& m_adding;
+};
+
+QString QuotedTitle(const QString& title) {
+    return QLatin1Char('"') + title.trimmed() + QLatin1Char('"');
+}
+
 }  // namespace
 
 MultiRomList::MultiRomList(library::RomTable& entries, library::RomTable& libraryRows,
@@ -61,6 +77,7 @@ bool MultiRomList::refusesAdd(int libraryRow) const {
 
 bool MultiRomList::AddFromLibrary(int libraryRow, bool strip) {
     if (refusesAdd(libraryRow)) return false;
+    const AddInProgress adding(m_adding);
 
     // Measure first: a file that cannot be read leaves the list without a half-made entry.
     const QString& file = m_library->cell(libraryRow, Column::File);
@@ -104,6 +121,7 @@ bool MultiRomList::AddFromLibrary(int libraryRow, bool strip) {
 
 bool MultiRomList::InsertFromLibrary(int libraryRow, int position) {
     if (refusesAdd(libraryRow)) return false;
+    const AddInProgress adding(m_adding);
     position = std::clamp(position, 1, m_entries->count() + 1);
 
     library::RowListEntry entry = m_library->listEntry(libraryRow);
@@ -150,6 +168,8 @@ void MultiRomList::MoveEntry(int from, int to) {
     if (!m_entries->isRomRow(from) || !m_entries->isRomRow(to) || from == to) return;
     m_entries->moveRow(from, to);
     if (m_selected == from) setSelectedRow(to);
+    // The order decides the banks, and so which games keep a save.
+    RefreshSpaceDisplay();
 }
 
 void MultiRomList::ToggleShareInList() {
@@ -201,11 +221,66 @@ std::int64_t MultiRomList::totalBytes() const {
     return total;
 }
 
+int MultiRomList::sramBanks() const {
+    return SramBanksOfCart(m_detected != CartSize::None ? static_cast<int>(m_detected)
+                                                        : m_app->cartSizeMbit);
+}
+
+SaveLoss MultiRomList::saveLoss(int row) const {
+    const auto index = static_cast<std::size_t>(row - 1);
+    return row >= 1 && index < m_sramLayout.losses.size() ? m_sramLayout.losses[index]
+                                                          : SaveLoss::None;
+}
+
+QString MultiRomList::saveLossText(int row) const {
+    return lossSentence(row, QStringLiteral("This game"), QStringLiteral("this game"));
+}
+
+QString MultiRomList::lossSentence(int row, const QString& gameFirst,
+                                   const QString& gameWithin) const {
+    switch (saveLoss(row)) {
+        case SaveLoss::NoArea:
+            return QStringLiteral(
+                       "%1 will lose its saves: it needs %2 kbit SRAM, more than a "
+                       "MultiROM gives a game.")
+                .arg(gameFirst, m_entries->lists().SramKbit[row]);
+        case SaveLoss::NoRoom:
+            return QStringLiteral(
+                       "No room for the saves of %1 in the %2 SRAM banks of the cart: "
+                       "share games or remove some to flash the list.")
+                .arg(gameWithin)
+                .arg(sramBanks());
+        case SaveLoss::None:
+            break;
+    }
+    return QString();
+}
+
+void MultiRomList::warnOfNewLosses() {
+    for (int row = 1; row <= m_entries->count(); ++row) {
+        if (saveLoss(row) == SaveLoss::None ||
+            m_lostKeys.contains(library::MultiRomRowKey(*m_entries, row)))
+            continue;
+        const QString title = QuotedTitle(m_entries->cell(row, Column::Title));
+        m_log->append(QStringLiteral("WARNING: ") + lossSentence(row, title, title));
+    }
+}
+
 const SpaceDisplay& MultiRomList::RefreshSpaceDisplay() {
+    const std::vector<SramNeed> needs = sramNeeds();
+    const int cartBanks = sramBanks();
+    m_sramLayout = AllocateSram(needs, cartBanks);
+    if (m_adding > 0) warnOfNewLosses();
+    m_lostKeys.clear();
+    for (int row = 1; row <= m_entries->count(); ++row)
+        if (saveLoss(row) != SaveLoss::None) m_lostKeys << library::MultiRomRowKey(*m_entries, row);
+
     SpaceInputs inputs;
     inputs.entryCount = m_entries->count();
     inputs.totalBytes = totalBytes();
-    inputs.sramBanks = SramBanksUsed(sramNeeds());
+    inputs.sramBanks = SramBanksUsed(needs);
+    inputs.cartSramBanks = cartBanks;
+    inputs.lostSaves = m_sramLayout.count(SaveLoss::NoArea);
     inputs.detected = m_detected;
     inputs.lastCartSizeMbit = m_app->cartSizeMbit;
     inputs.decimalSeparator = m_separator;
@@ -281,11 +356,13 @@ library::DirectAddTarget MultiRomList::directAddTarget() {
 }
 
 bool MultiRomList::AddFile(const QString& path, bool strip) {
+    const AddInProgress adding(m_adding);
     library::DirectAddTarget target = directAddTarget();
     return library::AddFileToMultiRom(path, strip, target);
 }
 
 void MultiRomList::DropFiles(const QStringList& paths) {
+    const AddInProgress adding(m_adding);
     library::DirectAddTarget target = directAddTarget();
     const int last = library::DropOnMultiRom(paths, target, *m_pump, *m_palettes, *m_log);
     setSelectedRow(last);

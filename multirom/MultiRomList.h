@@ -77,6 +77,14 @@ public:
 
     bool RomFits() const { return m_display.romFits; }
     const SpaceDisplay& spaceDisplay() const { return m_display; }
+    // The SRAM banks the list is budgeted for: those of the detected cartridge, or while none is
+    // there of the last one ("LastEEPROM_type").
+    int sramBanks() const;
+    // The layout of the last refresh, and whether entry `row` (1..count()) keeps no save in it.
+    const SramLayout& sramLayout() const { return m_sramLayout; }
+    SaveLoss saveLoss(int row) const;
+    // What the row's mark says of it; empty for a game that keeps its save.
+    QString saveLossText(int row) const;
 
     // Drops and double clicks, with the rows and columns the grids report.
     // `targetRow`: the list row under the drop point, 0 for the header, -1 below the last row.
@@ -105,6 +113,10 @@ public:
 
 private:
     bool refusesAdd(int libraryRow) const;
+    // Names, with a warning line, every game that has lost its save since the last refresh.
+    void warnOfNewLosses();
+    // Why the game of `row` keeps no save, naming it as given at the start or within a sentence.
+    QString lossSentence(int row, const QString& gameFirst, const QString& gameWithin) const;
     void appendDragged(const std::vector<int>& selectedLibrary);
     void selectRowOfFile(const QString& path);
     library::DirectAddTarget directAddTarget();
@@ -137,6 +149,10 @@ private:
     int m_selected = 0;
     CartSize m_detected = CartSize::None;
     SpaceDisplay m_display = InitialSpaceDisplay();
+    SramLayout m_sramLayout;
+    // The keys of the games without a save at the last refresh; an add warns of the others.
+    QStringList m_lostKeys;
+    int m_adding = 0;
 };
 
 }  // namespace talvik::multirom

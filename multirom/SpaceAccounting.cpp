@@ -76,11 +76,28 @@ SpaceDisplay ComputeSpaceDisplay(const SpaceInputs& in) {
     const int sramKbit = in.sramBanks * kSramBankKbit;
     display.ramText =
         QStringLiteral("RAM: ") + QString::number(sramKbit) + QStringLiteral(" kbit SRAM used.");
-    if (in.sramBanks > kSramBanks) {
+    const bool tooMuch = in.sramBanks > in.cartSramBanks;
+    if (tooMuch) {
         display.ramText += QLatin1Char(' ') +
-                           QString::number(sramKbit - kSramBanks * kSramBankKbit) +
+                           QString::number(sramKbit - in.cartSramBanks * kSramBankKbit) +
                            QStringLiteral(" kbit too much");
         display.ramColour = LabelColour::Red;
+    }
+    if (in.lostSaves > 0) {
+        // The label has room for a few words more; the tooltip says the rest.
+        if (!tooMuch)
+            display.ramText += in.lostSaves == 1
+                                   ? QStringLiteral(" 1 save lost.")
+                                   : QStringLiteral(" %1 saves lost.").arg(in.lostSaves);
+        display.ramToolTip =
+            in.lostSaves == 1
+                ? QStringLiteral(
+                      "1 game of the list needs more SRAM than a MultiROM gives a game "
+                      "(1024 kbit): it will lose its saves.")
+                : QStringLiteral(
+                      "%1 games of the list need more SRAM than a MultiROM gives a "
+                      "game (1024 kbit): they will lose their saves.")
+                      .arg(in.lostSaves);
     }
 
     const double used = library::sizeToMbitValue(in.totalBytes);

@@ -43,7 +43,8 @@ struct SpaceDisplay {
     LabelColour romColour = LabelColour::WindowText;
     QString ramText;
     LabelColour ramColour = LabelColour::WindowText;
-    int gauge = 0;  // 0..100
+    QString ramToolTip;  // why games of the list will lose their saves; empty when none will
+    int gauge = 0;       // 0..100
     Rgb gaugeFrom = kOlive;
     Rgb gaugeTo = kGreen;
     bool romFits = false;
@@ -54,6 +55,10 @@ struct SpaceInputs {
     int entryCount = 0;
     std::int64_t totalBytes = 0;  // the menu's unit plus every entry's size
     int sramBanks = 0;
+    int cartSramBanks = 16;  // what the cartridge serves (SramBanksOfCart)
+    // Games that will run without their saves once the list is flashed (SaveLoss::NoArea); those
+    // without room on the cartridge are what "too much" tells.
+    int lostSaves = 0;
     CartSize detected = CartSize::None;
     std::uint8_t lastCartSizeMbit = 64;  // "LastEEPROM_type", used while no cartridge is there
     QChar decimalSeparator = QLatin1Char('.');

@@ -1,5 +1,7 @@
 #include "multirom/SramAllocation.h"
 
+#include <algorithm>
+
 namespace talvik::multirom {
 
 namespace {
@@ -43,33 +45,52 @@ CommonArea CommonAreaOf(const std::vector<SramNeed>& entries) {
 
 }  // namespace
 
+int SramBanksOfCart(int cartSizeMbit) {
+    return cartSizeMbit == 4 ? kSramBanks4Mbit : kSramBanks;
+}
+
+int SramLayout::count(SaveLoss loss) const {
+    return static_cast<int>(std::count(losses.begin(), losses.end(), loss));
+}
+
 SramKind SramKindOf(const QString& sramKbit) {
     if (sramKbit == QLatin1String("64")) return SramKind::OneBank;
     if (sramKbit == QLatin1String("256")) return SramKind::FourBanks;
     return SramKind::None;
 }
 
-SramLayout AllocateSram(const std::vector<SramNeed>& entries) {
+SramLayout AllocateSram(const std::vector<SramNeed>& entries, int cartBanks) {
     SramLayout layout;
     layout.slots.assign(entries.size(), SramSlot{});
+    layout.losses.assign(entries.size(), SaveLoss::None);
     if (entries.empty()) return layout;
 
     const CommonArea common = CommonAreaOf(entries);
-    const int firstShared = common.fourBanks ? 12 : 15;
-    const int lastBank = kSramBanks - 1;
+    const int firstShared = cartBanks - (common.fourBanks ? 4 : 1);
+    const int lastBank = cartBanks - 1;
+    // Own areas must end where the common area begins, or with the cartridge's banks.
+    const int ownLimit = common.exists ? firstShared : cartBanks;
     int next = 0;
     bool tooMuch = false;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const ShareClass share = ShareClassOf(entries[i]);
-        const bool own = share == ShareClass::Own;
-        if (common.exists && next >= firstShared && (own || next > lastBank)) tooMuch = true;
         SramSlot& slot = layout.slots[i];
-        slot.bank = share == ShareClass::Shared ? firstShared : next;
         slot.kind = SramKindOf(entries[i].sramKbit);
-        if (own) next += BanksOf(slot.kind);
+        const int banks = BanksOf(slot.kind);
+        const bool own = share == ShareClass::Own;
+        // An own game without SRAM of its own ("No" on a 1024 kbit game) takes no bank, so it
+        // cannot collide with the common area.
+        if (common.exists && next >= firstShared && ((own && banks > 0) || next > lastBank))
+            tooMuch = true;
+        slot.bank = share == ShareClass::Shared ? firstShared : next;
+        if (own) next += banks;
         if (slot.kind == SramKind::FourBanks && common.exists &&
             (next > firstShared || next > lastBank))
             tooMuch = true;
+        if (slot.kind == SramKind::None && entries[i].sramKbit.toInt() > 0)
+            layout.losses[i] = SaveLoss::NoArea;
+        else if (own && banks > 0 && slot.bank + banks > ownLimit)
+            layout.losses[i] = SaveLoss::NoRoom;
     }
     layout.accepted = !tooMuch;
     return layout;
@@ -80,7 +101,8 @@ int SramBanksUsed(const std::vector<SramNeed>& entries) {
     for (const SramNeed& need : entries)
         if (ShareClassOf(need) == ShareClass::Own) own += BanksOf(SramKindOf(need.sramKbit));
     // The same common area AllocateSram reserves: a shared game without SRAM of its own (1024
-    // kbit) still makes bank 15 exist, and the display must not promise what the build refuses.
+    // kbit) still makes the common bank exist, and the display must not promise what the build
+    // refuses.
     const CommonArea common = CommonAreaOf(entries);
     const int commonBanks = common.exists ? (common.fourBanks ? 4 : 1) : 0;
     return own + commonBanks;

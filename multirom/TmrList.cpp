@@ -2,6 +2,7 @@
 
 #include "app/AtomicFile.h"
 #include "app/Log.h"
+#include "app/SameFile.h"
 #include "library/LibraryRows.h"
 #include "multirom/ListFileHooks.h"
 #include "multirom/ListFileText.h"
@@ -9,7 +10,6 @@
 #include "patching/PatchStore.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace talvik::multirom {
@@ -65,24 +65,20 @@ library::RowListEntry ListEntryOf(const Block& block) {
 struct ReadOutcome {
     TmrLoad result = TmrLoad::Loaded;
     int ioCode = 0;
+    QString reason;  // what the code means for this file
     std::vector<Block> blocks;
 };
 
 ReadOutcome ReadBlocks(const QString& path) {
     ReadOutcome outcome;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const PlainFileRead file = readPlainFile(path, kMaxListFileBytes);
+    if (!file.ok()) {
         outcome.result = TmrLoad::IoError;
-        outcome.ioCode = IoErrorCode(file.error(), true);
+        outcome.ioCode = IoErrorCode(file);
+        outcome.reason = file.reason;
         return outcome;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        outcome.result = TmrLoad::IoError;
-        outcome.ioCode = IoErrorCode(file.error(), true);
-        return outcome;
-    }
-    const QStringList lines = SplitLines(DecodeListText(bytes));
+    const QStringList lines = SplitLines(DecodeListText(file.bytes));
     if (lines.isEmpty() || lines[0] != QLatin1String(kTmrFirstLine)) {
         outcome.result = TmrLoad::NotATmrList;
         return outcome;
@@ -122,6 +118,14 @@ QString TmrListText(const library::RomTable& list, const patching::PatchStore& p
 
 bool SaveTmrListTo(const QString& path, const library::RomTable& list,
                    const patching::PatchStore& patches, Log& log) {
+    QStringList games;
+    for (int row = 1; row <= list.count(); ++row) games << list.cell(row, Column::File);
+    if (const QString game = inputOverwrittenBy(path, games); !game.isEmpty()) {
+        log.append(QStringLiteral("ERROR: MultiROM-list not saved: ") +
+                   Quoted(QDir::toNativeSeparators(path)) +
+                   QStringLiteral(" is the ROM file of a game in the list."));
+        return false;
+    }
     AtomicFileWriter writer(path);
     int code = 0;
     if (!writer.open(nullptr)) {
@@ -167,7 +171,7 @@ TmrLoad LoadTmrList(const QString& path, MultiRomList& list, ListFileHooks& hook
         list.ClearMultiRomList();
         list.log().append(QStringLiteral("IO-Error ") + QString::number(outcome.ioCode) +
                           QStringLiteral(" occured while trying to load MultiROM-list ") +
-                          Quoted(name));
+                          Quoted(name) + QStringLiteral(" (") + outcome.reason + QLatin1Char(')'));
     } else if (outcome.result == TmrLoad::NotATmrList) {
         list.ClearMultiRomList();
         list.log().append(QStringLiteral("ERROR: ") + QDir::toNativeSeparators(path) +

@@ -1,8 +1,8 @@
 #include "patching/Ips.h"
 
 #include "app/Log.h"
+#include "app/PlainFileRead.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
@@ -100,7 +100,7 @@ void applyRecords(IpsReader& reader, QByteArray& data, qsizetype length, const Q
 
 IpsOutcome patchWithIps(QByteArray& data, const QString& ipsPath, qsizetype length) {
     const QFileInfo info(ipsPath);
-    if (!info.isFile()) {
+    if (!info.exists()) {
         IpsOutcome outcome;
         outcome.newLength = std::clamp<qsizetype>(length, 0, data.size());
         outcome.warnings << QStringLiteral("WARNING: IPS-file ") + ipsPath +
@@ -108,15 +108,15 @@ IpsOutcome patchWithIps(QByteArray& data, const QString& ipsPath, qsizetype leng
         return outcome;
     }
     const QString fileName = info.fileName();
-    QFile file(ipsPath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const PlainFileRead file = readPlainFile(ipsPath, kMaxIpsFileBytes);
+    if (!file.ok()) {
         IpsOutcome outcome;
         outcome.newLength = std::clamp<qsizetype>(length, 0, data.size());
         outcome.warnings << QStringLiteral("WARNING: IPS-file ") + fileName +
-                                QStringLiteral(" can't be opened: ") + file.errorString();
+                                QStringLiteral(" can't be opened: ") + file.reason;
         return outcome;
     }
-    return patchWithIpsBytes(data, file.readAll(), fileName, length);
+    return patchWithIpsBytes(data, file.bytes, fileName, length);
 }
 
 IpsOutcome patchWithIpsBytes(QByteArray& data, const QByteArray& ipsFile, const QString& fileName,
@@ -149,8 +149,8 @@ qsizetype ApplyIps(QByteArray& data, const QString& ipsPath, qsizetype length, L
 }
 
 bool looksLikeIpsFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(kHeader.size()) == kHeader;
+    const PlainFileRead start = readPlainFileStart(path, kHeader.size());
+    return start.ok() && start.bytes == kHeader;
 }
 
 }  // namespace talvik::patching

@@ -10,6 +10,9 @@ class Log;
 
 namespace talvik::patching {
 
+// An IPS file's offsets reach 16 MB; a larger file is refused, never read whole.
+inline constexpr qint64 kMaxIpsFileBytes = qint64{16} << 20;
+
 struct IpsOutcome {
     // The given length, or the smaller one the file's optional new-length field asks for.
     qsizetype newLength = 0;

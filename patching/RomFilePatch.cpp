@@ -2,11 +2,13 @@
 
 #include "app/AtomicFile.h"
 #include "app/Log.h"
+#include "app/PlainFileRead.h"
+#include "app/VerifiedCopy.h"
+#include "library/Strip.h"
 #include "patching/Ips.h"
 #include "patching/RomBackup.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace talvik::patching {
@@ -14,26 +16,20 @@ namespace talvik::patching {
 RomFilePatch patchRomFile(const QString& romPath, const QString& ipsPath, const QString& backupDir,
                           Log& log) {
     RomFilePatch result;
-    QFile rom(romPath);
-    if (!rom.open(QIODevice::ReadOnly)) {
+    PlainFileRead rom = readPlainFile(romPath, library::kMaxRomFileBytes);
+    if (!rom.ok()) {
         log.append(QStringLiteral("ERROR: Can't read ROM ") + romPath + QStringLiteral(" (") +
-                   rom.errorString() + QStringLiteral(")."));
+                   rom.reason + QStringLiteral(")."));
         return result;
     }
-    result.data = rom.readAll();
-    if (rom.error() != QFileDevice::NoError) {
-        log.append(QStringLiteral("ERROR: Can't read ROM ") + romPath + QStringLiteral(" (") +
-                   rom.errorString() + QStringLiteral(")."));
-        return result;
-    }
-    rom.close();
+    result.data = std::move(rom.bytes);
 
     if (!backupDir.isEmpty()) {
         QString error;
         const QString backup = freeBackupPath(backupDir, QFileInfo(romPath).fileName());
-        if (!QDir().mkpath(backupDir))
-            error = QStringLiteral("folder can't be created");
-        else if (writeFileAtomically(backup, result.data, &error))
+        if (!QDir().mkpath(backupDir)) error = QStringLiteral("folder can't be created");
+        // Read back before the ROM is touched: the backup may be the only unpatched copy.
+        else if (writeVerifiedCopy(backup, result.data, &error))
             result.backupPath = backup;
         if (result.backupPath.isEmpty()) {
             result.status = RomFilePatchStatus::BackupFailed;

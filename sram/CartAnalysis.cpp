@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "link/XChangerLink.h"
 #include "sram/CartContents.h"
+#include "sram/CartIdentity.h"
 #include "sram/SramGrid.h"
 #include "sram/SramStatus.h"
 
@@ -18,10 +19,6 @@ constexpr int kEntryTitleBytes = 18;
 constexpr int kEntrySramFlag = 0x13;
 constexpr int kEntrySramByte = 0x15;
 constexpr std::uint8_t kSramFlagSet = 0x80;
-// The pack tool's menu takes banks 0 and 1.
-constexpr int kPackFirstGameBank = 2;
-// A ROM size code above this describes more than the 512 banks of the largest card.
-constexpr int kLargestRomSizeCode = 8;
 
 }  // namespace
 
@@ -60,24 +57,30 @@ void CartAnalysis::analyse(AnalysisTrigger trigger) {
         return;
     }
     const library::TGbHeader header = xchanger.readBankHeader(0);
-    if (header.Signature == QLatin1String("TALVIK") ||
-        header.Title == QLatin1String("Doctor GB Menu")) {
-        analyseMenu();
-    } else if (header.Title.left(6) == QLatin1String("GBPACK")) {
-        walkPack();
-    } else {
-        analyseSingleGame(header);
+    CartIdentity identity = IdentityOfBank0(header);
+    switch (CartLayoutOf(header)) {
+        case CartLayout::Menu:
+            identity.layout = analyseMenu();
+            break;
+        case CartLayout::Pack:
+            identity.layout = walkPack();
+            break;
+        case CartLayout::SingleGame:
+            analyseSingleGame(header);
+            break;
     }
+    m_contents.setIdentity(std::move(identity));
 }
 
-void CartAnalysis::analyseMenu() {
+QByteArray CartAnalysis::analyseMenu() {
     m_status.sramStatus(QStringLiteral("TALVIK - cart found."));
     m_env.link.readBank(1);
     const auto& table = m_env.link.buffer().bytes;
+    const QByteArray tableBytes = MenuTableBytes(table.data());
     const int count = table[0];
     if (count == 0) {
         m_status.sramStatus(QStringLiteral("No ROMs found"));
-        return;
+        return tableBytes;
     }
     int row = 1;
     for (int k = 0; k < count; ++k) {
@@ -93,18 +96,16 @@ void CartAnalysis::analyseMenu() {
         ++row;
     }
     if (row == 1) endWithoutGames();
+    return tableBytes;
 }
 
-void CartAnalysis::walkPack() {
+QByteArray CartAnalysis::walkPack() {
     m_status.sramStatus(QStringLiteral("GBPACK - cart found."));
-    link::XChangerLink& xchanger = m_env.link;
-    int bank = kPackFirstGameBank;
+    QByteArray gameKeys;
     int sramBank = 0;
     int row = 1;
-    while (bank <= static_cast<int>(xchanger.bankCount()) - 1) {
-        m_env.pump.pumpEvents();
-        const library::TGbHeader header = xchanger.readBankHeader(static_cast<std::uint16_t>(bank));
-        if (!library::LogoMatches(header)) break;
+    WalkPackHeaders(m_env.link, m_env.pump, [&](const library::TGbHeader& header) {
+        gameKeys += PackGameKey(header);
         m_contents.valid = true;
         // Saves past bank 255 would wrap round to bank 0 in a byte; 255 is refused all the same.
         const auto first = static_cast<std::uint8_t>(std::min(sramBank, 255));
@@ -121,11 +122,9 @@ void CartAnalysis::walkPack() {
             sramBank += 4;
             ++row;
         }
-        // A garbled size code would jump past every card; the walk ends there.
-        if (header.RomSize > kLargestRomSizeCode) break;
-        bank += 2 << header.RomSize;
-    }
+    });
     if (row == 1) endWithoutGames();
+    return gameKeys;
 }
 
 void CartAnalysis::analyseSingleGame(const library::TGbHeader& header) {

@@ -26,8 +26,9 @@ public:
 
 private:
     void analyse(AnalysisTrigger trigger);
-    void analyseMenu();
-    void walkPack();
+    // Both give back what the cartridge's identity keeps of the table or the games they read.
+    QByteArray analyseMenu();
+    QByteArray walkPack();
     void analyseSingleGame(const library::TGbHeader& header);
     void endWithoutGames();
 

@@ -17,6 +17,7 @@ void CartContents::setArea(int row, SramArea area) {
 void CartContents::beginAnalysis() {
     m_analysedRows = 0;
     m_unsupportedRamSize.reset();
+    m_identity = {};
 }
 
 }  // namespace talvik::sram

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sram/CartIdentity.h"
 #include "sram/SramArea.h"
 
 #include <cstdint>
@@ -24,11 +25,16 @@ public:
     // The RAM size code of a single game whose size no transfer handles (above 4).
     std::optional<std::uint8_t> unsupportedRamSize() const { return m_unsupportedRamSize; }
 
+    // The cartridge the rows were read from; a transfer goes ahead only while it is inserted.
+    const CartIdentity& identity() const { return m_identity; }
+    void setIdentity(CartIdentity identity) { m_identity = std::move(identity); }
+
     // A new analysis begins: no row is trusted yet.
     void beginAnalysis();
     void setUnsupportedRamSize(std::uint8_t code) { m_unsupportedRamSize = code; }
 
 private:
+    CartIdentity m_identity;
     std::vector<SramArea> m_areas;
     int m_analysedRows = 0;
     std::optional<std::uint8_t> m_unsupportedRamSize;

@@ -44,6 +44,11 @@ void SramAccess::enableSram() {
     bus.writeAtAddress(0x0A);
 }
 
+void SramAccess::disableSram() {
+    m_link.bus().setAddress(0x0000);
+    m_link.bus().writeAtAddress(0x00);
+}
+
 void SramAccess::selectSramBank(std::uint8_t bank) {
     m_link.bus().setAddress(0x4000);
     m_link.bus().writeAtAddress(bank);
@@ -72,11 +77,12 @@ SramResult SramAccess::readSramBank(int bank) {
     link::BankBuffer& buffer = m_link.buffer();
     for (int p = 0; p < kPages; ++p) {
         openPage(p, kControlRead);
-        for (int i = 0; i < link::BankBuffer::kPageBytes; ++i)
-            buffer.bytes[buffer.offset++] = bus.readData();
+        bus.readDataRun(buffer.bytes.data() + buffer.offset, link::BankBuffer::kPageBytes);
+        buffer.offset += link::BankBuffer::kPageBytes;
         bus.writeRegister(2, 0x80);
         ++buffer.page;
     }
+    disableSram();
     return SramResult::Ok;
 }
 
@@ -86,11 +92,12 @@ SramResult SramAccess::writeSramBank(int bank) {
     link::BankBuffer& buffer = m_link.buffer();
     for (int p = 0; p < kPages; ++p) {
         openPage(p, kControlWrite);
-        for (int i = 0; i < link::BankBuffer::kPageBytes; ++i)
-            bus.writeData(buffer.bytes[buffer.offset++]);
+        bus.writeDataRun(buffer.bytes.data() + buffer.offset, link::BankBuffer::kPageBytes);
+        buffer.offset += link::BankBuffer::kPageBytes;
         bus.writeRegister(2, 0x80);
         ++buffer.page;
     }
+    disableSram();
     return SramResult::Ok;
 }
 

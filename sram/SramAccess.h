@@ -21,8 +21,11 @@ public:
     explicit SramAccess(link::XChangerLink& link) : m_link(link) {}
 
     void enableSram();
+    // RAM enable off again, so no stray write during a swap or power loss reaches a save.
+    void disableSram();
     void selectSramBank(std::uint8_t bank);
     // Fills the buffer with the bank; Refused, with nothing sent, for a bank above the limit.
+    // Both leave the cartridge's RAM disabled.
     SramResult readSramBank(int bank);
     // Writes the buffer into the bank; Refused, with nothing sent, for a bank above the limit.
     SramResult writeSramBank(int bank);

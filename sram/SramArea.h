@@ -8,6 +8,8 @@ namespace talvik::sram {
 // Cartridge SRAM is sixteen banks of 8 KB.
 inline constexpr int kSramBankBytes = 8192;
 inline constexpr int kSramBanks = 16;
+// A save file larger than all of a cartridge's SRAM is no save of it.
+inline constexpr qint64 kMaxSaveFileBytes = qint64{kSramBanks} * kSramBankBytes;
 
 // Where the save of one game lives. `kind`: 1 = 64 kbit (one bank), 2 = 256 kbit (four banks),
 // 3 = 1024 kbit (all sixteen), 0 = none.

@@ -21,7 +21,8 @@ namespace talvik::sram {
 class SramManager final {
 public:
     SramManager(SramEnvironment environment, Log& log, FileDialogPort& dialogs)
-        : m_status(log, environment.pump),
+        : m_app(environment.app),
+          m_status(log, environment.pump),
           m_analysis(environment, m_contents, m_grid, m_status),
           m_transfer(environment, m_contents, m_grid, m_status, dialogs) {}
 
@@ -45,14 +46,20 @@ public:
 
     // "Save marked (SRAM --> PC)" and "Load marked (PC --> SRAM)" on grid row `row`; not while
     // an analysis is filling the rows.
+    // A cartridge other than the analysed one gets no transfer but an analysis of its own.
     TransferOutcome saveMarked(int row) {
-        return m_analysis.running() ? TransferOutcome::Busy : m_transfer.saveSramToFile(row);
+        return m_analysis.running() ? TransferOutcome::Busy
+                                    : afterTransfer(m_transfer.saveSramToFile(row));
     }
     TransferOutcome loadMarked(int row) {
-        return m_analysis.running() ? TransferOutcome::Busy : m_transfer.loadSramFromFile(row);
+        return m_analysis.running() ? TransferOutcome::Busy
+                                    : afterTransfer(m_transfer.loadSramFromFile(row));
     }
 
 private:
+    TransferOutcome afterTransfer(TransferOutcome outcome);
+
+    AppState& m_app;
     CartContents m_contents;
     SramGrid m_grid;
     SramStatus m_status;

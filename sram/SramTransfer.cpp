@@ -2,9 +2,12 @@
 
 #include "app/AtomicFile.h"
 #include "app/EventPump.h"
+#include "app/PlainFileRead.h"
+#include "app/VerifiedCopy.h"
 #include "library/GbHeader.h"
 #include "link/XChangerLink.h"
 #include "sram/CartContents.h"
+#include "sram/CartIdentity.h"
 #include "sram/SramGrid.h"
 #include "sram/SramStatus.h"
 
@@ -21,17 +24,14 @@ namespace talvik::sram {
 
 namespace {
 
-// The number of the system's error report for the call that just failed; 0 when it left none.
-int lastErrorNumber() {
-    return errno;
-}
-
-QString ioError(int number) {
-    return QStringLiteral("IO-Error ") + QString::number(number);
-}
-
 QString quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// The error number, and what it means for the file, so that a number alone need not be looked up.
+QString ioError(int number, const QString& path, const QString& reason) {
+    return QStringLiteral("IO-Error ") + QString::number(number) + QStringLiteral(" (") +
+           quoted(QFileInfo(path).fileName()) + QStringLiteral(": ") + reason + QLatin1Char(')');
 }
 
 QString tooSmallMessage(std::uint8_t kind) {
@@ -103,12 +103,17 @@ TransferOutcome SramTransfer::transfer(int row, bool toFile) {
     if (!m_env.link.waitWhileScanning()) {
         m_status.sramStatus(QStringLiteral("X-Changer busy. Try again."));
         outcome = TransferOutcome::Busy;
+    } else if (!sameCart()) {
+        outcome = TransferOutcome::CartChanged;
     } else if (const std::optional<SramArea> area = checkedArea(row)) {
         const QString name = m_grid.row(row).name.trimmed();
         const std::optional<QString> path = toFile ? m_dialogs.saveFile(saveRequest(m_sramDir))
                                                    : m_dialogs.openFile(openRequest(m_sramDir));
         if (!path) {
             outcome = TransferOutcome::Cancelled;
+        } else if (!sameCart()) {
+            // Swapped while the dialog was open.
+            outcome = TransferOutcome::CartChanged;
         } else {
             outcome = toFile ? save(*area, name, *path) : load(*area, name, *path);
             m_sramDir = QFileInfo(*path).absolutePath();
@@ -116,6 +121,10 @@ TransferOutcome SramTransfer::transfer(int row, bool toFile) {
     }
     m_running = false;
     return outcome;
+}
+
+bool SramTransfer::sameCart() {
+    return ReadCartIdentity(m_env.link, m_env.pump) == m_contents.identity();
 }
 
 std::optional<SramArea> SramTransfer::checkedArea(int row) {
@@ -173,17 +182,15 @@ TransferOutcome SramTransfer::save(const SramArea& area, const QString& name, co
     // The file appears under its name only once every bank is in it, so neither a refused bank
     // nor a failing disk leaves a truncated save there.
     AtomicFileWriter writer(path);
-    errno = 0;
     if (!writer.open(nullptr)) {
-        m_status.sramStatus(ioError(lastErrorNumber()));
+        m_status.sramStatus(ioError(writer.errorNumber(), path, writer.errorString()));
         return TransferOutcome::FileError;
     }
     TransferOutcome failure = TransferOutcome::Transferred;
     const std::optional<QByteArray> bytes = readArea(area, failure);
     if (!bytes) return failure;
-    errno = 0;
     if (!writer.write(*bytes) || !writer.commit(nullptr)) {
-        m_status.sramStatus(ioError(lastErrorNumber()));
+        m_status.sramStatus(ioError(writer.errorNumber(), path, writer.errorString()));
         return TransferOutcome::FileError;
     }
     m_status.sramStatus(transferSizeText(area.kind) + QStringLiteral(" SRAM transferred from ") +
@@ -194,24 +201,18 @@ TransferOutcome SramTransfer::save(const SramArea& area, const QString& name, co
 
 TransferOutcome SramTransfer::load(const SramArea& area, const QString& name, const QString& path) {
     const qint64 needed = qint64{banksOfKind(area.kind)} * kSramBankBytes;
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_status.sramStatus(ioError(lastErrorNumber()));
+    // The whole area is read before the cartridge is touched, so a read error writes nothing. No
+    // cartridge has more SRAM than a save file may hold, so a larger one is not read at all.
+    const PlainFileRead file = readPlainFile(path, kMaxSaveFileBytes);
+    if (!file.ok()) {
+        m_status.sramStatus(ioError(file.errorNumber, path, file.reason));
         return TransferOutcome::FileError;
     }
-    if (file.size() < needed) {
+    if (file.bytes.size() < needed) {
         m_status.sramStatus(tooSmallMessage(area.kind));
         return TransferOutcome::FileTooSmall;
     }
-    // The whole area is read before the cartridge is touched, so a read error writes nothing.
-    errno = 0;
-    const QByteArray bytes = file.read(needed);
-    if (bytes.size() != needed) {
-        m_status.sramStatus(ioError(lastErrorNumber()));
-        return TransferOutcome::FileError;
-    }
-    file.close();
+    const QByteArray bytes = file.bytes.left(needed);
 
     TransferOutcome failure = TransferOutcome::Transferred;
     const std::optional<QByteArray> previous = readArea(area, failure);
@@ -258,11 +259,12 @@ QString SramTransfer::backupPath(const QString& name) const {
 
 TransferOutcome SramTransfer::keepBackup(const QByteArray& contents, const QString& name) {
     const QString path = backupPath(name);
-    QString error;
-    if (!QDir().mkpath(backupDir()) || !writeFileAtomically(path, contents, &error)) {
+    QString error = QStringLiteral("the folder cannot be created");
+    // Read back before anything is loaded: the backup may be the only copy of that save.
+    if (!QDir().mkpath(backupDir()) || !writeVerifiedCopy(path, contents, &error)) {
         m_status.sramStatus(QStringLiteral("ERROR: Could not keep a backup of ") + quoted(name) +
                             QStringLiteral(" in ") + quoted(QDir::toNativeSeparators(backupDir())) +
-                            QStringLiteral(". Nothing loaded."));
+                            QStringLiteral(" (") + error + QStringLiteral("). Nothing loaded."));
         return TransferOutcome::BackupFailed;
     }
     m_status.sramStatus(QStringLiteral("Backup of ") + quoted(name) + QStringLiteral(" saved as ") +

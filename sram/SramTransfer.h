@@ -29,6 +29,7 @@ enum class TransferOutcome {
     LinkLost,      // the X-Changer or the cartridge stopped answering during the transfer
     BackupFailed,  // the save about to be overwritten could not be kept, so nothing was written
     VerifyFailed,  // the cartridge does not hold what was written
+    CartChanged,   // another cartridge than the analysed one is inserted: nothing happens
 };
 
 // The two commands of the SRAM tab: a game's save area to a file and a file back into it. A load
@@ -62,6 +63,8 @@ public:
 
 private:
     TransferOutcome transfer(int row, bool toFile);
+    // Whether the cartridge in the X-Changer is still the one the rows were read from.
+    bool sameCart();
     std::optional<SramArea> checkedArea(int row);
     TransferOutcome save(const SramArea& area, const QString& name, const QString& path);
     TransferOutcome load(const SramArea& area, const QString& name, const QString& path);

@@ -105,7 +105,6 @@ void LibraryWiring::install(StartupHooks& hooks) {
     };
     hooks.readCache = [this] { m_library.cache.read(cachePath()); };
     hooks.scanSearchDirs = [this](bool useCache) { scan(useCache); };
-    hooks.writeCache = [this] { writeCache(); };
     hooks.enableAutostrip = [this] { m_autostrip->setEnabled(true); };
     hooks.applyColumnLayout = [this] { applyColumnLayout(); };
 }
@@ -121,10 +120,8 @@ void LibraryWiring::scan(bool useCache) {
     m_window.repaintLibraryGrid();
 }
 
-void LibraryWiring::writeCache() {
-    QString error;
-    if (!m_library.cache.write(cachePath(), m_library.rows, m_pump, &error))
-        m_log.append(QStringLiteral("ERROR: cache.dat could not be written: ") + error);
+bool LibraryWiring::writeCache(QString* error) {
+    return m_library.cache.write(cachePath(), m_library.rows, m_pump, error);
 }
 
 }  // namespace talvik::ui

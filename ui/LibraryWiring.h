@@ -50,10 +50,11 @@ public:
     void keepRowOrder() { m_storedRowOrder = m_library.rowOrder; }
     // "Rescan INI-files": the palette database read again and applied to both grids.
     void rescanIniFiles();
+    // The end of the run: cache.dat merged and written; false with the reason when it was not.
+    bool writeCache(QString* error);
 
 private:
     void scan(bool useCache);
-    void writeCache();
     void applyColumnLayout();
     void rescanSearchDirs();
     void romsTabShown();

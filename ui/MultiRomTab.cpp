@@ -47,6 +47,7 @@ MultiRomTab::MultiRomTab(Services services)
     // Sizes in the list's cells and labels are written as the library grid writes them.
     m_list.setDecimalSeparator(libui::gridDecimalSeparator());
     listGrid->setModel(&m_listModel);
+    m_listModel.setRowWarning([this](int row) { return m_list.saveLossText(row); });
     libraryGrid->setModel(&m_libraryModel);
 
     m_grid = new multiromui::ListGridController(m_list, listGrid, m_s.library.rowOrder);
@@ -144,6 +145,14 @@ void MultiRomTab::rebuildPatchPanel(int row) {
 
 void MultiRomTab::clearPatchPanel() {
     m_s.patchesPanel.showRomPatches(std::nullopt);
+}
+
+void MultiRomTab::spaceDisplayChanged(const multirom::SpaceDisplay&) {
+    const std::vector<multirom::SaveLoss>& losses = m_list.sramLayout().losses;
+    if (losses == m_markedLosses && m_list.sramBanks() == m_markedBanks) return;
+    m_markedLosses = losses;
+    m_markedBanks = m_list.sramBanks();
+    m_listModel.warningsChanged();
 }
 
 }  // namespace talvik::ui

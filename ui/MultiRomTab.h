@@ -83,6 +83,8 @@ private:
     void selectionChanged(int row) override;
     void rebuildPatchPanel(int row) override;
     void clearPatchPanel() override;
+    // Rows of games that will lose their saves are marked; the marks follow every refresh.
+    void spaceDisplayChanged(const multirom::SpaceDisplay& display) override;
 
     Services m_s;
     // The context of every connection to the window's widgets, so none outlives the tab.
@@ -99,6 +101,9 @@ private:
     multiromui::SummaryStripDropTarget* m_stripTarget = nullptr;
     std::unique_ptr<multiromui::SpaceDisplayPresenter> m_presenter;
     std::unique_ptr<multiromui::TabListHooks> m_hooks;
+    // What the marks were last drawn from: the losses and the banks their texts name.
+    std::vector<multirom::SaveLoss> m_markedLosses;
+    int m_markedBanks = 0;
 };
 
 }  // namespace talvik::ui

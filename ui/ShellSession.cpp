@@ -180,15 +180,18 @@ void ShellSession::wireLink() {
     m_multiRomTab->setListFileHooks(m_scanPause.get());
     m_linkController->setMultiRomSource([this] {
         multirom::MultiRomList& list = m_multiRomTab->list();
+        // Measured against the cartridge the job is about to flash, not the one of the last tick.
+        m_linkHooks.refreshSpaceDisplay();
         link::MultiRomJobInput input;
         input.listEmpty = list.count() == 0;
         input.romFits = list.RomFits();
         input.sramBanksUsed = multirom::SramBanksUsed(list.sramNeeds());
-        input.buildImage = [this](const QString& imagePath) {
-            const multirom::BuildOutcome outcome = multirom::BuildMultiRomImage(
+        input.sramBanks = list.sramBanks();
+        input.buildImage = [this, banks = input.sramBanks](QByteArray& image) {
+            const multirom::BuildOutcome outcome = multirom::BuildMultiRomImageInMemory(
                 {m_multiRomTab->list().entries(), multirom::MenuSettingsOf(m_startup->settings()),
-                 m_menuRomPath, m_patches, m_log},
-                imagePath);
+                 m_menuRomPath, m_patches, m_log, banks},
+                image);
             if (!outcome.written()) m_log.append(outcome.message);
             return outcome.written();
         };
@@ -259,6 +262,15 @@ void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {
                                                       m_pump, paths, m_startup->rowOrder(),
                                                       m_dialogs, m_startup->defaultSearchDir());
     m_libraryWiring->install(hooks);
+    // The window is gone by then: a box, as for the settings and the patches.
+    hooks.writeCache = [this] {
+        QString error;
+        if (!m_libraryWiring->writeCache(&error))
+            m_messages.show(QStringLiteral("TALVIK"),
+                            QStringLiteral("WARNING: the library cache could not be saved: ") +
+                                error,
+                            MessageIcon::Warning, MessageButtons::Ok);
+    };
     // Parented to the library grid, whose menu it serves.
     new LibraryRomActions(LibraryRomActions::Services{
         *m_window, m_library, m_multiRomTab->list(), m_startup->settings(), m_log, m_dialogs,
@@ -298,7 +310,12 @@ void ShellSession::end() {
     m_startup->endRun();
     // The trace file is completed and the simulated cartridge keeps what the run wrote to it.
     QString error;
-    if (!m_linkSession->finish(&error) && !error.isEmpty()) m_log.append(error);
+    if (!m_linkSession->finish(&error) && !error.isEmpty())
+        m_messages.show(QStringLiteral("TALVIK"),
+                        QStringLiteral("WARNING: the port trace or the virtual cartridge could not be "
+                                       "saved: ") +
+                            error,
+                        MessageIcon::Warning, MessageButtons::Ok);
 }
 
 }  // namespace talvik::ui

@@ -10,17 +10,29 @@ using namespace talvik;
 
 namespace {
 
+constexpr const char* kUsage = "usage: talvik-cli cart [--port PORT] [--json] [--trace FILE]\n";
+
 int run(cli::CommandContext& context) {
     QStringList args = context.args;
+    if (cli::asksForHelp(args)) {
+        context.out << kUsage
+                    << "Finds the X-Changer and shows the cartridge in it: the flash chip, or the\n"
+                       "header of an ordinary cartridge.\n"
+                       "  --json        one JSON object on stdout\n"
+                    << cli::kPortOptionsHelp;
+        return cli::kExitOk;
+    }
     const bool json = args.removeAll(QStringLiteral("--json")) > 0;
     link::ConsoleLink console(context.err);
     if (!console.open(args)) return cli::kExitFailure;
     if (!args.isEmpty()) {
-        context.err << "usage: talvik-cli cart --port PORT [--json] [--trace FILE]\n";
+        context.err << kUsage;
+        console.finish();
         return cli::kExitUsage;
     }
 
     link::XChangerLink& xchanger = console.link();
+    console.requireXChanger();
     QJsonObject report{{"found", xchanger.enabled()},
                        {"flashType", xchanger.flashType()},
                        {"bankCount", xchanger.enabled() ? xchanger.bankCount() : 0}};

@@ -2,6 +2,7 @@
 #include "app/MessageBoxPort.h"
 #include "app/ProgramPaths.h"
 #include "cli/Command.h"
+#include "cli/InterruptToAbort.h"
 #include "link/ConsoleLink.h"
 #include "link/FlashJob.h"
 #include "multirom/HeadlessComposer.h"
@@ -11,8 +12,8 @@
 #include "multirom/TmrList.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 using namespace talvik;
 
@@ -32,8 +33,7 @@ private:
     QTextStream& m_stream;
 };
 
-// "Flash MultiROM" for a TMR list: the list's checks, its image built into the temporary folder,
-// flashed, and removed again.
+// "Flash MultiROM" for a TMR list: the list's checks, then its image built in memory and flashed.
 link::FlashOutcome flashList(cli::CommandContext& context, link::ConsoleLink& console,
                              link::FlashJob& job, const QString& listPath) {
     using namespace talvik::multirom;
@@ -57,21 +57,49 @@ link::FlashOutcome flashList(cli::CommandContext& context, link::ConsoleLink& co
     input.listEmpty = list.count() == 0;
     input.romFits = list.RomFits();
     input.sramBanksUsed = SramBanksUsed(list.sramNeeds());
-    input.buildImage = [&](const QString& imagePath) {
-        return SaveMultiRomImage(list, menu, menuRom, imagePath).written();
+    input.sramBanks = list.sramBanks();
+    input.buildImage = [&](QByteArray& image) {
+        const BuildOutcome outcome = BuildMultiRomImageInMemory(
+            {list.entries(), menu, menuRom, list.patches(), list.log(), input.sramBanks}, image);
+        if (!outcome.written()) list.log().append(outcome.message);
+        return outcome.written();
     };
-    // The stored folder when it exists here; a Windows default such as "c:\\" does not.
-    const QString tempDir = composer.settings().TempDir;
-    return job.flashMultiRom(QFileInfo(tempDir).isDir() ? tempDir : QDir::tempPath(), input);
+    return job.flashMultiRom(input);
+}
+
+constexpr const char* kUsage =
+    "usage: talvik-cli flash [--port PORT] [--list] [--json] [--trace FILE] FILE\n";
+
+// The job's summary on stdout: how it ended, what it wrote, how long it took.
+QByteArray summaryJson(link::FlashOutcome outcome, const link::FlashTotals& totals,
+                       bool simulated) {
+    QJsonObject summary{{"result", link::flashOutcomeName(outcome)},
+                        {"bytes", static_cast<qint64>(totals.bytes)},
+                        {"banks", totals.banks},
+                        {"seconds", totals.seconds}};
+    if (simulated) summary["virtualSeconds"] = totals.virtualSeconds.value_or(0.0);
+    return QJsonDocument(summary).toJson(QJsonDocument::Compact);
 }
 
 int run(cli::CommandContext& context) {
     QStringList args = context.args;
+    if (cli::asksForHelp(args)) {
+        context.out
+            << kUsage
+            << "Programs a ROM file into the flash cartridge in the X-Changer, bank by bank;\n"
+               "Ctrl+C stops the job after the bank being written.\n"
+               "  --list        FILE is a TMR list: its MultiROM image is built and flashed\n"
+               "  --json        one JSON summary on stdout: result, bytes, banks, seconds\n"
+               "                (and virtualSeconds on the simulator)\n"
+            << cli::kPortOptionsHelp;
+        return cli::kExitOk;
+    }
     const bool list = args.removeAll(QStringLiteral("--list")) > 0;
+    const bool json = args.removeAll(QStringLiteral("--json")) > 0;
     link::ConsoleLink console(context.err);
     if (!console.open(args)) return cli::kExitFailure;
     if (args.size() != 1 || args.first().startsWith(QLatin1String("--"))) {
-        context.err << "usage: talvik-cli flash --port PORT [--list] FILE [--trace FILE]\n";
+        context.err << kUsage;
         console.finish();
         return cli::kExitUsage;
     }
@@ -79,14 +107,24 @@ int run(cli::CommandContext& context) {
     StreamMessages messages(context.err);
     link::FlashJob job(console.link(), messages);
     console.showProgressOnTerminal();
-    const link::FlashOutcome outcome =
-        list ? flashList(context, console, job, args.first()) : job.flashRomFile(args.first());
+    link::PortIo& io = console.link().io();
+    link::FlashOutcome outcome = link::FlashOutcome::Refused;
+    {
+        cli::InterruptToAbort interrupt(console.app());
+        EventPump& before = io.pump();
+        io.setPump(interrupt);
+        outcome =
+            list ? flashList(context, console, job, args.first()) : job.flashRomFile(args.first());
+        io.setPump(before);
+    }
     const bool finished = console.finish();
+    if (json) context.out << summaryJson(outcome, job.totals(), io.clockIsVirtual()) << "\n";
     return finished && outcome == link::FlashOutcome::Flashed ? cli::kExitOk : cli::kExitFailure;
 }
 
 const cli::CommandRegistration reg{
-    "flash", "flash a ROM file, or a TMR list's MultiROM with --list (--port PORT [--list] FILE)",
+    "flash",
+    "flash a ROM file, or a TMR list's MultiROM with --list ([--port PORT] [--list] [--json] FILE)",
     &run};
 
 }  // namespace

@@ -1,10 +1,11 @@
 // talvik-cli gg: decodes Game Genie codes and applies them to a copy of a ROM.
 #include "app/AtomicFile.h"
+#include "app/PlainFileRead.h"
+#include "app/SameFile.h"
 #include "cli/Command.h"
-#include "cli/SameFile.h"
+#include "library/Strip.h"
 #include "patching/GameGenie.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -74,7 +75,8 @@ int apply(cli::CommandContext& context, QStringList args) {
     }
     const QString outPath = *out;
     const QString romPath = args.takeFirst();
-    if (cli::sameFile(romPath, outPath)) {
+    // Also through links: the ROM is never changed.
+    if (sameFile(romPath, outPath)) {
         context.err << "talvik-cli gg: OUT must not be the ROM itself; the ROM is never changed\n";
         return cli::kExitUsage;
     }
@@ -88,13 +90,12 @@ int apply(cli::CommandContext& context, QStringList args) {
         return cli::kExitFailure;
     }
 
-    QFile rom(romPath);
-    if (!rom.open(QIODevice::ReadOnly)) {
-        context.err << "talvik-cli gg: can't read " << romPath << ": " << rom.errorString() << "\n";
+    PlainFileRead rom = readPlainFile(romPath, library::kMaxRomFileBytes);
+    if (!rom.ok()) {
+        context.err << "talvik-cli gg: can't read " << romPath << ": " << rom.reason << "\n";
         return cli::kExitFailure;
     }
-    QByteArray data = rom.readAll();
-    rom.close();
+    QByteArray data = std::move(rom.bytes);
     const QByteArray original = data;
     for (const QString& code : args) patching::ApplyGameGenie(data, code, data.size());
 

@@ -1,10 +1,11 @@
 // talvik-cli ips apply: patches a copy of a ROM with an IPS file, the way images are patched.
 #include "patching/Ips.h"
 #include "app/AtomicFile.h"
+#include "app/PlainFileRead.h"
+#include "app/SameFile.h"
 #include "cli/Command.h"
-#include "cli/SameFile.h"
+#include "library/Strip.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,19 +26,20 @@ int apply(cli::CommandContext& context, QStringList args) {
     const QString outPath = *out;
     const QString romPath = args[0];
     const QString patchPath = args[1];
-    if (cli::sameFile(romPath, outPath)) {
-        context.err << "talvik-cli ips: OUT must not be the ROM itself; the ROM is never changed\n";
+    // Also through links: the inputs are never changed.
+    if (const QString input = inputOverwrittenBy(outPath, {romPath, patchPath}); !input.isEmpty()) {
+        context.err << "talvik-cli ips: OUT must not be the "
+                    << (input == romPath ? "ROM" : "PATCH")
+                    << " itself; the inputs are never changed\n";
         return cli::kExitUsage;
     }
 
-    QFile rom(romPath);
-    if (!rom.open(QIODevice::ReadOnly)) {
-        context.err << "talvik-cli ips: can't read " << romPath << ": " << rom.errorString()
-                    << "\n";
+    PlainFileRead rom = readPlainFile(romPath, library::kMaxRomFileBytes);
+    if (!rom.ok()) {
+        context.err << "talvik-cli ips: can't read " << romPath << ": " << rom.reason << "\n";
         return cli::kExitFailure;
     }
-    QByteArray data = rom.readAll();
-    rom.close();
+    QByteArray data = std::move(rom.bytes);
 
     const patching::IpsOutcome outcome = patching::patchWithIps(data, patchPath, data.size());
     QString writeError;

@@ -16,12 +16,14 @@ using namespace talvik::multirom;
 
 namespace {
 
-constexpr const char* kUsage = "usage: talvik-cli layout [--json] LIST.tmr\n";
+constexpr const char* kUsage = "usage: talvik-cli layout [--json] [--cart 4|16|64] LIST.tmr\n";
 
 struct Totals {
     qint64 romBytes = 0;
     QString romText;
     int sramBanksUsed = 0;
+    int sramBanks = 16;  // what the cartridge serves
+    int lostSaves = 0;
     bool sramAccepted = false;
 };
 
@@ -48,6 +50,8 @@ void PrintJson(QTextStream& out, const ImagePlan& plan, const Totals& totals) {
                            {"romBytes", totals.romBytes},
                            {"romText", totals.romText},
                            {"sramBanksUsed", totals.sramBanksUsed},
+                           {"sramBanks", totals.sramBanks},
+                           {"lostSaves", totals.lostSaves},
                            {"sramAccepted", totals.sramAccepted}};
     out << QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
@@ -65,13 +69,23 @@ void PrintText(QTextStream& out, const ImagePlan& plan, const Totals& totals) {
             << "\n";
     }
     out << totals.romText << " (" << totals.romBytes << " bytes)\n"
-        << "SRAM: " << totals.sramBanksUsed << " banks of 8 KB, layout "
-        << (totals.sramAccepted ? "accepted" : "refused") << "\n";
+        << "SRAM: " << totals.sramBanksUsed << " of " << totals.sramBanks
+        << " banks of 8 KB, layout " << (totals.sramAccepted ? "accepted" : "refused") << ", "
+        << totals.lostSaves << (totals.lostSaves == 1 ? " game" : " games") << " without a save\n";
 }
 
 int Run(cli::CommandContext& context) {
     QStringList args = context.args;
     const bool json = args.removeAll(QStringLiteral("--json")) > 0;
+    int cartMbit = 0;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--cart")); at >= 0) {
+        cartMbit = at + 1 < args.size() ? args[at + 1].toInt() : 0;
+        if (CartSizeFromMbit(cartMbit) == CartSize::None) {
+            context.err << kUsage;
+            return cli::kExitUsage;
+        }
+        args.remove(at, 2);
+    }
     if (args.size() != 1 || args.first().startsWith(QLatin1Char('-'))) {
         context.err << kUsage;
         return cli::kExitUsage;
@@ -86,7 +100,8 @@ int Run(cli::CommandContext& context) {
     if (load != TmrLoad::Loaded) return cli::kExitFailure;
 
     MultiRomList& list = composer.list();
-    const ImagePlan plan = PlanImage(list.entries());
+    if (cartMbit != 0) list.setDetectedCartSize(cartMbit);
+    const ImagePlan plan = PlanImage(list.entries(), list.sramBanks());
     if (plan.status == BuildResult::EmptyList || plan.status == BuildResult::BadSize) {
         context.err << plan.message << "\n";
         return cli::kExitFailure;
@@ -95,6 +110,8 @@ int Run(cli::CommandContext& context) {
     totals.romBytes = list.totalBytes();
     totals.romText = list.RefreshSpaceDisplay().romText;
     totals.sramBanksUsed = SramBanksUsed(list.sramNeeds());
+    totals.sramBanks = list.sramBanks();
+    totals.lostSaves = list.sramLayout().count(SaveLoss::NoArea);
     totals.sramAccepted = plan.sram.accepted;
     if (!plan.ok() && plan.status != BuildResult::SramRefused) context.err << plan.message << "\n";
     json ? PrintJson(context.out, plan, totals) : PrintText(context.out, plan, totals);

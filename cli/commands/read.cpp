@@ -1,14 +1,32 @@
 // talvik-cli read: copies the cartridge's flash (or ROM) into a file, bank by bank.
 #include "app/AtomicFile.h"
 #include "cli/Command.h"
+#include "cli/InterruptToAbort.h"
 #include "link/ConsoleLink.h"
+#include "link/JobTotals.h"
+
+#include <QElapsedTimer>
 
 using namespace talvik;
 
 namespace {
 
+// 8 MB, the largest ROM there is, in the 16 KB banks the X-Changer reads.
+constexpr int kMaxBanks = 512;
+
+constexpr const char* kUsage =
+    "usage: talvik-cli read [--port PORT] [--banks N] -o FILE [--trace FILE]\n";
+
 int run(cli::CommandContext& context) {
     QStringList args = context.args;
+    if (cli::asksForHelp(args)) {
+        context.out
+            << kUsage
+            << "Reads the cartridge's 16 KB banks into FILE: as many as the flash chip has,\n"
+               "or N of them (for an ordinary cartridge).\n"
+            << cli::kPortOptionsHelp;
+        return cli::kExitOk;
+    }
     link::ConsoleLink console(context.err);
     if (!console.open(args)) return cli::kExitFailure;
 
@@ -26,19 +44,31 @@ int run(cli::CommandContext& context) {
             banks = value.toInt(&ok);
             if (ok && banks > 0) continue;
         }
-        context.err << "usage: talvik-cli read --port PORT [--banks N] -o FILE [--trace FILE]\n";
+        context.err << kUsage;
+        console.finish();
         return cli::kExitUsage;
     }
     if (output.isEmpty()) {
-        context.err << "usage: talvik-cli read --port PORT [--banks N] -o FILE [--trace FILE]\n";
+        context.err << kUsage;
+        console.finish();
         return cli::kExitUsage;
     }
 
     link::XChangerLink& xchanger = console.link();
-    if (!xchanger.enabled()) {
-        context.err << "talvik-cli: no X-Changer found\n";
+    if (!console.requireXChanger()) {
         console.finish();
         return cli::kExitFailure;
+    }
+    // What the chip holds; an ordinary cartridge is bounded by the largest ROM there is.
+    const int available = xchanger.bankCount() > 0 ? xchanger.bankCount() : kMaxBanks;
+    if (banks > available) {
+        context.err << "talvik-cli read: --banks " << banks << " is beyond the " << available
+                    << " banks of 16 KB "
+                    << (xchanger.bankCount() > 0 ? "of this cartridge's flash chip"
+                                                 : "that any cartridge has")
+                    << "\n";
+        console.finish();
+        return cli::kExitUsage;
     }
     if (banks < 0) banks = xchanger.bankCount();
     if (banks <= 0) {
@@ -48,15 +78,42 @@ int run(cli::CommandContext& context) {
         return cli::kExitFailure;
     }
 
+    // Ctrl+C stops between banks: the file is then not written, but the trace keeps what was
+    // done up to there.
+    const cli::InterruptToAbort interrupt(console.app());
+    link::PortIo& io = xchanger.io();
+    const std::uint32_t startMs = io.nowMs();
+    QElapsedTimer wall;
+    wall.start();
+    io.markAnswering();
     AtomicFileWriter writer(output);
     QString error;
     bool ok = writer.open(&error);
-    for (int bank = 0; ok && bank < banks; ++bank) {
-        xchanger.readBank(static_cast<std::uint16_t>(bank));
+    int read = 0;
+    for (; ok && read < banks && !cli::InterruptToAbort::interrupted(); ++read) {
+        xchanger.readBank(static_cast<std::uint16_t>(read));
+        // A device that went away reads as a floating bus, which is no image of anything.
+        if (const std::optional<QString> lost = io.whyDeviceLost()) {
+            error = *lost + QStringLiteral(" at bank %1").arg(read + 1);
+            ok = false;
+            break;
+        }
         ok = writer.write(reinterpret_cast<const char*>(xchanger.buffer().bytes.data()),
                           link::BankBuffer::kBankBytes);
     }
+    if (ok && read < banks) {
+        context.err << "talvik-cli read: stopped by Ctrl+C after " << read << " of " << banks
+                    << " banks; " << output << " not written\n";
+        console.finish();
+        return cli::kExitInterrupted;
+    }
     if (ok) ok = writer.commit(&error);
+    std::optional<double> virtualSeconds;
+    if (io.clockIsVirtual())
+        virtualSeconds = static_cast<std::int32_t>(io.nowMs() - startMs) / 1000.0;
+    console.log().append(link::jobTotalsText(QStringLiteral("Read job"), wall.elapsed() / 1000.0,
+                                             std::int64_t{read} * link::BankBuffer::kBankBytes,
+                                             virtualSeconds));
     if (!ok) {
         context.err << "talvik-cli: cannot write " << output << ": "
                     << (error.isEmpty() ? writer.errorString() : error) << "\n";
@@ -68,6 +125,6 @@ int run(cli::CommandContext& context) {
 }
 
 const cli::CommandRegistration reg{
-    "read", "read the cartridge's banks into a file (--port PORT [--banks N] -o FILE)", &run};
+    "read", "read the cartridge's banks into a file ([--port PORT] [--banks N] -o FILE)", &run};
 
 }  // namespace

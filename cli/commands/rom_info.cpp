@@ -1,4 +1,5 @@
 // talvik-cli rom-info: what the library's analysis makes of ROM files.
+#include "app/PlainFileRead.h"
 #include "cli/Command.h"
 #include "cli/TextTable.h"
 #include "library/GbHeader.h"
@@ -9,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <optional>
 #include <vector>
 
 using namespace talvik;
@@ -28,14 +30,21 @@ struct RomReport {
     QString mbit;
 };
 
-RomReport analyse(const QString& path) {
+// Nothing, with the reason in `why`, for what is no ROM file that can be read: a device or a FIFO,
+// a folder, or a file larger than any cartridge, which is not read whole to find that out.
+std::optional<RomReport> analyse(const QString& path, QString& why) {
+    const PlainFileRead read = readPlainFile(path, kMaxRomFileBytes);
+    if (!read.ok()) {
+        why = read.reason;
+        return std::nullopt;
+    }
     RomReport r;
     r.path = path;
     r.check = CheckRomFile(path);
-    r.length = FileLength(path);
+    r.length = read.bytes.size();
     r.crc = HexWord(r.check.header.GlobalChecksum);
     r.cc = HexByte(r.check.header.HeaderChecksum);
-    r.strippedBanks = StripFile(path).value_or(0);
+    r.strippedBanks = StripBanks(read.bytes.constData(), read.bytes.size());
     r.mbit = SizeToMbit(static_cast<std::int64_t>(r.strippedBanks) * kBankSize);
     return r;
 }
@@ -94,13 +103,14 @@ int run(cli::CommandContext& context) {
     std::vector<RomReport> reports;
     int status = cli::kExitOk;
     for (const QString& path : args) {
-        RomReport report = analyse(path);
-        if (report.length < 0) {
-            context.err << "talvik-cli rom-info: can't read " << path << "\n";
+        QString why;
+        std::optional<RomReport> report = analyse(path, why);
+        if (!report) {
+            context.err << "talvik-cli rom-info: can't read " << path << ": " << why << "\n";
             status = cli::kExitFailure;
             continue;
         }
-        reports.push_back(std::move(report));
+        reports.push_back(std::move(*report));
     }
     if (json) {
         QJsonArray array;

@@ -81,6 +81,15 @@ int run(cli::CommandContext& context) {
     if (useCache) library.cache.read(cachePath);
     library.searchDirs.setDirs(args);
 
+    // The window passes over a search directory that has gone; asked for by name, it is an error.
+    int status = cli::kExitOk;
+    for (const QString& dir : args) {
+        const QFileInfo info(dir);
+        if (info.isDir()) continue;
+        context.err << "talvik-cli scan: " << dir
+                    << (info.exists() ? " is not a folder\n" : ": no such folder\n");
+        status = cli::kExitFailure;
+    }
     LibraryServices services{log, pump, palettes};
     ScanSearchDirs(library, useCache, services);
 
@@ -92,7 +101,7 @@ int run(cli::CommandContext& context) {
     } else {
         printTable(context.out, library.rows);
     }
-    return cli::kExitOk;
+    return status;
 }
 
 const cli::CommandRegistration reg{"scan", "list the ROMs of search directories like the library",

@@ -67,6 +67,10 @@ void printRows(cli::CommandContext& context, sram::SramManager& manager, bool js
 
 int run(cli::CommandContext& context) {
     QStringList args = context.args;
+    if (cli::asksForHelp(args)) {
+        context.out << kUsage << cli::kPortOptionsHelp;
+        return cli::kExitOk;
+    }
     if (args.isEmpty()) return usage(context);
     const QString action = args.takeFirst();
     if (action != "list" && action != "save" && action != "load") return usage(context);

@@ -2,24 +2,30 @@
 
 #include "link/sim/CartridgeFolder.h"
 
-#include <QFile>
+#include "app/PlainFileRead.h"
 
 namespace talvik::sim {
+
+namespace {
+// 64 MBit, the largest ROM a cartridge holds.
+constexpr qint64 kLargestRomBytes = qint64{8} << 20;
+}  // namespace
 
 std::optional<CartOption> parseCartOption(const QString& text, QString* error) {
     CartOption option;
     if (text.startsWith(QLatin1String("rom:"))) {
         const QString path = text.mid(4);
-        QFile file(path);
-        if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        // Never read whole what no cartridge holds, and never wait on a FIFO or a device.
+        PlainFileRead file = readPlainFile(path, kLargestRomBytes);
+        if (path.isEmpty() || !file.ok()) {
             if (error)
-                *error = QStringLiteral("cannot read the ROM file \"%1\": %2")
-                             .arg(path, path.isEmpty() ? QStringLiteral("no file named")
-                                                       : file.errorString());
+                *error =
+                    QStringLiteral("cannot read the ROM file \"%1\": %2")
+                        .arg(path, path.isEmpty() ? QStringLiteral("no file named") : file.reason);
             return std::nullopt;
         }
         option.kind = CartKind::PlainRom;
-        option.romImage = file.readAll();
+        option.romImage = std::move(file.bytes);
         QString why;
         if (!CartridgeFolder::acceptsRom(option.romImage, &why)) {
             if (error) *error = QStringLiteral("\"%1\": %2").arg(path, why);

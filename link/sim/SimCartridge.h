@@ -53,6 +53,8 @@ public:
     // The cells with their changed span, for callers that keep a cartridge between runs.
     FlashCells& romCells() { return m_rom; }
 
+    // Whether the RAM enable register (0x0000-0x1FFF) last took 0x0A.
+    bool ramEnabled() const { return m_ramEnabled; }
     bool romDirty() const { return m_rom.dirty; }
     bool sramDirty() const { return m_sramDirty; }
     void markSaved() {

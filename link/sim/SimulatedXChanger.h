@@ -36,6 +36,7 @@ public:
         m_watchingClock = true;
         return static_cast<std::uint32_t>(m_nowUs / 1000);
     }
+    bool clockIsVirtual() const override { return true; }
 
     // The profile of the device and of every cartridge it takes; typical unless set.
     void setProfile(const SimProfile& profile);

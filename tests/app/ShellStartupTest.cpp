@@ -264,10 +264,10 @@ TEST_F(ShellStartupTest, DeferredStartFollowsSearchDirsArgumentsAndCache) {
          {"busy.enter", "loadListFile /lists/games.tmr", "readCache", "readPatchStore",
           "scan(cache)", "syncList", "busy.leave", "enableAutostrip"}},
         {{},
-         {QStringLiteral("GAMES.TmR")},
+         {QStringLiteral("/lists/GAMES.TmR")},
          false,
-         {"loadListFile GAMES.TmR", "readCache", "readPatchStore", "scan", "syncList", "busy.leave",
-          "enableAutostrip"}},
+         {"loadListFile /lists/GAMES.TmR", "readCache", "readPatchStore", "scan", "syncList",
+          "busy.leave", "enableAutostrip"}},
         // Another extension loads nothing, yet the list is still brought into line.
         {{},
          {QStringLiteral("games.gls")},
@@ -294,6 +294,21 @@ TEST_F(ShellStartupTest, DeferredStartFollowsSearchDirsArgumentsAndCache) {
         s.deferredStart();
         EXPECT_TRUE(events.empty()) << "the deferred start runs once";
     }
+}
+
+// The start makes the program folder the working folder; a list named relative to the folder the
+// user started in must still be the one loaded.
+TEST_F(ShellStartupTest, AListNamedRelativelyIsTheOneWhereTheUserStarted) {
+    const QString start = m_dir.path() + QStringLiteral("/start");
+    ASSERT_TRUE(QDir().mkpath(start));
+    ASSERT_TRUE(QDir::setCurrent(start));
+    ShellStartup& s = makeStartup({QStringLiteral("lists/games.tmr")});
+    s.create();
+    ASSERT_EQ(QDir::current().canonicalPath(), QDir(programDir).canonicalPath());
+    events.clear();
+    s.deferredStart();
+    EXPECT_EQ(events.front(),
+              "loadListFile " + (QDir(start).absolutePath() + "/lists/games.tmr").toStdString());
 }
 
 TEST_F(ShellStartupTest, AutostripStaysOffWhenSwitchedOff) {

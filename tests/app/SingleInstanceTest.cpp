@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QUuid>
 
 namespace talvik {
@@ -38,6 +41,27 @@ TEST(SingleInstance, KeysNameTitleUserAndHome) {
     EXPECT_EQ(a, SingleInstance::keyFor(QStringLiteral("TALVIK"), QStringLiteral("/a/b/")));
     EXPECT_NE(a, SingleInstance::keyFor(QStringLiteral("TALVIK"), QStringLiteral("/a/c")));
     for (QChar c : a) EXPECT_TRUE(c.isLetterOrNumber() || c == '-' || c == '_') << a.toStdString();
+}
+
+// The same home reached through a link, or with "." and ".." on the way, is the same instance.
+TEST(SingleInstance, AHomeThroughALinkIsTheSameHome) {
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    const QString link = dir.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(home, link));
+    const QString key = SingleInstance::keyFor(QStringLiteral("TALVIK"), home);
+    EXPECT_EQ(SingleInstance::keyFor(QStringLiteral("TALVIK"), link), key);
+    EXPECT_EQ(SingleInstance::keyFor(QStringLiteral("TALVIK"), link + QStringLiteral("/../home/.")),
+              key);
+    const QString other = dir.filePath(QStringLiteral("other"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    EXPECT_NE(SingleInstance::keyFor(QStringLiteral("TALVIK"), other), key);
+
+    SingleInstance first(key);
+    ASSERT_FALSE(first.checkSingleInstance(false));
+    SingleInstance second(SingleInstance::keyFor(QStringLiteral("TALVIK"), link));
+    EXPECT_TRUE(second.checkSingleInstance(false));
 }
 
 // A first start that owns the run and notes when a later one calls it forward.

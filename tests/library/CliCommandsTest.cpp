@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,7 +18,9 @@ namespace {
 
 using talvik::test::CliRun;
 
-CliRun runCli(const QStringList& args) { return talvik::test::runTalvikCli(args); }
+CliRun runCli(const QStringList& args) {
+    return talvik::test::runTalvikCli(args);
+}
 
 QJsonArray jsonArray(const CliRun& run) {
     return QJsonDocument::fromJson(run.out).array();
@@ -85,6 +88,44 @@ TEST_F(CliCommandsTest, RomInfoTableAndUnreadableFiles) {
     EXPECT_TRUE(lines[1].endsWith(rom));
     EXPECT_EQ(lines[0].indexOf("File"), lines[1].indexOf(rom));
     EXPECT_EQ(runCli({"rom-info"}).exitCode, 2);
+}
+
+// What is no ROM file is refused with the reason, and quickly: /dev/zero used to be read until
+// the kernel ended the process, and a FIFO to be waited on for a writer.
+TEST_F(CliCommandsTest, RomInfoRefusesWhatIsNoRomFileWithoutReadingItWhole) {
+    const QString fifo = m_dir.filePath("pipe.gb");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    RomSpec big;
+    big.sizeBytes = 8 * 1024 * 1024 + 32768;
+    const QString huge = writeRom("huge.gb", big);
+    struct Case {
+        QString path;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{QStringLiteral("/dev/zero"), "it is not a plain file"},
+          Case{fifo, "it is not a plain file"}, Case{m_dir.path(), "it is a folder"},
+          Case{huge, "it is larger than 8 MB"},
+          Case{m_dir.filePath("missing.gb"), "it does not exist"}}) {
+        const CliRun run = talvik::test::runTalvikCli({"rom-info", c.path}, 10000);
+        EXPECT_EQ(run.exitCode, 1) << c.path.toStdString();
+        EXPECT_TRUE(run.errText().contains(c.path + QStringLiteral(": ") + c.reason))
+            << run.errText().toStdString();
+    }
+}
+
+// A folder named on the command line that is not there is an error; the others are still scanned.
+TEST_F(CliCommandsTest, ScanOfAFolderThatIsNotThereFails) {
+    const QString rom = writeRom("a.gb", {});
+    const CliRun run = runCli({"scan", "--home", m_dir.filePath("home"), m_dir.filePath("gone"),
+                               rom, m_dir.filePath("roms")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.errText().contains(m_dir.filePath("gone") + ": no such folder"))
+        << run.errText().toStdString();
+    EXPECT_TRUE(run.errText().contains(rom + " is not a folder"));
+    EXPECT_TRUE(run.outText().contains(rom)) << "the folder that is there is scanned";
+    EXPECT_EQ(runCli({"scan", "--home", m_dir.filePath("home"), m_dir.filePath("roms")}).exitCode,
+              0);
 }
 
 TEST_F(CliCommandsTest, ScanUsesTheCacheOfTheProgramFolder) {

@@ -1,6 +1,7 @@
 #include "link/FlashJob.h"
 
 #include "DenseRom.h"
+#include "JobLines.h"
 #include "ScriptedLink.h"
 #include "app/MessageBoxPort.h"
 
@@ -10,6 +11,7 @@
 using namespace talvik;
 using namespace talvik::link;
 using talvik::link::test::ScriptedLink;
+using talvik::link::test::takeTotalsLine;
 
 namespace {
 
@@ -106,8 +108,11 @@ TEST_F(FlashJobRules, AFailingFirstBankEndsTheJobCleanly) {
     // 512 KB exactly fits the 4 MBit card; the card then fails to take bank 0.
     EXPECT_EQ(job.flashRomFile(rom("full.gb", 524288)), FlashOutcome::WriteError);
     EXPECT_TRUE(messages.texts.isEmpty());
-    EXPECT_EQ(messagesLogged(), (QStringList{"", "Flashing \"full.gb\" : 524288 bytes (32 banks)",
-                                             "EEPROM write Error at bank 1", ""}));
+    QStringList lines = messagesLogged();
+    EXPECT_FALSE(takeTotalsLine(lines, 0, false).isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines, (QStringList{"", "Flashing \"full.gb\" : 524288 bytes (32 banks)",
+                                  "EEPROM write Error at bank 1: verify mismatch at 0x000000",
+                                  ""}));
     EXPECT_EQ(job.failedBankNumber(), 1);
     EXPECT_EQ(link.panel().statusLabel, "Write Error");
     EXPECT_EQ(link.panel().windowTitle, "TALVIK");
@@ -119,12 +124,13 @@ TEST_F(FlashJobRules, AFailingFirstBankEndsTheJobCleanly) {
     EXPECT_EQ(hooks.invalidations, 1);
 }
 
-TEST_F(FlashJobRules, MultiRomPreconditionsAndImageRemoval) {
+TEST_F(FlashJobRules, MultiRomPreconditionsAndAnImageThatNeverTouchesTheDisk) {
     struct Case {
         bool enabled, cart, empty, fits;
         int sram;
         const char* logLine;
         const char* dialog;
+        int cartSramBanks = 16;
     };
     for (const Case& c : {
              Case{false, true, false, true, 0, "FLASH ERROR: X-Changer not enabled.",
@@ -137,6 +143,13 @@ TEST_F(FlashJobRules, MultiRomPreconditionsAndImageRemoval) {
                   "ERROR: MultiROM is too big."},
              Case{true, true, false, true, 17, "FLASH ERROR: Too much SRAM used.",
                   "ERROR: Too much SRAM in use."},
+             // A 4 MBit card has four banks: the user learns it is the card.
+             Case{true, true, false, true, 5,
+                  "FLASH ERROR: Too much SRAM used. This cart has 256 kbit of SRAM (4 banks), "
+                  "the list needs 320 kbit.",
+                  "ERROR: Too much SRAM in use. This cart has 256 kbit of SRAM (4 banks), the "
+                  "list needs 320 kbit.",
+                  4},
          }) {
         c.enabled ? link.enableLink() : link.disableLink();
         if (c.cart) {
@@ -148,28 +161,25 @@ TEST_F(FlashJobRules, MultiRomPreconditionsAndImageRemoval) {
         log.clear();
         messages.texts.clear();
         bool built = false;
-        MultiRomJobInput input{c.empty, c.fits, c.sram,
-                               [&](const QString&) { return built = true; }};
-        EXPECT_EQ(job.flashMultiRom(dir.path(), input), FlashOutcome::Refused);
+        MultiRomJobInput input{c.empty, c.fits, c.sram, [&](QByteArray&) { return built = true; },
+                               c.cartSramBanks};
+        EXPECT_EQ(job.flashMultiRom(input), FlashOutcome::Refused);
         EXPECT_EQ(messagesLogged(), QStringList{c.logLine});
         EXPECT_EQ(messages.texts, QStringList{c.dialog});
         EXPECT_FALSE(built);
     }
 
-    // Started through a running job's event pumping: refused before anything is built, so the
-    // running job's image stays as it is.
+    // Started through a running job's event pumping: refused before anything is built.
     link.enableLink();
     insert4M();
-    const QString image = FlashJob::multiRomImagePath(dir.path());
     for (const bool enabled : {true, false}) {
         enabled ? link.enableLink() : link.disableLink();
         link.setFlashRunning(true);
-        talvik::test::writeFile(image, "running job's image");
         log.clear();
         messages.texts.clear();
         bool built = false;
-        MultiRomJobInput input{false, true, 0, [&](const QString&) { return built = true; }};
-        EXPECT_EQ(job.flashMultiRom(dir.path(), input), FlashOutcome::Refused);
+        MultiRomJobInput input{false, true, 0, [&](QByteArray&) { return built = true; }};
+        EXPECT_EQ(job.flashMultiRom(input), FlashOutcome::Refused);
         QStringList logLines{"FLASH ERROR: X-Changer busy."};
         QStringList dialogs{"ERROR: X-Changer busy."};
         if (!enabled) {
@@ -179,26 +189,26 @@ TEST_F(FlashJobRules, MultiRomPreconditionsAndImageRemoval) {
         EXPECT_EQ(messagesLogged(), logLines);
         EXPECT_EQ(messages.texts, dialogs);
         EXPECT_FALSE(built);
-        EXPECT_EQ(talvik::test::readFile(image), QByteArray("running job's image"));
         EXPECT_TRUE(link.flashRunning()) << "the running job keeps its flag";
         link.setFlashRunning(false);
     }
-    QFile::remove(image);
 
+    // The image goes from memory to the cartridge under the name the log has always given it.
     link.enableLink();
     insert4M();
-    MultiRomJobInput input{false, true, 16, [&](const QString& path) {
-                               EXPECT_EQ(path, image);
-                               talvik::test::writeFile(path, talvik::test::makeRom({}));
+    log.clear();
+    MultiRomJobInput input{false, true, 16, [&](QByteArray& image) {
+                               image = talvik::test::makeRom({});
                                return true;
                            }};
-    EXPECT_EQ(job.flashMultiRom(dir.path(), input), FlashOutcome::WriteError);
-    EXPECT_FALSE(QFile::exists(image)) << "the image goes after every attempt";
-}
+    EXPECT_EQ(job.flashMultiRom(input), FlashOutcome::WriteError);
+    EXPECT_EQ(messagesLogged().mid(0, 2),
+              (QStringList{"", "Flashing \"talvik.gbc\" : 32768 bytes (2 banks)"}));
 
-TEST(MultiRomImagePath, JoinsTempDirAndName) {
-    EXPECT_EQ(FlashJob::multiRomImagePath("c:\\"), "c:\\talvik.gbc");
-    EXPECT_EQ(FlashJob::multiRomImagePath("c:\\temp"), "c:\\temp\\talvik.gbc");
-    EXPECT_EQ(FlashJob::multiRomImagePath("/tmp"), "/tmp/talvik.gbc");
-    EXPECT_EQ(FlashJob::multiRomImagePath("/tmp/"), "/tmp/talvik.gbc");
+    log.clear();
+    messages.texts.clear();
+    MultiRomJobInput failing{false, true, 0, [&](QByteArray&) { return false; }};
+    EXPECT_EQ(job.flashMultiRom(failing), FlashOutcome::FileError);
+    EXPECT_EQ(messagesLogged(), QStringList{"FLASH ERROR: The MultiROM image could not be built."});
+    EXPECT_FALSE(link.flashRunning());
 }

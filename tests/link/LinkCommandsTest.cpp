@@ -1,12 +1,18 @@
 // cart, flash, read and sim through the built talvik-cli, on a virtual cartridge in a folder.
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
 
+#include "DenseRom.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -83,6 +89,193 @@ TEST_F(LinkCommands, TraceWritesEveryAccessAndWait) {
     // The probe opens with the reset pair: status bit 0 cleared, then mode 0x00 on register 2.
     EXPECT_EQ(lines.mid(0, 5), (QStringList{"W 1 01", "W 2 01", "W 3 02", "W 2 01", "W 4 00"}));
     EXPECT_TRUE(lines.contains("WAIT 10 pump")) << "the identification's wait";
+}
+
+// The MultiROM image used to be built as talvik.gbc in the temporary folder, following a link
+// another user had put there; now it is built in memory and the folder is not touched.
+TEST_F(LinkCommands, FlashListLeavesTheTemporaryFolderAlone) {
+    const QString game = dir.filePath("game.gb");
+    talvik::test::writeFile(game, talvik::test::makeRomWithMarkedEnd({}));
+    const QString list = dir.filePath("list.tmr");
+    talvik::test::writeFile(list,
+                            "TALVIK v1.0 MultiROM-List\r\n!!! Do not modify !!!\r\n1\r\n"
+                            "TESTROM\r\n" +
+                                game.toUtf8() +
+                                "\r\n0000\r\n00\r\nNo\r\nNo\r\n0.25\r\n-\r\nNo\r\n"
+                                "32768\r\n0\r\n\r\n\r\n\r\n\r\n");
+    const QString temp = dir.filePath("temp");
+    ASSERT_TRUE(QDir().mkpath(temp));
+    const QString victim = dir.filePath("victim.dat");
+    talvik::test::writeFile(victim, "someone else's file");
+    ASSERT_TRUE(QFile::link(victim, temp + "/talvik.gbc"));
+    const QString home = dir.filePath("home");
+    talvik::test::writeFile(home + "/TALVIK.ini",
+                            "[Software\\TALVIK]\r\n\"TempDir\"=\"" + temp.toUtf8() + "\"\r\n");
+
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", temp);
+    cli.setProcessEnvironment(env);
+    cli.start(QStringLiteral(TALVIK_BIN_DIR "/talvik-cli"),
+              {"--home", home, "flash", "--port", port(), "--list", list});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    const QByteArray err = cli.readAllStandardError();
+    EXPECT_EQ(cli.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains("Flashing \"talvik.gbc\" : ")) << err.toStdString();
+    EXPECT_TRUE(err.contains("MultiROM flashed OK"));
+    EXPECT_EQ(talvik::test::readFile(victim), QByteArray("someone else's file"));
+    EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"talvik.gbc"});
+}
+
+// Banks beyond what the chip holds, or beyond any cartridge, are refused before a byte is read.
+TEST_F(LinkCommands, ReadBeyondTheChipIsRefused) {
+    ASSERT_EQ(runCli({"sim", "create", dir.filePath("cart"), "--cart", "4"}).exitCode, 0);
+    const QString out = dir.filePath("out.bin");
+    const CliRun beyond = runCli({"read", "--port", port(), "--banks", "33", "-o", out});
+    EXPECT_EQ(beyond.exitCode, 2);
+    EXPECT_TRUE(beyond.err.contains("--banks 33 is beyond the 32 banks"))
+        << beyond.err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_EQ(runCli({"read", "--port", port(), "--banks", "32", "-o", out}).exitCode, 0);
+    EXPECT_EQ(QFileInfo(out).size(), 32 * 16384);
+}
+
+// Ctrl+C stops a read between banks; the trace keeps every access made up to there, each line
+// whole, and the image, incomplete, is not written.
+TEST_F(LinkCommands, ATraceStoppedByCtrlCKeepsWhatWasTraced) {
+    const QString trace = dir.filePath("trace.txt");
+    const QString out = dir.filePath("out.bin");
+    QProcess cli;
+    cli.start(QStringLiteral(TALVIK_BIN_DIR "/talvik-cli"),
+              {"read", "--port", port(), "-o", out, "--trace", trace});
+    ASSERT_TRUE(cli.waitForStarted());
+    cli.setReadChannel(QProcess::StandardError);
+    // The scan is done once the cartridge is named; the read of 512 traced banks takes seconds.
+    QByteArray err;
+    while (!err.contains("catridge inserted") && cli.waitForReadyRead(20000))
+        err += cli.readAllStandardError();
+    ASSERT_TRUE(err.contains("catridge inserted")) << err.toStdString();
+    QThread::msleep(200);
+    ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+    ASSERT_TRUE(cli.waitForFinished(20000));
+    err += cli.readAllStandardError();
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), 130) << err.toStdString();
+    EXPECT_TRUE(err.contains("stopped by Ctrl+C")) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+    const QByteArray traced = talvik::test::readFile(trace);
+    ASSERT_GT(traced.size(), 1000);
+    EXPECT_TRUE(traced.endsWith('\n'));
+    const QList<QByteArray> lines = traced.split('\n');
+    const QRegularExpression line(
+        QStringLiteral("^([WR] [0-4] [0-9A-F]{2}|WAIT \\d+ (pump|busy))$"));
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        ASSERT_TRUE(line.match(QString::fromLatin1(lines[i])).hasMatch()) << lines[i].toStdString();
+}
+
+TEST_F(LinkCommands, PortCommandsShowTheirHelpWithoutOpeningAPort) {
+    const QString trace = dir.filePath("trace.txt");
+    for (const char* command : {"cart", "flash", "read", "sram"}) {
+        for (const char* help : {"--help", "-h"}) {
+            const CliRun r = runCli({command, "--port", port(), help, "--trace", trace});
+            EXPECT_EQ(r.exitCode, 0) << command;
+            EXPECT_TRUE(r.outText().startsWith(QStringLiteral("usage: talvik-cli ") + command))
+                << r.outText().toStdString();
+            EXPECT_TRUE(r.outText().contains("--port PORT")) << command;
+            EXPECT_TRUE(r.err.isEmpty()) << r.errText().toStdString();
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("cart"))) << "the virtual cartridge was opened";
+    EXPECT_FALSE(QFileInfo::exists(trace)) << "the trace was started";
+}
+
+TEST_F(LinkCommands, FlashSummaryIsOneJsonObject) {
+    const QString rom = talvik::link::test::writeDenseRom(dir, "game.gb", 65536);
+    const CliRun flashed = runCli({"flash", "--json", "--port", port(), rom});
+    ASSERT_EQ(flashed.exitCode, 0) << flashed.errText().toStdString();
+    QJsonParseError error;
+    const QJsonObject summary = QJsonDocument::fromJson(flashed.out, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << flashed.outText().toStdString();
+    EXPECT_EQ(summary.keys(),
+              (QStringList{"banks", "bytes", "result", "seconds", "virtualSeconds"}));
+    EXPECT_EQ(summary["result"].toString(), "flashed");
+    EXPECT_EQ(summary["bytes"].toInteger(), 65536);
+    EXPECT_EQ(summary["banks"].toInt(), 4);
+    EXPECT_GE(summary["seconds"].toDouble(), 0.0);
+    EXPECT_GT(summary["virtualSeconds"].toDouble(), 0.0) << "four banks take the chip a while";
+    // The same time and rate end the job's lines on stderr.
+    EXPECT_TRUE(flashed.errText().contains(QRegularExpression(
+        "Flash job took [0-9.]+ s for 65536 bytes \\([0-9.]+ KB/s\\), [0-9.]+ s on the "
+        "simulated hardware\\.")))
+        << flashed.errText().toStdString();
+
+    const CliRun refused = runCli({"flash", "--json", "--port", port(), dir.filePath("no.gb")});
+    EXPECT_EQ(refused.exitCode, 1);
+    const QJsonObject none = QJsonDocument::fromJson(refused.out).object();
+    EXPECT_EQ(none["result"].toString(), "refused");
+    EXPECT_EQ(none["bytes"].toInteger(), 0);
+    EXPECT_EQ(none["banks"].toInt(), 0);
+}
+
+TEST_F(LinkCommands, ReadEndsWithItsTimeAndRate) {
+    const CliRun r = runCli({"read", "--port", port(), "--banks", "2", "-o", dir.filePath("b")});
+    ASSERT_EQ(r.exitCode, 0) << r.errText().toStdString();
+    EXPECT_TRUE(r.errText().contains(QRegularExpression(
+        "Read job took [0-9.]+ s for 32768 bytes \\([0-9.]+ KB/s\\), [0-9.]+ s on the simulated "
+        "hardware\\.")))
+        << r.errText().toStdString();
+}
+
+// Ctrl+C in the middle of a job is the window's abort: the bank being written is finished, no
+// further one is started, and the job says so as the window's does.
+TEST_F(LinkCommands, CtrlCStopsAFlashBetweenBanks) {
+    const int banks = 512;
+    const QString rom = talvik::link::test::writeDenseRom(dir, "big.gb", banks * 16384);
+    QProcess process;
+    process.setReadChannel(QProcess::StandardError);
+    process.start(QStringLiteral(TALVIK_BIN_DIR "/talvik-cli"),
+                  {"flash", "--json", "--port", port(), rom});
+    QByteArray err;
+    while (!err.contains("Flashing \"big.gb\"") && process.waitForReadyRead(10000))
+        err += process.readAllStandardError();
+    ASSERT_TRUE(err.contains("Flashing \"big.gb\"")) << err.toStdString();
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
+    ASSERT_TRUE(process.waitForFinished(20000));
+    err += process.readAllStandardError();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "the signal did not end it";
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(err.contains("Flash-process aborted by user.")) << err.toStdString();
+    EXPECT_FALSE(err.contains("MultiROM flashed OK"));
+    const QJsonObject summary = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    EXPECT_EQ(summary["result"].toString(), "aborted");
+    const int written = summary["banks"].toInt();
+    EXPECT_GE(written, 1);
+    EXPECT_LT(written, banks);
+
+    // The banks the job wrote are on the cartridge, the next one is not.
+    const QString back = dir.filePath("back.gb");
+    const CliRun read =
+        runCli({"read", "--port", port(), "--banks", QString::number(written + 1), "-o", back});
+    ASSERT_EQ(read.exitCode, 0) << read.errText().toStdString();
+    const QByteArray image = talvik::test::readFile(rom);
+    const QByteArray flashed = talvik::test::readFile(back);
+    EXPECT_TRUE(flashed.left(written * 16384) == image.left(written * 16384));
+    EXPECT_TRUE(flashed.mid(written * 16384) == QByteArray(16384, '\xFF'));
+}
+
+// Nothing attached on this machine: the search over its ports ends at once and says so. Skipped
+// where an X-Changer answers.
+TEST(LinkCommandsOnThisMachine, CartWithNothingAttachedEndsAtOnceSayingSo) {
+    QElapsedTimer wall;
+    wall.start();
+    const CliRun r = talvik::test::runTalvikCli({"cart", "--port", "auto"}, 10000);
+    const qint64 elapsed = wall.elapsed();
+    if (r.exitCode == 0) GTEST_SKIP() << "an X-Changer is attached to this machine";
+    EXPECT_EQ(r.exitCode, 1) << r.errText().toStdString();
+    EXPECT_LT(elapsed, 2000);
+    EXPECT_TRUE(r.errText().contains("talvik-cli: no X-Changer found"))
+        << r.errText().toStdString();
 }
 
 TEST_F(LinkCommands, SimCreateGivesTheDeviceItsTimingAndAccessCost) {

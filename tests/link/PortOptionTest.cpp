@@ -2,6 +2,7 @@
 #include "link/PortOption.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 
 using namespace talvik::link;
 using Kind = PortOption::Kind;
@@ -32,11 +33,33 @@ TEST(PortOption, NamesEveryKindOfPort) {
 }
 
 TEST(PortOption, RefusesWhatIsNoPort) {
-    for (const char* text : {"", "sim:", "lpt3", "0x", "0", "0x10000", "com1"}) {
+    // A base above 0xFFFB would put the port's registers past 0xFFFF: 0xFFFF used to be taken and
+    // shown as $0000.
+    for (const char* text :
+         {"", "sim:", "lpt3", "0x", "0", "0x10000", "com1", "0xFFFF", "0xfffc", "$FFFD", "65534"}) {
         QString error;
         EXPECT_FALSE(parsePortOption(text, &error)) << text;
         EXPECT_FALSE(error.isEmpty()) << text;
     }
+}
+
+TEST(PortOption, TheHighestBaseLeavesRoomForEveryRegister) {
+    const auto highest = parsePortOption("0xFFFB", nullptr);
+    ASSERT_TRUE(highest);
+    EXPECT_EQ(highest->address, 0xFFFB);
+    QString error;
+    EXPECT_FALSE(parsePortOption("0xFFFF", &error));
+    EXPECT_TRUE(error.contains("0xFFFB")) << error.toStdString();
+}
+
+// The window makes its program folder the working folder once it starts: the simulator's folder
+// and the trace file are the ones where the user started it.
+TEST(PortArguments, RelativeFoldersAndFilesAreTakenWhereTheUserStarted) {
+    QStringList args{"--port", "sim:vc", "--trace", "t.txt"};
+    const auto taken = takePortArguments(args, nullptr);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->port.simulatorDir, QDir::current().absoluteFilePath("vc"));
+    EXPECT_EQ(taken->traceFile, QDir::current().absoluteFilePath("t.txt"));
 }
 
 TEST(PortArguments, AreTakenOutOfTheCommandLine) {
@@ -44,7 +67,7 @@ TEST(PortArguments, AreTakenOutOfTheCommandLine) {
     const auto taken = takePortArguments(args, nullptr);
     ASSERT_TRUE(taken);
     EXPECT_EQ(taken->port.kind, Kind::Simulator);
-    EXPECT_EQ(taken->traceFile, "t.txt");
+    EXPECT_EQ(taken->traceFile, QDir::current().absoluteFilePath("t.txt"));
     EXPECT_EQ(args, (QStringList{"--banks", "4", "-o", "out.gb"}));
 
     QStringList none{"file.gb"};

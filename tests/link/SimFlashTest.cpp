@@ -1,4 +1,5 @@
 #include "DenseRom.h"
+#include "JobLines.h"
 #include "ScriptedPort.h"
 #include "SimLink.h"
 
@@ -11,6 +12,7 @@ using namespace talvik;
 using namespace talvik::link;
 using sim::CartKind;
 using talvik::link::test::SimLink;
+using talvik::link::test::takeTotalsLine;
 
 namespace {
 
@@ -61,8 +63,10 @@ TEST_P(FlashRoundTrip, ImageFlashedReadsBackEqual) {
     ASSERT_EQ(sim.job.flashRomFile(path), FlashOutcome::Flashed)
         << sim.messagesLogged().join('\n').toStdString();
     const int banks = c.bytes / 16384;
+    QStringList lines = sim.messagesLogged();
+    EXPECT_FALSE(takeTotalsLine(lines, c.bytes, true).isEmpty());
     EXPECT_EQ(
-        sim.messagesLogged(),
+        lines,
         (QStringList{
             "",
             QStringLiteral("Flashing \"talvik.gbc\" : %1 bytes (%2 banks)").arg(c.bytes).arg(banks),
@@ -127,7 +131,9 @@ TEST_F(SimJob, CtrlCDuringBankThreeStopsAfterIt) {
     };
     sim.log.clear();
     EXPECT_EQ(sim.job.flashRomFile(rom("game.gb", 524288)), FlashOutcome::Aborted);
-    EXPECT_EQ(sim.messagesLogged().mid(2), (QStringList{"Flash-process aborted by user.", ""}));
+    QStringList lines = sim.messagesLogged().mid(2);
+    EXPECT_FALSE(takeTotalsLine(lines, 4 * 16384, true).isEmpty()) << "banks 0 to 3 written";
+    EXPECT_EQ(lines, (QStringList{"Flash-process aborted by user.", ""}));
     EXPECT_EQ(sim.link.panel().statusLabel, "Abort by user");
     EXPECT_FALSE(sim.app.abortRequested);
     EXPECT_EQ(sim.link.panel().windowTitle, "TALVIK");
@@ -164,6 +170,60 @@ TEST_F(SimJob, ShortLastUnitIsFilledWithErasedBytes) {
     EXPECT_TRUE(sim.flash(40000, 65536 - 40000) == QByteArray(65536 - 40000, '\xFF'));
 }
 
+TEST_F(SimJob, AFailedBankSaysWhatFailed) {
+    const QString path = rom("game.gb", 65536);
+    const QByteArray image = talvik::test::readFile(path);
+    // A spoiled program unit keeps a bit of the first byte it should clear.
+    const int firstProgrammed =
+        int(std::find_if(image.begin(), image.end(), [](char c) { return c != '\xFF'; }) -
+            image.begin());
+    const QString spoilt =
+        QStringLiteral("%1").arg(firstProgrammed, 6, 16, QLatin1Char('0')).toUpper();
+    struct Case {
+        CartKind kind;
+        std::function<void(sim::ChipFaults&)> fault;
+        int fromBank;  // the fault strikes as this bank begins
+        QString line;
+    };
+    for (const Case& c : {
+             Case{CartKind::Flash4M, [](auto& f) { f.badProgramUnits = -1; }, 0,
+                  "EEPROM write Error at bank 1: verify mismatch at 0x" + spoilt},
+             Case{CartKind::Flash16M, [](auto& f) { f.badProgramUnits = -1; }, 0,
+                  "EEPROM write Error at bank 1: verify mismatch at 0x" + spoilt +
+                      " after 10 attempts"},
+             Case{CartKind::Flash16M, [](auto& f) { f.neverReady = true; }, 1,
+                  "EEPROM write Error at bank 2: time-out: the chip did not report ready"},
+             Case{CartKind::Flash64M, [](auto& f) { f.badProgramUnits = -1; }, 0,
+                  "EEPROM write Error at bank 1: verify mismatch at 0x" + spoilt},
+             Case{CartKind::Flash64M, [](auto& f) { f.endErrorBits = 0x10; }, 1,
+                  "EEPROM write Error at bank 2: chip not ready"},
+             Case{CartKind::Flash64M, [](auto& f) { f.neverReady = true; }, 0,
+                  "EEPROM write Error at bank 1: the block erase failed"},
+         }) {
+        SCOPED_TRACE(c.line.toStdString());
+        SimLink fresh;
+        fresh.insert(c.kind);
+        fresh.link.scanTick();
+        struct Arm final : CartPanelObserver {
+            void cartPanelChanged(const CartPanel& panel) override {
+                if (panel.gaugeHintShown && panel.gaugePosition == bank + 1 && strike) {
+                    strike();
+                    strike = nullptr;
+                }
+            }
+            int bank = 0;
+            std::function<void()> strike;
+        } arm;
+        arm.bank = c.fromBank;
+        arm.strike = [&] { c.fault(fresh.device.cartridge().faults()); };
+        fresh.link.setPanelObserver(&arm);
+        fresh.log.clear();
+        EXPECT_EQ(fresh.job.flashRomFile(path), FlashOutcome::WriteError);
+        EXPECT_TRUE(fresh.messagesLogged().contains(c.line))
+            << fresh.messagesLogged().join('\n').toStdString();
+    }
+}
+
 TEST_F(SimJob, CartridgePulledMidJobIsAWriteError) {
     sim.insert(CartKind::Flash64M);
     sim.link.scanTick();
@@ -182,36 +242,46 @@ TEST_F(SimJob, DeviceUnpluggedMidJobIsAWriteError) {
     EXPECT_TRUE(sim.messagesLogged().filter("EEPROM write Error at bank ").size() == 1);
 }
 
-TEST_F(SimJob, FileGoneBeforeTheJobOpensItEndsTheJobCleanly) {
+// The file is read whole before the job starts: what happens to it once the banks go out, gone
+// or rewritten, no longer reaches the cartridge.
+TEST_F(SimJob, TheFileIsReadOnceBeforeTheJobStarts) {
     sim.insert(CartKind::Flash4M);
     sim.link.scanTick();
     const QString path = rom("game.gb", 65536);
-    struct Hooks final : LinkHooks {
-        void stopBackgroundWork() override { running = false; }
-        void startBackgroundWork() override { running = true; }
-        bool running = true;
-    } hooks;
-    sim.link.setHooks(&hooks);
-    struct RemoveOnStart final : CartPanelObserver {
+    const QByteArray original = talvik::test::readFile(path);
+    struct ChangeOnStart final : CartPanelObserver {
         void cartPanelChanged(const CartPanel& panel) override {
-            if (panel.gaugeHintShown) QFile::remove(file);
+            if (!panel.gaugeHintShown || done) return;
+            done = true;
+            talvik::test::writeFile(file, QByteArray(65536, 'Z'));
         }
         QString file;
+        bool done = false;
     } observer;
     observer.file = path;
     sim.link.setPanelObserver(&observer);
-    sim.log.clear();
-    EXPECT_EQ(sim.job.flashRomFile(path), FlashOutcome::FileError);
-    const QStringList lines = sim.messagesLogged();
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].startsWith("FLASH ERROR: Cannot open \"game.gb\": "))
-        << lines[0].toStdString();
-    EXPECT_EQ(lines[1], "");
-    EXPECT_TRUE(hooks.running) << "the scan timer and stripping run again";
-    EXPECT_FALSE(sim.link.flashRunning());
-    EXPECT_FALSE(sim.link.scanRunning());
-    EXPECT_FALSE(sim.link.panel().gaugeHintShown);
-    EXPECT_EQ(sim.link.panel().windowTitle, "TALVIK");
+    EXPECT_EQ(sim.job.flashRomFile(path), FlashOutcome::Flashed);
+    EXPECT_TRUE(observer.done);
+    EXPECT_TRUE(sim.flash(0, original.size()) == original);
+}
+
+// What no cartridge takes is refused before the job starts, without reading it whole.
+TEST_F(SimJob, WhatIsNoRomFileIsRefusedUnread) {
+    sim.insert(CartKind::Flash64M);
+    sim.link.scanTick();
+    const QString huge = rom("huge.gb", 8 * 1024 * 1024 + 32768);
+    struct Case {
+        QString path;
+        const char* line;
+    };
+    for (const Case& c :
+         {Case{huge, "FLASH ERROR: Cannot read \"huge.gb\": it is larger than 8 MB."},
+          Case{QStringLiteral("/dev/zero"), "FLASH ERROR: File does not exist."}}) {
+        sim.log.clear();
+        EXPECT_EQ(sim.job.flashRomFile(c.path), FlashOutcome::Refused);
+        EXPECT_EQ(sim.messagesLogged(), QStringList{QString::fromLatin1(c.line)});
+        EXPECT_FALSE(sim.link.flashRunning());
+    }
 }
 
 TEST_F(SimJob, ThroughputAndTimeLeftFollowTheDevicesClock) {

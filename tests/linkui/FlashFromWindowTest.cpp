@@ -5,6 +5,7 @@
 #include "ui/AbortKeyFilter.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -65,7 +66,7 @@ private Q_SLOTS:
     void droppedRomIsFlashedAndReadsBackEqual();
     void foreignDragIsNotTaken();
     void lockedPanelTakesNoDrop();
-    void flashMultiRomFlashesTheListImageAndRemovesIt();
+    void flashMultiRomFlashesTheListImageFromMemory();
     void secondJobWhileOneRunsIsRefusedAsBusy();
     void refusedJobShowsItsDialog_data();
     void refusedJobShowsItsDialog();
@@ -156,23 +157,28 @@ void FlashFromWindowTest::lockedPanelTakesNoDrop() {
     QTRY_VERIFY(w.messagesLogged().contains(QStringLiteral("MultiROM flashed OK")));
 }
 
-void FlashFromWindowTest::flashMultiRomFlashesTheListImageAndRemovesIt() {
+// The temporary folder of the settings may hold anything under the image's old fixed name, a link
+// another user put there among it: the image goes from memory, and the folder is never touched.
+void FlashFromWindowTest::flashMultiRomFlashesTheListImageFromMemory() {
     QTemporaryDir dir;
     const QByteArray image = romOf(131072, 4);
+    const QString victim = dir.filePath(QStringLiteral("victim.dat"));
+    talvik::test::writeFile(victim, "someone else's file");
+    const QString temp = dir.filePath(QStringLiteral("temp"));
+    QVERIFY(QDir().mkpath(temp));
+    QVERIFY(QFile::link(victim, temp + QStringLiteral("/talvik.gbc")));
     LinkWindow w;
-    w.settings.TempDir = dir.path();
+    w.settings.TempDir = temp;
     w.window.show();
     w.insert(sim::CartKind::Flash16M);
     w.link.scanTick();
-    QString builtAt;
     w.controller->setMultiRomSource([&] {
         link::MultiRomJobInput input;
         input.listEmpty = false;
         input.romFits = true;
         input.sramBanksUsed = 2;
-        input.buildImage = [&](const QString& path) {
-            builtAt = path;
-            talvik::test::writeFile(path, image);
+        input.buildImage = [&](QByteArray& built) {
+            built = image;
             return true;
         };
         return input;
@@ -181,9 +187,10 @@ void FlashFromWindowTest::flashMultiRomFlashesTheListImageAndRemovesIt() {
     w.controller->addFlashMultiRomTrigger(&menuItem);
     menuItem.trigger();
 
-    QCOMPARE(builtAt, dir.filePath(QStringLiteral("talvik.gbc")));
     QCOMPARE(w.flash(0, image.size()), image);
-    QVERIFY(!QFileInfo::exists(builtAt));
+    QCOMPARE(talvik::test::readFile(victim), QByteArray("someone else's file"));
+    QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("talvik.gbc")});
     QVERIFY(w.messagesLogged().contains(QStringLiteral("MultiROM flashed OK")));
     QVERIFY(w.messages.shown.isEmpty());
 }
@@ -197,15 +204,14 @@ void FlashFromWindowTest::secondJobWhileOneRunsIsRefusedAsBusy() {
     w.window.show();
     w.insert(sim::CartKind::Flash4M);
     w.link.scanTick();
-    w.settings.TempDir = dir.path();
     bool built = false;
     w.controller->setMultiRomSource([&] {
         link::MultiRomJobInput input;
         input.listEmpty = false;
         input.romFits = true;
-        input.buildImage = [&](const QString& imagePath) {
+        input.buildImage = [&](QByteArray& image) {
             built = true;
-            talvik::test::writeFile(imagePath, romOf(32768, 1));
+            image = romOf(32768, 1);
             return true;
         };
         return input;
@@ -213,8 +219,8 @@ void FlashFromWindowTest::secondJobWhileOneRunsIsRefusedAsBusy() {
     QToolButton flashButton;
     w.controller->addFlashMultiRomTrigger(&flashButton);
 
-    // The user clicks "Flash MultiROM" while the banks of a dropped ROM go out: no image is
-    // built over the running job's file.
+    // The user clicks "Flash MultiROM" while the banks of a dropped ROM go out: no second image
+    // is built.
     QObject::connect(w.column.gauge, &QProgressBar::valueChanged, &w.window, [&](int value) {
         if (value == 3) QTimer::singleShot(0, &flashButton, &QToolButton::click);
     });
@@ -334,7 +340,8 @@ void FlashFromWindowTest::hungToggleBitKeepsTheWindowServedAndEndsInAWriteError(
     for (std::size_t i = 1; i < servedAtUs.size(); ++i)
         longestGapUs = std::max(longestGapUs, servedAtUs[i] - servedAtUs[i - 1]);
     QVERIFY2(longestGapUs < 20000, qPrintable(QString::number(longestGapUs)));
-    QVERIFY(w.messagesLogged().contains(QStringLiteral("EEPROM write Error at bank 1")));
+    QVERIFY(w.messagesLogged().contains(
+        QStringLiteral("EEPROM write Error at bank 1: verify mismatch at 0x000000")));
     QCOMPARE(w.column.progressLabel->text(), QStringLiteral("Write Error"));
     QVERIFY(!w.link.flashRunning());
 }

@@ -2,6 +2,7 @@
 
 #include "app/IniSettingsStore.h"
 #include "app/SettingsFile.h"
+#include "multirom/GameTable.h"
 #include "multirom/ImageBuilder.h"
 #include "multirom/TmrList.h"
 
@@ -107,6 +108,49 @@ TEST_F(CliCommands, BuildFailuresWriteNothingAndSaySo) {
     EXPECT_FALSE(QFile::exists(imagePath));
 }
 
+// The image never goes over the list, a game of the list or the menu ROM; the list itself used to
+// be replaced by the image and the command to end as if all was well.
+TEST_F(CliCommands, BuildNeverWritesOverItsInputs) {
+    const QString game = entries.cell(2, library::Column::File);
+    const QString linkedList = dir.filePath(QStringLiteral("linked.tmr"));
+    ASSERT_TRUE(QFile::link(listPath, linkedList));
+    const QByteArray list = readFile(listPath);
+    const QByteArray rom = readFile(game);
+    const QByteArray menu = readFile(menuPath);
+    const struct {
+        QString output;
+        int exitCode;
+    } cases[] = {{listPath, 2}, {linkedList, 2}, {game, 1}, {menuPath, 1}};
+    for (const auto& c : cases) {
+        const CliRun r = run({QStringLiteral("build"), QStringLiteral("--menu"), menuPath, listPath,
+                              QStringLiteral("-o"), c.output});
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.output.toStdString() << "\n" << r.err.toStdString();
+        EXPECT_FALSE(r.errText().contains(QStringLiteral("MultiROM saved to ")));
+        EXPECT_EQ(readFile(listPath), list);
+        EXPECT_EQ(readFile(game), rom);
+        EXPECT_EQ(readFile(menuPath), menu);
+    }
+}
+
+// A colour component is 00 to 31; "#999999" used to be taken and written as some other colour.
+TEST_F(CliCommands, BuildTakesOnlyColoursTheMenuCanShow) {
+    for (const char* colour : {"#323232", "#999999", "#003200", "#0000310"}) {
+        for (const char* option : {"--fore", "--back"}) {
+            const CliRun r =
+                run({QStringLiteral("build"), QLatin1String(option), QLatin1String(colour),
+                     listPath, QStringLiteral("-o"), imagePath});
+            EXPECT_EQ(r.exitCode, 2) << option << " " << colour;
+            EXPECT_TRUE(r.errText().contains(QStringLiteral("is not a colour")));
+        }
+    }
+    EXPECT_FALSE(QFile::exists(imagePath));
+    const CliRun edge =
+        run({QStringLiteral("build"), QStringLiteral("--menu"), menuPath, QStringLiteral("--fore"),
+             QStringLiteral("#000000"), QStringLiteral("--back"), QStringLiteral("#313131"),
+             listPath, QStringLiteral("-o"), imagePath});
+    EXPECT_EQ(edge.exitCode, 0) << edge.err.toStdString();
+}
+
 TEST_F(CliCommands, LayoutJsonHasThePlanAndTheTotals) {
     const CliRun r = run({QStringLiteral("layout"), QStringLiteral("--json"), listPath});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -133,6 +177,44 @@ TEST_F(CliCommands, LayoutJsonHasThePlanAndTheTotals) {
     EXPECT_EQ(games[2].toObject().value("sramBank").toInt(), 15);
     EXPECT_TRUE(games[1].toObject().value("sramByte").isNull());
     EXPECT_EQ(games[4].toObject().value("sramByte").toInt(), 1);
+}
+
+// The common area moves to the top of a 4 MBit card's four banks; 16 and 64 MBit cards, and no
+// choice at all, keep the sixteen-bank layout byte for byte.
+TEST_F(CliCommands, CartChoosesTheSramLayout) {
+    const CliRun layout4 = run({QStringLiteral("layout"), QStringLiteral("--json"),
+                                QStringLiteral("--cart"), QStringLiteral("4"), listPath});
+    ASSERT_EQ(layout4.exitCode, 0) << layout4.err.toStdString();
+    const QJsonObject root = QJsonDocument::fromJson(layout4.out).object();
+    EXPECT_EQ(root.value("sramBanks").toInt(), 4);
+    EXPECT_EQ(root.value("lostSaves").toInt(), 0);
+    EXPECT_EQ(root.value("games").toArray()[2].toObject().value("sramBank").toInt(), 3);
+
+    const QByteArray sixteen = [&] {
+        EXPECT_EQ(run({QStringLiteral("build"), QStringLiteral("--menu"), menuPath, listPath,
+                       QStringLiteral("-o"), imagePath})
+                      .exitCode,
+                  0);
+        return readFile(imagePath);
+    }();
+    EXPECT_EQ(static_cast<quint8>(sixteen[kFirstEntryOffset + 2 * kEntryBytes + entry::kSramByte]),
+              15);
+    for (const char* cart : {"16", "64", "4"}) {
+        const QString out = dir.filePath(QStringLiteral("cart%1.gbc").arg(cart));
+        const CliRun r = run({QStringLiteral("build"), QStringLiteral("--menu"), menuPath,
+                              QStringLiteral("--cart"), QLatin1String(cart), listPath,
+                              QStringLiteral("-o"), out});
+        ASSERT_EQ(r.exitCode, 0) << cart << r.err.toStdString();
+        QByteArray expected = sixteen;
+        if (QLatin1String(cart) == QLatin1String("4"))
+            expected[kFirstEntryOffset + 2 * kEntryBytes + entry::kSramByte] = 3;
+        EXPECT_EQ(readFile(out), expected) << cart;
+    }
+
+    const CliRun bad = run({QStringLiteral("build"), QStringLiteral("--cart"), QStringLiteral("8"),
+                            listPath, QStringLiteral("-o"), imagePath});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.errText().contains(QStringLiteral("--cart takes 4, 16 or 64")));
 }
 
 }  // namespace

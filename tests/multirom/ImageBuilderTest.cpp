@@ -1,11 +1,13 @@
 #include "ComposerFixture.h"
 
+#include "app/AtomicFile.h"
 #include "library/LibraryRows.h"
 #include "multirom/ImageBuilder.h"
 #include "multirom/ListFileCommands.h"
 #include "multirom/palette/ColourWord.h"
 #include "multirom/palette/MenuContrast.h"
 
+#include <unistd.h>
 #include <QFile>
 
 namespace talvik::multirom::test {
@@ -228,6 +230,45 @@ TEST_F(ImageBuilding, OwnBanksPastTheCartridgeAreRefusedWithoutSharing) {
     EXPECT_EQ(readFile(imagePath), sixteen);
 }
 
+// A 4 MBit card serves SRAM banks 0 to 3: the common area sits at their top, and a list whose
+// saves need more is refused before anything is written.
+TEST_F(ImageBuilding, FourMbitCartKeepsEverySaveInItsFourBanks) {
+    const auto buildFor4Mbit = [&] {
+        return BuildMultiRomImage({entries, {}, menuPath, patches, log, kSramBanks4Mbit},
+                                  imagePath);
+    };
+    addGame("OWN0", 1, 2, 10);
+    addGame("OWN1", 1, 2, 11);
+    addGame("SHARED", 1, 2, 12);
+    addGame("OWN2", 1, 2, 13);
+    entries.setCell(3, Column::Share, QStringLiteral("Yes"));
+    ASSERT_TRUE(buildFor4Mbit().written());
+    QByteArray image = readFile(imagePath);
+    const quint8 smallCommon[] = {0x00, 0x01, 0x03, 0x02};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(entryByte(image, k, entry::kSramByte), smallCommon[k]);
+    ASSERT_TRUE(build().written());
+    EXPECT_EQ(entryByte(readFile(imagePath), 2, entry::kSramByte), 0x0F) << "16 banks as ever";
+
+    list.ClearMultiRomList();
+    addGame("LARGE", 1, 3, 20);
+    addGame("SMALL", 1, 2, 21);
+    entries.setCell(1, Column::Share, QStringLiteral("Yes"));
+    entries.setCell(2, Column::Share, QStringLiteral("Yes"));
+    ASSERT_TRUE(buildFor4Mbit().written());
+    image = readFile(imagePath);
+    EXPECT_EQ(entryByte(image, 0, entry::kSramByte), 0x30) << "banks 0 to 3";
+    EXPECT_EQ(entryByte(image, 1, entry::kSramByte), 0x00);
+
+    addGame("OWN", 1, 2, 22);
+    const BuildOutcome refused = buildFor4Mbit();
+    EXPECT_EQ(refused.result, BuildResult::SramRefused);
+    EXPECT_EQ(refused.message,
+              QStringLiteral("ERROR: Too much SRAM in use. A 4 MBit cart has 256 kbit of SRAM (4 "
+                             "banks), the list needs 320 kbit (5 banks)."));
+    EXPECT_EQ(readFile(imagePath), image) << "the older image stays";
+    EXPECT_TRUE(build().written()) << "the same list fits sixteen banks";
+}
+
 TEST_F(ImageBuilding, ListsTheTableCannotDescribe) {
     addGame("ONE", 1);
     const library::RowCells cells = entries.cells(1);
@@ -303,12 +344,85 @@ TEST_F(ImageBuilding, SaveToDiskAsksLogsAndRemembersTheFolder) {
     EXPECT_TRUE(log.lines().last().endsWith(QStringLiteral("ERROR: Too much SRAM in use.")));
     EXPECT_FALSE(QFile::exists(imagePath));
 
+    // Without a cartridge the saves are laid out for the last one seen, here a 4 MBit card.
+    list.ClearMultiRomList();
+    app.cartSizeMbit = 4;
+    for (int i = 0; i < 5; ++i)
+        addGame(QByteArray("SMALL" + QByteArray::number(i)).constData(), 1, 2,
+                static_cast<quint8>(50 + i));
+    SaveMultiRomToDisk(list, {}, menuPath, dialogs, dirs);
+    EXPECT_TRUE(log.lines().last().contains(QStringLiteral("A 4 MBit cart has 256 kbit")));
+    EXPECT_FALSE(QFile::exists(imagePath));
+
     list.ClearMultiRomList();
     addGame("ONE", 1);
     SaveMultiRomToDisk(list, {}, menuPath, dialogs, dirs);
     EXPECT_TRUE(QFile::exists(imagePath));
     EXPECT_EQ(dirs.multiRomDir, dir.path());
     EXPECT_TRUE(log.lines().last().endsWith(QStringLiteral("MultiROM saved to ") + imagePath));
+}
+
+// The save dialog may name one of the image's own inputs, also through a link: the image is not
+// built over it, and the log says so.
+TEST_F(ImageBuilding, SaveToDiskNeverOverwritesItsInputs) {
+    addGame("ONE", 2);
+    addGame("TWO", 1);
+    const QString game = entries.cell(2, Column::File);
+    const QString linked = dir.filePath(QStringLiteral("linked.gbc"));
+    ASSERT_TRUE(QFile::link(game, linked));
+    const QString hardLinked = dir.filePath(QStringLiteral("hard.gbc"));
+    ASSERT_EQ(
+        ::link(QFile::encodeName(menuPath).constData(), QFile::encodeName(hardLinked).constData()),
+        0);
+    const QByteArray gameBytes = readFile(game);
+    const QByteArray menuBytes = readFile(menuPath);
+    struct Case {
+        QString answer;
+        QString overwritten;
+        const char* what;
+    };
+    for (const Case& c :
+         {Case{game, game, ", a game of the list."}, Case{linked, game, ", a game of the list."},
+          Case{menuPath, menuPath, ", the menu ROM."},
+          Case{hardLinked, menuPath, ", the menu ROM."}}) {
+        ScriptedDialogs dialogs;
+        dialogs.answer = c.answer;
+        ListFileDirs dirs;
+        SaveMultiRomToDisk(list, {}, menuPath, dialogs, dirs);
+        EXPECT_TRUE(log.lines().last().endsWith(
+            QStringLiteral("ERROR: Can't build MultiROM. The image would overwrite ") +
+            c.overwritten + QLatin1String(c.what)))
+            << log.lines().last().toStdString();
+        EXPECT_EQ(readFile(game), gameBytes);
+        EXPECT_EQ(readFile(menuPath), menuBytes);
+    }
+}
+
+// The image is kept in memory for the flash job, byte for byte what the file gets.
+TEST_F(ImageBuilding, TheImageInMemoryIsTheImageOnDisk) {
+    addGame("ONE", 2);
+    addGame("TWO", 1, 1);
+    QByteArray image("stale");
+    ASSERT_TRUE(BuildMultiRomImageInMemory({entries, {}, menuPath, patches, log}, image).written());
+    ASSERT_TRUE(BuildMultiRomImage({entries, {}, menuPath, patches, log}, imagePath).written());
+    EXPECT_EQ(image, readFile(imagePath));
+    EXPECT_EQ(image.size(), 4 * 32768);
+
+    list.ClearMultiRomList();
+    EXPECT_EQ(BuildMultiRomImageInMemory({entries, {}, menuPath, patches, log}, image).result,
+              BuildResult::EmptyList);
+    EXPECT_TRUE(image.isEmpty());
+}
+
+// An image is what a user keeps: its name is on the disk once the builder says so.
+TEST_F(ImageBuilding, AFolderThatCannotBeSyncedIsAFailedWrite) {
+    addGame("ONE", 1);
+    injectFolderSyncFailure();
+    const BuildOutcome outcome =
+        BuildMultiRomImage({entries, {}, menuPath, patches, log}, imagePath);
+    EXPECT_EQ(outcome.result, BuildResult::WriteFailed);
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("the folder could not be synced")))
+        << outcome.message.toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "multirom/ListFileText.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 namespace talvik::multirom {
 namespace {
@@ -37,11 +39,19 @@ TEST(ListFileText, CountLines) {
 }
 
 TEST(ListFileText, ErrorCodesAsTheLogShowsThem) {
-    EXPECT_EQ(IoErrorCode(QFileDevice::OpenError, false), 2);
-    EXPECT_EQ(IoErrorCode(QFileDevice::OpenError, true), 5);
-    EXPECT_EQ(IoErrorCode(QFileDevice::ReadError, true), 100);
-    EXPECT_EQ(IoErrorCode(QFileDevice::WriteError, true), 101);
-    EXPECT_EQ(IoErrorCode(QFileDevice::ResourceError, true), 101);
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("big.tmr"));
+    talvik::test::writeFile(big, QByteArray(kMaxListFileBytes + 1, '\n'));
+    struct Case {
+        QString path;
+        int code;
+    };
+    for (const Case& c : {Case{dir.filePath(QStringLiteral("missing.tmr")), 2},
+                          Case{dir.path(), 5}, Case{QStringLiteral("/dev/zero"), 5},
+                          Case{big, 100}}) {
+        EXPECT_EQ(IoErrorCode(readPlainFile(c.path, kMaxListFileBytes)), c.code)
+            << c.path.toStdString();
+    }
 }
 
 #ifndef Q_OS_WIN

@@ -302,5 +302,77 @@ TEST_F(ListAccounting, FollowsTheCartridgeAndRemembersItsSize) {
     EXPECT_EQ(hooks.lastDisplay.gauge, 100);
 }
 
+TEST_F(ListAccounting, SramIsBudgetedByTheCartridgeOrTheLastOne) {
+    for (int i = 0; i < 5; ++i)
+        list.AddFromLibrary(addLibraryRom(QStringLiteral("g%1.gb").arg(i),
+                                          Game("SAVER", 1, 2, static_cast<quint8>(20 + i))),
+                            true);
+    struct Case {
+        int detected;
+        std::uint8_t last;
+        int banks;
+    };
+    for (const Case& c : {Case{4, 64, 4}, Case{16, 4, 16}, Case{64, 4, 16}, Case{0, 4, 4},
+                          Case{0, 16, 16}, Case{0, 64, 16}}) {
+        SCOPED_TRACE(testing::Message() << c.detected << "/" << int(c.last));
+        app.cartSizeMbit = c.last;
+        list.setDetectedCartSize(c.detected);
+        const SpaceDisplay& d = list.RefreshSpaceDisplay();
+        EXPECT_EQ(list.sramBanks(), c.banks);
+        EXPECT_EQ(d.ramColour, c.banks == 4 ? LabelColour::Red : LabelColour::WindowText);
+        EXPECT_EQ(list.saveLoss(5), c.banks == 4 ? SaveLoss::NoRoom : SaveLoss::None);
+        EXPECT_EQ(list.saveLoss(4), SaveLoss::None);
+    }
+}
+
+// Each add names, once, every game that has lost its save by it; the rows say why.
+TEST_F(ListAccounting, GamesThatLoseTheirSavesAreNamedWhenAdded) {
+    list.setDetectedCartSize(4);
+    const auto warnings = [&] {
+        QStringList lines;
+        for (const QString& line : talvik::test::logMessages(log.lines()))
+            if (line.startsWith(QLatin1String("WARNING: "))) lines << line;
+        log.clear();
+        return lines;
+    };
+    const int huge = addLibraryRom(QStringLiteral("huge.gb"), Game("HUGE", 1, 4, 30));
+    ASSERT_TRUE(list.AddFromLibrary(huge, true));
+    EXPECT_EQ(warnings(), QStringList{QStringLiteral(
+                              "WARNING: \"HUGE\" will lose its saves: it needs 1024 kbit SRAM, "
+                              "more than a MultiROM gives a game.")});
+    EXPECT_EQ(list.saveLoss(1), SaveLoss::NoArea);
+    EXPECT_EQ(hooks.lastDisplay.ramText, QStringLiteral("RAM: 0 kbit SRAM used. 1 save lost."));
+
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(list.AddFromLibrary(
+            addLibraryRom(QStringLiteral("s%1.gb").arg(i), Game("SMALL", 1, 2, quint8(40 + i))),
+            true));
+    EXPECT_EQ(warnings(), QStringList{}) << "four banks hold four saves";
+
+    // Inserted in front, it pushes the last small game out of the four banks.
+    const int first = addLibraryRom(QStringLiteral("first.gb"), Game("FIRST", 1, 2, 50));
+    ASSERT_TRUE(list.InsertFromLibrary(first, 1));
+    const QString noRoom = QStringLiteral(
+        "WARNING: No room for the saves of \"SMALL\" in the 4 SRAM banks of the cart: share "
+        "games or remove some to flash the list.");
+    EXPECT_EQ(warnings(), QStringList{noRoom});
+    EXPECT_EQ(list.saveLoss(6), SaveLoss::NoRoom);
+    EXPECT_EQ(
+        list.saveLossText(6),
+        QString(noRoom).replace(QStringLiteral("\"SMALL\""), QStringLiteral("this game")).mid(9));
+    EXPECT_EQ(list.saveLossText(1), QString());
+    EXPECT_EQ(hooks.lastDisplay.ramColour, LabelColour::Red);
+
+    // What changes the layout without an add marks rows but logs nothing.
+    list.setSelectedRow(2);
+    list.ToggleShareInList();
+    list.MoveEntry(1, 6);
+    list.setDetectedCartSize(16);
+    list.RefreshSpaceDisplay();
+    EXPECT_EQ(warnings(), QStringList{});
+    EXPECT_EQ(list.saveLoss(6), SaveLoss::None);
+    EXPECT_EQ(list.sramLayout().count(SaveLoss::NoArea), 1);
+}
+
 }  // namespace
 }  // namespace talvik::multirom::test

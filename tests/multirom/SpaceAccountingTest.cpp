@@ -79,17 +79,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<AccountingCase>& info) { return info.param.name; });
 
 TEST(Accounting, SramLabel) {
-    SpaceInputs in = Inputs(kMenu, CartSize::Mbit64);
-    in.sramBanks = 16;
-    SpaceDisplay d = ComputeSpaceDisplay(in);
-    EXPECT_EQ(d.ramText, QStringLiteral("RAM: 1024 kbit SRAM used."));
-    EXPECT_EQ(d.ramColour, LabelColour::WindowText);
-    in.sramBanks = 17;
-    d = ComputeSpaceDisplay(in);
-    EXPECT_EQ(d.ramText, QStringLiteral("RAM: 1088 kbit SRAM used. 64 kbit too much"));
-    EXPECT_EQ(d.ramColour, LabelColour::Red);
-    in.sramBanks = 0;
-    EXPECT_EQ(ComputeSpaceDisplay(in).ramText, QStringLiteral("RAM: 0 kbit SRAM used."));
+    struct Case {
+        int banksUsed;
+        int cartBanks;
+        int lostSaves;
+        const char* text;
+        LabelColour colour;
+        bool toolTip;
+    };
+    const Case cases[] = {
+        {16, 16, 0, "RAM: 1024 kbit SRAM used.", LabelColour::WindowText, false},
+        {17, 16, 0, "RAM: 1088 kbit SRAM used. 64 kbit too much", LabelColour::Red, false},
+        {0, 16, 0, "RAM: 0 kbit SRAM used.", LabelColour::WindowText, false},
+        {4, 4, 0, "RAM: 256 kbit SRAM used.", LabelColour::WindowText, false},
+        {5, 4, 0, "RAM: 320 kbit SRAM used. 64 kbit too much", LabelColour::Red, false},
+        {2, 16, 1, "RAM: 128 kbit SRAM used. 1 save lost.", LabelColour::WindowText, true},
+        {2, 4, 3, "RAM: 128 kbit SRAM used. 3 saves lost.", LabelColour::WindowText, true},
+        // Too much already says the list cannot go on the cart; the tooltip says the rest.
+        {17, 16, 2, "RAM: 1088 kbit SRAM used. 64 kbit too much", LabelColour::Red, true},
+    };
+    for (const Case& c : cases) {
+        SpaceInputs in = Inputs(kMenu, CartSize::Mbit64);
+        in.sramBanks = c.banksUsed;
+        in.cartSramBanks = c.cartBanks;
+        in.lostSaves = c.lostSaves;
+        const SpaceDisplay d = ComputeSpaceDisplay(in);
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(d.ramText, QString::fromLatin1(c.text));
+        EXPECT_EQ(d.ramColour, c.colour);
+        EXPECT_EQ(!d.ramToolTip.isEmpty(), c.toolTip);
+        if (c.toolTip) EXPECT_TRUE(d.ramToolTip.contains(QString::number(c.lostSaves)));
+    }
 }
 
 TEST(Accounting, InitialCaptions) {

@@ -3,6 +3,7 @@
 #include "library/LibraryRows.h"
 #include "multirom/ListFileCommands.h"
 #include "multirom/ListFileHooks.h"
+#include "multirom/ListFileText.h"
 #include "multirom/TmrList.h"
 
 #include <QFile>
@@ -173,6 +174,36 @@ TEST_F(TmrFiles, AFailedSaveKeepsTheOldFileAndSaysSo) {
     EXPECT_TRUE(log.lines().last().endsWith(
         QStringLiteral("IO-Error 3 occured when trying to save MultiROM-list \"list.tmr\"")));
     EXPECT_EQ(readFile(listPath), QByteArray("old list"));
+}
+
+TEST_F(TmrFiles, TheListIsNeverSavedOverOneOfItsGames) {
+    const QString game = entries.cell(2, Column::File);
+    const QString linked = dir.filePath(QStringLiteral("game.tmr"));
+    ASSERT_TRUE(QFile::link(game, linked));
+    const QByteArray rom = readFile(game);
+    for (const QString& path : {game, linked}) {
+        EXPECT_FALSE(SaveTmrListTo(path, entries, patches, log));
+        EXPECT_TRUE(log.lines().last().endsWith(
+            QStringLiteral("ERROR: MultiROM-list not saved: \"") + path +
+            QStringLiteral("\" is the ROM file of a game in the list.")))
+            << log.lines().last().toStdString();
+        EXPECT_EQ(readFile(game), rom);
+    }
+}
+
+// A list file is read with a bound: no list is that long, and a device is never read at all.
+TEST_F(TmrFiles, WhatIsNoListFileIsRefusedWithoutReadingItWhole) {
+    const QString huge = dir.filePath(QStringLiteral("huge.tmr"));
+    QByteArray text = "TALVIK v1.0 MultiROM-List\r\n!!! Do not modify !!!\r\n0\r\n";
+    text += QByteArray(kMaxListFileBytes, '\n');
+    writeFile(huge, text);
+    EXPECT_EQ(LoadTmrList(huge, list, timer), TmrLoad::IoError);
+    EXPECT_EQ(entries.count(), 0);
+    EXPECT_TRUE(log.lines().last().endsWith(
+        QStringLiteral("IO-Error 100 occured while trying to load MultiROM-list \"huge.tmr\" "
+                       "(it is larger than 8 MB)")))
+        << log.lines().last().toStdString();
+    EXPECT_EQ(timer.starts, 1);
 }
 
 TEST_F(TmrFiles, MoreThan4096EntriesLoadTheFirst4096WithAWarning) {

@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -66,6 +67,56 @@ TEST_F(PatchingCli, IpsApplyRefusesWhatWouldLoseOrFakeData) {
     EXPECT_EQ(readFile(path("rom.gb")), m_rom);
 
     EXPECT_EQ(runCli({"ips", "apply", path("rom.gb"), path("p.ips")}).exitCode, 2);
+}
+
+// OUT never names an input, not through a symbolic link and not through a hard link either; the
+// patch itself used to be overwritten with the patched ROM.
+TEST_F(PatchingCli, ApplyNeverWritesOverItsInputs) {
+    writeFile(path("p.ips"), ipsHeader() + ipsRecord(0, "X") + ipsEnd());
+    const QByteArray patch = readFile(path("p.ips"));
+    ASSERT_TRUE(QFile::link(path("rom.gb"), path("rom-link.gb")));
+    ASSERT_EQ(::link(QFile::encodeName(path("p.ips")).constData(),
+                     QFile::encodeName(path("p-hard.ips")).constData()),
+              0);
+    ASSERT_EQ(::link(QFile::encodeName(path("rom.gb")).constData(),
+                     QFile::encodeName(path("rom-hard.gb")).constData()),
+              0);
+    const QStringList cases[] = {
+        {"ips", "apply", path("rom.gb"), path("p.ips"), "-o", path("p.ips")},
+        {"ips", "apply", path("rom.gb"), path("p.ips"), "-o", path("rom-link.gb")},
+        {"ips", "apply", path("rom.gb"), path("p.ips"), "-o", path("p-hard.ips")},
+        {"gg", "apply", path("rom.gb"), "3E8-4AF", "-o", path("rom-hard.gb")},
+        {"gg", "apply", path("rom.gb"), "3E8-4AF", "-o", path("rom-link.gb")},
+    };
+    for (const QStringList& args : cases) {
+        const CliRun run = runCli(args);
+        EXPECT_EQ(run.exitCode, 2) << qPrintable(args.join(' ')) << "\n" << run.err.constData();
+        EXPECT_TRUE(run.errText().contains("itself")) << run.err.constData();
+        EXPECT_EQ(readFile(path("rom.gb")), m_rom);
+        EXPECT_EQ(readFile(path("p.ips")), patch);
+    }
+}
+
+// Endless or special inputs are refused at once, never read whole or waited on.
+TEST_F(PatchingCli, ApplyRefusesInputsThatAreNoFiles) {
+    writeFile(path("p.ips"), ipsHeader() + ipsRecord(0, "X") + ipsEnd());
+    const struct {
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {{"ips", "apply", "/dev/zero", path("p.ips"), "-o", path("out.gb")},
+         "can't read /dev/zero: it is not a plain file"},
+        {{"ips", "apply", path("rom.gb"), "/dev/zero", "-o", path("out.gb")},
+         "WARNING: IPS-file zero can't be opened: it is not a plain file"},
+        {{"gg", "apply", "/dev/zero", "3E8-4AF", "-o", path("out.gb")},
+         "can't read /dev/zero: it is not a plain file"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = talvik::test::runTalvikCli(c.args, 10000);
+        EXPECT_EQ(run.exitCode, 1) << qPrintable(c.args.join(' '));
+        EXPECT_TRUE(run.errText().contains(QString::fromLatin1(c.message))) << run.err.constData();
+        EXPECT_FALSE(QFileInfo::exists(path("out.gb")));
+    }
 }
 
 // "-o OUT" may stand anywhere; without it, or without the file after it, nothing is written.

@@ -1,4 +1,3 @@
-#include "app/AtomicFile.h"
 #include "link/SimLink.h"
 #include "support/TestSupport.h"
 
@@ -46,6 +45,9 @@ struct Fault {
     std::string name;
     std::function<void(SimLink&, std::uint64_t accesses)> arm;
 };
+
+// The MultiROM job's image build fails when this is set.
+bool g_buildFails = false;
 
 std::vector<Fault> faultsFor(CartKind kind, Job job) {
     // A 4 MBit page that never settles costs 2^27 status reads before it is given up; a smaller
@@ -95,14 +97,13 @@ std::vector<Fault> faultsFor(CartKind kind, Job job) {
                           }});
     }
     if (job == Job::MultiRom)
-        faults.push_back(
-            {"image write cut short", [](SimLink&, auto) { injectAtomicWriteFailure(0, 1000); }});
+        faults.push_back({"image cannot be built", [](SimLink&, auto) { g_buildFails = true; }});
     return faults;
 }
 
 class FlashFaultSweep : public ::testing::TestWithParam<Setup> {
 protected:
-    void TearDown() override { injectAtomicWriteFailure(-1, 0); }
+    void TearDown() override { g_buildFails = false; }
 
     QByteArray image() const {
         talvik::test::RomSpec shape;
@@ -130,10 +131,12 @@ protected:
         MultiRomJobInput input;
         input.listEmpty = false;
         input.romFits = true;
-        input.buildImage = [this](const QString& path) {
-            return writeFileAtomically(path, image(), nullptr);
+        input.buildImage = [this](QByteArray& built) {
+            if (g_buildFails) return false;
+            built = image();
+            return true;
         };
-        return s.job.flashMultiRom(m_dir.path(), input);
+        return s.job.flashMultiRom(input);
     }
     QTemporaryDir m_dir;
 };
@@ -159,7 +162,7 @@ TEST_P(FlashFaultSweep, EveryFaultEndsTheJobCleanlyAndSaysWhatFailed) {
             fault.arm(*s, accesses);
             ++g_injected;
             const FlashOutcome outcome = run(*s, job);
-            injectAtomicWriteFailure(-1, 0);
+            g_buildFails = false;
             const QStringList lines = s->messagesLogged();
             const bool clean = outcome != FlashOutcome::Flashed && !s->link.flashRunning() &&
                                !s->link.scanRunning() && s->app.pollingAllowed &&
@@ -174,8 +177,6 @@ TEST_P(FlashFaultSweep, EveryFaultEndsTheJobCleanlyAndSaysWhatFailed) {
             // The scan tick after the job finds whatever the fault left without trouble.
             s->link.scanTick();
             EXPECT_FALSE(s->link.scanRunning());
-            EXPECT_FALSE(QFileInfo::exists(FlashJob::multiRomImagePath(m_dir.path())))
-                << "the temporary image outlived the job";
         }
     }
 }

@@ -42,7 +42,8 @@ TEST_F(SramWriterFaults, SaveCutShortKeepsThePreviousSaveFile) {
         injectAtomicWriteFailure(0, accepted);
         EXPECT_EQ(bench.save(2, file), TransferOutcome::FileError);
         EXPECT_EQ(snapshotChanges(before, snapshotDir(bench.home.path())), QString());
-        EXPECT_EQ(lastStatus(), QStringLiteral("IO-Error %1").arg(ENOSPC));
+        EXPECT_EQ(lastStatus(), QStringLiteral("IO-Error %1 (\"game.sav\": ").arg(ENOSPC) +
+                                    qt_error_string(ENOSPC) + QLatin1Char(')'));
         EXPECT_TRUE(bench.app.pollingAllowed);
     }
     EXPECT_TRUE(readFile(file) == previous);

@@ -23,6 +23,13 @@ void SramBench::insert(sim::CartKind kind, const QByteArray& rom, const QByteArr
     log.clear();
 }
 
+void SramBench::swap(sim::CartKind kind, const QByteArray& rom, const QByteArray& sram) {
+    device.takeCartridge();
+    device.insertCartridge(
+        std::make_unique<sim::SimCartridge>(kind, std::vector<std::uint8_t>(rom.begin(), rom.end()),
+                                            std::vector<std::uint8_t>(sram.begin(), sram.end())));
+}
+
 QByteArray SramBench::sram(int from, int length) {
     const auto& bytes = cart().sram();
     return QByteArray(reinterpret_cast<const char*>(bytes.data()) + from, length);

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,11 +38,14 @@ public:
     std::deque<std::optional<QString>> answers;
     std::vector<FileDialogRequest> requests;
     QStringList kinds;
+    // What the user does while a dialog is open.
+    std::function<void()> whileOpen;
 
 private:
     std::optional<QString> answer(const FileDialogRequest& request, const QString& kind) {
         requests.push_back(request);
         kinds << kind;
+        if (whileOpen) whileOpen();
         if (answers.empty()) return std::nullopt;
         auto next = answers.front();
         answers.pop_front();
@@ -70,6 +74,8 @@ struct SramBench {
 
     // Puts the cartridge in and lets one scan tick find it.
     void insert(sim::CartKind kind, const QByteArray& rom, const QByteArray& sram = {});
+    // Takes the cartridge out and puts another in, with no scan tick in between.
+    void swap(sim::CartKind kind, const QByteArray& rom, const QByteArray& sram = {});
     sim::SimCartridge& cart() { return device.cartridge(); }
     QByteArray sram(int from, int length);
 

@@ -1,10 +1,14 @@
 #include "SramBench.h"
+#include "sram/CartIdentity.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <cerrno>
+#include <functional>
 
 using namespace talvik;
 using namespace talvik::sram;
@@ -254,9 +258,48 @@ TEST_F(Transfers, UnwritableFileIsAnIoErrorWithoutSuccess) {
     insertMenu();
     const QString file = bench.path("missing/dir/out.sav");
     EXPECT_EQ(bench.save(4, file), TransferOutcome::FileError);
-    EXPECT_TRUE(QRegularExpression("^IO-Error [1-9]\\d*$").match(bench.status().last()).hasMatch())
-        << bench.status().last().toStdString();
+    EXPECT_EQ(bench.status().last(), QStringLiteral("IO-Error %1 (\"out.sav\": ").arg(ENOENT) +
+                                         qt_error_string(ENOENT) + QLatin1Char(')'));
     EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(successLogged());
+    EXPECT_TRUE(bench.app.pollingAllowed);
+}
+
+// What is not a save file is refused before the cartridge is touched, with a number that is
+// not 0 and the reason: a folder, a FIFO or a device is never opened as one, and a file larger
+// than any cartridge's SRAM is not read whole.
+TEST_F(Transfers, WhatIsNoSaveFileIsAnIoErrorThatSaysWhy) {
+    insertMenu();
+    const QString folder = bench.path("saves");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString fifo = bench.path("pipe.sav");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = bench.path("huge.sav");
+    writeFile(huge, QByteArray(kAll + 1, 'H'));
+    struct Case {
+        bool save;
+        QString path;
+        QString status;
+    };
+    const Case cases[] = {
+        {true, folder, QStringLiteral("IO-Error %1 (\"saves\": it is a folder)").arg(EISDIR)},
+        {false, folder, QStringLiteral("IO-Error %1 (\"saves\": it is a folder)").arg(EISDIR)},
+        {false, fifo,
+         QStringLiteral("IO-Error %1 (\"pipe.sav\": it is not a plain file)").arg(EINVAL)},
+        {false, QStringLiteral("/dev/zero"),
+         QStringLiteral("IO-Error %1 (\"zero\": it is not a plain file)").arg(EINVAL)},
+        {false, huge,
+         QStringLiteral("IO-Error %1 (\"huge.sav\": it is larger than 128 KB)").arg(EFBIG)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const TransferOutcome outcome = c.save ? bench.save(4, c.path) : bench.load(4, c.path);
+        EXPECT_EQ(outcome, TransferOutcome::FileError);
+        EXPECT_EQ(bench.status().last(), c.status);
+        EXPECT_TRUE(bench.sram(0, kAll) == original);
+        EXPECT_TRUE(bench.backups().isEmpty());
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+    }
     EXPECT_FALSE(successLogged());
     EXPECT_TRUE(bench.app.pollingAllowed);
 }
@@ -297,4 +340,140 @@ TEST_F(Transfers, ReanalyseDuringATransferWaitsForIt) {
         << "no analysis in between";
     EXPECT_EQ(bench.pollingAllowedWhileWorking, 0);
     EXPECT_TRUE(bench.app.pollingAllowed);
+}
+
+// After a swap the rows describe the cartridge that left: nothing may be read or written by
+// them, whether the swap came before the click or while the file dialog was open.
+TEST_F(Transfers, SwappedCartIsAnalysedAgainInsteadOfTransferred) {
+    const QByteArray otherTable =
+        table({menuEntry("OTHER AT 5", 0x80, 0x05), menuEntry("OTHER AT 12", 0x80, 0x3C)});
+    struct Swap {
+        const char* name;
+        std::function<void(SramBench&)> swap;
+        const char* analysed;  // the new analysis's first status line
+    };
+    const std::vector<Swap> swaps = {
+        {"another MultiROM",
+         [&](SramBench& b) { b.swap(CartKind::Flash16M, menuImage(otherTable), original); },
+         "TALVIK - cart found."},
+        {"a single game",
+         [&](SramBench& b) { b.swap(CartKind::Flash16M, game("OTHER GAME", 2), original); },
+         "Cart \"OTHER GAME\" found."},
+        {"a pack",
+         [&](SramBench& b) {
+             b.swap(CartKind::Flash16M, packImage({game("PACKED", 2)}), original);
+         },
+         "GBPACK - cart found."},
+        {"nothing", [](SramBench& b) { b.device.takeCartridge(); }, "No Cart found"},
+    };
+    const QString refusal = QStringLiteral(
+        "ERROR: The cart was changed after it was analysed. Nothing transferred; select the "
+        "game again.");
+    ASSERT_EQ(IdentityOfBank0(library::DecodeHeader(menuImage(otherTable).left(0x150))),
+              IdentityOfBank0(library::DecodeHeader(menuImage(table({})).left(0x150))))
+        << "every MultiROM starts with the same bank 0";
+
+    for (const Swap& s : swaps) {
+        for (const bool whileDialogOpen : {false, true}) {
+            for (const bool toFile : {true, false}) {
+                SCOPED_TRACE(std::string(s.name) + (whileDialogOpen ? ", dialog open" : "") +
+                             (toFile ? ", save" : ", load"));
+                SramBench b;
+                b.insert(CartKind::Flash16M, menuImage(table({menuEntry("MINE AT 5", 0x80, 0x05)})),
+                         original);
+                b.analyse();
+                const QString file = b.path("file.sav");
+                if (!toFile) writeFile(file, QByteArray(8192, 'F'));
+                if (whileDialogOpen)
+                    b.dialogs.whileOpen = [&] { s.swap(b); };
+                else
+                    s.swap(b);
+
+                const TransferOutcome outcome = toFile ? b.save(1, file) : b.load(1, file);
+                EXPECT_EQ(outcome, TransferOutcome::CartChanged);
+                EXPECT_EQ(b.dialogs.requests.size(), whileDialogOpen ? 1u : 0u);
+                EXPECT_EQ(b.status().last(), refusal);
+                EXPECT_EQ(b.status().first(), QString::fromLatin1(s.analysed));
+                if (toFile) EXPECT_FALSE(QFile::exists(file));
+                if (!toFile && b.device.cartridge().kind() != CartKind::None)
+                    EXPECT_TRUE(b.sram(0, kAll) == original) << "no bank written";
+                EXPECT_TRUE(b.backups().isEmpty());
+                EXPECT_TRUE(b.app.pollingAllowed);
+                EXPECT_EQ(b.pollingAllowedWhileWorking, 0);
+            }
+        }
+    }
+}
+
+TEST_F(Transfers, SameCartPutBackAndPacksOfOtherGames) {
+    insertMenu();
+    bench.swap(CartKind::Flash16M,
+               QByteArray(menuImage(table(
+                   {menuEntry("SHARED AT 12", 0x80, 0x3C), menuEntry("SHARED AT 13", 0x80, 0x3D),
+                    menuEntry("OWN AT 15", 0x80, 0x0F), menuEntry("OWN AT 2", 0x80, 0x02)}))),
+               original);
+    EXPECT_EQ(bench.save(3, bench.path("same.sav")), TransferOutcome::Transferred)
+        << "the same cartridge put back is no swap";
+
+    SramBench packs;
+    const QByteArray first = packImage({game("ONE", 2), game("TWO", 3)});
+    packs.insert(CartKind::Flash16M, first, original);
+    packs.analyse();
+    packs.swap(CartKind::Flash16M, packImage({game("ONE", 2), game("THREE", 3)}), original);
+    EXPECT_EQ(packs.save(2, packs.path("pack.sav")), TransferOutcome::CartChanged)
+        << "the pack tool's menu is the same on every pack";
+    EXPECT_EQ(packs.manager.grid().row(2).name.trimmed(), QStringLiteral("THREE"));
+    EXPECT_EQ(packs.save(2, packs.path("pack.sav")), TransferOutcome::Transferred);
+}
+
+// Whatever becomes of a transfer, the cartridge's RAM is left disabled, so a pulled or powered
+// down cartridge takes no stray write into its saves.
+TEST_F(Transfers, CartRamIsDisabledAfterEveryTransfer) {
+    struct Case {
+        const char* name;
+        std::function<TransferOutcome(SramBench&)> run;
+        TransferOutcome outcome;
+    };
+    const QString in = bench.path("in.sav");
+    writeFile(in, QByteArray(kAll, 'I'));
+    const std::vector<Case> cases = {
+        {"save", [](SramBench& b) { return b.save(1, b.path("out.sav")); },
+         TransferOutcome::Transferred},
+        {"load", [&](SramBench& b) { return b.load(1, in); }, TransferOutcome::Transferred},
+        {"load that does not stick",
+         [&](SramBench& b) {
+             b.cart().faults().sramWritesLost = true;
+             return b.load(3, in);
+         },
+         TransferOutcome::VerifyFailed},
+        {"save to a folder that is not there",
+         [](SramBench& b) { return b.save(4, b.path("none/out.sav")); },
+         TransferOutcome::FileError},
+        {"save beyond the 4 MBit card's banks",
+         [](SramBench& b) {
+             b.insert(CartKind::Flash4M, game("BIG SAVE", 4), sramPattern(kAll));
+             b.analyse();
+             return b.save(1, b.path("big.sav"));
+         },
+         TransferOutcome::LinkRefused},
+        {"load beyond the 4 MBit card's banks",
+         [&](SramBench& b) {
+             b.insert(CartKind::Flash4M, game("BIG SAVE", 4), sramPattern(kAll));
+             b.analyse();
+             return b.load(1, in);
+         },
+         TransferOutcome::LinkRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SramBench b;
+        b.insert(CartKind::Flash16M,
+                 menuImage(table(
+                     {menuEntry("SHARED AT 12", 0x80, 0x3C), menuEntry("OWN AT 15", 0x80, 0x0F),
+                      menuEntry("OWN AT 2", 0x80, 0x02), menuEntry("OWN AT 3", 0x80, 0x03)})),
+                 original);
+        b.analyse();
+        EXPECT_EQ(c.run(b), c.outcome);
+        EXPECT_FALSE(b.cart().ramEnabled());
+    }
 }

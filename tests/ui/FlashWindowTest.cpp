@@ -1,5 +1,10 @@
+#include "app/EventPump.h"
+#include "app/Log.h"
+#include "app/TickSource.h"
 #include "link/XChangerLink.h"
 #include "link/sim/CartridgeFolder.h"
+#include "multirom/ImageBuilder.h"
+#include "multirom/ListFileCommands.h"
 #include "multirom/MultiRomList.h"
 #include "support/TestSupport.h"
 #include "tests/support/MessageBoxAnswerer.h"
@@ -79,16 +84,35 @@ class FlashWindowTest final : public QObject {
     }
 
     // Follows a job in the window; the image is copied at the first bank.
-    static void watchJob(ShellSession& session, const QString& imagePath, JobWatch& watch) {
+    // Watches the title and the gauge; the image is the one the builder makes of the list when
+    // the job starts, taken from the core, as the job keeps its own in memory.
+    void watchJob(ShellSession& session, JobWatch& watch) {
         QWidget& window = session.window();
         QObject::connect(&window, &QWidget::windowTitleChanged, &window,
                          [&watch](const QString& title) { watch.titles << title; });
-        QObject::connect(session.window().rightColumn().gauge, &QProgressBar::valueChanged, &window,
-                         [&watch, imagePath](int value) {
-                             watch.gauge << value;
-                             if (watch.image.isEmpty() && QFileInfo::exists(imagePath))
-                                 watch.image = talvik::test::readFile(imagePath);
-                         });
+        QObject::connect(
+            session.window().rightColumn().gauge, &QProgressBar::valueChanged, &window,
+            [this, &session, &watch](int value) {
+                watch.gauge << value;
+                if (!watch.image.isEmpty()) return;
+                talvik::NullEventPump pump;
+                talvik::ManualTickSource ticks;
+                talvik::Log quiet(ticks, pump);
+                talvik::multirom::BuildMultiRomImageInMemory(
+                    {session.multiRomTab().list().entries(),
+                     talvik::multirom::MenuSettingsOf(session.startup().settings()),
+                     m_home->filePath(QStringLiteral("talvikmenu.gbc")), session.patches(), quiet},
+                    watch.image);
+            });
+    }
+
+    // A link under the name the image once had in the temporary folder, to a file of someone
+    // else's: the job must neither follow it nor be stopped by it.
+    QString plantLink(const QString& folder) {
+        const QString victim = m_home->filePath(QStringLiteral("victim.dat"));
+        talvik::test::writeFile(victim, "someone else's file");
+        QFile::link(victim, folder + QStringLiteral("/talvik.gbc"));
+        return victim;
     }
 
     // The virtual cartridge's flash as `talvik-cli read` gives it.
@@ -156,9 +180,9 @@ private Q_SLOTS:
                 qputenv("TMPDIR", QFile::encodeName(systemLike));
             }
             const QString imageDir = ownTempDir ? tempDir() : QDir::tempPath();
-            const QString imagePath = imageDir + QStringLiteral("/talvik.gbc");
+            const QString victim = plantLink(imageDir);
             QVERIFY(addGames(*session, paths));
-            watchJob(*session, imagePath, watch);
+            watchJob(*session, watch);
             talvik::test::MessageBoxAnswerer boxes(QMessageBox::Ok, Repeat::Every);
 
             const QString restingTitle = session->window().windowTitle();
@@ -169,7 +193,10 @@ private Q_SLOTS:
                 logged(*session).contains(QStringLiteral("MultiROM flashed OK")),
                 qPrintable(logged(*session).join('\n')), 30000);
             QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('\n')));
-            QVERIFY(!QFileInfo::exists(imagePath));
+            QCOMPARE(talvik::test::readFile(victim), QByteArray("someone else's file"));
+            QCOMPARE(
+                QDir(imageDir).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                QStringList{QStringLiteral("talvik.gbc")});
             QVERIFY(!QFileInfo::exists(QStringLiteral("c:\\talvik.gbc")));
 
             const QRegularExpression flashing(
@@ -225,7 +252,7 @@ private Q_SLOTS:
             session->startup().settings().TempDir = tempDir();
             QVERIFY(addGames(*session, {talvik::test::sharedRom("aevilia.gbc"),
                                         talvik::test::sharedRom("back-to-color.gbc")}));
-            watchJob(*session, tempDir() + QStringLiteral("/talvik.gbc"), watch);
+            watchJob(*session, watch);
             const QString restingTitle = session->window().windowTitle();
             // The keys go in while bank 3 (gauge position 4) is being written.
             QObject::connect(

@@ -78,7 +78,7 @@ bool logEndsWith(const talvik::Log& log, const QString& text) {
 }  // namespace
 
 // A user's way through the MultiROM tab of the real window, over a throwaway home and a
-// simulated 4 MBit cartridge: fill the list from the library grid, watch the accounting, share
+// simulated 16 MBit cartridge: fill the list from the library grid, watch the accounting, share
 // SRAM, save the list and the image, and get the list back at the next start.
 class MultiRomWalkThroughTest final : public QObject {
     Q_OBJECT
@@ -91,7 +91,7 @@ class MultiRomWalkThroughTest final : public QObject {
 
     // Waits until the accounting measures against the simulated cartridge.
     static bool cartridgeSeen(ShellSession& session) {
-        return session.multiRomTab().list().spaceDisplay().cartSizeMbit == 4 &&
+        return session.multiRomTab().list().spaceDisplay().cartSizeMbit == 16 &&
                session.window().lowerTabs().spaceLabel->text().contains(QLatin1String("MBit"));
     }
 
@@ -160,14 +160,14 @@ private Q_SLOTS:
             quint8 ram;
         };
         const Game games[] = {{"ALPHA", 1, 2}, {"BRAVO", 2, 3}, {"CHARLIE", 2, 3},
-                              {"DELTA", 2, 3}, {"ECHO", 4, 3},  {"FOXTROT", 6, 0}};
+                              {"DELTA", 2, 3}, {"ECHO", 4, 3},  {"FOXTROT", 54, 0}};
         quint8 seed = 1;
         for (const Game& game : games)
             m_files << t::writeGameRom(m_games, QString::fromLatin1(game.title), game.units,
                                        game.ram, seed++);
         QVERIFY(QDir().mkpath(cartDir()));
         QString error;
-        QVERIFY2(talvik::sim::CartridgeFolder(cartDir()).create(talvik::sim::CartKind::Flash4M, {},
+        QVERIFY2(talvik::sim::CartridgeFolder(cartDir()).create(talvik::sim::CartKind::Flash16M, {},
                                                                 {}, &error),
                  qPrintable(error));
     }
@@ -194,9 +194,9 @@ private Q_SLOTS:
             QCOMPARE(grid->model()->rowCount(), 5);
             QCOMPARE(lower.gameCounter->value(), 5);
             QCOMPARE(session.window().compactStrip().gameCounter->value(), 5);
-            checkAccounting(session, QStringLiteral("ROM: 3 Mbit used.1 MBit free."), false,
+            checkAccounting(session, QStringLiteral("ROM: 3 Mbit used.13 MBit free."), false,
                             QStringLiteral("RAM: 1088 kbit SRAM used. 64 kbit too much"), true);
-            checkGauge(session, 75, QColor(128, 128, 0), QColor(0, 128, 0));
+            checkGauge(session, 18, QColor(128, 128, 0), QColor(0, 128, 0));
 
             // "Share" for ECHO: the warning comes up over the window and locks it.
             auto* warning = shareWarning(session);
@@ -220,7 +220,7 @@ private Q_SLOTS:
             QVERIFY(!lower.loadList->isEnabled());
             QVERIFY(!lower.buildImage->isEnabled());
             // ECHO's four banks moved into the common area; ALPHA's bank is still its own.
-            checkAccounting(session, QStringLiteral("ROM: 3 Mbit used.1 MBit free."), false,
+            checkAccounting(session, QStringLiteral("ROM: 3 Mbit used.13 MBit free."), false,
                             QStringLiteral("RAM: 1088 kbit SRAM used. 64 kbit too much"), true);
             warning->okButton()->click();
             QVERIFY(!warning->isVisible());
@@ -232,12 +232,12 @@ private Q_SLOTS:
             warning->showAgain()->setChecked(false);
             warning->okButton()->click();
             QVERIFY(!session.startup().settings().ShareWarning);
-            checkAccounting(session, QStringLiteral("ROM: 3 Mbit used.1 MBit free."), false,
+            checkAccounting(session, QStringLiteral("ROM: 3 Mbit used.13 MBit free."), false,
                             QStringLiteral("RAM: 1024 kbit SRAM used."), false);
             toggleShare(session, 2);
             QCOMPARE(entries.cell(2, Column::Share), QStringLiteral("Yes"));
             QVERIFY(!warning->isVisible());
-            checkAccounting(session, QStringLiteral("ROM: 3 Mbit used.1 MBit free."), false,
+            checkAccounting(session, QStringLiteral("ROM: 3 Mbit used.13 MBit free."), false,
                             QStringLiteral("RAM: 768 kbit SRAM used."), false);
             toggleShare(session, 2);
             QCOMPARE(entries.cell(2, Column::Share), QStringLiteral("No"));
@@ -246,8 +246,8 @@ private Q_SLOTS:
             dragFromLibrary(session, {5}, t::cellCentre(grid, 1, 0));
             QCOMPARE(t::titlesOf(entries),
                      QStringList({"ALPHA", "BRAVO", "FOXTROT", "CHARLIE", "DELTA", "ECHO"}));
-            checkAccounting(session, QStringLiteral("ROM: 4.5 Mbit used. 0.5 MBit too much."), true,
-                            QStringLiteral("RAM: 1024 kbit SRAM used."), false);
+            checkAccounting(session, QStringLiteral("ROM: 16.5 Mbit used. 0.5 MBit too much."),
+                            true, QStringLiteral("RAM: 1024 kbit SRAM used."), false);
             checkGauge(session, 100, QColor(255, 0, 0), QColor(128, 0, 0));
             QVERIFY(!session.multiRomTab().list().RomFits());
 
@@ -285,11 +285,11 @@ private Q_SLOTS:
             QCOMPARE(image, t::readFile(corePath));
 
             // The table as the list and its shares lay it out.
-            QCOMPARE(image.size(), 18 * kUnit);
+            QCOMPARE(image.size(), 66 * kUnit);
             QCOMPARE(image.left(0x20), menuFixture().left(0x20));
             QCOMPARE(image.mid(0x30, 6), QByteArray("TALVIK"));
             QCOMPARE(static_cast<quint8>(image.at(0x4000)), 6);
-            const int startUnits[] = {1, 2, 4, 10, 12, 14};
+            const int startUnits[] = {1, 2, 4, 58, 60, 62};
             const quint8 sramFlags[] = {0x80, 0x80, 0x00, 0x80, 0x80, 0x80};
             const quint8 sramBanks[] = {12, 0x30, 0, 0x34, 0x38, 0x3C};
             for (int k = 0; k < 6; ++k) {
@@ -297,17 +297,17 @@ private Q_SLOTS:
                 QCOMPARE(entryByte(image, k, 0x13), sramFlags[k]);
                 if (sramFlags[k]) QCOMPARE(entryByte(image, k, 0x15), sramBanks[k]);
             }
-            QCOMPARE(image.mid(4 * kUnit, 6 * kUnit), t::readFile(m_files[5]));
-            QCOMPARE(image.mid(14 * kUnit, 4 * kUnit), t::readFile(m_files[4]));
+            QCOMPARE(image.mid(4 * kUnit, 54 * kUnit), t::readFile(m_files[5]));
+            QCOMPARE(image.mid(62 * kUnit, 4 * kUnit), t::readFile(m_files[4]));
 
             // Delete on FOXTROT: the list fits again.
             grid->setCurrentIndex(grid->model()->index(2, 0));
             QTest::keyClick(grid, Qt::Key_Delete);
             QCOMPARE(t::titlesOf(entries),
                      QStringList({"ALPHA", "BRAVO", "CHARLIE", "DELTA", "ECHO"}));
-            checkAccounting(session, QStringLiteral("ROM: 3 Mbit used.1 MBit free."), false,
+            checkAccounting(session, QStringLiteral("ROM: 3 Mbit used.13 MBit free."), false,
                             QStringLiteral("RAM: 1024 kbit SRAM used."), false);
-            checkGauge(session, 75, QColor(128, 128, 0), QColor(0, 128, 0));
+            checkGauge(session, 18, QColor(128, 128, 0), QColor(0, 128, 0));
             session.window().close();
         }
 
@@ -337,7 +337,7 @@ private Q_SLOTS:
         QCOMPARE(session.window().lowerTabs().multiRomGrid->model()->rowCount(), 6);
         QCOMPARE(session.window().lowerTabs().gameCounter->value(), 6);
         // No cartridge this time: the ROM text stops after "used.".
-        checkAccounting(session, QStringLiteral("ROM: 4.5 Mbit used."), false,
+        checkAccounting(session, QStringLiteral("ROM: 16.5 Mbit used."), false,
                         QStringLiteral("RAM: 1024 kbit SRAM used."), false);
     }
 };

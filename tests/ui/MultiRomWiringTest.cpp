@@ -241,15 +241,34 @@ private Q_SLOTS:
         QLabel* ram = strip ? compact.sramLabel : lower.sramLabel;
         QTRY_VERIFY(rom->isVisible());
         QCoreApplication::processEvents();
-        for (QLabel* label : {rom, ram})
-            QVERIFY2(label->width() >= label->sizeHint().width() &&
-                         label->height() >= label->sizeHint().height(),
-                     qPrintable(label->text()));
+        const auto labelsFit = [&] {
+            QCoreApplication::processEvents();
+            for (QLabel* label : {rom, ram})
+                if (label->width() < label->sizeHint().width() ||
+                    label->height() < label->sizeHint().height())
+                    return false;
+            return true;
+        };
+        QVERIFY2(labelsFit(), qPrintable(ram->text()));
         QVERIFY(rom->geometry().bottom() < ram->geometry().top());
         if (strip) {
             QVERIFY(compact.spaceGauge->width() >= 60);
             QVERIFY(compact.spaceGauge->geometry().right() < rom->geometry().left());
         }
+
+        // The longest text of saves that will be lost: all sixteen banks in use on a 64 MBit
+        // card, and twelve games of 1024 kbit from the library.
+        list.setDetectedCartSize(64);
+        list.setSelectedRow(1);
+        list.RemoveSelectedEntry();
+        for (int i = 0; i < 12; ++i) {
+            t::addLibraryFile(session.library().rows,
+                              t::writeGameRom(m_home->path(), QStringLiteral("HUGE%1").arg(i), 1, 4,
+                                              quint8(60 + i)));
+            QVERIFY(list.AddFromLibrary(session.library().rows.count(), true));
+        }
+        QCOMPARE(ram->text(), QStringLiteral("RAM: 1024 kbit SRAM used. 12 saves lost."));
+        QVERIFY2(labelsFit(), qPrintable(ram->text()));
     }
 };
 

@@ -1,6 +1,9 @@
 #include "app/IniSettingsStore.h"
 #include "app/SettingsFile.h"
+#include "link/XChangerLink.h"
+#include "multirom/MultiRomList.h"
 #include "ui/MainWindow.h"
+#include "ui/MultiRomTab.h"
 #include "ui/ShellSession.h"
 #include "ui/SplashWindow.h"
 
@@ -141,6 +144,48 @@ private Q_SLOTS:
         QVERIFY(talvik::test::logMessages(session.log().lines())
                     .contains(QStringLiteral("WARNING: ") + text));
         session.window().close();
+    }
+
+    // The start makes the program folder the working folder; a list, a simulator folder, a
+    // trace file and a log file named relative to the folder the user started in are still
+    // taken from there.
+    void argumentsNamedRelativelyAreTakenWhereTheUserStarted() {
+        const QString start = m_home->filePath(QStringLiteral("start"));
+        QVERIFY(QDir().mkpath(start));
+        // The list takes any file that exists.
+        const QByteArray rom(32768, '\0');
+        const QString game = start + QStringLiteral("/game.gb");
+        QFile gameFile(game);
+        QVERIFY(gameFile.open(QIODevice::WriteOnly) && gameFile.write(rom) == rom.size());
+        gameFile.close();
+        QFile list(start + QStringLiteral("/list.tmr"));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("TALVIK v1.0 MultiROM-List\r\n!!! Do not modify !!!\r\n1\r\nGAME\r\n" +
+                   game.toUtf8() +
+                   "\r\n0000\r\n00\r\nNo\r\nNo\r\n0.25\r\n-\r\nNo\r\n32768\r\n0\r\n"
+                   "\r\n\r\n\r\n\r\n");
+        list.close();
+
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(start));
+        {
+            ShellSession session =
+                m_home->session({QStringLiteral("list.tmr"), QStringLiteral("--simulate=vc"),
+                                 QStringLiteral("--trace"), QStringLiteral("t.txt"),
+                                 QStringLiteral("--log-file"), QStringLiteral("run.log")});
+            QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+            QTRY_VERIFY(session.state().ready);
+            QVERIFY(QDir::current().canonicalPath() != QDir(start).canonicalPath());
+            QCOMPARE(session.multiRomTab().list().count(), 1);
+            QTRY_VERIFY(session.xChanger().enabled());
+            session.window().close();
+        }
+        QDir::setCurrent(before);
+        QVERIFY(QFileInfo(start + QStringLiteral("/vc")).isDir());
+        QVERIFY(QFileInfo(start + QStringLiteral("/t.txt")).size() > 0);
+        QVERIFY(QFileInfo(start + QStringLiteral("/run.log")).size() > 0);
+        QVERIFY(!QFileInfo::exists(m_home->filePath(QStringLiteral("vc"))));
+        QVERIFY(!QFileInfo::exists(m_home->filePath(QStringLiteral("t.txt"))));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "ui/library/RomGridModel.h"
 
+#include <QColor>
+
 namespace talvik::libui {
 
 using library::Column;
@@ -23,12 +25,34 @@ int RomGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant RomGridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || role != Qt::DisplayRole) return {};
+    if (!index.isValid()) return {};
+    if (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::ToolTipRole) return {};
     const int row = gridRow(index);
     if (!m_table.isRomRow(row)) return {};
     const std::optional<Column> column = library::columnAtPosition(m_rowOrder, index.column());
     if (!column) return {};
+    const QString warning = m_rowWarning ? m_rowWarning(row) : QString();
+    switch (role) {
+        case Qt::ForegroundRole:
+            return warning.isEmpty() ? QVariant() : QVariant(QColor(255, 0, 0));
+        case Qt::ToolTipRole:
+            return warning.isEmpty() ? QVariant() : QVariant(warning);
+        default:
+            break;
+    }
+    if (*column == Column::Sram && !warning.isEmpty())
+        return QStringLiteral("! ") + m_table.cell(row, *column);
     return m_table.cell(row, *column);
+}
+
+void RomGridModel::setRowWarning(std::function<QString(int gridRow)> warning) {
+    m_rowWarning = std::move(warning);
+    warningsChanged();
+}
+
+void RomGridModel::warningsChanged() {
+    if (m_table.count() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(m_table.count() - 1, library::kColumnCount - 1));
 }
 
 QVariant RomGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -4,6 +4,7 @@
 #include "library/RomTable.h"
 
 #include <QAbstractTableModel>
+#include <functional>
 
 namespace talvik::libui {
 
@@ -31,6 +32,11 @@ public:
     // The row-order table changed: titles and every cell move to their new positions.
     void columnOrderChanged();
 
+    // Rows the core warns of: a non-empty text marks the row (red text, "! " before its SRAM
+    // cell) and is its tooltip. Call warningsChanged() when the texts may have changed.
+    void setRowWarning(std::function<QString(int gridRow)> warning);
+    void warningsChanged();
+
 private:
     void rowsAboutToBeInserted(int first, int last) override;
     void rowsInserted() override;
@@ -42,6 +48,7 @@ private:
 
     library::RomTable& m_table;
     const library::RowOrderTable& m_rowOrder;
+    std::function<QString(int)> m_rowWarning;
 };
 
 }  // namespace talvik::libui

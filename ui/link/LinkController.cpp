@@ -5,8 +5,6 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QStackedWidget>
 #include <algorithm>
@@ -71,11 +69,7 @@ link::FlashOutcome LinkController::flashRomFile(const QString& path) {
 }
 
 link::FlashOutcome LinkController::flashMultiRom() {
-    // The stored folder may be one of another system ("c:\" by default): the image then goes
-    // to this system's temporary folder rather than to a file of that name in the working one.
-    const QString& tempDir = m_settings.TempDir;
-    return m_job.flashMultiRom(QFileInfo(tempDir).isDir() ? tempDir : QDir::tempPath(),
-                               m_multiRomSource ? m_multiRomSource() : link::MultiRomJobInput{});
+    return m_job.flashMultiRom(m_multiRomSource ? m_multiRomSource() : link::MultiRomJobInput{});
 }
 
 void LinkController::stopBackgroundWork() {

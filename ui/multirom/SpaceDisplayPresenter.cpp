@@ -33,6 +33,7 @@ void SpaceDisplayPresenter::show(const multirom::SpaceDisplay& display) {
     for (const AccountingPlace& place : m_places) {
         showLabel(place.romLabel, display.romText, display.romColour);
         showLabel(place.ramLabel, display.ramText, display.ramColour);
+        if (place.ramLabel) place.ramLabel->setToolTip(display.ramToolTip);
         if (place.showCount) place.showCount(display.ledCount);
     }
     if (m_gauge) {

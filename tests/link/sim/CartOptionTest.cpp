@@ -55,6 +55,9 @@ TEST(CartOption, RefusalsSayWhy) {
         {"rom:", "cannot read the ROM file"},
         {"rom:" + dir.filePath("missing.gb"), "cannot read the ROM file"},
         {"rom:" + junk, "not a Game Boy ROM"},
+        // Used to be read until memory ran out.
+        {"rom:/dev/zero", "cannot read the ROM file \"/dev/zero\": it is not a plain file"},
+        {"rom:" + dir.path(), "it is a folder"},
     };
     for (const auto& [text, why] : cases) {
         QString error;
