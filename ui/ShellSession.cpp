@@ -35,9 +35,16 @@
 
 namespace talvik::ui {
 
+namespace {
+// What a user cannot tell from pumping at once, and what a flash job cannot tell from not
+// pumping at all.
+constexpr std::uint32_t kLinkPumpIntervalMs = 10;
+}  // namespace
+
 ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, InstanceGuard& guard,
                            TickSource& ticks)
-    : m_log(ticks, m_pump),
+    : m_linkPump(m_pump, ticks, kLinkPumpIntervalMs),
+      m_log(ticks, m_pump),
       m_linkHooks([this]() -> link::XChangerLink& { return xChanger(); },
                   [this]() -> multirom::MultiRomList& { return m_multiRomTab->list(); }),
       m_menuRomPath(paths.findDataFile(QLatin1String(multirom::kMenuRomFileName))) {
@@ -64,7 +71,7 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
                                                std::move(arguments));
 
     m_linkSession = std::make_unique<link::LinkSession>(m_log, m_state, m_startup->settings(),
-                                                        m_pump);
+                                                        m_linkPump);
     if (linkOptions && linkui::openGuiLink(*m_linkSession, *linkOptions, &linkError)) {
         m_storedPortChoice = linkui::usesStoredPortChoice(*linkOptions);
         m_linkNotice = linkOptions->startNotice;
@@ -75,7 +82,7 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
                         linkError +
                         QStringLiteral(". The ports of the settings are searched instead.");
         m_linkSession = std::make_unique<link::LinkSession>(m_log, m_state,
-                                                            m_startup->settings(), m_pump);
+                                                            m_startup->settings(), m_linkPump);
         m_linkSession->openConfigured(QString(), &linkError);
     }
     m_optionsPort = std::make_unique<link::LinkOptionsPort>(xChanger());
