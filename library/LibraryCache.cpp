@@ -73,15 +73,20 @@ CacheEntry LibraryCache::entryFromRow(const RomTable& library, int row) {
     return entry;
 }
 
-bool appendCachedRow(RomTable& library, const CacheEntry& entry) {
+TableRow cachedRow(const CacheEntry& entry) {
     static_assert(kCellFields == 9);
-    return library.appendRow(
+    return TableRow{
         RowCells{entry[0], entry[1], entry[2], entry[3], entry[4], entry[5], entry[6], entry[7],
                  entry[8]},
         RowListEntry{field(entry, CacheField::BgPalette), field(entry, CacheField::ObjPalette),
                      field(entry, CacheField::WinPalette), QString(),
                      field(entry, CacheField::SizeBytes), field(entry, CacheField::SramKbit),
-                     field(entry, CacheField::Settled)});
+                     field(entry, CacheField::Settled)}};
+}
+
+bool appendCachedRow(RomTable& library, const CacheEntry& entry) {
+    TableRow row = cachedRow(entry);
+    return library.appendRow(std::move(row.cells), row.lists);
 }
 
 QByteArray LibraryCache::serialize(const std::vector<CacheEntry>& entries) {

@@ -80,8 +80,9 @@ private:
     mutable bool m_indexValid = false;
 };
 
-// The library row the scan appends for a cache hit: the cached cells and lists, no marker.
-// False when the library is full.
+// The library row of a cache hit: the cached cells and lists, no marker.
+TableRow cachedRow(const CacheEntry& entry);
+// Appends cachedRow(); false when the library is full.
 bool appendCachedRow(RomTable& library, const CacheEntry& entry);
 
 }  // namespace talvik::library
