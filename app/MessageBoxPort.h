@@ -5,7 +5,8 @@
 namespace talvik {
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// FlashCancel: a "Flash" button that answers Ok, and "Cancel".
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, FlashCancel };
 enum class MessageResult { Ok, Cancel, Yes, No };
 
 // Core code asks the user through this; the GUI shows a QMessageBox, tests script the answers.

@@ -15,6 +15,8 @@ OptionsForm formFromSettings(const Settings& s) {
     f.backup = s.backup;
     f.emuQuotes = s.EmuQuotes;
     f.emuDosName = s.EmuDosName;
+    f.askBeforeFlash = s.AskBeforeFlash;
+    f.keepSaves = s.KeepSaves;
     f.scanMethod =
         s.ScanMethod >= kFirstScanMethod && s.ScanMethod <= kLastScanMethod ? s.ScanMethod : 0;
     f.userPort = s.UserPort;
@@ -39,6 +41,8 @@ void takeOverForm(const OptionsForm& f, Settings& s) {
     s.backup = f.backup;
     s.EmuQuotes = f.emuQuotes;
     s.EmuDosName = f.emuDosName;
+    s.AskBeforeFlash = f.askBeforeFlash;
+    s.KeepSaves = f.keepSaves;
     if (f.scanMethod >= kFirstScanMethod && f.scanMethod <= kLastScanMethod)
         s.ScanMethod = static_cast<std::uint8_t>(f.scanMethod);
     s.UserPort = f.userPort;

@@ -19,6 +19,8 @@ struct OptionsForm {
     bool backup = true;
     bool emuQuotes = true;
     bool emuDosName = false;
+    bool askBeforeFlash = true;
+    bool keepSaves = true;
     int scanMethod = 0;  // the checked radio button, 1 "Auto" .. 5 "No X-Changer"; 0 for none
     QString userPort;
     QString scanInterval;

@@ -29,6 +29,10 @@ struct Settings {
     bool EmuDosName = false;
     QString TempDir = QStringLiteral("c:\\");
     bool NT_support = true;
+    // Before a flash writes over a cartridge that holds anything, the window asks.
+    bool AskBeforeFlash = true;
+    // A flash writes every game's save into the area the new layout gives the same game.
+    bool KeepSaves = true;
 };
 
 // The record's defaults that depend on the machine: the scan method on the NT family and the

@@ -79,6 +79,8 @@ void visitSettings(Settings& s, Visitor&& v) {
     v.boolean("EmuDosName", s.EmuDosName);
     v.string("TempDir", s.TempDir);
     v.boolean("NT_support", s.NT_support);
+    v.boolean("AskBeforeFlash", s.AskBeforeFlash);
+    v.boolean("KeepSaves", s.KeepSaves);
 }
 
 struct LoadVisitor {

@@ -60,6 +60,10 @@ bool appendAnalysedFile(QFile& file, const QString& path, bool strip, DirectAddT
 
 bool AddFileToMultiRom(const QString& path, bool strip, DirectAddTarget& target) {
     if (!QFileInfo(path).isFile() || target.multiRom.count() >= kMultiRomMaxRows) return false;
+    if (LargerThanAnyCartridge(path)) {
+        if (target.tooLarge) target.tooLarge->append(path);
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const bool added = appendAnalysedFile(file, path, strip, target);

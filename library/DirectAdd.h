@@ -4,6 +4,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 namespace talvik::library {
 
@@ -24,11 +25,14 @@ struct DirectAddTarget {
     RomTable& library;
     MultiRomAddHooks* hooks = nullptr;
     QChar decimalSeparator = QLatin1Char('.');
+    // Files refused because they are larger than any cartridge, for the caller to report.
+    QStringList* tooLarge = nullptr;
 };
 
 // The direct path: analyses `path` and appends it to the MultiROM list (stripped when `strip`),
 // marking a library row of the same file. Not a ROM, a duplicate RomKey or a full list: nothing
-// is added and nothing is said. Returns whether a row was added.
+// is added and nothing is said. A file larger than any cartridge is not read at all, and goes
+// to `tooLarge`. Returns whether a row was added.
 bool AddFileToMultiRom(const QString& path, bool strip, DirectAddTarget& target);
 
 }  // namespace talvik::library

@@ -36,6 +36,10 @@ std::optional<std::uint16_t> StripFile(const QString& path, QString* why) {
     return StripBanks(read.bytes.constData(), read.bytes.size());
 }
 
+bool LargerThanAnyCartridge(const QString& path) {
+    return QFileInfo(path).size() > kMaxRomFileBytes;
+}
+
 std::int64_t FileLength(const QString& path) {
     const QFileInfo info(path);
     return info.isFile() ? info.size() : -1;

@@ -19,6 +19,8 @@ std::uint16_t StripBanks(const char* data, std::int64_t length);
 // is no plain file or is larger than kMaxRomFileBytes, so a caller can leave the row as it was
 // instead of recording a size of 0. `why`, when given, gets the reason.
 std::optional<std::uint16_t> StripFile(const QString& path, QString* why = nullptr);
+// What a file has to be refused for before anything reads it: larger than kMaxRomFileBytes.
+bool LargerThanAnyCartridge(const QString& path);
 // -1 when it is no plain file; nothing is opened.
 std::int64_t FileLength(const QString& path);
 

@@ -28,7 +28,15 @@ struct CartPanel {
     // there is nothing to measure yet.
     double bytesPerSecond = -1.0;
     int secondsLeft = -1;
+
+    // The folder of the simulated X-Changer's cartridge; empty for a real X-Changer.
+    QString virtualCartridge;
+    // A flash wrote part of its image and stopped: the cartridge holds no usable layout until a
+    // flash goes through.
+    bool cartIncomplete = false;
 };
+
+inline constexpr const char* kCartIncompleteText = "Cart incomplete: flash it again";
 
 class CartPanelObserver {
 public:

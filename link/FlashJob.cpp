@@ -10,6 +10,7 @@
 #include "link/JobTotals.h"
 #include "link/XChangerLink.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <algorithm>
@@ -111,6 +112,9 @@ FlashOutcome FlashJob::runBanks(const QString& name, const QByteArray& image, st
     log.append(QStringLiteral("Flashing \"") + name + QStringLiteral("\" : ") +
                QString::number(length) + QStringLiteral(" bytes (") + QString::number(banks) +
                QStringLiteral(" banks)"));
+    if (const QString& dir = m_link.panel().virtualCartridge; !dir.isEmpty())
+        log.append(QStringLiteral("This is the virtual cartridge in ") +
+                   QDir::toNativeSeparators(dir) + QStringLiteral(", not one in an X-Changer."));
     m_link.updatePanel([banks](CartPanel& panel) {
         panel.gaugeMaximum = banks + 1;
         panel.statusLabel = QStringLiteral("Flashing ...");
@@ -140,6 +144,11 @@ FlashOutcome FlashJob::runBanks(const QString& name, const QByteArray& image, st
         if (result == BankResult::Ok && !lost) ++m_totals.banks;
     } while (i <= banks - 1 && result == BankResult::Ok && !lost && !app.abortRequested);
     m_lastResult = result;
+    // Once a bank has gone out, a job that stops leaves part of the new image over the old.
+    const bool stopped = lost || app.abortRequested || result != BankResult::Ok;
+    m_link.updatePanel([&](CartPanel& panel) {
+        panel.cartIncomplete = stopped && (panel.cartIncomplete || i > 0);
+    });
     m_totals.bytes = std::int64_t{m_totals.banks} * kBankBytes;
     m_totals.seconds = wall.elapsed() / 1000.0;
     if (io.clockIsVirtual())
@@ -203,8 +212,50 @@ QString flashOutcomeName(FlashOutcome outcome) {
             return QStringLiteral("fileError");
         case FlashOutcome::LinkLost:
             return QStringLiteral("linkLost");
+        case FlashOutcome::Cancelled:
+            return QStringLiteral("cancelled");
+        case FlashOutcome::SavesNotWritten:
+            return QStringLiteral("savesNotWritten");
     }
     return QStringLiteral("unknown");
+}
+
+bool FlashJob::prepareOverwrite(const QByteArray& image, FlashOutcome* outcome) {
+    if (!m_saves) return true;
+    const CartSurvey survey = m_saves->survey(image);
+    if (m_askBeforeOverwrite && survey.holdsSomething &&
+        m_messages.show(QStringLiteral("TALVIK"),
+                        survey.description + QStringLiteral("\n\nFlash over it?"),
+                        MessageIcon::Question, MessageButtons::FlashCancel) != MessageResult::Ok) {
+        m_link.log().append(QStringLiteral("Flash cancelled: the cartridge was left as it was."));
+        *outcome = FlashOutcome::Cancelled;
+        return false;
+    }
+    if (!m_saves->keep()) {
+        refuse(QStringLiteral("FLASH ERROR: The saves of the cartridge could not be kept. "
+                              "Nothing was flashed."),
+               QStringLiteral("ERROR: The saves of the cartridge could not be kept, so nothing "
+                              "was flashed. The log says why."));
+        *outcome = FlashOutcome::Refused;
+        return false;
+    }
+    return true;
+}
+
+FlashOutcome FlashJob::finishSaves(FlashOutcome flashed) {
+    if (!m_saves) return flashed;
+    if (flashed != FlashOutcome::Flashed) {
+        m_saves->setAside();
+        return flashed;
+    }
+    if (m_saves->restore()) return flashed;
+    m_messages.show(QStringLiteral("TALVIK"),
+                    QStringLiteral("The cartridge was flashed, but not every save could be "
+                                   "written back into its game. The saves are kept in the backup "
+                                   "folder, and the next flash writes them again. The log says "
+                                   "more."),
+                    MessageIcon::Warning, MessageButtons::Ok);
+    return FlashOutcome::SavesNotWritten;
 }
 
 FlashOutcome FlashJob::flashRomFile(const QString& path) {
@@ -237,18 +288,22 @@ FlashOutcome FlashJob::flashImage(const QString& name, const QByteArray& image) 
                QStringLiteral("ERROR: X-Changer busy."));
         return FlashOutcome::Refused;
     }
-    m_link.updatePanel([](CartPanel& panel) {
-        panel.gaugeHintShown = true;
-        panel.statusLabelShown = true;
-        panel.bytesPerSecond = -1.0;
-        panel.secondsLeft = -1;
-    });
     m_link.setFlashRunning(true);
     m_link.setScanRunning(true);
     m_link.hooks().stopBackgroundWork();
     m_failedBank = 0;
 
-    const FlashOutcome outcome = runBanks(name, image, length);
+    FlashOutcome outcome = FlashOutcome::Refused;
+    const bool started = prepareOverwrite(image, &outcome);
+    if (started) {
+        m_link.updatePanel([](CartPanel& panel) {
+            panel.gaugeHintShown = true;
+            panel.statusLabelShown = true;
+            panel.bytesPerSecond = -1.0;
+            panel.secondsLeft = -1;
+        });
+        outcome = finishSaves(runBanks(name, image, length));
+    }
     m_link.hooks().startBackgroundWork();
     if (outcome == FlashOutcome::LinkLost) {
         // The next scan tick searches afresh, on a port opened anew if it had failed.
@@ -256,7 +311,7 @@ FlashOutcome FlashJob::flashImage(const QString& name, const QByteArray& image) 
         m_link.forgetDevice();
     }
 
-    m_link.log().append(QString());
+    if (started) m_link.log().append(QString());
     m_link.updatePanel([](CartPanel& panel) {
         panel.windowTitle = QStringLiteral("TALVIK");
         panel.gaugeHintShown = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/FlashSaveKeeper.h"
 #include "link/FlashWriter.h"
 
 #include <QByteArray>
@@ -28,7 +29,19 @@ struct MultiRomJobInput {
 
 // How a flash job ended, for callers that want more than the log (the command line's exit code).
 // LinkLost: the port failed or the X-Changer stopped answering; the link is back to "not found".
-enum class FlashOutcome { Refused, Flashed, Aborted, WriteError, FileError, LinkLost };
+// Cancelled: the user kept the cartridge at the question. SavesNotWritten: the image is on the
+// cartridge, but not every kept save went back into its game's area; they wait in their files for
+// the next flash.
+enum class FlashOutcome {
+    Refused,
+    Flashed,
+    Aborted,
+    WriteError,
+    FileError,
+    LinkLost,
+    Cancelled,
+    SavesNotWritten
+};
 
 // "flashed", "writeError", ...: the outcome as the command line's summary names it.
 QString flashOutcomeName(FlashOutcome outcome);
@@ -50,6 +63,11 @@ public:
     FlashJob(XChangerLink& link, MessageBoxPort& messages);
 
     FlashWriter& writer() { return m_writer; }
+    // The saves of the cartridge follow their games through every job; without a keeper they
+    // stay where they are, and nothing is asked.
+    void setSaveKeeper(FlashSaveKeeper* keeper) { m_saves = keeper; }
+    // Whether a job asks before it writes over a cartridge that holds anything.
+    void setAskBeforeOverwrite(bool ask) { m_askBeforeOverwrite = ask; }
 
     // The file is read whole before the job starts (a ROM no cartridge takes is refused unread),
     // so nothing that happens to it meanwhile reaches the cartridge.
@@ -77,7 +95,10 @@ private:
     // The checks of the image itself: a Game Boy ROM that fits the cartridge.
     bool checkImage(const QByteArray& image, std::int64_t* length);
     FlashOutcome flashImage(const QString& name, const QByteArray& image);
+    // The question and the keeping of the saves, before the first bank; false ends the job there.
+    bool prepareOverwrite(const QByteArray& image, FlashOutcome* outcome);
     FlashOutcome runBanks(const QString& name, const QByteArray& image, std::int64_t length);
+    FlashOutcome finishSaves(FlashOutcome flashed);
     void showProgress(int bank, int banks, std::uint32_t startMs);
     // The log line with the job's time and rate.
     void logTotals();
@@ -85,6 +106,8 @@ private:
     XChangerLink& m_link;
     MessageBoxPort& m_messages;
     FlashWriter m_writer;
+    FlashSaveKeeper* m_saves = nullptr;
+    bool m_askBeforeOverwrite = false;
     int m_failedBank = 0;
     BankResult m_lastResult = BankResult::Ok;
     FlashTotals m_totals;

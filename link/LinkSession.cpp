@@ -6,6 +6,8 @@
 #include "link/Ieee1284Backend.h"
 #include "link/sim/VirtualXChanger.h"
 
+#include <QFileInfo>
+
 namespace talvik::link {
 
 LinkSession::LinkSession(Log& log, AppState& app, const Settings& settings, EventPump& pump,
@@ -42,6 +44,7 @@ bool LinkSession::open(const PortArguments& arguments, QString* error) {
         m_simulator = sim::VirtualXChanger::open(port.simulatorDir, error);
         if (!m_simulator) return false;
         createLink(m_simulator->backend());
+        m_link->setVirtualCartridge(QFileInfo(port.simulatorDir).absoluteFilePath());
     } else {
         auto ieee = std::make_unique<Ieee1284Backend>(m_log, m_ports);
         real = ieee.get();

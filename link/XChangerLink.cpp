@@ -214,6 +214,21 @@ void XChangerLink::showFlashPictures(FlashType type) {
     });
 }
 
+void XChangerLink::setVirtualCartridge(const QString& dir) {
+    updatePanel([&dir](CartPanel& panel) { panel.virtualCartridge = dir; });
+}
+
+void XChangerLink::clearJobDisplay() {
+    updatePanel([](CartPanel& panel) {
+        panel.gaugePosition = panel.gaugeMinimum;
+        panel.gaugeCaption.clear();
+        panel.statusLabel.clear();
+        panel.statusLabelShown = false;
+        panel.bytesPerSecond = -1.0;
+        panel.secondsLeft = -1;
+    });
+}
+
 void XChangerLink::scanTick() {
     // A tick that arrives while another one (or a flash job) holds the port waits for the next
     // timer event instead of interleaving its port sequence with the running one.
@@ -264,11 +279,13 @@ void XChangerLink::scanTick() {
             m_flashType = 0;
         }
 
+        int cart = m_flashType;
         if (m_flashType == 0) {
             showFlashPictures(0);
             if (method != ScanMethod::None) {
                 const bool plain = library::LogoMatches(readBankHeader(0));
                 updatePanel([plain](CartPanel& panel) { panel.plainCartShown = plain; });
+                if (plain) cart = -1;
             }
         } else {
             m_app.cartSizeMbit = m_flashType;
@@ -279,6 +296,8 @@ void XChangerLink::scanTick() {
             }
             showFlashPictures(m_flashType);
         }
+        if (m_lastCart && *m_lastCart != cart) clearJobDisplay();
+        m_lastCart = cart;
 
         if (m_hooks->sramTabActive() && m_app.ready) {
             if (m_enabled && !m_hooks->cartContentsValid()) {

@@ -38,6 +38,8 @@ public:
     void setScanMethodOverride(std::optional<ScanMethod> method) { m_methodOverride = method; }
     void setHooks(LinkHooks* hooks) { m_hooks = hooks ? hooks : &m_noHooks; }
     void setPanelObserver(CartPanelObserver* observer) { m_observer = observer; }
+    // The X-Changer is the simulated one, with its cartridge kept in `dir`.
+    void setVirtualCartridge(const QString& dir);
 
     PortIo& io() { return m_io; }
     XChangerBus& bus() { return m_bus; }
@@ -97,6 +99,8 @@ private:
     void readPages(std::uint16_t bank, int pages);
     bool probeBothModes(std::uint16_t base);
     void showFlashPictures(FlashType type);
+    // The gauge, its caption and the status label belong to the cartridge they were about.
+    void clearJobDisplay();
 
     PortIo& m_io;
     XChangerBus m_bus;
@@ -120,6 +124,9 @@ private:
     bool m_announceEnabled = true;
     bool m_announceDisabled = true;
     bool m_announceSize = true;
+    // What the last tick found in the slot: the flash type, or a plain cartridge (-1), or
+    // nothing (0); none before the first tick.
+    std::optional<int> m_lastCart;
     std::uint16_t m_lptBase1 = 0;
     std::uint16_t m_lptBase2 = 0;
     std::optional<std::uint16_t> m_firstMismatch;

@@ -1,8 +1,10 @@
 #include "multirom/ListFileCommands.h"
 
 #include "app/Log.h"
+#include "app/MessageBoxPort.h"
 #include "app/Settings.h"
 #include "multirom/GlsImport.h"
+#include "multirom/ListSaveState.h"
 #include "multirom/MultiRomList.h"
 #include "multirom/TmrList.h"
 
@@ -53,23 +55,46 @@ FileDialogRequest ImageSaveRequest(const QString& startDir) {
     return request;
 }
 
-void SaveTmrList(MultiRomList& list, FileDialogPort& dialogs, ListFileDirs& dirs) {
-    if (list.count() == 0) return;
+bool SaveTmrList(MultiRomList& list, FileDialogPort& dialogs, ListFileDirs& dirs) {
+    if (list.count() == 0) return false;
     const auto path = dialogs.saveFile(TmrSaveRequest(dirs.romListDir));
-    if (!path) return;
-    SaveTmrListTo(*path, list.entries(), list.patches(), list.log());
+    if (!path) return false;
+    const bool saved = SaveTmrListTo(*path, list.entries(), list.patches(), list.log());
     dirs.romListDir = FolderOf(*path);
+    return saved;
 }
 
-void LoadListCommand(MultiRomList& list, ListFileHooks& hooks, FileDialogPort& dialogs,
-                     ListFileDirs& dirs) {
+ListLoadOutcome LoadListCommand(MultiRomList& list, ListFileHooks& hooks, FileDialogPort& dialogs,
+                                ListFileDirs& dirs) {
+    using Kind = ListLoadOutcome::Kind;
+    ListLoadOutcome outcome;
     const auto path = dialogs.openFile(ListLoadRequest(dirs.romListDir));
-    if (!path) return;
-    if (QFileInfo(*path).suffix().toUpper() == QLatin1String("GLS"))
+    if (!path) return outcome;
+    if (QFileInfo(*path).suffix().toUpper() == QLatin1String("GLS")) {
         ImportGlsList(*path, list);
-    else
-        LoadTmrList(*path, list, hooks);
+        outcome.kind = Kind::Imported;
+    } else {
+        const TmrLoad load = LoadTmrList(*path, list, hooks, &outcome.failure);
+        outcome.kind = load == TmrLoad::Loaded   ? Kind::Loaded
+                       : load == TmrLoad::NoFile ? Kind::Cancelled
+                                                 : Kind::Failed;
+    }
     dirs.romListDir = FolderOf(*path);
+    return outcome;
+}
+
+bool OfferToSaveList(MultiRomList& list, ListSaveState& state, MessageBoxPort& messages,
+                     FileDialogPort& dialogs, ListFileDirs& dirs) {
+    if (!state.unsaved(list)) return true;
+    const MessageResult answer = messages.show(
+        QStringLiteral("TALVIK"),
+        QStringLiteral("The MultiROM list has changes that are not saved in a list file. Save "
+                       "them first?"),
+        MessageIcon::Question, MessageButtons::YesNoCancel);
+    if (answer == MessageResult::No) return true;
+    if (answer != MessageResult::Yes || !SaveTmrList(list, dialogs, dirs)) return false;
+    state.markSaved(list);
+    return true;
 }
 
 MenuSettings MenuSettingsOf(const Settings& settings) {
@@ -89,16 +114,19 @@ BuildOutcome SaveMultiRomImage(MultiRomList& list, const MenuSettings& menu,
     return outcome;
 }
 
-void SaveMultiRomToDisk(MultiRomList& list, const MenuSettings& menu, const QString& menuRomPath,
-                        FileDialogPort& dialogs, ListFileDirs& dirs) {
+QString SaveMultiRomToDisk(MultiRomList& list, const MenuSettings& menu,
+                           const QString& menuRomPath, FileDialogPort& dialogs,
+                           ListFileDirs& dirs) {
     if (list.count() == 0) {
-        list.log().append(QStringLiteral("ERROR: Can't build MultiROM. No ROMs in list."));
-        return;
+        const QString empty = QStringLiteral("ERROR: Can't build MultiROM. No ROMs in list.");
+        list.log().append(empty);
+        return empty;
     }
     const auto path = dialogs.saveFile(ImageSaveRequest(dirs.multiRomDir));
-    if (!path) return;
-    SaveMultiRomImage(list, menu, menuRomPath, *path);
+    if (!path) return {};
+    const BuildOutcome outcome = SaveMultiRomImage(list, menu, menuRomPath, *path);
     dirs.multiRomDir = FolderOf(*path);
+    return outcome.written() ? QString() : outcome.message;
 }
 
 }  // namespace talvik::multirom

@@ -7,12 +7,14 @@
 
 namespace talvik {
 class FileDialogPort;
+class MessageBoxPort;
 struct Settings;
 }  // namespace talvik
 
 namespace talvik::multirom {
 
 class ListFileHooks;
+class ListSaveState;
 class MultiRomList;
 
 // The folders the list and image dialogs open in ("ROMList_Dir", "MultiROM_dir"); each follows
@@ -26,11 +28,24 @@ FileDialogRequest TmrSaveRequest(const QString& startDir);
 FileDialogRequest ListLoadRequest(const QString& startDir);
 FileDialogRequest ImageSaveRequest(const QString& startDir);
 
-// "Save MultiROM-List": nothing at all for an empty list, else the dialog and the save.
-void SaveTmrList(MultiRomList& list, FileDialogPort& dialogs, ListFileDirs& dirs);
+// "Save MultiROM-List": nothing at all for an empty list, else the dialog and the save. True
+// when the list was written.
+bool SaveTmrList(MultiRomList& list, FileDialogPort& dialogs, ListFileDirs& dirs);
+
+// How "Load MultiROM-list." ended.
+struct ListLoadOutcome {
+    enum class Kind { Cancelled, Loaded, Imported, Failed } kind = Kind::Cancelled;
+    QString failure;  // why a TMR file was not loaded; the list is as it was
+};
 // "Load MultiROM-list.": a ".gls" file is imported, anything else loaded as a TMR list.
-void LoadListCommand(MultiRomList& list, ListFileHooks& hooks, FileDialogPort& dialogs,
-                     ListFileDirs& dirs);
+ListLoadOutcome LoadListCommand(MultiRomList& list, ListFileHooks& hooks, FileDialogPort& dialogs,
+                                ListFileDirs& dirs);
+
+// Before the list is closed, replaced or cleared: with changes no list file holds, asks whether
+// to save them, and saves when told. False when the user cancelled, at the question or at the
+// save; the caller then leaves the list as it is.
+bool OfferToSaveList(MultiRomList& list, ListSaveState& state, MessageBoxPort& messages,
+                     FileDialogPort& dialogs, ListFileDirs& dirs);
 
 MenuSettings MenuSettingsOf(const Settings& settings);
 
@@ -40,7 +55,10 @@ MenuSettings MenuSettingsOf(const Settings& settings);
 BuildOutcome SaveMultiRomImage(MultiRomList& list, const MenuSettings& menu,
                                const QString& menuRomPath, const QString& path);
 // "Build MultiROM and save it to disk.": refuses an empty list, asks for the file and builds.
-void SaveMultiRomToDisk(MultiRomList& list, const MenuSettings& menu, const QString& menuRomPath,
-                        FileDialogPort& dialogs, ListFileDirs& dirs);
+// Returns the logged line of a refusal or a failed build, for the message box the user is
+// shown; empty when the image was written or the dialog cancelled.
+QString SaveMultiRomToDisk(MultiRomList& list, const MenuSettings& menu,
+                           const QString& menuRomPath, FileDialogPort& dialogs,
+                           ListFileDirs& dirs);
 
 }  // namespace talvik::multirom

@@ -81,6 +81,10 @@ bool MultiRomList::AddFromLibrary(int libraryRow, bool strip) {
 
     // Measure first: a file that cannot be read leaves the list without a half-made entry.
     const QString& file = m_library->cell(libraryRow, Column::File);
+    if (library::LargerThanAnyCartridge(file)) {
+        refuseTooLarge({file});
+        return false;
+    }
     std::optional<std::int64_t> size;
     if (strip) {
         const auto banks = library::StripFile(file);
@@ -138,13 +142,14 @@ bool MultiRomList::InsertFromLibrary(int libraryRow, int position) {
 
 void MultiRomList::RemoveSelectedEntry() {
     const int row = m_selected;
+    if (m_beforeRemoval && m_entries->isRomRow(row)) m_beforeRemoval();
     if (!m_library->isEmpty() && m_entries->isRomRow(row)) {
         const int libraryRow = m_library->findFile(m_entries->cell(row, Column::File));
         if (libraryRow > 0) m_library->setInMultiRom(libraryRow, false);
         m_hooks->repaintLibrary();
     }
     if (m_entries->count() < 2) {
-        ClearMultiRomList();
+        clearEntries();
         return;
     }
     if (!m_entries->isRomRow(row)) return;
@@ -154,6 +159,11 @@ void MultiRomList::RemoveSelectedEntry() {
 }
 
 void MultiRomList::ClearMultiRomList() {
+    if (m_beforeRemoval && !m_entries->isEmpty()) m_beforeRemoval();
+    clearEntries();
+}
+
+void MultiRomList::clearEntries() {
     m_entries->clear();
     for (int row = 1; row <= m_library->count(); ++row)
         if (!m_library->listEntry(row).inMultiRom.isEmpty()) m_library->setInMultiRom(row, false);
@@ -161,6 +171,27 @@ void MultiRomList::ClearMultiRomList() {
     setSelectedRow(0);
     m_hooks->clearPatchPanel();
     m_patches->clearEnabled();
+    RefreshSpaceDisplay();
+}
+
+ListSnapshot MultiRomList::Snapshot() const {
+    ListSnapshot snapshot;
+    for (int row = 1; row <= m_entries->count(); ++row)
+        snapshot.rows.emplace_back(m_entries->cells(row), m_entries->listEntry(row));
+    snapshot.selected = m_selected;
+    snapshot.enabledPatches = m_patches->enabledLinks();
+    return snapshot;
+}
+
+void MultiRomList::Restore(const ListSnapshot& snapshot) {
+    clearEntries();
+    m_entries->reserve(static_cast<int>(snapshot.rows.size()));
+    for (const auto& [cells, entry] : snapshot.rows) m_entries->appendRow(cells, entry);
+    m_patches->enabledLinks() = snapshot.enabledPatches;
+    MarkLibraryRows();
+    m_hooks->repaintLibrary();
+    setSelectedRow(snapshot.selected);
+    m_hooks->rebuildPatchPanel(m_selected);
     RefreshSpaceDisplay();
 }
 
@@ -355,18 +386,34 @@ library::DirectAddTarget MultiRomList::directAddTarget() {
     return library::DirectAddTarget{*m_entries, *m_library, &m_directAddHooks, m_separator};
 }
 
+bool MultiRomList::refuseTooLarge(const QStringList& paths) {
+    for (const QString& path : paths)
+        m_log->append(QStringLiteral("ERROR: ") + path +
+                      QStringLiteral(" is larger than the largest cartridge (8 MB). File not "
+                                     "added to MultiROM."));
+    if (!paths.isEmpty()) m_hooks->filesTooLarge(paths);
+    return !paths.isEmpty();
+}
+
 bool MultiRomList::AddFile(const QString& path, bool strip) {
     const AddInProgress adding(m_adding);
+    QStringList tooLarge;
     library::DirectAddTarget target = directAddTarget();
-    return library::AddFileToMultiRom(path, strip, target);
+    target.tooLarge = &tooLarge;
+    const bool added = library::AddFileToMultiRom(path, strip, target);
+    refuseTooLarge(tooLarge);
+    return added;
 }
 
 void MultiRomList::DropFiles(const QStringList& paths) {
     const AddInProgress adding(m_adding);
+    QStringList tooLarge;
     library::DirectAddTarget target = directAddTarget();
+    target.tooLarge = &tooLarge;
     const int last = library::DropOnMultiRom(paths, target, *m_pump, *m_palettes, *m_log);
     setSelectedRow(last);
     m_hooks->repaintList();
+    refuseTooLarge(tooLarge);
 }
 
 void MultiRomList::MarkLibraryRows() {

@@ -2,12 +2,14 @@
 
 #include "library/DirectAdd.h"
 #include "library/RomTable.h"
+#include "multirom/ListSnapshot.h"
 #include "multirom/SpaceAccounting.h"
 #include "multirom/SramAllocation.h"
 #include "multirom/palette/PaletteDatabase.h"
 
 #include <QChar>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace talvik {
@@ -33,6 +35,8 @@ public:
     virtual void clearPatchPanel() {}
     virtual void spaceDisplayChanged(const SpaceDisplay& /*display*/) {}
     virtual void showShareWarning() {}
+    // Files an add or a drop refused, as they are larger than any cartridge.
+    virtual void filesTooLarge(const QStringList& /*paths*/) {}
 };
 
 // Where a drop on the list came from.
@@ -48,6 +52,10 @@ public:
                  AppState& app, patching::PatchStore& patches, EventPump& pump, Log& log);
 
     void setHooks(ListHooks* hooks) { m_hooks = hooks ? hooks : &m_noHooks; }
+    // Told before games are taken out: a removed entry or a cleared list (a load clears it too).
+    void setRemovalListener(std::function<void()> listener) {
+        m_beforeRemoval = std::move(listener);
+    }
     void setDecimalSeparator(QChar separator) { m_separator = separator; }
     // The database that files added directly take their titles and palettes from.
     void setPaletteDatabase(const palette::PaletteDatabase* database);
@@ -55,6 +63,7 @@ public:
     library::RomTable& entries() { return *m_entries; }
     const library::RomTable& entries() const { return *m_entries; }
     patching::PatchStore& patches() { return *m_patches; }
+    const patching::PatchStore& patches() const { return *m_patches; }
     Log& log() { return *m_log; }
     int count() const { return m_entries->count(); }
 
@@ -66,6 +75,10 @@ public:
     bool InsertFromLibrary(int libraryRow, int position);
     void RemoveSelectedEntry();
     void ClearMultiRomList();
+    // The list as it stands, and back to one that stood so: the rows, the selected game, the
+    // switched-on patches and the library's markers.
+    ListSnapshot Snapshot() const;
+    void Restore(const ListSnapshot& snapshot);
     void MoveEntry(int from, int to);
     void ToggleShareInList();
     void ToggleShareInLibrary(int libraryRow);
@@ -113,6 +126,7 @@ public:
 
 private:
     bool refusesAdd(int libraryRow) const;
+    void clearEntries();
     // Names, with a warning line, every game that has lost its save since the last refresh.
     void warnOfNewLosses();
     // Why the game of `row` keeps no save, naming it as given at the start or within a sentence.
@@ -120,6 +134,8 @@ private:
     void appendDragged(const std::vector<int>& selectedLibrary);
     void selectRowOfFile(const QString& path);
     library::DirectAddTarget directAddTarget();
+    // Logs every file too large for any cartridge and tells the window; true when there was one.
+    bool refuseTooLarge(const QStringList& paths);
 
     // The direct path's follow-ups, forwarded to the window's hooks.
     class DirectAddHooks final : public library::MultiRomAddHooks {
@@ -142,6 +158,7 @@ private:
     Log* m_log;
     ListHooks m_noHooks;
     ListHooks* m_hooks = &m_noHooks;
+    std::function<void()> m_beforeRemoval;
     DirectAddHooks m_directAddHooks{*this};
     palette::PaletteDatabase m_noPalettes;
     const palette::PaletteDatabase* m_palettes = &m_noPalettes;

@@ -160,41 +160,45 @@ void ParsePatchLine(const library::RomTable& list, int row, const QString& line,
     }
 }
 
-TmrLoad LoadTmrList(const QString& path, MultiRomList& list, ListFileHooks& hooks) {
+TmrLoad LoadTmrList(const QString& path, MultiRomList& list, ListFileHooks& hooks,
+                    QString* failure) {
     if (!QFileInfo(path).isFile()) return TmrLoad::NoFile;
-    hooks.stopScanTimer();
-    list.ClearMultiRomList();
 
+    // The file is read whole before the list is touched, so one that turns out to be no list
+    // leaves the list the user had.
     ReadOutcome outcome = ReadBlocks(path);
     const QString name = FileNameOf(path);
-    if (outcome.result == TmrLoad::IoError) {
-        list.ClearMultiRomList();
-        list.log().append(QStringLiteral("IO-Error ") + QString::number(outcome.ioCode) +
-                          QStringLiteral(" occured while trying to load MultiROM-list ") +
-                          Quoted(name) + QStringLiteral(" (") + outcome.reason + QLatin1Char(')'));
-    } else if (outcome.result == TmrLoad::NotATmrList) {
-        list.ClearMultiRomList();
-        list.log().append(QStringLiteral("ERROR: ") + QDir::toNativeSeparators(path) +
-                          QStringLiteral(" is not a valid TALVIK-MultiROM-List."));
-    } else {
-        std::erase_if(outcome.blocks,
-                      [](const Block& block) { return !QFileInfo(block.lines[1]).isFile(); });
-        const bool truncated =
-            outcome.blocks.size() > static_cast<std::size_t>(MultiRomList::kMaxEntries);
-        if (truncated) outcome.blocks.resize(MultiRomList::kMaxEntries);
-        library::RomTable& entries = list.entries();
-        for (const Block& block : outcome.blocks) {
-            entries.appendRow(CellsOf(block), ListEntryOf(block));
-            ParsePatchLine(entries, entries.count(), block.lines[14], list.patches());
-        }
-        if (truncated)
-            list.log().append(QStringLiteral("WARNING: MultiROM-list ") + Quoted(name) +
-                              QStringLiteral(" holds more than %1 entries; only the first %1 "
-                                             "were loaded.")
-                                  .arg(MultiRomList::kMaxEntries));
-        list.log().append(QStringLiteral("MultiROM-list ") + Quoted(name) +
-                          QStringLiteral(" loaded."));
+    if (outcome.result != TmrLoad::Loaded) {
+        const QString line =
+            outcome.result == TmrLoad::IoError
+                ? QStringLiteral("IO-Error ") + QString::number(outcome.ioCode) +
+                      QStringLiteral(" occured while trying to load MultiROM-list ") +
+                      Quoted(name) + QStringLiteral(" (") + outcome.reason + QLatin1Char(')')
+                : QStringLiteral("ERROR: ") + QDir::toNativeSeparators(path) +
+                      QStringLiteral(" is not a valid TALVIK-MultiROM-List.");
+        list.log().append(line);
+        if (failure) *failure = line;
+        return outcome.result;
     }
+
+    hooks.stopScanTimer();
+    list.ClearMultiRomList();
+    std::erase_if(outcome.blocks,
+                  [](const Block& block) { return !QFileInfo(block.lines[1]).isFile(); });
+    const bool truncated =
+        outcome.blocks.size() > static_cast<std::size_t>(MultiRomList::kMaxEntries);
+    if (truncated) outcome.blocks.resize(MultiRomList::kMaxEntries);
+    library::RomTable& entries = list.entries();
+    for (const Block& block : outcome.blocks) {
+        entries.appendRow(CellsOf(block), ListEntryOf(block));
+        ParsePatchLine(entries, entries.count(), block.lines[14], list.patches());
+    }
+    if (truncated)
+        list.log().append(QStringLiteral("WARNING: MultiROM-list ") + Quoted(name) +
+                          QStringLiteral(" holds more than %1 entries; only the first %1 "
+                                         "were loaded.")
+                              .arg(MultiRomList::kMaxEntries));
+    list.log().append(QStringLiteral("MultiROM-list ") + Quoted(name) + QStringLiteral(" loaded."));
 
     list.RefreshSpaceDisplay();
     list.MarkLibraryRows();

@@ -37,12 +37,14 @@ void ParsePatchLine(const library::RomTable& list, int row, const QString& line,
 enum class TmrLoad {
     Loaded = 0,
     NoFile = 1,       // nothing happened at all
-    IoError = 2,      // the list is empty afterwards
-    NotATmrList = 3,  // the list is empty afterwards
+    IoError = 2,      // logged; the list as it was
+    NotATmrList = 3,  // logged; the list as it was
 };
 
 // Replaces the list with the file's entries; entries whose ROM file is gone are dropped
-// silently, and at most the list's 4096 entries are taken.
-TmrLoad LoadTmrList(const QString& path, MultiRomList& list, ListFileHooks& hooks);
+// silently, and at most the list's 4096 entries are taken. A file that cannot be read or is no
+// list leaves the list as it was, with the logged line also in `failure`.
+TmrLoad LoadTmrList(const QString& path, MultiRomList& list, ListFileHooks& hooks,
+                    QString* failure = nullptr);
 
 }  // namespace talvik::multirom

@@ -1,6 +1,8 @@
 #include "patching/LibraryIpsPatch.h"
 
 #include "app/FileDialogPort.h"
+#include "app/Log.h"
+#include "app/MessageBoxPort.h"
 #include "library/Columns.h"
 #include "library/GbHeader.h"
 #include "library/Hex.h"
@@ -55,6 +57,29 @@ void updateRowsAfterPatch(LibraryIpsPatchContext& context, int row, const RomFil
     list.setSize(listRow, sizeText, list.listEntry(listRow).sizeSettled == QStringLiteral("1"));
 }
 
+QString nativeQuoted(const QString& path) {
+    return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
+}
+
+// The file is changed in place, so the user hears what is kept before it happens.
+bool confirmRewrite(LibraryIpsPatchContext& context, const QString& romPath, const QString& ipsPath,
+                    const QString& backupDir) {
+    if (!context.messages) return true;
+    const QString kept =
+        backupDir.isEmpty()
+            ? QStringLiteral("No copy of it is kept, as \"Create backups\" is off.")
+            : QStringLiteral("The ROM as it is now is kept as ") +
+                  nativeQuoted(freeBackupPath(backupDir, QFileInfo(romPath).fileName())) +
+                  QLatin1Char('.');
+    const QString question = QStringLiteral("Apply ") +
+                             nativeQuoted(QFileInfo(ipsPath).fileName()) + QStringLiteral(" to ") +
+                             nativeQuoted(romPath) +
+                             QStringLiteral("? The ROM file is rewritten with the patch. ") + kept;
+    return context.messages->show(QStringLiteral("Apply IPS-Patch"), question,
+                                  MessageIcon::Question,
+                                  MessageButtons::OkCancel) == MessageResult::Ok;
+}
+
 }  // namespace
 
 LibraryIpsPatchResult ApplyIpsToLibraryRom(LibraryIpsPatchContext& context, int row) {
@@ -68,8 +93,16 @@ LibraryIpsPatchResult ApplyIpsToLibraryRom(LibraryIpsPatchContext& context, int 
     const QString romPath = context.libraryRows.cell(row, Column::File);
     const QString backupDir =
         context.createBackups ? QDir(context.programDir).filePath(kBackupFolderName) : QString();
+    if (!confirmRewrite(context, romPath, *ipsPath, backupDir))
+        return LibraryIpsPatchResult::NothingDone;
     const RomFilePatch patch = patchRomFile(romPath, *ipsPath, backupDir, context.log);
     if (patch.status != RomFilePatchStatus::Patched) return LibraryIpsPatchResult::Failed;
+    context.log.append(QStringLiteral("IPS-Patch ") + nativeQuoted(QFileInfo(*ipsPath).fileName()) +
+                       QStringLiteral(" applied to ") + nativeQuoted(romPath) +
+                       (patch.backupPath.isEmpty()
+                            ? QStringLiteral("; no backup was kept.")
+                            : QStringLiteral("; the unpatched ROM is kept as ") +
+                                  nativeQuoted(patch.backupPath) + QLatin1Char('.')));
 
     updateRowsAfterPatch(context, row, patch);
     return LibraryIpsPatchResult::Patched;

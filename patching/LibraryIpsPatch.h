@@ -8,6 +8,7 @@
 
 namespace talvik {
 class FileDialogPort;
+class MessageBoxPort;
 class Log;
 namespace library {
 class RomTable;
@@ -28,17 +29,20 @@ struct LibraryIpsPatchContext {
     QChar decimalSeparator = QLatin1Char('.');
     // Reloads the palette database and applies it to both grids ("Rescan INI-files").
     std::function<void()> reloadPalettes;
+    // Asked before the ROM file is rewritten; none asks nothing.
+    MessageBoxPort* messages = nullptr;
 };
 
 enum class LibraryIpsPatchResult {
     Patched = 0,
-    NothingDone = 1,  // empty library, no row selected or the dialog cancelled
+    NothingDone = 1,  // empty library, no row selected, or a dialog or the question cancelled
     Failed = 2,       // logged; the ROM and its rows are unchanged
 };
 
-// The library grid's "Apply IPS-Patch" for `row`: asks for the IPS file, patches the ROM file on
-// disk (after a backup when that option is on) and brings the row, and the MultiROM row of the
-// same file, in line with the patched header and stripped size.
+// The library grid's "Apply IPS-Patch" for `row`: asks for the IPS file, then whether to rewrite
+// the ROM file, naming the backup it keeps; patches the ROM file on disk (after that backup when
+// the option is on), logs what it did and brings the row, and the MultiROM row of the same file,
+// in line with the patched header and stripped size.
 LibraryIpsPatchResult ApplyIpsToLibraryRom(LibraryIpsPatchContext& context, int row);
 
 }  // namespace talvik::patching

@@ -38,7 +38,7 @@ void LibraryRomActions::applyIpsPatch() {
     patching::LibraryIpsPatchContext context{
         m_s.library.rows,   m_s.list.entries(),  m_s.dialogs, m_s.log,
         m_s.programDir,     m_s.settings.backup, ipsDir,      libui::gridDecimalSeparator(),
-        m_s.reloadPalettes,
+        m_s.reloadPalettes, &m_s.messages,
     };
     const patching::LibraryIpsPatchResult result =
         patching::ApplyIpsToLibraryRom(context, currentRow());

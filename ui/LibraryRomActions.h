@@ -7,6 +7,7 @@
 namespace talvik {
 class FileDialogPort;
 class Log;
+class MessageBoxPort;
 struct Settings;
 namespace library {
 struct LibraryState;
@@ -32,6 +33,7 @@ public:
         Settings& settings;
         Log& log;
         FileDialogPort& dialogs;
+        MessageBoxPort& messages;
         QString programDir;  // with its trailing separator; "backup" is made below it
         // The IPS dialogs of the library and of the "Patches" tab share one folder, "IPS_dir".
         PatchesPanel& patchesPanel;

@@ -8,7 +8,6 @@
 #include "ui/LogPane.h"
 #include "ui/SplashWindow.h"
 
-#include <algorithm>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace talvik::ui {
 
@@ -386,6 +386,10 @@ void MainWindow::adaptToColourDepth(int depth) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (onCloseRequested && !onCloseRequested()) {
+        event->ignore();
+        return;
+    }
     if (onClose) onClose();
     event->accept();
 }

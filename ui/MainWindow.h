@@ -43,6 +43,8 @@ public:
     // Events the shell session reacts to.
     std::function<void()> onFirstShow;
     std::function<void()> onDeferredStart;
+    // Asked before the window closes; false keeps it open for now.
+    std::function<bool()> onCloseRequested;
     std::function<void()> onClose;
     std::function<void()> onSaveLog;
 

@@ -1,5 +1,6 @@
 #include "ui/MultiRomTab.h"
 
+#include "app/MessageBoxPort.h"
 #include "app/ShellStartup.h"
 #include "library/RomKey.h"
 #include "multirom/ListFileCommands.h"
@@ -7,6 +8,7 @@
 #include "ui/FileDropFilter.h"
 #include "ui/LedCounter.h"
 #include "ui/MainWindow.h"
+#include "ui/library/AutostripIdleDriver.h"
 #include "ui/multirom/GradientGauge.h"
 #include "ui/multirom/LibraryFeedController.h"
 #include "ui/multirom/ListGridController.h"
@@ -14,7 +16,6 @@
 #include "ui/multirom/SpaceDisplayPresenter.h"
 #include "ui/multirom/SummaryStripDropTarget.h"
 #include "ui/multirom/TabListHooks.h"
-#include "ui/library/AutostripIdleDriver.h"
 #include "ui/patches/PatchesPanel.h"
 
 #include <QAction>
@@ -57,20 +58,26 @@ MultiRomTab::MultiRomTab(Services services)
 
     m_presenter = std::make_unique<multiromui::SpaceDisplayPresenter>(
         std::vector<multiromui::AccountingPlace>{
-            {lower.spaceLabel, lower.sramLabel, [&lower](int n) { lower.gameCounter->setValue(n); }},
-            {strip.spaceLabel, strip.sramLabel, [&strip](int n) { strip.gameCounter->setValue(n); }}},
+            {lower.spaceLabel, lower.sramLabel,
+             [&lower](int n) { lower.gameCounter->setValue(n); }},
+            {strip.spaceLabel, strip.sramLabel,
+             [&strip](int n) { strip.gameCounter->setValue(n); }}},
         strip.spaceGauge);
     m_shareWarning = new multiromui::ShareWarningWindow(
         m_s.settings, &window, [&window] { window.lockControls(); },
         [&window] { window.unlockControls(); });
     m_stripTarget = new multiromui::SummaryStripDropTarget(
         m_list,
-        std::vector<QWidget*>{strip.root, strip.spaceGauge, strip.gameCounter, strip.spaceLabel, strip.sramLabel},
+        std::vector<QWidget*>{strip.root, strip.spaceGauge, strip.gameCounter, strip.spaceLabel,
+                              strip.sramLabel},
         strip.root);
     m_hooks = std::make_unique<multiromui::TabListHooks>(m_presenter.get(), m_grid, m_shareWarning,
                                                          static_cast<multirom::ListHooks*>(this));
     m_list.setHooks(m_hooks.get());
+    m_grid->setClearCommand([this] { clearList(); });
+    m_saveState.markSaved(m_list);
     wireCommands();
+    wireUndo();
 }
 
 MultiRomTab::~MultiRomTab() {
@@ -89,39 +96,95 @@ void MultiRomTab::wireCommands() {
     QObject::connect(lower.saveList, &QToolButton::clicked, &m_receiver, [this] { saveList(); });
     QObject::connect(menuAction(menu, "SaveListAction"), &QAction::triggered,
                      [this] { saveList(); });
-    QObject::connect(lower.deleteFromList, &QToolButton::clicked, &m_receiver, [this] { m_list.RemoveSelectedEntry(); });
-    QObject::connect(lower.clearList, &QToolButton::clicked, &m_receiver, [this] { m_list.ClearMultiRomList(); });
-    QObject::connect(lower.buildImage, &QToolButton::clicked, &m_receiver, [this] { saveImageToDisk(); });
+    QObject::connect(lower.deleteFromList, &QToolButton::clicked, &m_receiver,
+                     [this] { m_list.RemoveSelectedEntry(); });
+    QObject::connect(lower.clearList, &QToolButton::clicked, &m_receiver, [this] { clearList(); });
+    QObject::connect(lower.buildImage, &QToolButton::clicked, &m_receiver,
+                     [this] { saveImageToDisk(); });
     QObject::connect(menuAction(menu, "SaveMultiRomAction"), &QAction::triggered,
                      [this] { saveImageToDisk(); });
     QObject::connect(lower.tabs, &QTabWidget::currentChanged, &m_receiver, [this](int index) {
         if (index == static_cast<int>(LowerTab::Patches)) rebuildPatchPanel(m_list.selectedRow());
     });
     for (DropTarget target : {DropTarget::MultiRom, DropTarget::CompactStrip})
-        QObject::connect(m_s.window.dropFilter(target), &FileDropFilter::filesDropped, &m_receiver, [this](const QStringList& paths) { m_list.DropFiles(paths); });
+        QObject::connect(m_s.window.dropFilter(target), &FileDropFilter::filesDropped, &m_receiver,
+                         [this](const QStringList& paths) { m_list.DropFiles(paths); });
+}
+
+void MultiRomTab::wireUndo() {
+    auto* undo = new QAction(QStringLiteral("Undo"), &m_s.window);
+    undo->setObjectName(QStringLiteral("UndoListAction"));
+    undo->setShortcut(QKeySequence::Undo);
+    // Text fields keep Ctrl+Z for themselves; anywhere else in the window it is the list's.
+    undo->setShortcutContext(Qt::WindowShortcut);
+    undo->setEnabled(false);
+    m_s.window.addAction(undo);
+    QMenu* menu = m_s.window.menus().multiRom;
+    QAction* clear = menuAction(menu, "ClearListAction");
+    const QList<QAction*> items = menu->actions();
+    const qsizetype after = items.indexOf(clear) + 1;
+    menu->insertAction(after < items.size() ? items[after] : nullptr, undo);
+    QObject::connect(undo, &QAction::triggered, &m_receiver, [this] { m_undo.undo(); });
+    m_undo.setChangeListener([this, undo] { undo->setEnabled(m_undo.canUndo()); });
+}
+
+void MultiRomTab::tellListNotLoaded(const QString& failure) {
+    m_s.messages.show(QStringLiteral("TALVIK"),
+                      QStringLiteral("The MultiROM list was not loaded, so the list stays as it "
+                                     "was.\n\n") +
+                          failure,
+                      MessageIcon::Error, MessageButtons::Ok);
+}
+
+bool MultiRomTab::offerToSaveList() {
+    multirom::ListFileDirs dirs{m_s.folders.romList, m_s.folders.multiRom};
+    const bool goOn =
+        multirom::OfferToSaveList(m_list, m_saveState, m_s.messages, m_s.dialogs, dirs);
+    m_s.folders.romList = dirs.romListDir;
+    return goOn;
+}
+
+bool MultiRomTab::mayCloseList() {
+    return offerToSaveList();
 }
 
 void MultiRomTab::loadListFile(const QString& path) {
-    multirom::LoadTmrList(path, m_list, *m_fileHooks);
+    QString failure;
+    const multirom::TmrLoad load = multirom::LoadTmrList(path, m_list, *m_fileHooks, &failure);
+    if (load == multirom::TmrLoad::Loaded) m_saveState.markSaved(m_list);
+    if (load == multirom::TmrLoad::IoError || load == multirom::TmrLoad::NotATmrList)
+        tellListNotLoaded(failure);
 }
 
 void MultiRomTab::loadList() {
+    if (!offerToSaveList()) return;
     multirom::ListFileDirs dirs{m_s.folders.romList, m_s.folders.multiRom};
-    multirom::LoadListCommand(m_list, *m_fileHooks, m_s.dialogs, dirs);
+    const multirom::ListLoadOutcome outcome =
+        multirom::LoadListCommand(m_list, *m_fileHooks, m_s.dialogs, dirs);
     m_s.folders.romList = dirs.romListDir;
+    using Kind = multirom::ListLoadOutcome::Kind;
+    if (outcome.kind == Kind::Loaded) m_saveState.markSaved(m_list);
+    if (outcome.kind == Kind::Failed) tellListNotLoaded(outcome.failure);
 }
 
 void MultiRomTab::saveList() {
     multirom::ListFileDirs dirs{m_s.folders.romList, m_s.folders.multiRom};
-    multirom::SaveTmrList(m_list, m_s.dialogs, dirs);
+    if (multirom::SaveTmrList(m_list, m_s.dialogs, dirs)) m_saveState.markSaved(m_list);
     m_s.folders.romList = dirs.romListDir;
+}
+
+void MultiRomTab::clearList() {
+    if (offerToSaveList()) m_list.ClearMultiRomList();
 }
 
 void MultiRomTab::saveImageToDisk() {
     multirom::ListFileDirs dirs{m_s.folders.romList, m_s.folders.multiRom};
-    multirom::SaveMultiRomToDisk(m_list, multirom::MenuSettingsOf(m_s.settings), m_s.menuRomPath,
-                                 m_s.dialogs, dirs);
+    const QString failure = multirom::SaveMultiRomToDisk(
+        m_list, multirom::MenuSettingsOf(m_s.settings), m_s.menuRomPath, m_s.dialogs, dirs);
     m_s.folders.multiRom = dirs.multiRomDir;
+    if (!failure.isEmpty())
+        m_s.messages.show(QStringLiteral("Save MultiROM to disk"), failure, MessageIcon::Error,
+                          MessageButtons::Ok);
 }
 
 void MultiRomTab::repaintLibrary() {
@@ -141,6 +204,14 @@ void MultiRomTab::rebuildPatchPanel(int row) {
     m_s.patchesPanel.showRomPatches(patching::EditorRom{
         library::RomKey(m_entries.cell(row, Column::Crc), m_entries.cell(row, Column::Cc)),
         m_entries.cell(row, Column::Title)});
+}
+
+void MultiRomTab::filesTooLarge(const QStringList& paths) {
+    m_s.messages.show(QStringLiteral("TALVIK"),
+                      QStringLiteral("Not added to the MultiROM list, as larger than the largest "
+                                     "cartridge (8 MB):\n") +
+                          paths.join(QLatin1Char('\n')),
+                      MessageIcon::Warning, MessageButtons::Ok);
 }
 
 void MultiRomTab::clearPatchPanel() {

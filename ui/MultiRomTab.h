@@ -4,6 +4,8 @@
 #include "library/LibraryState.h"
 #include "library/RomTable.h"
 #include "multirom/ListFileHooks.h"
+#include "multirom/ListSaveState.h"
+#include "multirom/ListUndo.h"
 #include "multirom/MultiRomList.h"
 #include "ui/library/RomGridModel.h"
 
@@ -15,6 +17,7 @@ namespace talvik {
 class EventPump;
 class FileDialogPort;
 class Log;
+class MessageBoxPort;
 struct AppState;
 struct DialogFolders;
 struct Settings;
@@ -51,6 +54,7 @@ public:
         EventPump& pump;
         Log& log;
         FileDialogPort& dialogs;
+        MessageBoxPort& messages;
         DialogFolders& folders;
         PatchesPanel& patchesPanel;
         QString menuRomPath;
@@ -73,9 +77,24 @@ public:
     void loadList();
     void saveList();
     void saveImageToDisk();
+    // "Clear List", after the list's unsaved changes were offered for saving.
+    void clearList();
+    // Ctrl+Z: the last removal from the list taken back.
+    void undo() { m_undo.undo(); }
+    bool canUndo() const { return m_undo.canUndo(); }
+
+    // Before the window closes: false when the user wants to keep the list's unsaved changes
+    // and cancelled.
+    bool mayCloseList();
+    // The list as it stands is what its file holds (after the start loaded one).
+    void markListSaved() { m_saveState.markSaved(m_list); }
+    bool listUnsaved() const { return m_saveState.unsaved(m_list); }
 
 private:
     void wireCommands();
+    void wireUndo();
+    bool offerToSaveList();
+    void tellListNotLoaded(const QString& failure);
 
     // multirom::ListHooks, after the tab's own widgets have taken theirs.
     void repaintLibrary() override;
@@ -83,6 +102,7 @@ private:
     void selectionChanged(int row) override;
     void rebuildPatchPanel(int row) override;
     void clearPatchPanel() override;
+    void filesTooLarge(const QStringList& paths) override;
     // Rows of games that will lose their saves are marked; the marks follow every refresh.
     void spaceDisplayChanged(const multirom::SpaceDisplay& display) override;
 
@@ -91,6 +111,8 @@ private:
     QObject m_receiver;
     library::RomTable m_entries;
     multirom::MultiRomList m_list;
+    multirom::ListUndo m_undo{m_list};
+    multirom::ListSaveState m_saveState;
     multirom::ListFileHooks m_noFileHooks;
     multirom::ListFileHooks* m_fileHooks = &m_noFileHooks;
     libui::RomGridModel m_listModel;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace talvik::ui {
 
@@ -28,6 +29,7 @@ QMessageBox::StandardButtons standardButtons(MessageButtons buttons) {
         case MessageButtons::Ok:
             return QMessageBox::Ok;
         case MessageButtons::OkCancel:
+        case MessageButtons::FlashCancel:
             return QMessageBox::Ok | QMessageBox::Cancel;
         case MessageButtons::YesNo:
             return QMessageBox::Yes | QMessageBox::No;
@@ -67,6 +69,11 @@ void configure(QFileDialog& dialog, const FileDialogRequest& request) {
 MessageResult QtMessageBoxPort::show(const QString& title, const QString& text, MessageIcon icon,
                                      MessageButtons buttons) {
     QMessageBox box(standardIcon(icon), title, text, standardButtons(buttons), m_parent);
+    if (buttons == MessageButtons::FlashCancel) {
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("Flash"));
+        // A stray Enter must not flash over what the user was just told about.
+        box.setDefaultButton(QMessageBox::Cancel);
+    }
     switch (box.exec()) {
         case QMessageBox::Ok:
             return MessageResult::Ok;

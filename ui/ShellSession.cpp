@@ -8,7 +8,9 @@
 #include "multirom/ImageBuilder.h"
 #include "multirom/ListFileCommands.h"
 #include "multirom/SramAllocation.h"
+#include "patching/PatchStoreAutosave.h"
 #include "patching/PatchStoreFile.h"
+#include "sram/FlashSaves.h"
 #include "sram/SramManager.h"
 #include "ui/LibraryRomActions.h"
 #include "ui/LibraryWiring.h"
@@ -20,12 +22,16 @@
 #include "ui/link/GuiLinkOptions.h"
 #include "ui/link/LinkController.h"
 #include "ui/multirom/RowDragMime.h"
+#include "ui/patches/PatchesPanel.h"
 #include "ui/sram/SramColumnWidths.h"
 #include "ui/sram/SramTabController.h"
-#include "ui/patches/PatchesPanel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
@@ -53,6 +59,11 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     QString linkError;
     const auto linkOptions = linkui::takeGuiLinkOptions(
         arguments, paths.programDir() + QStringLiteral("virtual-cartridge"), &linkError);
+    // scripts/run's fallback tells the user once, when it makes the virtual cartridge.
+    if (linkOptions && !linkOptions->startNotice.isEmpty() && linkOptions->namedPort &&
+        !QFileInfo::exists(linkOptions->namedPort->port.simulatorDir))
+        m_virtualCartridgeMade =
+            QDir::toNativeSeparators(linkOptions->namedPort->port.simulatorDir);
     m_window = std::make_unique<MainWindow>(m_state, m_log);
     m_messages.setParent(m_window.get());
     m_dialogs.setParent(m_window.get());
@@ -70,8 +81,8 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     m_startup = std::make_unique<ShellStartup>(std::move(services), paths.programDir(),
                                                std::move(arguments));
 
-    m_linkSession = std::make_unique<link::LinkSession>(m_log, m_state, m_startup->settings(),
-                                                        m_linkPump);
+    m_linkSession =
+        std::make_unique<link::LinkSession>(m_log, m_state, m_startup->settings(), m_linkPump);
     if (linkOptions && linkui::openGuiLink(*m_linkSession, *linkOptions, &linkError)) {
         m_storedPortChoice = linkui::usesStoredPortChoice(*linkOptions);
         m_linkNotice = linkOptions->startNotice;
@@ -117,6 +128,9 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     };
     m_window->onDeferredStart = [this] {
         m_startup->deferredStart();
+        // A list named on the command line is what its file holds, also once the library has
+        // brought its "Share" states into line.
+        m_multiRomTab->markListSaved();
         // The start cleared the accounting labels; they show the list as it now is, measured
         // against a cartridge a scan tick may have found while the start ran.
         m_linkHooks.refreshSpaceDisplay();
@@ -124,6 +138,7 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
         // hands them out, and never one below what it has handed out already.
         m_patches.setPatchId(std::max(m_patches.patchId(), m_startup->patchId()));
     };
+    wireClose();
     m_window->onClose = [this] {
         m_options->leaveBeforeClose();
         m_startup->patchId() = m_patches.patchId();
@@ -159,16 +174,72 @@ link::XChangerLink& ShellSession::xChanger() {
     return m_linkSession->link();
 }
 
+void ShellSession::wireClose() {
+    m_closeRetry.setInterval(20);
+    QObject::connect(&m_closeRetry, &QTimer::timeout, m_window.get(), [this] { retryClose(); });
+    m_window->onCloseRequested = [this] {
+        if (!m_ending) m_ending = true;
+        return mayClose();
+    };
+}
+
+bool ShellSession::jobsRunning() {
+    return xChanger().flashRunning() || xChanger().scanRunning() ||
+           m_sramManager->transfer().running();
+}
+
+bool ShellSession::mayClose() {
+    if (jobsRunning()) {
+        // A flash stops after the bank it is writing; an SRAM transfer, at most sixteen banks,
+        // is let finish, as a save cut in half would be lost for its game.
+        if (xChanger().flashRunning() && !m_state.abortRequested) {
+            m_state.abortRequested = true;
+            m_log.append(QStringLiteral("The window closes once the running job has stopped."));
+        }
+        m_closeRetry.start();
+        return false;
+    }
+    if (*m_ending && !m_multiRomTab->mayCloseList() && m_ending.value_or(true)) {
+        // Kept by the user; a signal that came while the question was open ends the run still.
+        m_ending.reset();
+        m_closeRetry.stop();
+        return false;
+    }
+    m_closeRetry.stop();
+    // The X-Changer lets go of the cartridge bus before the run's files are written.
+    if (xChanger().found()) xChanger().bus().releaseDevice();
+    return true;
+}
+
+void ShellSession::retryClose() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && m_ending && !*m_ending) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+        return;
+    }
+    if (!modal && !jobsRunning()) m_window->close();
+}
+
+void ShellSession::endSession() {
+    m_ending = false;
+    if (xChanger().flashRunning()) m_state.abortRequested = true;
+    m_closeRetry.start();
+}
+
+bool ShellSession::offerToSaveListBeforeEnd() {
+    return jobsRunning() || QApplication::activeModalWidget() || m_multiRomTab->mayCloseList();
+}
+
 void ShellSession::wireSramTab() {
     m_sramManager = std::make_unique<sram::SramManager>(
         sram::SramEnvironment{xChanger(), m_state, m_startup->settings(), m_pump}, m_log,
         m_dialogs);
     const UpperTabs& upper = m_window->upperTabs();
     // The grid owns its controller; its model is in place before the stored widths are applied.
-    new sramui::SramTabController(sramui::SramTabWidgets{*upper.sramGrid, *upper.sramToPc,
-                                                         *upper.pcToSram, *upper.sramStatus,
-                                                         *m_window->menus().sram},
-                                  *m_sramManager);
+    new sramui::SramTabController(
+        sramui::SramTabWidgets{*upper.sramGrid, *upper.sramToPc, *upper.pcToSram, *upper.sramStatus,
+                               *m_window->menus().sram},
+        *m_sramManager);
     m_sramScanHooks = std::make_unique<sram::SramScanHooks>(*m_sramManager, [this] {
         return m_window->upperTabs().tabs->currentIndex() == static_cast<int>(UpperTab::Sram);
     });
@@ -179,10 +250,13 @@ void ShellSession::wireLink() {
     const RightColumn& right = m_window->rightColumn();
     m_linkController = std::make_unique<linkui::LinkController>(
         xChanger(), m_messages, m_startup->settings(),
-        linkui::CartPanelWidgets{m_window.get(), right.doctorGb, right.cartPictures,
-                                 right.linkIcon, right.portLabel, right.gauge,
-                                 right.progressLabel, linkPicture(true), linkPicture(false)});
+        linkui::CartPanelWidgets{m_window.get(), right.doctorGb, right.cartPictures, right.linkIcon,
+                                 right.portLabel, right.gauge, right.progressLabel,
+                                 linkPicture(true), linkPicture(false)});
     m_linkController->setWindowHooks(&m_linkHooks);
+    m_flashSaves = std::make_unique<sram::FlashSaves>(
+        sram::SramEnvironment{xChanger(), m_state, m_startup->settings(), m_pump});
+    m_linkController->job().setSaveKeeper(m_flashSaves.get());
     m_scanPause = std::make_unique<ScanTimerPause>(*m_linkController);
     m_multiRomTab->setListFileHooks(m_scanPause.get());
     m_linkController->setMultiRomSource([this] {
@@ -230,7 +304,11 @@ void ShellSession::wireLink() {
 void ShellSession::wirePatchStore() {
     StartupHooks& hooks = m_startup->hooks();
     hooks.readPatchStore = [this] {
-        return patching::loadPatchStoreAtStart(m_patches, m_state.programDir, m_log);
+        m_patchAutosave = std::make_unique<patching::PatchStoreAutosave>(
+            m_patches, patching::patchStorePath(m_state.programDir), m_log);
+        const auto last = patching::loadPatchStoreAtStart(m_patches, m_state.programDir, m_log);
+        m_patchAutosave->markWritten();
+        return last;
     };
     hooks.writePatchStore = [this] { savePatchStore(); };
 }
@@ -241,6 +319,10 @@ void ShellSession::wirePatchesTab() {
     layout->setContentsMargins(0, 0, 0, 0);
     m_patchesPanel = new PatchesPanel(m_patches, m_messages, m_dialogs, lower.patchEditorArea);
     layout->addWidget(m_patchesPanel);
+    // Until the store has been read at start-up there is nothing of this run's to keep.
+    m_patchesPanel->setStoreListener([this] {
+        if (m_patchAutosave) m_patchAutosave->storeChanged();
+    });
     QObject::connect(lower.addPatch, &QToolButton::clicked, m_patchesPanel,
                      &PatchesPanel::addPatch);
     QObject::connect(lower.deletePatch, &QToolButton::clicked, m_patchesPanel,
@@ -257,6 +339,7 @@ void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {
         m_pump,
         m_log,
         m_dialogs,
+        m_messages,
         m_startup->folders(),
         *m_patchesPanel,
         paths.findDataFile(QLatin1String(multirom::kMenuRomFileName)),
@@ -264,10 +347,9 @@ void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {
     StartupHooks& hooks = m_startup->hooks();
     hooks.loadListFile = [this](const QString& path) { m_multiRomTab->loadListFile(path); };
     hooks.syncListWithLibrary = [this] { m_multiRomTab->list().SyncListWithLibrary(); };
-    m_libraryWiring = std::make_unique<LibraryWiring>(m_library, *m_multiRomTab, *m_window,
-                                                      m_startup->settings(), m_state, m_log,
-                                                      m_pump, paths, m_startup->rowOrder(),
-                                                      m_dialogs, m_startup->defaultSearchDir());
+    m_libraryWiring = std::make_unique<LibraryWiring>(
+        m_library, *m_multiRomTab, *m_window, m_startup->settings(), m_state, m_log, m_pump, paths,
+        m_startup->rowOrder(), m_dialogs, m_startup->defaultSearchDir());
     m_libraryWiring->install(hooks);
     // The window is gone by then: a box, as for the settings and the patches.
     hooks.writeCache = [this] {
@@ -281,7 +363,8 @@ void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {
     // Parented to the library grid, whose menu it serves.
     new LibraryRomActions(LibraryRomActions::Services{
         *m_window, m_library, m_multiRomTab->list(), m_startup->settings(), m_log, m_dialogs,
-        paths.programDir(), *m_patchesPanel, [this] { m_libraryWiring->rescanIniFiles(); }});
+        m_messages, paths.programDir(), *m_patchesPanel,
+        [this] { m_libraryWiring->rescanIniFiles(); }});
 }
 
 void ShellSession::savePatchStore() {
@@ -301,6 +384,19 @@ ShellStartup::Outcome ShellSession::start() {
         m_sramManager->transfer().setSramDir(m_startup->folders().sram);
         m_window->show();
         if (!m_linkNotice.isEmpty()) m_log.append(m_linkNotice);
+        if (!m_virtualCartridgeMade.isEmpty()) {
+            QTimer::singleShot(0, m_window.get(), [this] {
+                m_messages.show(
+                    QStringLiteral("TALVIK"),
+                    QStringLiteral("No parallel port could be opened, so TALVIK works with a "
+                                   "virtual cartridge, made for it in ") +
+                        m_virtualCartridgeMade +
+                        QStringLiteral(". What you flash or load into SRAM goes into that "
+                                       "folder, not into a real cartridge; the \"Doctor GB\" "
+                                       "panel and the title bar say so while it is in use."),
+                    MessageIcon::Information, MessageButtons::Ok);
+            });
+        }
         for (const QString* problem : {&m_linkProblem, &m_logFileProblem}) {
             if (problem->isEmpty()) continue;
             m_log.append(QStringLiteral("WARNING: ") + *problem);

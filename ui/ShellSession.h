@@ -12,12 +12,18 @@
 #include "ui/WindowLinkHooks.h"
 
 #include <QStringList>
+#include <QTimer>
 #include <memory>
+#include <optional>
 
 namespace talvik {
 class InstanceGuard;
 class TickSource;
 }  // namespace talvik
+
+namespace talvik::patching {
+class PatchStoreAutosave;
+}
 
 namespace talvik::link {
 class LinkOptionsPort;
@@ -30,6 +36,7 @@ class LinkController;
 }
 
 namespace talvik::sram {
+class FlashSaves;
 class SramManager;
 class SramScanHooks;
 }  // namespace talvik::sram
@@ -55,6 +62,13 @@ public:
     ShellStartup::Outcome start();
     // The end of the run; also done on destruction, once.
     void end();
+    // A termination signal or the desktop session manager ends the run: the window closes as
+    // its close button closes it, once a running job has stopped after its current bank. Nobody
+    // is asked anything: open dialogs are cancelled.
+    void endSession();
+    // The session manager lets the program talk first: the list's unsaved changes are offered
+    // for saving, unless a job runs. False when the user wants the session to go on.
+    bool offerToSaveListBeforeEnd();
 
     AppState& state() { return m_state; }
     Log& log() { return m_log; }
@@ -72,6 +86,12 @@ public:
 
 private:
     void openLogFile(QStringList& arguments);
+    // The close button's path: false keeps the window open, for good when the user kept the
+    // list's changes, or until the running job has stopped.
+    bool mayClose();
+    void retryClose();
+    bool jobsRunning();
+    void wireClose();
     void wirePatchStore();
     void wirePatchesTab();
     void savePatchStore();
@@ -88,6 +108,7 @@ private:
     QtMessageBoxPort m_messages;
     QtFileDialogPort m_dialogs;
     patching::PatchStore m_patches;
+    std::unique_ptr<patching::PatchStoreAutosave> m_patchAutosave;
     // Outlives the window: the SRAM tab's grid owns the controller that uses it.
     std::unique_ptr<sram::SramManager> m_sramManager;
     std::unique_ptr<MainWindow> m_window;
@@ -96,9 +117,11 @@ private:
     bool m_storedPortChoice = true;  // false when the command line named the port
     QString m_linkProblem;           // why the port options could not be followed
     QString m_linkNotice;            // why the cartridge is a virtual one, when we were told
+    QString m_virtualCartridgeMade;  // the folder of a virtual cartridge made for this run
     WindowLinkHooks m_linkHooks;
     QString m_menuRomPath;
     std::unique_ptr<sram::SramScanHooks> m_sramScanHooks;
+    std::unique_ptr<sram::FlashSaves> m_flashSaves;
     std::unique_ptr<linkui::LinkController> m_linkController;
     std::unique_ptr<ScanTimerPause> m_scanPause;
     std::unique_ptr<link::LinkOptionsPort> m_optionsPort;
@@ -107,6 +130,9 @@ private:
     library::LibraryState m_library;
     std::unique_ptr<MultiRomTab> m_multiRomTab;
     std::unique_ptr<LibraryWiring> m_libraryWiring;
+    // Set once the run is to end: whether the user may still be asked.
+    std::optional<bool> m_ending;
+    QTimer m_closeRetry;
 };
 
 }  // namespace talvik::ui

@@ -10,6 +10,7 @@
 #include "multirom/ListFileCommands.h"
 #include "multirom/SramAllocation.h"
 #include "multirom/TmrList.h"
+#include "sram/FlashSaves.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -68,7 +69,8 @@ link::FlashOutcome flashList(cli::CommandContext& context, link::ConsoleLink& co
 }
 
 constexpr const char* kUsage =
-    "usage: talvik-cli flash [--port PORT] [--list] [--json] [--trace FILE] FILE\n";
+    "usage: talvik-cli flash [--port PORT] [--list] [--no-keep-saves] [--json] [--trace FILE] "
+    "FILE\n";
 
 // The job's summary on stdout: how it ended, what it wrote, how long it took.
 QByteArray summaryJson(link::FlashOutcome outcome, const link::FlashTotals& totals,
@@ -89,6 +91,8 @@ int run(cli::CommandContext& context) {
             << "Programs a ROM file into the flash cartridge in the X-Changer, bank by bank;\n"
                "Ctrl+C stops the job after the bank being written.\n"
                "  --list        FILE is a TMR list: its MultiROM image is built and flashed\n"
+               "  --no-keep-saves  leave the SRAM as it is; otherwise every save is kept in\n"
+               "                the backup folder and written into its game's new banks\n"
                "  --json        one JSON summary on stdout: result, bytes, banks, seconds\n"
                "                (and virtualSeconds on the simulator)\n"
             << cli::kPortOptionsHelp;
@@ -96,6 +100,7 @@ int run(cli::CommandContext& context) {
     }
     const bool list = args.removeAll(QStringLiteral("--list")) > 0;
     const bool json = args.removeAll(QStringLiteral("--json")) > 0;
+    const bool keepSaves = args.removeAll(QStringLiteral("--no-keep-saves")) == 0;
     link::ConsoleLink console(context.err);
     if (!console.open(args)) return cli::kExitFailure;
     if (args.size() != 1 || args.first().startsWith(QLatin1String("--"))) {
@@ -104,8 +109,15 @@ int run(cli::CommandContext& context) {
         return cli::kExitUsage;
     }
 
+    console.app().programDir =
+        ProgramPaths::resolve(context.home, QCoreApplication::applicationDirPath()).programDir();
+    console.settings().KeepSaves = keepSaves;
     StreamMessages messages(context.err);
     link::FlashJob job(console.link(), messages);
+    NullEventPump savesPump;
+    sram::FlashSaves saves(
+        sram::SramEnvironment{console.link(), console.app(), console.settings(), savesPump});
+    job.setSaveKeeper(&saves);
     console.showProgressOnTerminal();
     link::PortIo& io = console.link().io();
     link::FlashOutcome outcome = link::FlashOutcome::Refused;
@@ -124,7 +136,8 @@ int run(cli::CommandContext& context) {
 
 const cli::CommandRegistration reg{
     "flash",
-    "flash a ROM file, or a TMR list's MultiROM with --list ([--port PORT] [--list] [--json] FILE)",
+    "flash a ROM file, or a TMR list's MultiROM with --list, keeping every game's save "
+    "([--port PORT] [--list] [--no-keep-saves] [--json] FILE)",
     &run};
 
 }  // namespace

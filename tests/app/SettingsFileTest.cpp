@@ -42,7 +42,7 @@ TEST(SettingsFirstStart, EveryValueButRowOrderIsWrittenWithItsDefault) {
         "ScanMethod", "UserPort", "ScanInterval", "HighLight", "OptionsTop", "OptionsLeft",
         "MenuForeColor", "MenuBackColor", "Autostrip", "StripOnAdd", "ShareWarning", "HorzBars",
         "registerTMR", "backup", "emulator", "EmuQuotes", "EmuDefPath", "EmuDosName", "TempDir",
-        "NT_support", "PatchID", "SplitHeight", "DefaultSearchDir", "portaddr", "SRAM_Dir",
+        "NT_support", "AskBeforeFlash", "KeepSaves", "PatchID", "SplitHeight", "DefaultSearchDir", "portaddr", "SRAM_Dir",
         "ROMList_Dir", "Log_dir", "MultiROM_dir", "IPS_dir"};
     EXPECT_EQ(store.valueNames(kMain), expected);
     EXPECT_EQ(store.valueNames(kDirs), QStringList{QStringLiteral("NrSearchDirs")});
@@ -55,6 +55,8 @@ TEST(SettingsFirstStart, EveryValueButRowOrderIsWrittenWithItsDefault) {
     EXPECT_EQ(store.integerValue(kMain, QStringLiteral("ScanInterval")), 1500);
     EXPECT_EQ(store.integerValue(kMain, QStringLiteral("AdvancedMenu")), 1);
     EXPECT_EQ(store.integerValue(kMain, QStringLiteral("EmuDosName")), 0);
+    EXPECT_EQ(store.integerValue(kMain, QStringLiteral("AskBeforeFlash")), 1);
+    EXPECT_EQ(store.integerValue(kMain, QStringLiteral("KeepSaves")), 1);
     EXPECT_EQ(store.stringValue(kMain, QStringLiteral("UserPort")), QStringLiteral("$3bc"));
     EXPECT_EQ(store.stringValue(kMain, QStringLiteral("TempDir")), QStringLiteral("c:\\"));
     EXPECT_EQ(store.stringValue(kMain, QStringLiteral("MenuBackColor")), QStringLiteral("#313131"));

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void refusedJobShowsItsDialog_data();
     void refusedJobShowsItsDialog();
     void ctrlCStopsBetweenBanks();
+    void anotherCartridgeClearsTheJobAndABrokenOffFlashLeavesAWarning();
     void hungToggleBitKeepsTheWindowServedAndEndsInAWriteError();
     void progressShowsInTitleGaugeAndRate();
 };
@@ -237,18 +238,23 @@ void FlashFromWindowTest::refusedJobShowsItsDialog_data() {
     QTest::addColumn<bool>("plugged");
     QTest::addColumn<QByteArray>("file");  // empty: flash MultiROM with an empty list instead
     QTest::addColumn<QStringList>("dialogs");
+    QTest::addColumn<qint64>("sparseTo");  // the file made this long with nothing, unless 0
 
     const QByteArray rom = romOf(32768, 3);
     QTest::newRow("no X-Changer") << int(sim::CartKind::Flash4M) << false << rom
-                                  << QStringList{"ERROR: X-Changet not enabled."};
-    QTest::newRow("no flash card")
-        << int(sim::CartKind::None) << true << rom << QStringList{"ERROR: No Flashcart inserted."};
+                                  << QStringList{"ERROR: X-Changet not enabled."} << qint64(0);
+    QTest::newRow("no flash card") << int(sim::CartKind::None) << true << rom
+                                   << QStringList{"ERROR: No Flashcart inserted."} << qint64(0);
     QTest::newRow("not a ROM") << int(sim::CartKind::Flash4M) << true << QByteArray(40000, 'x')
-                               << QStringList{"ERROR: This is not a valid GB-File."};
+                               << QStringList{"ERROR: This is not a valid GB-File."} << qint64(0);
     QTest::newRow("too big for 4 MBit") << int(sim::CartKind::Flash4M) << true << romOf(1 << 20, 5)
-                                        << QStringList{"ERROR: ROM doesn't fit."};
+                                        << QStringList{"ERROR: ROM doesn't fit."} << qint64(0);
+    // Refused from its length alone, rather than read whole first.
+    QTest::newRow("2 GB, larger than any cartridge")
+        << int(sim::CartKind::Flash64M) << true << rom
+        << QStringList{"ERROR: Cannot read the file."} << (qint64{2} << 30);
     QTest::newRow("empty MultiROM list") << int(sim::CartKind::Flash16M) << true << QByteArray()
-                                         << QStringList{"ERROR: No ROMs selected."};
+                                         << QStringList{"ERROR: No ROMs selected."} << qint64(0);
 }
 
 void FlashFromWindowTest::refusedJobShowsItsDialog() {
@@ -256,6 +262,7 @@ void FlashFromWindowTest::refusedJobShowsItsDialog() {
     QFETCH(bool, plugged);
     QFETCH(QByteArray, file);
     QFETCH(QStringList, dialogs);
+    QFETCH(qint64, sparseTo);
 
     QTemporaryDir dir;
     LinkWindow w;
@@ -272,6 +279,7 @@ void FlashFromWindowTest::refusedJobShowsItsDialog() {
     } else {
         const QString path = dir.filePath(QStringLiteral("drop.gb"));
         talvik::test::writeFile(path, file);
+        if (sparseTo > 0) QVERIFY(QFile(path).resize(sparseTo));
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(path)});
         QVERIFY(dropOn(w.column.doctorGb, mime));
@@ -309,6 +317,50 @@ void FlashFromWindowTest::ctrlCStopsBetweenBanks() {
     QVERIFY(w.messagesLogged().contains(QStringLiteral("Flash-process aborted by user.")));
     QCOMPARE(w.column.progressLabel->text(), QStringLiteral("Abort by user"));
     QVERIFY(!w.app.abortRequested);
+}
+
+// The gauge and the status label tell of the cartridge they were about; after an aborted or
+// failed flash the panel warns that the cartridge is incomplete until a flash goes through.
+void FlashFromWindowTest::anotherCartridgeClearsTheJobAndABrokenOffFlashLeavesAWarning() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("game.gb"));
+    talvik::test::writeFile(path, romOf(131072, 5));
+    LinkWindow w;
+    w.window.show();
+    w.insert(sim::CartKind::Flash4M);
+    w.link.scanTick();
+    QLabel* incomplete = w.controller->painter().incompleteLabel();
+    QCOMPARE(w.controller->flashRomFile(path), link::FlashOutcome::Flashed);
+    QVERIFY(w.column.progressLabel->isVisible());
+    QCOMPARE(w.column.gauge->value(), w.column.gauge->maximum());
+    QVERIFY(!incomplete->isVisible());
+
+    auto pulled = w.device.takeCartridge();
+    w.link.scanTick();
+    QVERIFY(!w.column.progressLabel->isVisible());
+    QCOMPARE(w.column.gauge->value(), w.column.gauge->minimum());
+    QVERIFY(!w.column.gauge->isTextVisible());
+    w.device.insertCartridge(std::move(pulled));
+    w.link.scanTick();
+
+    // Stopped after its second bank.
+    QObject::connect(w.column.gauge, &QProgressBar::valueChanged, &w.window, [&](int value) {
+        if (value == 2) w.app.abortRequested = true;
+    });
+    QCOMPARE(w.controller->flashRomFile(path), link::FlashOutcome::Aborted);
+    QVERIFY(incomplete->isVisible());
+    QCOMPARE(incomplete->text(), QStringLiteral("Cart incomplete: flash it again"));
+    // The warning outlives a pulled cartridge: the one put back may be the same.
+    pulled = w.device.takeCartridge();
+    w.link.scanTick();
+    w.device.insertCartridge(std::move(pulled));
+    w.link.scanTick();
+    QVERIFY(!w.column.progressLabel->isVisible());
+    QVERIFY(incomplete->isVisible());
+
+    QObject::disconnect(w.column.gauge, &QProgressBar::valueChanged, &w.window, nullptr);
+    QCOMPARE(w.controller->flashRomFile(path), link::FlashOutcome::Flashed);
+    QVERIFY(!incomplete->isVisible());
 }
 
 void FlashFromWindowTest::hungToggleBitKeepsTheWindowServedAndEndsInAWriteError() {

@@ -1,6 +1,7 @@
 // A window to look at: the right column beside the log, over a simulated 16 MBit card, stopped
-// before, during or after a flash job, or with the X-Changer unplugged, so that a screenshot can
-// be taken. Prints READY when the picture stands, keeps it for --hold-ms and ends.
+// before, during or after a flash job, after one broken off ("aborted"), or with the X-Changer
+// unplugged, so that a screenshot can be taken. Prints READY when the picture stands, keeps it for
+// --hold-ms and ends.
 #include "LinkFixture.h"
 
 #include "support/TestSupport.h"
@@ -96,8 +97,14 @@ int main(int argc, char** argv) {
             if (v == 27) announceAndHold(w.window, holdMs);
         });
     }
+    if (phase == QLatin1String("aborted")) {
+        QObject::connect(w.column.gauge, &QProgressBar::valueChanged, &w.window, [&](int v) {
+            if (v == 27) w.app.abortRequested = true;
+        });
+    }
     w.controller->flashRomFile(path);
-    if (phase == QLatin1String("done")) announceAndHold(w.window, holdMs);
+    if (phase == QLatin1String("done") || phase == QLatin1String("aborted"))
+        announceAndHold(w.window, holdMs);
     w.log.removeSink(&sink);
     return 0;
 }

@@ -322,13 +322,14 @@ TEST_F(ImageBuilding, ListsTheTableCannotDescribe) {
 TEST_F(ImageBuilding, SaveToDiskAsksLogsAndRemembersTheFolder) {
     ScriptedDialogs dialogs;
     ListFileDirs dirs{QString(), QStringLiteral("/start")};
-    SaveMultiRomToDisk(list, {}, menuPath, dialogs, dirs);
+    EXPECT_EQ(SaveMultiRomToDisk(list, {}, menuPath, dialogs, dirs),
+              QStringLiteral("ERROR: Can't build MultiROM. No ROMs in list."));
     EXPECT_TRUE(dialogs.requests.empty());
     EXPECT_EQ(log.lines().last().mid(log.lines().last().indexOf(QLatin1String("ERROR"))),
               QStringLiteral("ERROR: Can't build MultiROM. No ROMs in list."));
 
     addGame("ONE", 1);
-    SaveMultiRomToDisk(list, {}, menuPath, dialogs, dirs);  // cancelled
+    EXPECT_EQ(SaveMultiRomToDisk(list, {}, menuPath, dialogs, dirs), QString());  // cancelled
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_EQ(dialogs.requests[0].startDir, QStringLiteral("/start"));
     EXPECT_EQ(dialogs.requests[0].defaultExtension, QStringLiteral("gbc"));
@@ -340,7 +341,8 @@ TEST_F(ImageBuilding, SaveToDiskAsksLogsAndRemembersTheFolder) {
     for (int i = 0; i < 16; ++i)
         addGame(QByteArray("OWN" + QByteArray::number(i)).constData(), 1, 2,
                 static_cast<quint8>(30 + i));
-    SaveMultiRomToDisk(list, {}, menuPath, dialogs, dirs);
+    EXPECT_EQ(SaveMultiRomToDisk(list, {}, menuPath, dialogs, dirs),
+              QStringLiteral("ERROR: Too much SRAM in use."));
     EXPECT_TRUE(log.lines().last().endsWith(QStringLiteral("ERROR: Too much SRAM in use.")));
     EXPECT_FALSE(QFile::exists(imagePath));
 
@@ -356,7 +358,7 @@ TEST_F(ImageBuilding, SaveToDiskAsksLogsAndRemembersTheFolder) {
 
     list.ClearMultiRomList();
     addGame("ONE", 1);
-    SaveMultiRomToDisk(list, {}, menuPath, dialogs, dirs);
+    EXPECT_EQ(SaveMultiRomToDisk(list, {}, menuPath, dialogs, dirs), QString());
     EXPECT_TRUE(QFile::exists(imagePath));
     EXPECT_EQ(dirs.multiRomDir, dir.path());
     EXPECT_TRUE(log.lines().last().endsWith(QStringLiteral("MultiROM saved to ") + imagePath));

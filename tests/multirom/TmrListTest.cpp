@@ -146,19 +146,21 @@ TEST_F(TmrFiles, CountLargerThanTheEntriesAndLfLineEnds) {
     EXPECT_EQ(titles(), (QStringList{"GAME1", "Renamed title", "GAME3"}));
 }
 
-TEST_F(TmrFiles, AWrongFirstLineEmptiesTheList) {
+TEST_F(TmrFiles, AFileThatIsNoListLeavesTheListAsItWas) {
     SaveTmrListTo(listPath, entries, patches, log);
     QByteArray bytes = readFile(listPath);
     bytes.replace("TALVIK v1.0", "talvik v1.0");
     writeFile(listPath, bytes);
     patches.appendEnabled(QStringLiteral("ABCDEF"), QStringLiteral("1"));
-    EXPECT_EQ(LoadTmrList(listPath, list, timer), TmrLoad::NotATmrList);
-    EXPECT_TRUE(entries.isEmpty());
-    EXPECT_TRUE(patches.enabledLinks().empty());
-    EXPECT_TRUE(
-        log.lines().last().endsWith(QStringLiteral("ERROR: ") + listPath +
-                                    QStringLiteral(" is not a valid TALVIK-MultiROM-List.")));
-    EXPECT_EQ(timer.starts, 1);
+    const QStringList before = titles();
+    QString why;
+    EXPECT_EQ(LoadTmrList(listPath, list, timer, &why), TmrLoad::NotATmrList);
+    EXPECT_EQ(titles(), before);
+    EXPECT_EQ(patches.enabledLinks().size(), 1u);
+    EXPECT_EQ(why, QStringLiteral("ERROR: ") + listPath +
+                       QStringLiteral(" is not a valid TALVIK-MultiROM-List."));
+    EXPECT_TRUE(log.lines().last().endsWith(why));
+    EXPECT_EQ(timer.stops, 0);
 }
 
 TEST_F(TmrFiles, AMissingFileDoesNothingAtAll) {
@@ -198,12 +200,13 @@ TEST_F(TmrFiles, WhatIsNoListFileIsRefusedWithoutReadingItWhole) {
     text += QByteArray(kMaxListFileBytes, '\n');
     writeFile(huge, text);
     EXPECT_EQ(LoadTmrList(huge, list, timer), TmrLoad::IoError);
-    EXPECT_EQ(entries.count(), 0);
+    // The list the user had stays.
+    EXPECT_EQ(entries.count(), 3);
     EXPECT_TRUE(log.lines().last().endsWith(
         QStringLiteral("IO-Error 100 occured while trying to load MultiROM-list \"huge.tmr\" "
                        "(it is larger than 8 MB)")))
         << log.lines().last().toStdString();
-    EXPECT_EQ(timer.starts, 1);
+    EXPECT_EQ(timer.stops, 0);
 }
 
 TEST_F(TmrFiles, MoreThan4096EntriesLoadTheFirst4096WithAWarning) {

@@ -29,6 +29,8 @@ TEST(OptionsForm, FillsFromTheSettingsAndTakesEveryValueBack) {
     original.EmuDefPath = QStringLiteral("/usr/games");
     original.EmuDosName = true;
     original.TempDir = QStringLiteral("/tmp/my temp");
+    original.AskBeforeFlash = false;
+    original.KeepSaves = false;
 
     const OptionsForm form = formFromSettings(original);
     EXPECT_EQ(form.scanMethod, 4);
@@ -55,6 +57,8 @@ TEST(OptionsForm, FillsFromTheSettingsAndTakesEveryValueBack) {
     EXPECT_EQ(back.EmuDefPath, original.EmuDefPath);
     EXPECT_EQ(back.EmuDosName, original.EmuDosName);
     EXPECT_EQ(back.TempDir, original.TempDir);
+    EXPECT_EQ(back.AskBeforeFlash, original.AskBeforeFlash);
+    EXPECT_EQ(back.KeepSaves, original.KeepSaves);
 }
 
 TEST(OptionsForm, KeepsAnUnknownMethodAndFallsBackForABadInterval) {

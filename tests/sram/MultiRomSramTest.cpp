@@ -31,6 +31,29 @@ protected:
                 QString::fromUtf8(process.readAllStandardError())};
     }
     QString port() const { return "sim:" + dir.filePath("cart"); }
+    void writeMenu() {
+        talvik::test::RomSpec menu;
+        menu.title = "TALVIK MENU";
+        QByteArray menuRom = talvik::test::makeRom(menu);
+        menuRom.replace(0x30, 6, "TALVIK");
+        writeFile(dir.filePath("home/talvikmenu.gbc"), menuRom);
+    }
+    // The list's games in `order`, saved as a TMR list.
+    QString saveList(const QString& name, const std::vector<int>& order) {
+        list.ClearMultiRomList();
+        for (int row : order) EXPECT_TRUE(list.AddFromLibrary(row, true));
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(talvik::multirom::SaveTmrListTo(path, entries, patches, log));
+        return path;
+    }
+    // The saves of the SRAM grid's rows, read with `sram save`.
+    QByteArray saveOfRow(int row, const QString& file) {
+        EXPECT_EQ(run({"sram", "save", "--port", port(), "--row", QString::number(row), "-o",
+                       dir.filePath(file)})
+                      .exitCode,
+                  0);
+        return readFile(dir.filePath(file));
+    }
 };
 
 TEST_F(FlashedMultiRom, SramGamesAreListedSavedAndRestored) {
@@ -40,11 +63,7 @@ TEST_F(FlashedMultiRom, SramGamesAreListedSavedAndRestored) {
     list.AddFromLibrary(addLibraryRom("big.gb", Game("SAVE BIG", 1, 3, 3)), true);
     const QString listPath = dir.filePath("three.tmr");
     ASSERT_TRUE(talvik::multirom::SaveTmrListTo(listPath, entries, patches, log));
-    talvik::test::RomSpec menu;
-    menu.title = "TALVIK MENU";
-    QByteArray menuRom = talvik::test::makeRom(menu);
-    menuRom.replace(0x30, 6, "TALVIK");
-    writeFile(dir.filePath("home/talvikmenu.gbc"), menuRom);
+    writeMenu();
 
     const CliRun flash = run({"flash", "--port", port(), "--list", listPath});
     ASSERT_EQ(flash.exitCode, 0) << flash.err.toStdString();
@@ -89,6 +108,44 @@ TEST_F(FlashedMultiRom, SramGamesAreListedSavedAndRestored) {
     const QString back = dir.filePath("back.sav");
     ASSERT_EQ(run({"sram", "save", "--port", port(), "--row", "2", "-o", back}).exitCode, 0);
     EXPECT_TRUE(readFile(back) == readFile(kept));
+}
+
+TEST_F(FlashedMultiRom, AReorderedListKeepsEverySaveUnlessTold) {
+    using talvik::multirom::test::Game;
+    const int one = addLibraryRom("one.gb", Game("SAVE ONE", 1, 2, 1));
+    const int two = addLibraryRom("two.gb", Game("SAVE TWO", 1, 3, 2));
+    const int three = addLibraryRom("three.gb", Game("SAVE THREE", 1, 2, 3));
+    writeMenu();
+    const QString first = saveList("first.tmr", {one, two, three});
+    const QString reordered = saveList("reordered.tmr", {three, one, two});
+    ASSERT_EQ(run({"flash", "--port", port(), "--list", first}).exitCode, 0);
+    auto save = [](int bytes, char seed) {
+        QByteArray data(bytes, seed);
+        for (int i = 0; i < bytes; i += 7) data[i] = char(i / 7);
+        return data;
+    };
+    const QByteArray saves[] = {save(8192, '1'), save(32768, '2'), save(8192, '3')};
+    for (int row = 1; row <= 3; ++row) {
+        writeFile(dir.filePath("in.sav"), saves[row - 1]);
+        ASSERT_EQ(run({"sram", "load", "--port", port(), "--row", QString::number(row),
+                       dir.filePath("in.sav")})
+                      .exitCode,
+                  0);
+    }
+
+    const CliRun flash = run({"flash", "--port", port(), "--list", reordered});
+    ASSERT_EQ(flash.exitCode, 0) << flash.err.toStdString();
+    EXPECT_TRUE(flash.err.contains("The save of \"SAVE THREE\" moved from bank 5 to bank 0."))
+        << flash.err.toStdString();
+    EXPECT_EQ(saveOfRow(1, "three.sav"), saves[2]);
+    EXPECT_EQ(saveOfRow(2, "one.sav"), saves[0]);
+    EXPECT_EQ(saveOfRow(3, "two.sav"), saves[1]);
+
+    // Without keeping, the banks stay as they were: the first game now finds the third's save.
+    const CliRun plain = run({"flash", "--no-keep-saves", "--port", port(), "--list", first});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    EXPECT_FALSE(plain.err.contains("The save of"));
+    EXPECT_EQ(saveOfRow(1, "after.sav"), saves[2]);
 }
 
 }  // namespace

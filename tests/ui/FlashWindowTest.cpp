@@ -11,10 +11,14 @@
 #include "ui/LowerPane.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
+#include "ui/OptionsWiring.h"
+#include "ui/RightColumn.h"
 #include "ui/ShellSession.h"
+#include "ui/options/OptionsDialog.h"
 
 #include "tests/ui/ThrowawayHome.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -216,10 +220,19 @@ private Q_SLOTS:
             QCOMPARE(gauge->value(), banks + 1);
             QCOMPARE(session->window().rightColumn().progressLabel->text(),
                      QStringLiteral("MultiROM flashed OK"));
-            QVERIFY(watch.titles.contains(QStringLiteral("Flashing ... 0 % - TALVIK")));
+            // The virtual cartridge is named beside the progress, and in the log of the job.
+            const QString virtualNote =
+                QStringLiteral(" - virtual cartridge in ") + QDir::toNativeSeparators(cartDir());
+            QVERIFY(restingTitle.endsWith(virtualNote));
+            QVERIFY(logged(*session).contains(QStringLiteral("This is the virtual cartridge in ") +
+                                              QDir::toNativeSeparators(cartDir()) +
+                                              QStringLiteral(", not one in an X-Changer.")));
+            QVERIFY(
+                watch.titles.contains(QStringLiteral("Flashing ... 0 % - TALVIK") + virtualNote));
             QCOMPARE(watch.titles.last(), restingTitle);
-            const QRegularExpression title(
-                QStringLiteral("^Flashing \\.\\.\\. (\\d+) % - TALVIK$"));
+            const QRegularExpression title(QStringLiteral("^Flashing \\.\\.\\. (\\d+) % - TALVIK") +
+                                           QRegularExpression::escape(virtualNote) +
+                                           QLatin1Char('$'));
             int lastPercent = -1;
             for (const QString& shown : watch.titles.mid(0, watch.titles.size() - 1)) {
                 const auto m = title.match(shown);
@@ -234,7 +247,7 @@ private Q_SLOTS:
             QVERIFY(watch.image.size() >= bytes);
             // What the strip left out is fill only, and the cartridge holds it as erased flash.
             QVERIFY(watch.image.mid(bytes).count('\xFF') == watch.image.size() - bytes);
-            session->window().close();
+            talvik::test::closeDiscardingList(*session);
         }
         const QByteArray cartridge = readBack(int(watch.image.size() / kBank));
         QCOMPARE(cartridge.size(), watch.image.size());
@@ -273,7 +286,7 @@ private Q_SLOTS:
                      QStringLiteral("Abort by user"));
             QVERIFY(!session->state().abortRequested);
             QCOMPARE(session->window().windowTitle(), restingTitle);
-            session->window().close();
+            talvik::test::closeDiscardingList(*session);
         }
         QVERIFY(watch.image.size() > 5 * kBank);
         const QByteArray cartridge = readBack(5);
@@ -354,7 +367,7 @@ private Q_SLOTS:
         QVERIFY(logged(*session).contains(logLine));
         QVERIFY(!logged(*session).join('\n').contains(QStringLiteral("Flashing")));
         QVERIFY(QDir(tempDir()).isEmpty());
-        session->window().close();
+        talvik::test::closeDiscardingList(*session);
     }
 
     void traceOptionWritesEveryPortAccessOfTheWindow() {
@@ -377,7 +390,7 @@ private Q_SLOTS:
             for (const QString& line : logged(*session))
                 if (line.startsWith(QStringLiteral("Flashing \"talvik.gbc\" : ")))
                     bytes = line.section(QLatin1Char(' '), 3, 3).toInt();
-            session->window().close();
+            talvik::test::closeDiscardingList(*session);
         }
         QVERIFY(bytes > 0);
         const QStringList lines = QString::fromLatin1(talvik::test::readFile(traceFile))
@@ -397,6 +410,96 @@ private Q_SLOTS:
         QVERIFY(waits > 0);
         // The first probe's reset opens the trace.
         QVERIFY(lines.mid(0, 5) == QStringList({"W 1 01", "W 2 01", "W 3 02", "W 2 01", "W 4 00"}));
+    }
+
+    // A cartridge holding a game with a save: "Flash MultiROM" asks first, naming it; Cancel
+    // leaves everything, Flash keeps the save in its game's new bank, and the option switches the
+    // question off.
+    void flashingOverAFilledCartridgeAsksFirst() {
+        using talvik::sim::CartridgeFolder;
+        auto gameOf = [](const char* title, quint8 seed) {
+            talvik::test::RomSpec spec;
+            spec.title = title;
+            spec.cartType = 0x1B;
+            spec.ramSize = 2;
+            spec.seed = seed;
+            return talvik::test::makeRomWithMarkedEnd(spec);
+        };
+        const QByteArray oldGame = gameOf("OLD GAME", 3);
+        QByteArray save(8192, '\0');
+        for (int i = 0; i < save.size(); ++i) save[i] = char(i * 5 + 1);
+        QVERIFY(QDir().mkpath(cartDir()));
+        QString error;
+        QVERIFY(CartridgeFolder(cartDir()).create(CartKind::Flash4M, {}, {}, &error));
+        talvik::test::writeFile(QDir(cartDir()).filePath(CartridgeFolder::kRomFile), oldGame);
+        talvik::test::writeFile(QDir(cartDir()).filePath(CartridgeFolder::kSramFile),
+                                save + QByteArray(15 * 8192, '\xFF'));
+        const QString oldPath = m_home->filePath(QStringLiteral("old.gb"));
+        const QString newPath = m_home->filePath(QStringLiteral("new.gb"));
+        talvik::test::writeFile(oldPath, oldGame);
+        talvik::test::writeFile(newPath, gameOf("NEW GAME", 4));
+        {
+            // The card as prepared: startWindow would make an erased one.
+            auto session = std::make_unique<ShellSession>(
+                m_home->paths(), QStringList{QStringLiteral("--simulate=") + cartDir()},
+                m_home->guard(), m_home->ticks());
+            QCOMPARE(session->start(), talvik::ShellStartup::Outcome::Started);
+            waitUntilLinked(*session);
+            if (QTest::currentTestFailed()) return;
+            session->startup().settings().TempDir = tempDir();
+            QVERIFY(addGames(*session, {newPath, oldPath}));
+            QToolButton* flash = session->window().lowerTabs().flashMultiRom;
+
+            {
+                talvik::test::MessageBoxAnswerer cancel(QMessageBox::Cancel);
+                QTest::mouseClick(flash, Qt::LeftButton);
+                QTRY_VERIFY2(logged(*session).contains(QStringLiteral(
+                                 "Flash cancelled: the cartridge was left as it was.")),
+                             qPrintable((cancel.texts + logged(*session)).join('\n')));
+                QVERIFY2(cancel.answered(), qPrintable(cancel.failure()));
+                QCOMPARE(cancel.texts, QStringList{QStringLiteral(
+                                           "The cartridge holds the game \"OLD GAME\"; 1 save "
+                                           "will be kept.\n\nFlash over it?")});
+                QVERIFY(!logged(*session).join('\n').contains(QStringLiteral("Flashing")));
+            }
+            {
+                talvik::test::MessageBoxAnswerer flashOverIt(QMessageBox::Ok);
+                QTest::mouseClick(flash, Qt::LeftButton);
+                QTRY_VERIFY(logged(*session).contains(QStringLiteral("MultiROM flashed OK")));
+                QVERIFY2(flashOverIt.answered(), qPrintable(flashOverIt.failure()));
+                QVERIFY(logged(*session).contains(
+                    QStringLiteral("The save of \"OLD GAME\" moved from bank 0 to bank 1.")));
+            }
+
+            // Switched off in the options dialog: the next flash over the MultiROM asks nothing.
+            QTest::mouseClick(session->window().rightColumn().options, Qt::LeftButton);
+            QVERIFY(session->options().dialog().isVisible());
+            auto* ask = session->options().dialog().findChild<QCheckBox*>(
+                QStringLiteral("askBeforeFlashCheck"));
+            QVERIFY(ask && ask->isChecked());
+            ask->click();
+            session->options()
+                .dialog()
+                .findChild<QPushButton*>(QStringLiteral("okButton"))
+                ->click();
+            QVERIFY(!session->startup().settings().AskBeforeFlash);
+            talvik::test::MessageBoxAnswerer none(QMessageBox::Ok, Repeat::Every);
+            QVERIFY(!session->options().dialog().isVisible());
+            // Leaving the dialog has the X-Changer looked for afresh.
+            waitUntilLinked(*session);
+            session->log().clear();
+            QTest::mouseClick(flash, Qt::LeftButton);
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                logged(*session).contains(QStringLiteral("MultiROM flashed OK")),
+                qPrintable((none.texts + logged(*session)).join('\n')), 10000);
+            QVERIFY2(none.texts.isEmpty(), qPrintable(none.texts.join('\n')));
+            QVERIFY(logged(*session).contains(
+                QStringLiteral("The save of \"OLD GAME\" stays in bank 1.")));
+            talvik::test::closeDiscardingList(*session);
+        }
+        const QByteArray sram =
+            talvik::test::readFile(QDir(cartDir()).filePath(CartridgeFolder::kSramFile));
+        QCOMPARE(sram.mid(8192, 8192), save);
     }
 };
 

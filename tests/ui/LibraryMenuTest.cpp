@@ -9,6 +9,7 @@
 #include "patching/IpsBuilder.h"
 #include "support/TestSupport.h"
 #include "tests/support/FileDialogAnswerer.h"
+#include "tests/support/MessageBoxAnswerer.h"
 #include "tests/ui/ThrowawayHome.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
@@ -110,12 +111,18 @@ class LibraryMenuTest final : public QObject {
         talvik::test::writeFile(file, data);
         return file;
     }
-    void applyFromMenu(const QString& ips, talvik::test::FileDialogAnswerer** seen = nullptr) {
+    // The IPS file chosen in the dialog, and the question before the ROM is rewritten answered
+    // with `confirm`; the question's text is kept in m_question.
+    void applyFromMenu(const QString& ips, talvik::test::FileDialogAnswerer** seen = nullptr,
+                       QMessageBox::StandardButton confirm = QMessageBox::Ok) {
         auto answer = std::make_unique<talvik::test::FileDialogAnswerer>(ips);
+        talvik::test::MessageBoxAnswerer question(confirm);
         libraryAction(*m_session, "ApplyIpsPatchAction")->trigger();
         QVERIFY2(answer->answered(), qPrintable(answer->failure()));
+        m_question = question.texts.value(0);
         if (seen) *seen = answer.release();
     }
+    QString m_question;
 
 private Q_SLOTS:
     void init() {
@@ -127,7 +134,7 @@ private Q_SLOTS:
         QTRY_VERIFY(m_session->state().ready);
     }
     void cleanup() {
-        m_session->window().close();
+        talvik::test::closeDiscardingList(*m_session);
         m_session.reset();
     }
 
@@ -169,6 +176,15 @@ private Q_SLOTS:
         applyFromMenu(firstIps, &first);
         std::unique_ptr<talvik::test::FileDialogAnswerer> firstOwned(first);
         QCOMPARE(first->openedIn, path(QStringLiteral("my roms")));
+        QCOMPARE(m_question, QStringLiteral("Apply \"omega.ips\" to \"") + rom +
+                                 QStringLiteral("\"? The ROM file is rewritten with the patch. "
+                                                "The ROM as it is now is kept as \"") +
+                                 path(QStringLiteral("backup/alpha game.gb")) +
+                                 QStringLiteral("\"."));
+        QVERIFY(logHas(*m_session, QStringLiteral("IPS-Patch \"omega.ips\" applied to \"") + rom +
+                                       QStringLiteral("\"; the unpatched ROM is kept as \"") +
+                                       path(QStringLiteral("backup/alpha game.gb")) +
+                                       QStringLiteral("\".")));
         QCOMPARE(talvik::test::readFile(rom), once);
         QCOMPARE(talvik::test::readFile(path(QStringLiteral("backup/alpha game.gb"))), original);
         QCOMPARE(library.cell(2, Column::Title).trimmed(), QStringLiteral("OMEGA"));
@@ -199,13 +215,14 @@ private Q_SLOTS:
         applyFromMenu(secondIps, &second);
         std::unique_ptr<talvik::test::FileDialogAnswerer> secondOwned(second);
         QCOMPARE(second->openedIn, path(QStringLiteral("first ips")));
+        QVERIFY(m_question.endsWith(path(QStringLiteral("backup/alpha game2.gb")) + "\"."));
         QCOMPARE(talvik::test::readFile(rom), twice);
         QCOMPARE(talvik::test::readFile(path(QStringLiteral("backup/alpha game.gb"))), original);
         QCOMPARE(talvik::test::readFile(path(QStringLiteral("backup/alpha game2.gb"))), once);
         QCOMPARE(library.cell(2, Column::Title).trimmed(), QStringLiteral("ZULU"));
         QCOMPARE(m_session->patchesPanel().ipsStartDir(), path(QStringLiteral("second")));
         // The folder is kept for the next run.
-        m_session->window().close();
+        talvik::test::closeDiscardingList(*m_session);
         QCOMPARE(talvik::IniSettingsStore(m_home->paths().settingsFile())
                      .stringValue(talvik::mainKey(), "IPS_dir"),
                  std::optional<QString>(path(QStringLiteral("second"))));
@@ -257,6 +274,22 @@ private Q_SLOTS:
         QCOMPARE(talvik::test::readFile(rom), original);
         QVERIFY(QDir(path(QStringLiteral("backup"))).isEmpty());
         QCOMPARE(m_session->patchesPanel().ipsStartDir(), path(QStringLiteral("roms")));
+    }
+
+    void cancellingTheQuestionLeavesTheRomAndMakesNoBackup() {
+        const QByteArray original = fourUnitGame("ALPHA", 8);
+        const QString rom = writeIn(QStringLiteral("roms/alpha.gb"), original);
+        const QString ips =
+            writeIn(QStringLiteral("alpha.ips"), ipsTurning(patchedImage(original, "OMEGA")));
+        addToLibrary(m_session->library().rows, rom);
+        makeCurrent(*m_session, 1);
+        applyFromMenu(ips, nullptr, QMessageBox::Cancel);
+        QVERIFY(m_question.startsWith(QStringLiteral("Apply \"alpha.ips\" to ")));
+        QCOMPARE(talvik::test::readFile(rom), original);
+        QVERIFY(QDir(path(QStringLiteral("backup"))).isEmpty());
+        QVERIFY(!logHas(*m_session, QStringLiteral("IPS-Patch")));
+        QCOMPARE(m_session->library().rows.cell(1, Column::Title).trimmed(),
+                 QStringLiteral("ALPHA"));
     }
 
     void noPatchIsOfferedWhileTheLibraryIsScanned() {

@@ -157,7 +157,7 @@ class LibraryWindowTest final : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&session.window()));
         QTRY_VERIFY(session.state().ready);
         look(session);
-        session.window().close();
+        talvik::test::closeDiscardingList(session);
     }
 
     QString folderWith(const QString& name, const QList<std::pair<QString, QByteArray>>& files) {

@@ -32,7 +32,7 @@ class LibraryWiringTest final : public QObject {
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
         look(session);
-        session.window().close();
+        talvik::test::closeDiscardingList(session);
     }
 
 private Q_SLOTS:

@@ -235,20 +235,45 @@ private Q_SLOTS:
     }
 
     void missingPortStartsTheVirtualCartridgeInTheDataFolderAndSaysSo() {
-        ShellSession session = m_home->session({QStringLiteral("--simulate-without-port")});
-        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
-        QTRY_VERIFY(session.state().ready);
-        QTRY_VERIFY_WITH_TIMEOUT(session.xChanger().enabled(), 10000);
         const QString dir = m_home->paths().programDir() + QStringLiteral("virtual-cartridge");
-        const QStringList logged = talvik::test::logMessages(session.log().lines());
-        QVERIFY2(logged.contains(QStringLiteral("Virtual cartridge in ") +
-                                 QDir::toNativeSeparators(dir) +
-                                 QStringLiteral(": no parallel port found.")),
-                 qPrintable(logged.join(QLatin1Char('\n'))));
-        QCOMPARE(static_cast<int>(session.xChanger().flashType()), 64);
-        session.window().close();
-        session.end();
-        QVERIFY(QFileInfo::exists(dir + QStringLiteral("/cartridge.txt")));
+        for (const bool firstTime : {true, false}) {
+            talvik::test::MessageBoxAnswerer boxes(QMessageBox::Ok,
+                                                   talvik::test::DialogAnswerer::Repeat::Every);
+            ShellSession session = m_home->session({QStringLiteral("--simulate-without-port")});
+            QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+            QTRY_VERIFY(session.state().ready);
+            QTRY_VERIFY_WITH_TIMEOUT(session.xChanger().enabled(), 10000);
+            const QStringList logged = talvik::test::logMessages(session.log().lines());
+            QVERIFY2(logged.contains(QStringLiteral("Virtual cartridge in ") +
+                                     QDir::toNativeSeparators(dir) +
+                                     QStringLiteral(": no parallel port found.")),
+                     qPrintable(logged.join(QLatin1Char('\n'))));
+            QCOMPARE(static_cast<int>(session.xChanger().flashType()), 64);
+            // Only the run that made the cartridge says so in a box.
+            if (firstTime) {
+                QTRY_COMPARE(boxes.texts.size(), 1);
+                QVERIFY(boxes.texts[0].startsWith(
+                    QStringLiteral("No parallel port could be opened, so TALVIK works with a "
+                                   "virtual cartridge, made for it in ") +
+                    QDir::toNativeSeparators(dir) + QLatin1Char('.')));
+            } else {
+                QTest::qWait(50);
+                QVERIFY(boxes.texts.isEmpty());
+            }
+            // The panel and the title say it too.
+            auto* label =
+                session.window().findChild<QLabel*>(QStringLiteral("VirtualCartridgeLabel"));
+            QVERIFY(label && label->isVisible());
+            QVERIFY(label->text().startsWith(QStringLiteral("Virtual cartridge\n")));
+            QCOMPARE(label->toolTip(), QStringLiteral("No X-Changer: the cartridge is simulated "
+                                                      "and kept in ") +
+                                           QDir::toNativeSeparators(dir));
+            QVERIFY(session.window().windowTitle().endsWith(
+                QStringLiteral(" - virtual cartridge in ") + QDir::toNativeSeparators(dir)));
+            session.window().close();
+            session.end();
+            QVERIFY(QFileInfo::exists(dir + QStringLiteral("/cartridge.txt")));
+        }
     }
 
     void portThatOpensShowsNoBox() {

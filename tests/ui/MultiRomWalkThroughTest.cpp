@@ -308,7 +308,7 @@ private Q_SLOTS:
             checkAccounting(session, QStringLiteral("ROM: 3 Mbit used.13 MBit free."), false,
                             QStringLiteral("RAM: 1024 kbit SRAM used."), false);
             checkGauge(session, 18, QColor(128, 128, 0), QColor(0, 128, 0));
-            session.window().close();
+            talvik::test::closeDiscardingList(session);
         }
 
         // The next start is given the list file, as opening it from the file manager does.

@@ -1,5 +1,6 @@
 #include "MultiRomWindowSupport.h"
 
+#include "library/LibraryRows.h"
 #include "multirom/TmrList.h"
 #include "support/TestSupport.h"
 #include "ui/LedCounter.h"
@@ -12,17 +13,23 @@
 #include "ui/multirom/RowDragMime.h"
 
 #include "tests/support/FileDialogAnswerer.h"
+#include "tests/support/MessageBoxAnswerer.h"
 #include "tests/ui/ThrowawayHome.h"
 
+#include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QToolButton>
+#include <QUrl>
 #include <QtTest>
 
 using talvik::library::Column;
@@ -68,7 +75,7 @@ private Q_SLOTS:
             QVERIFY(list.AddFile(writeGame(games, QStringLiteral("BRAVO"), 4, 2), true));
             QVERIFY(talvik::multirom::SaveTmrListTo(listPath, list.entries(), session.patches(),
                                                     session.log()));
-            session.window().close();
+            talvik::test::closeDiscardingList(session);
         }
         ShellSession session = m_home->session({listPath});
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
@@ -111,12 +118,186 @@ private Q_SLOTS:
         const QString twoGames = shown.romText;
         const int twoGamesGauge = shown.gauge;
 
-        lower.clearList->click();
+        {
+            // The two games are in no list file: the list asks before it lets them go.
+            talvik::test::MessageBoxAnswerer discard(QMessageBox::No);
+            lower.clearList->click();
+            QVERIFY2(discard.answered(), qPrintable(discard.failure()));
+        }
         QCOMPARE(session.multiRomTab().entries().count(), 0);
         QCOMPARE(lower.gameCounter->value(), 0);
         QVERIFY(lower.spaceLabel->text() != twoGames);
         QCOMPARE(strip.spaceLabel->text(), lower.spaceLabel->text());
         QVERIFY(strip.spaceGauge->value() < twoGamesGauge);
+    }
+
+    // Removals through the toolbar, the menu and the double click are taken back with Ctrl+Z,
+    // newest first.
+    void ctrlZTakesBackTheRemovals() {
+        ShellSession session = m_home->session();
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        auto& list = session.multiRomTab().list();
+        for (const char* title : {"ONE", "TWO", "THREE"})
+            QVERIFY(list.AddFile(
+                writeGame(m_home->path(), QString::fromLatin1(title), 1, quint8(title[1])), true));
+        session.patches().appendEnabled(talvik::library::rowKey(list.entries(), 2),
+                                        QStringLiteral("7"));
+        const auto& lower = session.window().lowerTabs();
+        QTableView* grid = lower.multiRomGrid;
+        auto* undo = session.window().findChild<QAction*>(QStringLiteral("UndoListAction"));
+        QVERIFY(undo && !undo->isEnabled());
+        const auto titles = [&] { return t::titlesOf(session.multiRomTab().entries()); };
+        const QStringList all{"ONE", "TWO", "THREE"};
+
+        list.setSelectedRow(2);
+        lower.deleteFromList->click();
+        QCOMPARE(titles(), (QStringList{"ONE", "THREE"}));
+        t::doubleClickCell(grid, 0, 0);
+        QCOMPARE(titles(), QStringList{"THREE"});
+        {
+            talvik::test::MessageBoxAnswerer discard(QMessageBox::No);
+            session.window().menus().multiRom->findChild<QAction*>("ClearListAction")->trigger();
+        }
+        QCOMPARE(titles(), QStringList{});
+        QVERIFY(session.patches().enabledLinks().empty());
+        QVERIFY(session.window().menus().multiRom->actions().contains(undo));
+
+        session.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&session.window()));
+        grid->setFocus();
+        QVERIFY(undo->isEnabled());
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(titles(), QStringList{"THREE"});
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(titles(), (QStringList{"ONE", "THREE"}));
+        QTest::keyClick(&session.window(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(titles(), all);
+        // The patches of the game come back with it, and so do the library's markers.
+        QCOMPARE(session.patches().enabledIdsFor(talvik::library::rowKey(list.entries(), 2)),
+                 std::vector<QString>{QStringLiteral("7")});
+        QCOMPARE(lower.gameCounter->value(), 3);
+        QVERIFY(!undo->isEnabled());
+        talvik::test::closeDiscardingList(session);
+    }
+
+    // Closing, loading another list and clearing offer the list's unsaved changes for saving;
+    // a list file that is no list leaves the list as it was and says so.
+    void unsavedChangesAreOfferedAndAnInvalidListChangesNothing() {
+        ShellSession session = m_home->session();
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        auto& list = session.multiRomTab().list();
+        QVERIFY(list.AddFile(writeGame(m_home->path(), QStringLiteral("KEEP ME"), 1, 4), true));
+        const QString question = QStringLiteral(
+            "The MultiROM list has changes that are not saved in a list file. Save them first?");
+
+        // Cancel keeps the window and the list.
+        {
+            talvik::test::MessageBoxAnswerer cancel(QMessageBox::Cancel);
+            QVERIFY(!session.window().close());
+            QCOMPARE(cancel.texts, QStringList{question});
+        }
+        QVERIFY(session.window().isVisible());
+
+        // A damaged list file, chosen after "No": the list stays, a box says why.
+        const QString damaged = m_home->filePath(QStringLiteral("damaged.tmr"));
+        t::writeFile(damaged, "not a list\r\n");
+        {
+            talvik::test::MessageBoxAnswerer boxes(QMessageBox::No);
+            talvik::test::FileDialogAnswerer choose(damaged);
+            talvik::test::MessageBoxAnswerer error(QMessageBox::Ok);
+            session.window().lowerTabs().loadList->click();
+            QVERIFY2(choose.answered(), qPrintable(choose.failure()));
+            QCOMPARE(boxes.texts, QStringList{question});
+            QVERIFY2(error.answered(), qPrintable(error.failure()));
+            QCOMPARE(
+                error.texts,
+                QStringList{QStringLiteral("The MultiROM list was not loaded, so the list "
+                                           "stays as it was.\n\nERROR: ") +
+                            damaged + QStringLiteral(" is not a valid TALVIK-MultiROM-List.")});
+        }
+        QCOMPARE(t::titlesOf(session.multiRomTab().entries()), QStringList{"KEEP ME"});
+
+        // "Yes" saves it; a list that is saved asks nothing more.
+        const QString saved = m_home->filePath(QStringLiteral("kept.tmr"));
+        {
+            talvik::test::MessageBoxAnswerer yes(QMessageBox::Yes);
+            talvik::test::FileDialogAnswerer saveAs(saved);
+            QVERIFY(session.window().close());
+            QVERIFY2(saveAs.answered(), qPrintable(saveAs.failure()));
+        }
+        QVERIFY(t::readFile(saved).contains("KEEP ME"));
+    }
+
+    // "Save MultiROM to disk" says what went wrong in a box, not only in the log.
+    void saveMultiRomToDiskShowsItsErrorsInABox() {
+        ShellSession session = m_home->session();
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        const auto& lower = session.window().lowerTabs();
+        {
+            talvik::test::MessageBoxAnswerer box(QMessageBox::Ok);
+            lower.buildImage->click();
+            QCOMPARE(box.texts,
+                     QStringList{QStringLiteral("ERROR: Can't build MultiROM. No ROMs in list.")});
+        }
+        // This home has no menu ROM to build with.
+        QVERIFY(session.multiRomTab().list().AddFile(
+            writeGame(m_home->path(), QStringLiteral("ALONE"), 1, 9), true));
+        const QString image = m_home->filePath(QStringLiteral("out.gbc"));
+        {
+            talvik::test::FileDialogAnswerer saveAs(image);
+            talvik::test::MessageBoxAnswerer box(QMessageBox::Ok);
+            session.window().menus().multiRom->findChild<QAction*>("SaveMultiRomAction")->trigger();
+            QVERIFY2(saveAs.answered(), qPrintable(saveAs.failure()));
+            QVERIFY2(box.answered(), qPrintable(box.failure()));
+            QCOMPARE(box.texts.size(), 1);
+            QVERIFY(box.texts[0].startsWith(QStringLiteral("ERROR: ")));
+            QVERIFY(session.log().lines().last().endsWith(box.texts[0]));
+        }
+        QVERIFY(!QFileInfo::exists(image));
+        talvik::test::closeDiscardingList(session);
+    }
+
+    // A file larger than the largest cartridge is refused with a box, whichever way it comes,
+    // without being read: this one is 2 GB of nothing behind a valid header.
+    void aFileLargerThanAnyCartridgeIsRefusedUnread() {
+        ShellSession session = m_home->session();
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        const QString huge = writeGame(m_home->path(), QStringLiteral("HUGE"), 1, 5);
+        {
+            QFile file(huge);
+            QVERIFY(file.resize(qint64{2} << 30));
+        }
+        t::addLibraryFile(session.library().rows, huge);
+        const QString message = QStringLiteral(
+            "Not added to the MultiROM list, as larger than the largest cartridge (8 MB):\n");
+        QElapsedTimer clock;
+        clock.start();
+        {
+            talvik::test::MessageBoxAnswerer box(QMessageBox::Ok);
+            QMimeData mime;
+            mime.setUrls({QUrl::fromLocalFile(huge)});
+            t::dropOnGrid(session.window().lowerTabs().multiRomGrid, mime,
+                          t::belowLastRow(session.window().lowerTabs().multiRomGrid));
+            QVERIFY2(box.answered(), qPrintable(box.failure()));
+            QCOMPARE(box.texts, QStringList{message + huge});
+        }
+        {
+            talvik::test::MessageBoxAnswerer box(QMessageBox::Ok);
+            t::doubleClickCell(session.window().upperTabs().libraryGrid, 0, 0);
+            QVERIFY2(box.answered(), qPrintable(box.failure()));
+            QCOMPARE(box.texts, QStringList{message + huge});
+        }
+        QVERIFY2(clock.elapsed() < 3000, "the file was read");
+        QCOMPARE(session.multiRomTab().entries().count(), 0);
+        QVERIFY(session.log().lines().last().endsWith(
+            QStringLiteral("ERROR: ") + huge +
+            QStringLiteral(" is larger than the largest cartridge (8 MB). File not added to "
+                           "MultiROM.")));
+        talvik::test::closeDiscardingList(session);
     }
 
     void sizesAreWrittenWithTheLocalesDecimalSeparator_data() {

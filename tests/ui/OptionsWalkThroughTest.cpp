@@ -11,6 +11,7 @@
 #include "patching/IpsBuilder.h"
 #include "support/TestSupport.h"
 #include "tests/support/FileDialogAnswerer.h"
+#include "tests/support/MessageBoxAnswerer.h"
 #include "tests/ui/ThrowawayHome.h"
 #include "ui/LibraryWiring.h"
 #include "ui/MainWindow.h"
@@ -134,6 +135,18 @@ class OptionsWalkThroughTest final : public QObject {
                                    menu.backColour == "#000031",
                                "the image would get another menu");
              }},
+            {"Ask before flashing over a cart, saves follow their games",
+             [](ShellSession& s) {
+                 inDialog<QCheckBox>(s, "askBeforeFlashCheck")->click();
+                 inDialog<QCheckBox>(s, "keepSavesCheck")->click();
+             },
+             [](ShellSession& s) {
+                 const talvik::Settings& settings = s.startup().settings();
+                 return expect(!settings.AskBeforeFlash && !settings.KeepSaves &&
+                                   !inDialog<QCheckBox>(s, "askBeforeFlashCheck")->isChecked() &&
+                                   !inDialog<QCheckBox>(s, "keepSavesCheck")->isChecked(),
+                               "a flash would still ask, or move the saves");
+             }},
             {"Highlight ROMs in list",
              [](ShellSession& s) { inDialog<QCheckBox>(s, "highLightCheck")->click(); },
              [this](ShellSession& s) {
@@ -191,10 +204,14 @@ class OptionsWalkThroughTest final : public QObject {
                  QTableView* grid = s.window().upperTabs().libraryGrid;
                  grid->setCurrentIndex(grid->model()->index(s.library().rows.count() - 1, 0));
                  talvik::test::FileDialogAnswerer answer(ips);
+                 talvik::test::MessageBoxAnswerer confirm(QMessageBox::Ok);
                  s.window().menus().library->findChild<QAction*>("ApplyIpsPatchAction")->trigger();
                  if (!answer.answered()) return answer.failure();
+                 if (!confirm.answered()) return confirm.failure();
                  return expect(talvik::test::readFile(rom)[0x3000] == 'X' &&
-                                   QDir(path(QStringLiteral("backup"))).isEmpty(),
+                                   QDir(path(QStringLiteral("backup"))).isEmpty() &&
+                                   confirm.texts.value(0).endsWith(
+                                       "No copy of it is kept, as \"Create backups\" is off."),
                                "the patch was not applied, or a backup was made");
              }},
             {"Dir for temporary files",

@@ -6,9 +6,11 @@
 #include "ui/ShellSession.h"
 #include "ui/patches/PatchesPanel.h"
 
+#include "support/TestSupport.h"
 #include "tests/ui/ThrowawayHome.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QToolButton>
 #include <QtTest>
 
@@ -126,6 +128,38 @@ private Q_SLOTS:
         QCOMPARE(storedCounter(), std::optional<std::int32_t>(44));
         QCOMPARE(IniSettingsStore(m_home->paths().settingsFile()).stringValue(mainKey(), "IPS_dir"),
                  std::optional<QString>(QStringLiteral("/roms/more")));
+    }
+
+    // Every change made in the "Patches" tab is in "patch.dat" at once, before the run ends.
+    void eachChangeIsWrittenAtOnce() {
+        const auto session = readySession();
+        QVERIFY(session);
+        const QString path = patching::patchStorePath(m_home->paths().programDir());
+        ui::PatchesPanel& panel = session->patchesPanel();
+        const ui::LowerTabs& tab = session->window().lowerTabs();
+        panel.showRomPatches(patching::EditorRom{QStringLiteral("0A1B2C"), QStringLiteral("GAME")});
+        QVERIFY(!QFile::exists(path));
+
+        auto stored = [&path] {
+            patching::PatchStore file;
+            patching::LoadPatchStore(file, path);
+            return file;
+        };
+        tab.addPatch->click();
+        QCOMPARE(stored().entries().size(), std::size_t(1));
+        QCOMPARE(stored().offeredLinks().size(), std::size_t(1));
+        auto* description = panel.findChild<QLineEdit*>(QStringLiteral("PatchDescriptionEdit"));
+        QVERIFY(description);
+        description->setFocus();
+        QTest::keyClick(description, Qt::Key_End);
+        QTest::keyClicks(description, QStringLiteral(" X"));
+        QCOMPARE(stored().entries().front().description, QStringLiteral("New Patch X"));
+        tab.deletePatch->click();
+        QVERIFY(stored().offeredLinks().empty());
+        // The run's end writes what the tab wrote already.
+        const QByteArray written = talvik::test::readFile(path);
+        session->window().close();
+        QCOMPARE(talvik::test::readFile(path), written);
     }
 };
 

@@ -146,14 +146,17 @@ private Q_SLOTS:
                 QVERIFY(!logged(session).join('\n').contains(QStringLiteral("Flashing")));
             }
             const QString imagePath = m_home->filePath(QStringLiteral("list.gbc"));
+            const QString tooMuch = QStringLiteral(
+                "ERROR: Too much SRAM in use. A 4 MBit cart has 256 kbit of SRAM (4 "
+                "banks), the list needs 320 kbit (5 banks).");
             {
                 t::FileDialogAnswerer answer(imagePath);
+                t::MessageBoxAnswerer box(QMessageBox::Ok);
                 lower.buildImage->click();
                 QVERIFY2(answer.answered(), qPrintable(answer.failure()));
+                QCOMPARE(box.texts, QStringList{tooMuch});
             }
-            QVERIFY(logged(session).contains(
-                QStringLiteral("ERROR: Too much SRAM in use. A 4 MBit cart has 256 kbit of SRAM (4 "
-                               "banks), the list needs 320 kbit (5 banks).")));
+            QVERIFY(logged(session).contains(tooMuch));
             QVERIFY(!QFileInfo::exists(imagePath));
 
             // Two games share bank 3; the other three keep banks 0 to 2.
@@ -183,7 +186,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(
                 logged(session).contains(QStringLiteral("MultiROM flashed OK")), 30000);
             QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('\n')));
-            session.window().close();
+            t::closeDiscardingList(session);
         }
         // The flashed table keeps every save inside banks 0 to 3.
         const QString table = m_home->filePath(QStringLiteral("table.bin"));

@@ -17,6 +17,7 @@
 
 #include "tests/sramui/SramTab.h"
 #include "tests/support/FileDialogAnswerer.h"
+#include "tests/support/MessageBoxAnswerer.h"
 #include "tests/ui/ThrowawayHome.h"
 
 #include <QAbstractItemModel>
@@ -188,7 +189,7 @@ class SramWiringTest final : public QObject {
 
     // The session ends as the program does, so the virtual cartridge keeps what was written.
     void endSession() {
-        m_session->window().close();
+        talvik::test::closeDiscardingList(*m_session);
         m_session.reset();
     }
 
@@ -289,10 +290,16 @@ private Q_SLOTS:
             QTest::mouseDClick(library->viewport(), Qt::LeftButton, {}, at);
         }
         QCOMPARE(m_session->multiRomTab().list().count(), 3);
+        // The card holds the earlier MultiROM, so the window asks first.
+        talvik::test::MessageBoxAnswerer flashOverIt(QMessageBox::Ok);
         QTest::mouseClick(m_session->window().lowerTabs().flashMultiRom, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(
             m_session->log().lines().join('\n').contains(QStringLiteral("MultiROM flashed OK")),
             20000);
+        QVERIFY2(flashOverIt.answered(), qPrintable(flashOverIt.failure()));
+        QCOMPARE(flashOverIt.texts,
+                 QStringList{"The cartridge holds a MultiROM of 6 games, without saves.\n\n"
+                             "Flash over it?"});
 
         upper().tabs->setCurrentIndex(static_cast<int>(talvik::ui::UpperTab::Sram));
         QTRY_COMPARE_WITH_TIMEOUT(columnTexts(*grid().model(), 0), withSave, 10000);

@@ -1,6 +1,8 @@
 #include "tests/ui/ThrowawayHome.h"
 
 #include "app/IniSettingsStore.h"
+#include "tests/support/MessageBoxAnswerer.h"
+#include "ui/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -25,6 +27,11 @@ void ThrowawayHome::writeSettings(const QByteArray& iniText) const {
 QByteArray oneSearchDirSection(const QString& dir) {
     return "[TALVIK\\SearchDirs]\n\"NrSearchDirs\"=dword:00000001\n\"SearchDir1\"=\"" +
            dir.toUtf8() + "\"\n";
+}
+
+void closeDiscardingList(ui::ShellSession& session) {
+    MessageBoxAnswerer discard(QMessageBox::No);
+    session.window().close();
 }
 
 }  // namespace talvik::test

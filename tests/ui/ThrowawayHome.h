@@ -43,4 +43,8 @@ private:
 // The settings section that makes `dir` the one search directory; it may follow other sections.
 QByteArray oneSearchDirSection(const QString& dir);
 
+// Closes the window as a user who does not keep the list's unsaved changes: the question the
+// close asks about them, if any, is answered "No".
+void closeDiscardingList(ui::ShellSession& session);
+
 }  // namespace talvik::test

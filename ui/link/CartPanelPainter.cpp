@@ -3,6 +3,7 @@
 #include "ui/link/JobRateText.h"
 
 #include <QBoxLayout>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -25,9 +26,27 @@ CartPanelPainter::CartPanelPainter(const CartPanelWidgets& widgets) : m_widgets(
     small.setPointSizeF(small.pointSizeF() * 0.85);
     m_rateLabel->setFont(small);
     m_rateLabel->hide();
+    m_incompleteLabel = new QLabel(QLatin1String(link::kCartIncompleteText), m_widgets.group);
+    m_incompleteLabel->setObjectName(QStringLiteral("CartIncompleteLabel"));
+    m_incompleteLabel->setAlignment(Qt::AlignCenter);
+    m_incompleteLabel->setWordWrap(true);
+    m_incompleteLabel->setStyleSheet(
+        QStringLiteral("QLabel { color: #c00000; font-weight: bold; }"));
+    m_incompleteLabel->hide();
+    m_virtualLabel = new QLabel(m_widgets.group);
+    m_virtualLabel->setObjectName(QStringLiteral("VirtualCartridgeLabel"));
+    m_virtualLabel->setAlignment(Qt::AlignCenter);
+    m_virtualLabel->setFont(small);
+    m_virtualLabel->setStyleSheet(QStringLiteral(
+        "QLabel { color: #1a1a1a; background: #ffd980; border: 1px solid #c08000; }"));
+    m_virtualLabel->hide();
     if (auto* box = qobject_cast<QBoxLayout*>(m_widgets.group->layout())) {
         const int below = box->indexOf(m_widgets.statusLabel);
         box->insertWidget(below < 0 ? box->count() : below + 1, m_rateLabel);
+        box->insertWidget(box->indexOf(m_rateLabel) + 1, m_incompleteLabel);
+        // Right under the port label's row, which holds no widget of its own in the layout.
+        const int gauge = box->indexOf(m_widgets.gauge);
+        box->insertWidget(gauge < 0 ? box->count() : gauge, m_virtualLabel);
     }
 
     // Hidden pictures and labels keep their room, so the group and the buttons below it do not
@@ -53,7 +72,23 @@ void CartPanelPainter::cartPanelChanged(const link::CartPanel& panel) {
     paintGauge(panel);
     m_widgets.statusLabel->setText(panel.statusLabel);
     m_widgets.statusLabel->setVisible(panel.statusLabelShown);
+    paintNotes(panel);
     paintTitle(panel);
+}
+
+void CartPanelPainter::paintNotes(const link::CartPanel& panel) {
+    m_incompleteLabel->setVisible(panel.cartIncomplete);
+    const QString dir = QDir::toNativeSeparators(panel.virtualCartridge);
+    m_virtualLabel->setVisible(!dir.isEmpty());
+    if (dir.isEmpty()) return;
+    // The whole folder would widen the column; its end is what tells one folder from another.
+    const int room = m_widgets.group->contentsRect().width() - 16;
+    const QString shown =
+        m_virtualLabel->fontMetrics().elidedText(dir, Qt::ElideLeft, std::max(room, 120));
+    m_virtualLabel->setText(QStringLiteral("Virtual cartridge\n") + shown);
+    m_virtualLabel->setToolTip(QStringLiteral("No X-Changer: the cartridge is simulated and kept "
+                                              "in ") +
+                               dir);
 }
 
 void CartPanelPainter::paintPictures(const link::CartPanel& panel) {
@@ -89,14 +124,18 @@ void CartPanelPainter::paintGauge(const link::CartPanel& panel) {
 void CartPanelPainter::paintTitle(const link::CartPanel& panel) {
     QWidget* window = m_widgets.window;
     if (!window) return;
-    if (panel.windowTitle != kIdleTitle) {
-        if (!m_titleShowsJob) m_restingTitle = window->windowTitle();
-        m_titleShowsJob = true;
-        window->setWindowTitle(panel.windowTitle);
-    } else if (m_titleShowsJob) {
-        m_titleShowsJob = false;
-        window->setWindowTitle(m_restingTitle);
+    const bool job = panel.windowTitle != kIdleTitle;
+    const QString note = panel.virtualCartridge.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" - virtual cartridge in ") +
+                                   QDir::toNativeSeparators(panel.virtualCartridge);
+    if (!m_titleOwned) {
+        if (!job && note.isEmpty()) return;
+        m_restingTitle = window->windowTitle();
+        m_titleOwned = true;
     }
+    window->setWindowTitle((job ? panel.windowTitle : m_restingTitle) + note);
+    if (!job && note.isEmpty()) m_titleOwned = false;
 }
 
 }  // namespace talvik::linkui

@@ -10,8 +10,9 @@ class QLabel;
 namespace talvik::linkui {
 
 // Paints what the link and the flash job say of the cartridge panel onto the "Doctor GB" group
-// and the window title. It adds one small label of its own below the status label, for the
-// throughput and time left of a running job.
+// and the window title. It adds small labels of its own: below the status label the throughput
+// and time left of a running job and the warning that a broken-off flash left the cartridge
+// incomplete, and below the port label the folder of a virtual cartridge.
 class CartPanelPainter final : public link::CartPanelObserver {
 public:
     explicit CartPanelPainter(const CartPanelWidgets& widgets);
@@ -19,17 +20,22 @@ public:
     void cartPanelChanged(const link::CartPanel& panel) override;
 
     QLabel* rateLabel() const { return m_rateLabel; }
+    QLabel* virtualLabel() const { return m_virtualLabel; }
+    QLabel* incompleteLabel() const { return m_incompleteLabel; }
 
 private:
     void paintPictures(const link::CartPanel& panel);
     void paintGauge(const link::CartPanel& panel);
     void paintTitle(const link::CartPanel& panel);
+    void paintNotes(const link::CartPanel& panel);
 
     CartPanelWidgets m_widgets;
     QLabel* m_rateLabel = nullptr;
+    QLabel* m_virtualLabel = nullptr;
+    QLabel* m_incompleteLabel = nullptr;
     // The window's own title, given back when a job's progress leaves the title bar.
     QString m_restingTitle;
-    bool m_titleShowsJob = false;
+    bool m_titleOwned = false;
 };
 
 }  // namespace talvik::linkui

@@ -65,10 +65,12 @@ void LinkController::onScanTimer() {
 }
 
 link::FlashOutcome LinkController::flashRomFile(const QString& path) {
+    m_job.setAskBeforeOverwrite(m_settings.AskBeforeFlash);
     return m_job.flashRomFile(path);
 }
 
 link::FlashOutcome LinkController::flashMultiRom() {
+    m_job.setAskBeforeOverwrite(m_settings.AskBeforeFlash);
     return m_job.flashMultiRom(m_multiRomSource ? m_multiRomSource() : link::MultiRomJobInput{});
 }
 

@@ -44,7 +44,12 @@ void ListGridController::setContextMenu(QMenu* menu) {
     if (auto* remove = menu->findChild<QAction*>(QStringLiteral("RemoveRomAction")))
         connect(remove, &QAction::triggered, this, [this] { m_list->RemoveSelectedEntry(); });
     if (auto* clear = menu->findChild<QAction*>(QStringLiteral("ClearListAction")))
-        connect(clear, &QAction::triggered, this, [this] { m_list->ClearMultiRomList(); });
+        connect(clear, &QAction::triggered, this, [this] {
+            if (m_clear)
+                m_clear();
+            else
+                m_list->ClearMultiRomList();
+        });
 }
 
 void ListGridController::showSelection(int row) {

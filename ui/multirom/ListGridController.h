@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <functional>
 
 class QMenu;
 class QTableView;
@@ -28,6 +29,8 @@ public:
     // "RemoveRomAction" and "ClearListAction" are connected to the list here; the others belong
     // to the window.
     void setContextMenu(QMenu* menu);
+    // What "Clear List" does instead of clearing at once, as the window asks first.
+    void setClearCommand(std::function<void()> clear) { m_clear = std::move(clear); }
     // The list chose another selected entry (0 for none).
     void showSelection(int row);
 
@@ -51,6 +54,7 @@ private:
     QObject* m_headerViewport = nullptr;
     const library::RowOrderTable* m_rowOrder;
     QMenu* m_menu = nullptr;
+    std::function<void()> m_clear;
     QPoint m_lastMouse;
     bool m_showingSelection = false;
 };

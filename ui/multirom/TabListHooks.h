@@ -23,6 +23,7 @@ public:
     void clearPatchPanel() override;
     void spaceDisplayChanged(const multirom::SpaceDisplay& display) override;
     void showShareWarning() override;
+    void filesTooLarge(const QStringList& paths) override { m_next->filesTooLarge(paths); }
 
 private:
     SpaceDisplayPresenter* m_presenter;

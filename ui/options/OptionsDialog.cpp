@@ -107,6 +107,17 @@ QGroupBox* OptionsDialog::createXChangerGroup() {
     grid->addWidget(m_interval, 5, 1);
     grid->addWidget(named(new QLabel(QStringLiteral("msec"), group), "msecLabel", intervalHint), 5,
                     2);
+    m_askBeforeFlash = named(
+        new QCheckBox(QStringLiteral("Ask before flashing over a cart"), group),
+        "askBeforeFlashCheck",
+        QStringLiteral("Before a cart that holds a MultiROM, a game or saves is flashed, TALVIK "
+                       "says what is on it and asks."));
+    m_keepSaves =
+        named(new QCheckBox(QStringLiteral("Saves follow their games"), group), "keepSavesCheck",
+              QStringLiteral("A flash keeps every save in the backup folder and writes "
+                             "it into the SRAM banks its game gets on the new cart."));
+    grid->addWidget(m_askBeforeFlash, 6, 0, 1, 3);
+    grid->addWidget(m_keepSaves, 7, 0, 1, 3);
     return group;
 }
 
@@ -289,7 +300,9 @@ void OptionsDialog::fill(const OptionsForm& form) {
                                                   {m_registerTmr, form.registerTMR},
                                                   {m_backup, form.backup},
                                                   {m_emuQuotes, form.emuQuotes},
-                                                  {m_emuDosName, form.emuDosName}};
+                                                  {m_emuDosName, form.emuDosName},
+                                                  {m_askBeforeFlash, form.askBeforeFlash},
+                                                  {m_keepSaves, form.keepSaves}};
     for (const auto& [check, on] : checks) check->setChecked(on);
     // The user-port text goes in before the radio buttons, so that checking "User:" here uses
     // the stored address rather than whatever the field held before.
@@ -324,6 +337,8 @@ OptionsForm OptionsDialog::collect() const {
     form.backup = m_backup->isChecked();
     form.emuQuotes = m_emuQuotes->isChecked();
     form.emuDosName = m_emuDosName->isChecked();
+    form.askBeforeFlash = m_askBeforeFlash->isChecked();
+    form.keepSaves = m_keepSaves->isChecked();
     form.scanMethod = std::max(0, m_methods->checkedId());
     form.userPort = m_userPort->text();
     form.scanInterval = m_interval->text();

@@ -70,6 +70,8 @@ private:
     std::array<QRadioButton*, 5> m_methodRadios{};
     QLineEdit* m_userPort = nullptr;
     QLineEdit* m_interval = nullptr;
+    QCheckBox* m_askBeforeFlash = nullptr;
+    QCheckBox* m_keepSaves = nullptr;
     QCheckBox* m_advancedMenu = nullptr;
     QLineEdit* m_foreColor = nullptr;
     QLineEdit* m_backColor = nullptr;

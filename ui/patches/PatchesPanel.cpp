@@ -192,6 +192,7 @@ void PatchesPanel::refresh() {
     refreshLines();
     refreshFields();
     m_filling = wasFilling;
+    if (m_storeListener) m_storeListener();
 }
 
 void PatchesPanel::refreshLines() {

@@ -4,6 +4,7 @@
 #include "patching/PatchEditor.h"
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -39,6 +40,8 @@ public:
     // Folder the "Browse for an IPS-file" dialog opens in; it follows the last chosen file.
     const QString& ipsStartDir() const { return m_ipsStartDir; }
     void setIpsStartDir(const QString& dir) { m_ipsStartDir = dir; }
+    // Told after every action of the user, which may have changed the patch store.
+    void setStoreListener(std::function<void()> listener) { m_storeListener = std::move(listener); }
 
 public Q_SLOTS:
     // The selected MultiROM row, or none when the list is empty.
@@ -78,6 +81,7 @@ private:
     patching::PatchEditor m_editor;
     FileDialogPort* m_dialogs;
     QString m_ipsStartDir;
+    std::function<void()> m_storeListener;
     bool m_filling = false;
 
     QLabel* m_caption = nullptr;
