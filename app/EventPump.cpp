@@ -19,7 +19,11 @@ void ThrottledEventPump::pumpEvents() {
     if (m_pumped && static_cast<std::int32_t>(m_ticks.nowMs() - m_lastEnd) <
                         static_cast<std::int32_t>(m_intervalMs))
         return;
-    m_inner.pumpEvents();
+    pumpEventsNow();
+}
+
+void ThrottledEventPump::pumpEventsNow() {
+    m_inner.pumpEventsNow();
     m_lastEnd = m_ticks.nowMs();
     m_pumped = true;
 }

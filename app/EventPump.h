@@ -13,6 +13,9 @@ class EventPump {
 public:
     virtual ~EventPump() = default;
     virtual void pumpEvents() = 0;
+    // Events run now, even where a pump is throttled: a flash job between two banks, where an
+    // abort must be seen before the next bank starts.
+    virtual void pumpEventsNow() { pumpEvents(); }
 };
 
 // For callers that have no event loop to serve (the command line, most tests).
@@ -34,6 +37,7 @@ class ThrottledEventPump final : public EventPump {
 public:
     ThrottledEventPump(EventPump& inner, TickSource& ticks, std::uint32_t intervalMs);
     void pumpEvents() override;
+    void pumpEventsNow() override;
 
 private:
     EventPump& m_inner;

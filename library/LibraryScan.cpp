@@ -19,6 +19,10 @@ namespace talvik::library {
 
 namespace {
 
+// The cache is asked for a whole folder before its first row is taken; a large folder takes a
+// few tens of milliseconds, so events run in between.
+constexpr qsizetype kLookupsPerPump = 4096;
+
 // The directory as the start of its entries' paths.
 QString withSeparator(const QString& dir) {
     if (dir.endsWith(QLatin1Char('/'))) return dir;
@@ -69,6 +73,7 @@ int scanDirectory(const QString& dir, const QStringList& names, const LibraryCac
     std::vector<int> cached(static_cast<std::size_t>(names.size()), -1);
     QStringList unknown;
     for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i % kLookupsPerPump == kLookupsPerPump - 1) services.pump.pumpEvents();
         const std::optional<int> hit = cache ? cache->lookup(prefix, names[i]) : std::nullopt;
         if (hit &&
             !field(cache->entries()[static_cast<std::size_t>(*hit)], CacheField::Path).isEmpty())
@@ -95,8 +100,8 @@ int scanDirectory(const QString& dir, const QStringList& names, const LibraryCac
 // The window's scan: rows into the library, then the palette database and the sort by title.
 class LibraryRowsOfScan final : public ScanRows {
 public:
-    LibraryRowsOfScan(LibraryState& library, const palette::PaletteDatabase& palettes)
-        : m_library(library), m_palettes(palettes) {}
+    LibraryRowsOfScan(LibraryState& library, LibraryServices& services)
+        : m_library(library), m_services(services) {}
     void expect(qsizetype entries) override {
         m_library.rows.reserve(static_cast<int>(std::min<qsizetype>(entries, RomTable::kMaxRows)));
     }
@@ -104,14 +109,15 @@ public:
         return m_library.rows.appendRow(std::move(row.cells), row.lists);
     }
     void finish() override {
-        ApplyPaletteDatabase(m_library.rows, m_palettes);
+        ApplyPaletteDatabase(m_library.rows, m_services.palettes);
+        m_services.pump.pumpEvents();
         sortLibraryAt(m_library, positionOf(m_library.rowOrder, Column::Title),
-                      m_library.sort.descending);
+                      m_library.sort.descending, &m_services.pump);
     }
 
 private:
     LibraryState& m_library;
-    const palette::PaletteDatabase& m_palettes;
+    LibraryServices& m_services;
 };
 
 }  // namespace
@@ -129,7 +135,7 @@ int ScanFolders(const QStringList& dirs, const LibraryCache* cache, ScanRows& ro
     listings.reserve(static_cast<std::size_t>(dirs.size()));
     qsizetype entries = 0;
     for (const QString& dir : dirs) {
-        listings.push_back(listPlainFiles(dir, services.log));
+        listings.push_back(listPlainFiles(dir, services.log, &services.pump));
         entries += listings.back().size();
     }
     rows.expect(entries);
@@ -161,7 +167,7 @@ int ScanSearchDirs(LibraryState& library, bool useCache, LibraryServices& servic
     const QStringList dirs = library.searchDirs.dirs();
     if (!dirs.isEmpty()) {
         library.scanRunning = true;
-        LibraryRowsOfScan rows(library, services.palettes);
+        LibraryRowsOfScan rows(library, services);
         total = ScanFolders(dirs, useCache ? &library.cache : nullptr, rows, services);
     }
     library.scanRunning = false;

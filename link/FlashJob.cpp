@@ -131,7 +131,9 @@ FlashOutcome FlashJob::runBanks(const QString& name, const QByteArray& image, st
     int i = 0;
     do {
         showProgress(i, banks, startMs);
-        m_link.io().pumpEvents();
+        // Whatever the window's pump skips inside the writers, it runs here: an abort asked
+        // for during a bank is seen before the next one.
+        m_link.io().pumpEventsNow();
         const qint64 from = qint64{i} * kBankBytes;
         const qint64 got = std::clamp<qint64>(image.size() - from, 0, kBankBytes);
         std::copy_n(image.constData() + from, got, reinterpret_cast<char*>(buffer.bytes.data()));

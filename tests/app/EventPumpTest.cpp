@@ -60,3 +60,19 @@ TEST(ThrottledEventPump, KeepsPumpingWhenTheTickCounterWraps) {
     pump.pumpEvents();
     EXPECT_EQ(inner.calls, 2);
 }
+
+TEST(ThrottledEventPump, PumpsNowWhenAskedAndCountsTheIntervalFromThere) {
+    ManualTickSource ticks;
+    CountingPump inner(ticks);
+    ThrottledEventPump pump(inner, ticks, 10);
+    pump.pumpEvents();
+    ticks.advance(3);
+    pump.pumpEventsNow();
+    EXPECT_EQ(inner.calls, 2);
+    ticks.advance(9);
+    pump.pumpEvents();
+    EXPECT_EQ(inner.calls, 2);
+    ticks.advance(1);
+    pump.pumpEvents();
+    EXPECT_EQ(inner.calls, 3);
+}
