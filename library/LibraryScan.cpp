@@ -75,8 +75,7 @@ int scanDirectory(const QString& dir, const QStringList& names, const LibraryCac
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (i % kLookupsPerPump == kLookupsPerPump - 1) services.pump.pumpEvents();
         const std::optional<int> hit = cache ? cache->lookup(prefix, names[i]) : std::nullopt;
-        if (hit &&
-            !field(cache->entries()[static_cast<std::size_t>(*hit)], CacheField::Path).isEmpty())
+        if (hit && cache->hasPath(*hit))
             cached[static_cast<std::size_t>(i)] = *hit;
         else
             unknown.append(names[i]);
@@ -86,7 +85,7 @@ int scanDirectory(const QString& dir, const QStringList& names, const LibraryCac
     for (qsizetype i = 0; i < names.size(); ++i) {
         const int hit = cached[static_cast<std::size_t>(i)];
         if (hit >= 0) {
-            if (rows.add(cachedRow(cache->entries()[static_cast<std::size_t>(hit)]))) ++added;
+            if (rows.add(cache->row(hit))) ++added;
         } else {
             std::optional<TableRow> row = reader.next();
             if (row && rows.add(std::move(*row))) ++added;
@@ -139,6 +138,7 @@ int ScanFolders(const QStringList& dirs, const LibraryCache* cache, ScanRows& ro
         entries += listings.back().size();
     }
     rows.expect(entries);
+    if (cache) cache->prepareLookups(&services.pump);
     ScanProgress progress(services.busy, estimateRomCount(listings));
     int total = 0;
     for (qsizetype d = 0; d < dirs.size(); ++d) {

@@ -62,7 +62,8 @@ protected:
     }
     QStringList cachedPaths() const {
         QStringList out;
-        for (const CacheEntry& e : library.cache.entries()) out.append(field(e, CacheField::Path));
+        for (int i = 0; i < library.cache.size(); ++i)
+            out.append(field(library.cache.entry(i), CacheField::Path));
         return out;
     }
 };
@@ -100,7 +101,8 @@ TEST_F(LibraryCacheTest, ReadBackGivesTheSameEntries) {
     ASSERT_TRUE(library.cache.write(cachePath(), library.rows, pump, nullptr));
     LibraryCache again;
     again.read(cachePath());
-    EXPECT_EQ(again.entries(), library.cache.entries());
+    ASSERT_EQ(again.size(), library.cache.size());
+    for (int i = 0; i < again.size(); ++i) EXPECT_EQ(again.entry(i), library.cache.entry(i));
 }
 
 TEST_F(LibraryCacheTest, NewRowsReplaceOldEntriesAndGoneRomsStay) {
@@ -113,7 +115,7 @@ TEST_F(LibraryCacheTest, NewRowsReplaceOldEntriesAndGoneRomsStay) {
     library.cache.merge(library.rows, pump);
 
     EXPECT_EQ(cachedPaths(), (QStringList{"/r/gone.gb", "/r/keep.gb", "/r/new.gb"}));
-    EXPECT_EQ(field(library.cache.entries()[1], CacheField::Title), "New keep");
+    EXPECT_EQ(field(library.cache.entry(1), CacheField::Title), "New keep");
     EXPECT_GT(pump.pumps, 0);
 }
 
@@ -125,7 +127,7 @@ TEST_F(LibraryCacheTest, PathsDifferingInCaseAreTwoEntriesAndLookupFindsTheFirst
     const std::optional<int> hit = library.cache.lookup("/R/GAME.GB");
     ASSERT_TRUE(hit);
     EXPECT_EQ(*hit, 0);
-    EXPECT_EQ(field(library.cache.entries()[0], CacheField::Path), "/r/Game.gb");
+    EXPECT_EQ(field(library.cache.entry(0), CacheField::Path), "/r/Game.gb");
     // The exact spelling stands second: the first caseless match still wins.
     EXPECT_EQ(library.cache.lookup("/r/game.gb"), 0);
     EXPECT_EQ(library.cache.lookup(u"/r/", u"GAME.gb"), 0);
@@ -144,8 +146,7 @@ TEST_F(LibraryCacheTest, SameNameInManyFoldersFindsEachFoldersOwnEntry) {
         const QString path = QStringLiteral("/GAMES/%1/ROM.GB").arg(i, 3, 10, QLatin1Char('0'));
         const std::optional<int> hit = library.cache.lookup(path);
         ASSERT_TRUE(hit) << path.toStdString();
-        EXPECT_EQ(field(library.cache.entries()[static_cast<std::size_t>(*hit)], CacheField::Path),
-                  path.toLower());
+        EXPECT_EQ(field(library.cache.entry(*hit), CacheField::Path), path.toLower());
     }
     EXPECT_FALSE(library.cache.lookup("/games/500/rom.gb"));
 }
@@ -156,12 +157,58 @@ TEST_F(LibraryCacheTest, CutOffFileGivesEmptyTextsForTheMissingLines) {
                          "32768\r\n0\r\n#1\r\n#2\r\n#3\r\nCut\r\n/r/b.gb\r\nAB"));
     library.cache.read(cachePath());
     ASSERT_EQ(library.cache.size(), 2);
-    const CacheEntry& cut = library.cache.entries()[1];
+    const CacheEntry cut = library.cache.entry(1);
     EXPECT_EQ(field(cut, CacheField::Path), "/r/b.gb");
     EXPECT_EQ(field(cut, CacheField::Crc), "AB");
     EXPECT_EQ(field(cut, CacheField::Cc), "");
     EXPECT_EQ(field(cut, CacheField::WinPalette), "");
-    EXPECT_EQ(field(library.cache.entries()[0], CacheField::WinPalette), "#3");
+    EXPECT_EQ(field(library.cache.entry(0), CacheField::WinPalette), "#3");
+}
+
+// Written by hand or by another program: LF line ends, not sorted, a path twice. The merge
+// writes it sorted, once per path (the later entry), in fifteen CR LF lines each.
+TEST_F(LibraryCacheTest, AFileOfAnotherHandIsWrittenInTheFilesOwnForm) {
+    auto entryText = [](const char* title, const char* path) {
+        return QByteArray(title) + "\n" + path +
+               "\nABCD\n12\nNo\nNo\n0.5\n-\n\n\n65536\n0\nb\no\nw\n";
+    };
+    library.cache.readData(entryText("Z first", "/r/z.gb") + entryText("A", "/r/a.gb") +
+                           entryText("Z second", "/r/z.gb"));
+    ASSERT_EQ(library.cache.size(), 3);
+    EXPECT_EQ(library.cache.lookup("/r/z.gb"), 0);
+    library.cache.merge(library.rows, pump);
+    EXPECT_EQ(cachedPaths(), (QStringList{"/r/a.gb", "/r/z.gb"}));
+    EXPECT_EQ(field(library.cache.entry(1), CacheField::Title), "Z second");
+    EXPECT_EQ(library.cache.data().count("\r\n"), 30);
+    EXPECT_EQ(library.cache.data().count('\n'), 30);
+}
+
+TEST_F(LibraryCacheTest, ALargeCacheLetsEventsRunWhileItIsRead) {
+    for (int i = 0; i < 10000; ++i) addRow(QStringLiteral("/r/%1.gb").arg(i), "T");
+    library.cache.merge(library.rows, pump);
+    const QByteArray data = library.cache.data();
+    LibraryCache read;
+    const int before = pump.pumps;
+    read.readData(data, &pump);
+    EXPECT_GT(pump.pumps, before);
+    ASSERT_EQ(read.size(), 10000);
+    EXPECT_EQ(field(read.entry(*read.lookup("/r/9999.gb")), CacheField::Path), "/r/9999.gb");
+}
+
+// Rows made from the cache share the texts that repeat, as rows made by the scan share theirs:
+// a large library would otherwise hold every "No" and every palette once per row.
+TEST_F(LibraryCacheTest, RowsShareTheTextsThatRepeat) {
+    addRow("/r/a.gb", "A");
+    addRow("/r/b.gb", "B");
+    library.cache.merge(library.rows, pump);
+    const TableRow a = library.cache.row(0);
+    const TableRow b = library.cache.row(1);
+    EXPECT_EQ(a.lists.bgPalette, QLatin1String(kDefaultBgPalette));
+    EXPECT_EQ(a.lists.bgPalette.constData(), b.lists.bgPalette.constData());
+    const auto cgb = static_cast<std::size_t>(columnIndex(Column::Cgb));
+    EXPECT_EQ(a.cells[cgb].constData(), b.cells[cgb].constData());
+    EXPECT_EQ(a.cells[static_cast<std::size_t>(columnIndex(Column::File))], "/r/a.gb");
+    EXPECT_TRUE(a.lists.inMultiRom.isEmpty());
 }
 
 TEST_F(LibraryCacheTest, MissingOrEmptyFileIsAnEmptyCache) {
