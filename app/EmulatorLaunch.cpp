@@ -1,5 +1,6 @@
 #include "app/EmulatorLaunch.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -51,10 +52,12 @@ CommandLineForm systemCommandLineForm() {
 #endif
 }
 
-bool runInEmulator(const Settings& settings, const QString& romPath) {
+EmulatorStart runInEmulator(const Settings& settings, const QString& romPath) {
+    if (romPath.isEmpty()) return EmulatorStart::NoRom;
+    if (settings.emulator.isEmpty()) return EmulatorStart::NoEmulatorSet;
     const std::optional<EmulatorCommand> command =
         emulatorCommand(settings, romPath, systemCommandLineForm(), &systemShortPath);
-    if (!command) return false;
+    if (!command) return EmulatorStart::EmulatorMissing;
     QProcess process;
     process.setProgram(command->program);
 #ifdef Q_OS_WIN
@@ -62,7 +65,28 @@ bool runInEmulator(const Settings& settings, const QString& romPath) {
 #else
     process.setArguments(command->arguments);
 #endif
-    return process.startDetached();
+    return process.startDetached() ? EmulatorStart::Started : EmulatorStart::NotStarted;
+}
+
+QString emulatorStartProblem(EmulatorStart result, const QString& emulator) {
+    const QString named = QLatin1Char('"') + QDir::toNativeSeparators(emulator) + QLatin1Char('"');
+    switch (result) {
+        case EmulatorStart::Started:
+        case EmulatorStart::NoRom:
+            break;
+        case EmulatorStart::NoEmulatorSet:
+            return QStringLiteral(
+                "No emulator is chosen yet. Choose one under \"Emulator\" in the options.");
+        case EmulatorStart::EmulatorMissing:
+            return QStringLiteral("The emulator ") + named +
+                   QStringLiteral(
+                       " does not exist. Choose another one under \"Emulator\" in "
+                       "the options.");
+        case EmulatorStart::NotStarted:
+            return QStringLiteral("The emulator ") + named +
+                   QStringLiteral(" could not be started.");
+    }
+    return QString();
 }
 
 }  // namespace talvik

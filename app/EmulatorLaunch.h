@@ -32,8 +32,17 @@ std::optional<EmulatorCommand> emulatorCommand(const Settings& settings, const Q
 std::optional<QString> systemShortPath(const QString& path);
 CommandLineForm systemCommandLineForm();
 
-// "Run in Emulator": starts the emulator for the ROM without waiting for it. Failures are
-// silent to the user; the result only says whether a process was started.
-bool runInEmulator(const Settings& settings, const QString& romPath);
+enum class EmulatorStart {
+    Started,
+    NoRom,            // an empty library: nothing to run, nothing to say
+    NoEmulatorSet,    // the options name no emulator
+    EmulatorMissing,  // the emulator named is not there (any more)
+    NotStarted,       // the system would not start it
+};
+
+// "Run in Emulator": starts the emulator for the ROM without waiting for it.
+EmulatorStart runInEmulator(const Settings& settings, const QString& romPath);
+// What the user is told when the emulator did not start; empty when there is nothing to tell.
+QString emulatorStartProblem(EmulatorStart result, const QString& emulator);
 
 }  // namespace talvik

@@ -17,6 +17,7 @@ OptionsForm formFromSettings(const Settings& s) {
     f.emuDosName = s.EmuDosName;
     f.askBeforeFlash = s.AskBeforeFlash;
     f.keepSaves = s.KeepSaves;
+    f.writeOnlyChanged = s.WriteOnlyChanged;
     f.scanMethod =
         s.ScanMethod >= kFirstScanMethod && s.ScanMethod <= kLastScanMethod ? s.ScanMethod : 0;
     f.userPort = s.UserPort;
@@ -43,6 +44,7 @@ void takeOverForm(const OptionsForm& f, Settings& s) {
     s.EmuDosName = f.emuDosName;
     s.AskBeforeFlash = f.askBeforeFlash;
     s.KeepSaves = f.keepSaves;
+    s.WriteOnlyChanged = f.writeOnlyChanged;
     if (f.scanMethod >= kFirstScanMethod && f.scanMethod <= kLastScanMethod)
         s.ScanMethod = static_cast<std::uint8_t>(f.scanMethod);
     s.UserPort = f.userPort;

@@ -21,6 +21,7 @@ struct OptionsForm {
     bool emuDosName = false;
     bool askBeforeFlash = true;
     bool keepSaves = true;
+    bool writeOnlyChanged = true;
     int scanMethod = 0;  // the checked radio button, 1 "Auto" .. 5 "No X-Changer"; 0 for none
     QString userPort;
     QString scanInterval;

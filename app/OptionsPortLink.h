@@ -10,6 +10,8 @@ namespace talvik {
 class OptionsPortLink {
 public:
     virtual ~OptionsPortLink() = default;
+    // The base in use, so that a cancelled dialog can put it back.
+    virtual std::uint16_t portBase() const = 0;
     virtual void setPortBase(std::uint16_t base) = 0;
     // Clears `found` and runs disableLink, which logs "X-Changer disabled." when it was enabled.
     virtual void forgetXChanger() = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/DefaultFolders.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -25,14 +27,16 @@ struct Settings {
     bool backup = true;
     QString emulator;
     bool EmuQuotes = true;
-    QString EmuDefPath = QStringLiteral("c:\\windows\\desktop");
+    QString EmuDefPath = defaultDialogFolder();
     bool EmuDosName = false;
-    QString TempDir = QStringLiteral("c:\\");
+    QString TempDir = defaultTempFolder();
     bool NT_support = true;
     // Before a flash writes over a cartridge that holds anything, the window asks.
     bool AskBeforeFlash = true;
     // A flash writes every game's save into the area the new layout gives the same game.
     bool KeepSaves = true;
+    // A flash reads each erase unit from the cartridge first and writes only those that differ.
+    bool WriteOnlyChanged = true;
 };
 
 // The record's defaults that depend on the machine: the scan method on the NT family and the

@@ -1,5 +1,6 @@
 #include "app/SettingsFile.h"
 
+#include "app/DefaultFolders.h"
 #include "app/SettingsStore.h"
 
 namespace talvik {
@@ -81,6 +82,7 @@ void visitSettings(Settings& s, Visitor&& v) {
     v.boolean("NT_support", s.NT_support);
     v.boolean("AskBeforeFlash", s.AskBeforeFlash);
     v.boolean("KeepSaves", s.KeepSaves);
+    v.boolean("WriteOnlyChanged", s.WriteOnlyChanged);
 }
 
 struct LoadVisitor {
@@ -154,7 +156,7 @@ StoredState loadSettings(SettingsStore& store, const SettingsStore* gbxTool, std
         state.rowOrder = order;
     }
 
-    const QString desktop = QStringLiteral("c:\\windows\\desktop");
+    const QString desktop = defaultDialogFolder();
     state.defaultSearchDir = main.readString("DefaultSearchDir", searchDirDefault);
     state.portAddr = static_cast<std::uint16_t>(main.readInteger("portaddr", 0));
     state.sramDir = main.readString("SRAM_Dir", desktop);

@@ -42,6 +42,9 @@ ShellStartup::Outcome ShellStartup::create() {
     AppState& state = m_services.state;
     Log& log = m_services.log;
     log.trace(QStringLiteral("TALVIK Start."));
+    // A list opened from the file manager while the program runs belongs in the running one.
+    if (const QString list = listFileArgument(); !list.isEmpty())
+        m_services.guard.handOverListFile(list);
     if (m_services.guard.checkSingleInstance(true)) {
         state.ownsSettings = false;
         return Outcome::OtherInstanceRuns;
@@ -102,14 +105,18 @@ void ShellStartup::firstShow() {
     m_services.window.startDeferredTimer();
 }
 
+QString ShellStartup::listFileArgument() const {
+    return !m_arguments.isEmpty() && isListArgument(m_arguments.first()) ? m_arguments.first()
+                                                                         : QString();
+}
+
 void ShellStartup::deferredStart() {
     if (m_deferredDone || !m_services.state.ownsSettings) return;
     m_deferredDone = true;
     Log& log = m_services.log;
 
     if (!m_services.window.searchDirs().isEmpty()) m_services.busy.enterBusy();
-    if (!m_arguments.isEmpty() && isListArgument(m_arguments.first()))
-        run(m_hooks.loadListFile, m_arguments.first());
+    if (const QString list = listFileArgument(); !list.isEmpty()) run(m_hooks.loadListFile, list);
     log.trace(QStringLiteral("CACHE.DAT wird gelesen."));
     run(m_hooks.readCache);
     log.trace(QStringLiteral("PATCH.DAT wird gelesen"));
@@ -153,7 +160,9 @@ void ShellStartup::close() {
     out.logDir = m_folders.log;
     out.multiRomDir = m_folders.multiRom;
     out.ipsDir = m_folders.ips;
-    out.portAddr = m_hooks.portAddrInUse ? m_hooks.portAddrInUse() : m_stored.portAddr;
+    const std::optional<std::uint16_t> inUse =
+        m_hooks.portAddrInUse ? m_hooks.portAddrInUse() : std::nullopt;
+    out.portAddr = inUse.value_or(m_stored.portAddr);
     m_services.window.collectState(out);
 
     saveSettings(*m_store, out);

@@ -65,6 +65,8 @@ public:
 
 private:
     void raisePatchIdAbove(const QString& lastIdentifier);
+    // The first argument when it names a list file (".tmr" in any case), else empty.
+    QString listFileArgument() const;
 
     Services m_services;
     QString m_programDir;

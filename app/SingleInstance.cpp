@@ -11,7 +11,9 @@ namespace talvik {
 
 namespace {
 
-const QByteArray kActivateRequest = QByteArrayLiteral("activate\n");
+// One line: "activate", then a blank and the list file in Base64 when there is one, so that no
+// character of a file name can end the line early.
+const QByteArray kActivateRequest = QByteArrayLiteral("activate");
 constexpr int kConnectTimeoutMs = 1000;
 
 QString userName() {
@@ -71,7 +73,7 @@ bool SingleInstance::checkSingleInstance(bool activateOther) {
     return false;
 }
 
-void SingleInstance::setActivationHandler(std::function<void()> handler) {
+void SingleInstance::setActivationHandler(ActivationHandler handler) {
     m_onActivate = std::move(handler);
 }
 
@@ -95,9 +97,16 @@ void SingleInstance::listen() {
     QObject::connect(m_server.get(), &QLocalServer::newConnection, m_server.get(), [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            // The request may come in pieces; it counts once its line is whole.
             auto readRequest = [this, socket] {
-                if (!socket->readAll().contains(kActivateRequest.trimmed())) return;
-                if (m_onActivate) m_onActivate();
+                while (socket->canReadLine()) {
+                    const QByteArray line = socket->readLine().trimmed();
+                    const QList<QByteArray> parts = line.split(' ');
+                    if (parts.value(0) != kActivateRequest) continue;
+                    const QString listFile =
+                        QString::fromUtf8(QByteArray::fromBase64(parts.value(1)));
+                    if (m_onActivate) m_onActivate(listFile);
+                }
             };
             QObject::connect(socket, &QLocalSocket::readyRead, socket, readRequest);
             if (socket->bytesAvailable() > 0) readRequest();
@@ -109,7 +118,9 @@ void SingleInstance::askOtherToComeForward() const {
     QLocalSocket socket;
     socket.connectToServer(serverName());
     if (!socket.waitForConnected(kConnectTimeoutMs)) return;
-    socket.write(kActivateRequest);
+    QByteArray request = kActivateRequest;
+    if (!m_handOver.isEmpty()) request += ' ' + m_handOver.toUtf8().toBase64();
+    socket.write(request + '\n');
     socket.waitForBytesWritten(kConnectTimeoutMs);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)

@@ -13,7 +13,8 @@ namespace talvik {
 
 // Only one running copy per user (and per home folder) may own the settings, the cache and the
 // patch store. The first one holds a lock file and listens on a local socket; a later one finds
-// the lock taken, asks the first one through the socket to come forward, and gives way.
+// the lock taken, asks the first one through the socket to come forward (handing it the list
+// file it was started with), and gives way.
 class SingleInstance final : public InstanceGuard {
 public:
     // `key` names the lock and the socket; see keyFor().
@@ -29,8 +30,11 @@ public:
     // True when another instance runs. With `activateOther` that instance is asked to come
     // forward. When false, this instance holds the lock until release() or destruction.
     bool checkSingleInstance(bool activateOther) override;
-    // Called in the owning instance whenever a later start asks it to come forward.
-    void setActivationHandler(std::function<void()> handler);
+    void handOverListFile(const QString& path) override { m_handOver = path; }
+    // Called in the owning instance whenever a later start asks it to come forward, with the
+    // list file that start was given (empty when none).
+    using ActivationHandler = std::function<void(const QString& listFile)>;
+    void setActivationHandler(ActivationHandler handler);
     void release() override;
 
     QString serverName() const;
@@ -42,7 +46,8 @@ private:
     QString m_key;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<QLocalServer> m_server;
-    std::function<void()> m_onActivate;
+    ActivationHandler m_onActivate;
+    QString m_handOver;
 };
 
 }  // namespace talvik

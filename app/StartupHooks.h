@@ -44,8 +44,8 @@ struct StartupHooks {
     // Deferred start step 8.
     std::function<void()> enableAutostrip;
 
-    // The port base address in use, saved at the close; empty keeps the stored one.
-    std::function<std::uint16_t()> portAddrInUse;
+    // The port base address in use, saved at the close; nothing keeps the stored one.
+    std::function<std::optional<std::uint16_t>()> portAddrInUse;
 
     // End of the run, in this order.
     std::function<void()> writeCache;

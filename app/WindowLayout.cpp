@@ -1,8 +1,25 @@
 #include "app/WindowLayout.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace talvik {
+
+WindowRect fitOnScreen(const WindowRect& stored, const WindowRect& screen, int minimumWidth,
+                       int minimumHeight) {
+    auto fit = [](int start, int length, int areaStart, int areaLength, int minimum) {
+        const int size = std::max(minimum, std::min(length, areaLength));
+        // Too large even at its minimum: the start of the area, where the title bar is.
+        const int last = std::max(areaStart, areaStart + areaLength - size);
+        return std::pair{std::clamp(start, areaStart, last), size};
+    };
+    const auto [left, width] =
+        fit(stored.left, stored.width, screen.left, screen.width, minimumWidth);
+    const auto [top, height] =
+        fit(stored.top, stored.height, screen.top, screen.height, minimumHeight);
+    return {left, top, width, height};
+}
 
 int roundHalfEven(float value) {
     const float below = std::floor(value);

@@ -41,4 +41,19 @@ struct ResizePlan {
 ResizePlan planResize(const ResizeInput& input);
 int scaleColumnWidth(int width, float factor);
 
+// A window's or a screen's place on the desktop.
+struct WindowRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowRect&) const = default;
+};
+
+// A stored place that may come from a larger screen, another screen layout or a different scale:
+// no larger than the screen's free area (but never below the window's minimum size), and moved
+// into it, so that the title bar and the window stay within reach.
+WindowRect fitOnScreen(const WindowRect& stored, const WindowRect& screen, int minimumWidth,
+                       int minimumHeight);
+
 }  // namespace talvik

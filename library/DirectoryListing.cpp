@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #ifdef Q_OS_UNIX
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <cerrno>
 #endif
 
 namespace talvik::library {
@@ -115,6 +117,20 @@ QStringList listPlainFiles(const QString& dir, QStringList*, EventPump* pump) {
 }
 
 #endif
+
+QString folderProblem(const QString& dir) {
+    const QFileInfo info(dir);
+    if (!info.exists()) return QStringLiteral("does not exist");
+    if (!info.isDir()) return QStringLiteral("is no folder");
+#ifdef Q_OS_UNIX
+    DIR* handle = opendir(QFile::encodeName(dir).constData());
+    if (!handle) return QStringLiteral("cannot be read (") + qt_error_string(errno) + ')';
+    closedir(handle);
+#else
+    if (!QDir(dir).isReadable()) return QStringLiteral("cannot be read");
+#endif
+    return QString();
+}
 
 QStringList listPlainFiles(const QString& dir, Log& log, EventPump* pump) {
     QStringList unnamable;

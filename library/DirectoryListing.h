@@ -23,6 +23,10 @@ QStringList listPlainFiles(const QString& dir, QStringList* unnamable = nullptr,
 // for a game knows why it is missing.
 QStringList listPlainFiles(const QString& dir, Log& log, EventPump* pump = nullptr);
 
+// Why a folder lists nothing, so that an empty listing is never mistaken for an empty folder:
+// an empty text when it can be read, else the reason, ready for the log.
+QString folderProblem(const QString& dir);
+
 // A file name as raw bytes made fit to show: valid UTF-8 decoded, every other byte as \xHH.
 QString readableFileName(const QByteArray& raw);
 

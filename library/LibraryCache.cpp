@@ -2,6 +2,8 @@
 
 #include "app/AtomicFile.h"
 #include "app/EventPump.h"
+#include "app/LineBreaks.h"
+#include "app/PathComparison.h"
 #include "app/TickSource.h"
 
 #include <QFile>
@@ -21,17 +23,19 @@ constexpr int kEntriesPerPump = 4096;
 constexpr int kComparisonsPerClockLook = 4096;
 constexpr std::uint32_t kMergePumpMs = 10;
 
-char16_t foldedUnit(QChar c) {
+// The unit as the file system compares it: folded only where letter case does not count.
+char16_t pathUnit(QChar c) {
     const char16_t u = c.unicode();
+    if constexpr (kPathCase == Qt::CaseSensitive) return u;
     if (u < 128) return u >= 'A' && u <= 'Z' ? static_cast<char16_t>(u + 32) : u;
     return c.toCaseFolded().unicode();
 }
 
 // Of `head` followed by `tail`, so that a path split into folder and name hashes as a whole.
-std::size_t caselessHash(QStringView head, QStringView tail = {}) {
+std::size_t pathHash(QStringView head, QStringView tail = {}) {
     std::size_t hash = 1469598103934665603ull;
-    for (QChar c : head) hash = (hash ^ foldedUnit(c)) * 1099511628211ull;
-    for (QChar c : tail) hash = (hash ^ foldedUnit(c)) * 1099511628211ull;
+    for (QChar c : head) hash = (hash ^ pathUnit(c)) * 1099511628211ull;
+    for (QChar c : tail) hash = (hash ^ pathUnit(c)) * 1099511628211ull;
     return hash;
 }
 
@@ -43,18 +47,14 @@ qsizetype nameStart(QStringView path) {
     return slash + 1;
 }
 
-bool caselessEqual(QStringView a, QStringView b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// Whether `path` is `dir` followed by `name`: nearly every hit has the very spelling it was
-// stored with, so the exact test comes first.
+// Whether `path` names the file `dir` followed by `name`: nearly every hit has the very
+// spelling it was stored with, so the exact test comes first.
 bool isPath(const QString& path, QStringView dir, QStringView name) {
     if (path.size() != dir.size() + name.size()) return false;
     const QStringView head = QStringView(path).left(dir.size());
     const QStringView tail = QStringView(path).mid(dir.size());
     if (head == dir && tail == name) return true;
-    return caselessEqual(head, dir) && caselessEqual(tail, name);
+    return samePath(head, dir) && samePath(tail, name);
 }
 
 // Paths are sorted byte by byte in the file's 8-bit form.
@@ -64,36 +64,94 @@ bool bytesLess(QByteArrayView a, QByteArrayView b) {
     return order < 0 || (order == 0 && a.size() < b.size());
 }
 
-// The lines of one entry, missing ones empty, each without its line end.
-std::array<QByteArrayView, kCacheFieldCount> splitEntry(const char* begin, const char* end) {
-    std::array<QByteArrayView, kCacheFieldCount> lines{};
-    const char* at = begin;
+using EntryLines = std::array<QByteArrayView, kCacheFieldCount>;
+
+// Where the line after the one at `at` starts; the last line's end starts no line.
+const char* lineAfter(const char* at, const char* end) {
+    const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', end - at));
+    return lineEnd ? lineEnd + 1 : end;
+}
+
+// The fifteen lines from `at` on, each without its line end, and where the next entry starts;
+// nullptr when fewer lines are left.
+const char* readEntry(const char* at, const char* end, EntryLines& lines) {
     for (QByteArrayView& line : lines) {
-        if (at >= end) break;
-        const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', end - at));
-        const char* next = lineEnd ? lineEnd + 1 : end;
-        if (!lineEnd) lineEnd = end;
+        if (at >= end) return nullptr;
+        const char* next = lineAfter(at, end);
+        const char* lineEnd = next;
+        if (lineEnd > at && lineEnd[-1] == '\n') --lineEnd;
         if (lineEnd > at && lineEnd[-1] == '\r') --lineEnd;
         line = QByteArrayView(at, lineEnd - at);
         at = next;
     }
-    return lines;
+    return at;
 }
 
-// Where every entry of the file's contents starts: fifteen lines each, the last line's end
-// starting no line.
-std::vector<std::uint32_t> entryStarts(const QByteArray& data, EventPump* pump) {
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isHex(QByteArrayView text, qsizetype digits) {
+    return text.size() == digits && std::all_of(text.begin(), text.end(), [](char c) {
+               return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+           });
+}
+
+bool isNumber(QByteArrayView text) {
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), isDigit);
+}
+
+bool isYesNo(QByteArrayView text) {
+    return text == "Yes" || text == "No";
+}
+
+// Whether the lines hold what a library row holds. A CR left inside a line was a line break in
+// the text; the file's 8-bit form keeps ASCII as it is, so the checks hold for the texts too.
+bool isSoundEntry(const EntryLines& lines) {
+    for (const QByteArrayView line : lines)
+        if (line.contains('\r')) return false;
+    auto at = [&lines](CacheField f) { return lines[static_cast<std::size_t>(f)]; };
+    const QByteArrayView settled = at(CacheField::Settled);
+    return !at(CacheField::Path).isEmpty() && isHex(at(CacheField::Crc), 4) &&
+           isHex(at(CacheField::Cc), 2) && isYesNo(at(CacheField::Cgb)) &&
+           isYesNo(at(CacheField::Sgb)) && (settled.isEmpty() || settled == "1") &&
+           isNumber(at(CacheField::SizeBytes)) && isNumber(at(CacheField::SramKbit));
+}
+
+// Whether the bytes from `begin` to `end` are exactly one sound entry: a text with a line feed
+// in it makes more than fifteen lines.
+bool isSoundBlock(const char* begin, const char* end) {
+    EntryLines lines;
+    return readEntry(begin, end, lines) == end && isSoundEntry(lines);
+}
+
+// Where every sound entry of the file's contents starts. Lines that make no entry (a value that
+// held a line break, a file cut off) are stepped over one at a time until the entries line up
+// again. The entries either side of them may hold lines of the damaged one, so they go as well:
+// a dropped entry only costs the scan one more file to analyse.
+std::vector<std::uint32_t> soundEntryStarts(const QByteArray& data, EventPump* pump) {
     std::vector<std::uint32_t> starts;
     const char* const begin = data.constData();
     const char* const end = begin + data.size();
     const char* at = begin;
-    while (at < end) {
-        if (pump && starts.size() % kEntriesPerPump == kEntriesPerPump - 1) pump->pumpEvents();
-        starts.push_back(static_cast<std::uint32_t>(at - begin));
-        for (int line = 0; line < kCacheFieldCount && at < end; ++line) {
-            const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', end - at));
-            at = lineEnd ? lineEnd + 1 : end;
+    const char* afterTaken = nullptr;
+    bool damaged = false;
+    EntryLines lines;
+    for (std::size_t tries = 1; at < end; ++tries) {
+        if (pump && tries % kEntriesPerPump == 0) pump->pumpEvents();
+        const char* next = readEntry(at, end, lines);
+        if (next && isSoundEntry(lines)) {
+            if (!damaged) {
+                starts.push_back(static_cast<std::uint32_t>(at - begin));
+                afterTaken = next;
+            }
+            damaged = false;
+            at = next;
+            continue;
         }
+        if (!damaged && at == afterTaken) starts.pop_back();
+        damaged = true;
+        at = lineAfter(at, end);
     }
     return starts;
 }
@@ -119,6 +177,28 @@ private:
 
 }  // namespace
 
+QStringList pathsKeptOutOfTheCache(const RomTable& library) {
+    auto broken = [](const QString& text) { return holdsLineBreak(text); };
+    QStringList paths;
+    for (int row = 1; row <= library.count(); ++row) {
+        const RowCells& cells = library.cells(row);
+        const RowListEntry lists = library.listEntry(row);
+        const std::array<QString, 6> kept{lists.sizeSettled, lists.sizeBytes,  lists.sramKbit,
+                                          lists.bgPalette,   lists.objPalette, lists.winPalette};
+        if (std::any_of(cells.begin(), cells.end(), broken) ||
+            std::any_of(kept.begin(), kept.end(), broken))
+            paths << library.cell(row, Column::File);
+    }
+    return paths;
+}
+
+bool LibraryCache::isSound(const CacheEntry& entry) {
+    QByteArray bytes;
+    EntryWriter writer(bytes);
+    for (const QString& text : entry) writer.text(text);
+    return isSoundBlock(bytes.cbegin(), bytes.cend());
+}
+
 void LibraryCache::setData(QByteArray data, std::vector<std::uint32_t> starts) {
     m_data = std::move(data);
     m_starts = std::move(starts);
@@ -137,40 +217,31 @@ void LibraryCache::read(const QString& path, EventPump* pump) {
 void LibraryCache::readData(QByteArray data, EventPump* pump) {
     // Entries are found by 32-bit offsets; a file that large is no cache of ours.
     if (data.size() > std::numeric_limits<std::uint32_t>::max()) data.clear();
-    std::vector<std::uint32_t> starts = entryStarts(data, pump);
+    std::vector<std::uint32_t> starts = soundEntryStarts(data, pump);
     setData(std::move(data), std::move(starts));
     prepareLookups(pump);
 }
 
-QByteArrayView LibraryCache::line(int index, CacheField f) const {
-    const auto i = static_cast<std::size_t>(index);
-    const char* begin = m_data.constData() + m_starts[i];
-    const char* end =
-        m_data.constData() + (i + 1 < m_starts.size() ? m_starts[i + 1] : m_data.size());
-    return splitEntry(begin, end)[static_cast<std::size_t>(f)];
+std::array<QByteArrayView, kCacheFieldCount> LibraryCache::linesOf(int index) const {
+    EntryLines lines;
+    // Every entry kept was read or written whole, so its fifteen lines are there.
+    readEntry(m_data.constData() + m_starts[static_cast<std::size_t>(index)],
+              m_data.constData() + m_data.size(), lines);
+    return lines;
 }
 
 QString LibraryCache::text(int index, CacheField f) const {
-    return QString::fromLocal8Bit(line(index, f));
+    return QString::fromLocal8Bit(linesOf(index)[static_cast<std::size_t>(f)]);
 }
 
 CacheEntry LibraryCache::entry(int index) const {
-    const auto i = static_cast<std::size_t>(index);
-    const char* begin = m_data.constData() + m_starts[i];
-    const char* end =
-        m_data.constData() + (i + 1 < m_starts.size() ? m_starts[i + 1] : m_data.size());
-    const auto lines = splitEntry(begin, end);
+    const EntryLines all = linesOf(index);
     CacheEntry entry;
-    for (std::size_t f = 0; f < lines.size(); ++f) entry[f] = QString::fromLocal8Bit(lines[f]);
+    for (std::size_t f = 0; f < all.size(); ++f) entry[f] = QString::fromLocal8Bit(all[f]);
     return entry;
 }
 
-bool LibraryCache::hasPath(int index) const {
-    return !line(index, CacheField::Path).isEmpty();
-}
-
-const QString& LibraryCache::shared(int index, CacheField f) const {
-    const QByteArrayView bytes = line(index, f);
+const QString& LibraryCache::shared(CacheField f, QByteArrayView bytes) const {
     auto& texts = m_sharedTexts[static_cast<std::size_t>(f)];
     const auto found = texts.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
     if (found != texts.constEnd()) return *found;
@@ -179,13 +250,15 @@ const QString& LibraryCache::shared(int index, CacheField f) const {
 
 TableRow LibraryCache::row(int index) const {
     using F = CacheField;
-    return TableRow{
-        RowCells{text(index, F::Title), text(index, F::Path), text(index, F::Crc),
-                 shared(index, F::Cc), shared(index, F::Cgb), shared(index, F::Sgb),
-                 shared(index, F::MBit), shared(index, F::Sram), shared(index, F::Share)},
-        RowListEntry{shared(index, F::BgPalette), shared(index, F::ObjPalette),
-                     shared(index, F::WinPalette), QString(), shared(index, F::SizeBytes),
-                     shared(index, F::SramKbit), shared(index, F::Settled)}};
+    const EntryLines all = linesOf(index);
+    auto own = [&all](F f) { return QString::fromLocal8Bit(all[static_cast<std::size_t>(f)]); };
+    auto common = [&](F f) -> const QString& { return shared(f, all[static_cast<std::size_t>(f)]); };
+    return TableRow{RowCells{own(F::Title), own(F::Path), own(F::Crc), common(F::Cc),
+                             common(F::Cgb), common(F::Sgb), common(F::MBit), common(F::Sram),
+                             common(F::Share)},
+                    RowListEntry{common(F::BgPalette), common(F::ObjPalette),
+                                 common(F::WinPalette), QString(), common(F::SizeBytes),
+                                 common(F::SramKbit), common(F::Settled)}};
 }
 
 void LibraryCache::prepareLookups(EventPump* pump) const {
@@ -199,7 +272,7 @@ void LibraryCache::prepareLookups(EventPump* pump) const {
         if (pump && i % kEntriesPerPump == kEntriesPerPump - 1) pump->pumpEvents();
         // The whole path: a collection that names every game the same in its own folder would
         // otherwise make each lookup walk all of them.
-        const std::size_t hash = caselessHash(text(i, CacheField::Path));
+        const std::size_t hash = pathHash(text(i, CacheField::Path));
         std::size_t slot = hash & mask;
         while (m_slots[slot] != 0) slot = (slot + 1) & mask;
         m_slots[slot] = static_cast<std::uint32_t>(i) + 1;
@@ -216,7 +289,7 @@ std::optional<int> LibraryCache::lookup(const QString& path) const {
 std::optional<int> LibraryCache::lookup(QStringView dir, QStringView name) const {
     if (isEmpty()) return std::nullopt;
     prepareLookups(nullptr);
-    const std::size_t hash = caselessHash(dir, name);
+    const std::size_t hash = pathHash(dir, name);
     const std::size_t mask = m_slots.size() - 1;
     std::optional<int> first;
     for (std::size_t slot = hash & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {
@@ -232,19 +305,23 @@ void LibraryCache::merge(const RomTable& library, EventPump& pump) {
     SteadyTickSource clock;
     ThrottledEventPump breathe(pump, clock, kMergePumpMs);
 
-    // The library's rows in the file's form.
+    // The library's rows in the file's form, but for those the file cannot keep.
     QByteArray fresh;
     fresh.reserve(qsizetype{library.count()} * 256);
     std::vector<std::uint32_t> freshStarts;
     freshStarts.reserve(static_cast<std::size_t>(library.count()));
     EntryWriter writer(fresh);
     for (int row = 1; row <= library.count(); ++row) {
-        freshStarts.push_back(static_cast<std::uint32_t>(fresh.size()));
+        const qsizetype start = fresh.size();
         for (const QString& cell : library.cells(row)) writer.text(cell);
         const RowListEntry lists = library.listEntry(row);
         for (const QString* text : {&lists.sizeSettled, &lists.sizeBytes, &lists.sramKbit,
                                     &lists.bgPalette, &lists.objPalette, &lists.winPalette})
             writer.text(*text);
+        if (isSoundBlock(fresh.cbegin() + start, fresh.cend()))
+            freshStarts.push_back(static_cast<std::uint32_t>(start));
+        else
+            fresh.truncate(start);
         breathe.pumpEvents();
     }
 
@@ -258,12 +335,12 @@ void LibraryCache::merge(const RomTable& library, EventPump& pump) {
                       bool isNew) {
         std::vector<Item> items;
         items.reserve(starts.size());
-        for (std::size_t i = 0; i < starts.size(); ++i) {
-            const char* begin = data.constData() + starts[i];
-            const char* end =
-                data.constData() + (i + 1 < starts.size() ? starts[i + 1] : data.size());
-            items.push_back({splitEntry(begin, end)[static_cast<std::size_t>(CacheField::Path)],
-                             begin, end, isNew});
+        const char* end = data.constData() + data.size();
+        EntryLines lines;
+        for (const std::uint32_t start : starts) {
+            const char* begin = data.constData() + start;
+            readEntry(begin, end, lines);
+            items.push_back({lines[static_cast<std::size_t>(CacheField::Path)], begin, end, isNew});
         }
         return items;
     };
@@ -289,6 +366,7 @@ void LibraryCache::merge(const RomTable& library, EventPump& pump) {
     merged.reserve(m_data.size() + fresh.size());
     std::vector<std::uint32_t> starts;
     starts.reserve(all.size());
+    EntryLines lines;
     for (std::size_t first = 0; first < all.size();) {
         std::size_t last = first + 1;
         while (last < all.size() && all[last].path == all[first].path) ++last;
@@ -300,7 +378,8 @@ void LibraryCache::merge(const RomTable& library, EventPump& pump) {
             }
         starts.push_back(static_cast<std::uint32_t>(merged.size()));
         // Every entry goes out as fifteen lines ended by CR LF, whatever the file held.
-        for (const QByteArrayView line : splitEntry(kept->begin, kept->end)) {
+        readEntry(kept->begin, kept->end, lines);
+        for (const QByteArrayView line : lines) {
             merged.append(line.data(), line.size());
             merged.append("\r\n", 2);
         }

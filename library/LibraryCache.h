@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -54,21 +55,19 @@ public:
     int size() const { return static_cast<int>(m_starts.size()); }
 
     // ReadCache: replaces the contents with those of the file. A missing, empty or unreadable
-    // file leaves the cache empty; an entry cut off at the end gets empty texts. With a pump,
-    // events run every few thousand entries.
+    // file leaves the cache empty; damaged entries, and one cut off at the end, are dropped.
+    // With a pump, events run every few thousand entries.
     void read(const QString& path, EventPump* pump = nullptr);
     // The same for the file's contents already in memory.
     void readData(QByteArray data, EventPump* pump = nullptr);
 
     // The entry at `index` (0 to size() - 1), its fifteen texts.
     CacheEntry entry(int index) const;
-    // Whether the entry names a file: only then does the scan take it.
-    bool hasPath(int index) const;
     // The library row of the entry: its cells and lists, no marker. The short texts that
     // repeat from row to row (Yes, No, sizes, palettes) are shared between the rows.
     TableRow row(int index) const;
 
-    // LookupCache: the first entry with this path, letter case ignored.
+    // LookupCache: the first entry with this path, compared as the file system compares names.
     std::optional<int> lookup(const QString& path) const;
     // The same for the path `dir` + `name`, where `dir` ends with a separator: the scan asks
     // for every directory entry, and this way no path needs to be put together for a hit.
@@ -78,7 +77,8 @@ public:
     void prepareLookups(EventPump* pump) const;
 
     // MergeLibraryIntoCache: every library row replaces the entries of its path; entries of
-    // files no longer listed stay. Events are let run every few milliseconds.
+    // files no longer listed stay. A row that is not sound (a line break in a title or a name)
+    // is left out. Events are let run every few milliseconds.
     void merge(const RomTable& library, EventPump& pump);
     // WriteCache: merges, then writes the whole file. With no entries the file is left alone.
     // A failed write leaves the previous file as it was and returns false.
@@ -86,22 +86,31 @@ public:
     // The entries in the file's form: what write() writes once merge() has run.
     const QByteArray& data() const { return m_data; }
 
+    // Whether the entry keeps its fifteen lines and holds what a library row holds (a path, the
+    // checksums in hexadecimal, Yes or No, decimal sizes); only such entries are written and
+    // read, so a damaged one is never taken for a library row.
+    static bool isSound(const CacheEntry& entry);
+
 private:
-    // Where field `f` of entry `index` lies in m_data, without its line end.
-    QByteArrayView line(int index, CacheField f) const;
+    // Where the fields of entry `index` lie in m_data, without their line ends.
+    std::array<QByteArrayView, kCacheFieldCount> linesOf(int index) const;
     QString text(int index, CacheField f) const;
-    const QString& shared(int index, CacheField f) const;
+    // The text of field `f` for these bytes, made once for all rows.
+    const QString& shared(CacheField f, QByteArrayView bytes) const;
     void setData(QByteArray data, std::vector<std::uint32_t> starts);
 
     QByteArray m_data;
     std::vector<std::uint32_t> m_starts;  // offset of each entry's first line in m_data
-    // Open addressing over the entries, by a caseless hash of their paths: slot i holds an
-    // entry's index + 1 (0 is free) and the low bits of its path's hash.
+    // Open addressing over the entries, by a hash of their paths folded where letter case does
+    // not count: slot i holds an entry's index + 1 (0 is free) and the low bits of the hash.
     mutable std::vector<std::uint32_t> m_slots;
     mutable std::vector<std::uint32_t> m_slotHashes;
     mutable bool m_indexValid = false;
     // The short texts already made, per field, so that rows share them.
     mutable std::array<QHash<QByteArray, QString>, kCacheFieldCount> m_sharedTexts;
 };
+
+// The files of the library rows that cache.dat cannot keep, for a line break in a text of theirs.
+QStringList pathsKeptOutOfTheCache(const RomTable& library);
 
 }  // namespace talvik::library

@@ -75,7 +75,7 @@ int scanDirectory(const QString& dir, const QStringList& names, const LibraryCac
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (i % kLookupsPerPump == kLookupsPerPump - 1) services.pump.pumpEvents();
         const std::optional<int> hit = cache ? cache->lookup(prefix, names[i]) : std::nullopt;
-        if (hit && cache->hasPath(*hit))
+        if (hit)
             cached[static_cast<std::size_t>(i)] = *hit;
         else
             unknown.append(names[i]);
@@ -146,10 +146,17 @@ int ScanFolders(const QStringList& dirs, const LibraryCache* cache, ScanRows& ro
         const int found = scanDirectory(dir, listings[static_cast<std::size_t>(d)], cache, rows,
                                         total, progress, services);
         total += found;
+        // Only an empty listing can hide a folder that is gone or closed to us.
+        const QString problem =
+            listings[static_cast<std::size_t>(d)].isEmpty() ? folderProblem(dir) : QString();
         // Its names are not needed any more; a large folder's list is worth giving back.
         listings[static_cast<std::size_t>(d)] = QStringList();
-        services.log.append(QStringLiteral("Scanned \"") + dir + QStringLiteral("\". ") +
-                            QString::number(found) + QStringLiteral(" ROMs found"));
+        if (!problem.isEmpty())
+            services.log.append(QStringLiteral("WARNING: Searchdir \"") + dir +
+                                QStringLiteral("\" ") + problem + QLatin1Char('.'));
+        else
+            services.log.append(QStringLiteral("Scanned \"") + dir + QStringLiteral("\". ") +
+                                QString::number(found) + QStringLiteral(" ROMs found"));
     }
     progress.complete();
     rows.finish();

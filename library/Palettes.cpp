@@ -1,5 +1,6 @@
 #include "library/Palettes.h"
 
+#include "app/PathComparison.h"
 #include "multirom/palette/PaletteDatabase.h"
 
 #include <QHash>
@@ -22,9 +23,9 @@ bool MarkLibraryRowsInMultiRom(RomTable& library, const RomTable& multiRom) {
     QHash<QString, int> firstRowOfFile;
     firstRowOfFile.reserve(library.count());
     for (int row = library.count(); row >= 1; --row)
-        firstRowOfFile.insert(library.cell(row, Column::File).toCaseFolded(), row);
+        firstRowOfFile.insert(pathKey(library.cell(row, Column::File)), row);
     for (int row = 1; row <= multiRom.count(); ++row) {
-        const auto it = firstRowOfFile.constFind(multiRom.cell(row, Column::File).toCaseFolded());
+        const auto it = firstRowOfFile.constFind(pathKey(multiRom.cell(row, Column::File)));
         if (it != firstRowOfFile.constEnd()) library.setInMultiRom(*it, true);
     }
     return true;

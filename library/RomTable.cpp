@@ -1,5 +1,7 @@
 #include "library/RomTable.h"
 
+#include "app/PathComparison.h"
+
 #include <cassert>
 #include <utility>
 
@@ -158,7 +160,7 @@ void RomTable::clear() {
 
 int RomTable::findFile(const QString& path, int fromRow) const {
     for (int row = std::max(fromRow, 1); row <= m_counter; ++row)
-        if (cell(row, Column::File).compare(path, Qt::CaseInsensitive) == 0) return row;
+        if (samePath(cell(row, Column::File), path)) return row;
     return 0;
 }
 

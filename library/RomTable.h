@@ -83,8 +83,8 @@ public:
     // No ROM rows, lists reset to the header entry.
     void clear();
 
-    // First row at or after `fromRow` whose "File" cell equals `path` regardless of case; 0 when
-    // there is none.
+    // First row at or after `fromRow` whose "File" cell names the same file as `path` (letter
+    // case counts where the file system tells it apart); 0 when there is none.
     int findFile(const QString& path, int fromRow = 1) const;
 
 private:

@@ -2,7 +2,9 @@
 
 #include "app/FileDialogPort.h"
 #include "app/Log.h"
+#include "app/PathComparison.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -15,7 +17,7 @@ QString quoted(const QString& folder) {
 }  // namespace
 
 bool SearchDirList::addChosen(const QString& folder, Log& log) {
-    if (m_dirs.contains(folder, Qt::CaseInsensitive)) return false;
+    if (m_dirs.contains(folder, kPathCase)) return false;
     m_dirs.append(folder);
     m_changed = true;
     log.append(QStringLiteral("SearchDir ") + quoted(folder) + QStringLiteral(" added."));
@@ -33,9 +35,15 @@ void SearchDirList::removeSelected(QList<int> selected, Log& log) {
     }
 }
 
-void SearchDirList::dropPaths(const QStringList& paths) {
-    for (const QString& path : paths)
-        if (!QFileInfo(path).isFile()) m_dirs.append(path);
+void SearchDirList::dropPaths(const QStringList& paths, Log& log) {
+    for (const QString& path : paths) {
+        if (!QFileInfo(path).isFile()) {
+            m_dirs.append(path);
+            continue;
+        }
+        log.append(QStringLiteral("WARNING: ") + quoted(QDir::toNativeSeparators(path)) +
+                   QStringLiteral(" is a file, not a folder, and was not added as a Searchdir."));
+    }
     if (!paths.isEmpty()) m_changed = true;
 }
 

@@ -22,15 +22,16 @@ public:
     // As stored with the settings; not a change.
     void setDirs(const QStringList& dirs) { m_dirs = dirs; }
 
-    // The confirmed choice of the folder dialog: appended unless listed already under any letter
-    // case. Returns whether it was added.
+    // The confirmed choice of the folder dialog: appended unless that folder is listed already
+    // (letter case counts where the file system tells it apart). Returns whether it was added.
     bool addChosen(const QString& folder, Log& log);
     // Removes the selected entries (indexes into dirs()), last first, logging each.
     void removeSelected(QList<int> selected, Log& log);
     // "Clear List": empties the list and, on purpose, leaves the library alone until a rescan.
     void clear() { m_dirs.clear(); }
-    // Dropped paths: everything that is not an existing file is appended as it is.
-    void dropPaths(const QStringList& paths);
+    // Dropped paths: everything that is not an existing file is appended as it is; each file is
+    // named in `log`, since only folders can be searched.
+    void dropPaths(const QStringList& paths, Log& log);
 
 private:
     QStringList m_dirs;

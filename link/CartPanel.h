@@ -1,7 +1,10 @@
 #pragma once
 
+#include "link/UnitCounts.h"
+
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace talvik::link {
 
@@ -28,6 +31,8 @@ struct CartPanel {
     // there is nothing to measure yet.
     double bytesPerSecond = -1.0;
     int secondsLeft = -1;
+    // While a job that writes only what changed runs: its erase units so far.
+    std::optional<UnitCounts> units;
 
     // The folder of the simulated X-Changer's cartridge; empty for a real X-Changer.
     QString virtualCartridge;

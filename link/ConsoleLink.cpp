@@ -38,6 +38,7 @@ QString ConsoleProgress::barText(const CartPanel& panel) {
                         .arg(panel.secondsLeft / 60)
                         .arg(panel.secondsLeft % 60, 2, 10, QLatin1Char('0'));
     }
+    if (panel.units) text += QStringLiteral("  ") + unitCountsText(*panel.units);
     return text;
 }
 

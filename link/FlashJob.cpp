@@ -4,6 +4,7 @@
 #include "app/Log.h"
 #include "app/MessageBoxPort.h"
 #include "app/PlainFileRead.h"
+#include "app/Settings.h"
 #include "library/GbHeader.h"
 #include "library/Strip.h"
 #include "link/BankFailureText.h"
@@ -31,7 +32,7 @@ QString fileNameOf(const QString& path) {
 }  // namespace
 
 FlashJob::FlashJob(XChangerLink& link, MessageBoxPort& messages)
-    : m_link(link), m_messages(messages), m_writer(link) {}
+    : m_link(link), m_messages(messages), m_writer(link), m_units(link, m_writer) {}
 
 std::int64_t FlashJob::chipBytes(std::uint8_t flashType) {
     switch (flashType) {
@@ -83,10 +84,20 @@ bool FlashJob::checkImage(const QByteArray& image, std::int64_t* length) {
     return true;
 }
 
+void FlashJob::logUnitCounts() {
+    const UnitCounts& counts = m_units.counts();
+    m_link.log().append(QStringLiteral("Compared ") + QString::number(counts.compared) +
+                        QLatin1Char(' ') + m_units.unitName() +
+                        QStringLiteral(" with the cartridge: ") + QString::number(counts.written) +
+                        QStringLiteral(" written, ") + QString::number(counts.skipped) +
+                        QStringLiteral(" unchanged."));
+}
+
 void FlashJob::showProgress(int bank, int banks, std::uint32_t startMs) {
     const int percent = bank * 100 / banks;
     const auto elapsed = static_cast<std::int32_t>(m_link.io().nowMs() - startMs);
     m_link.updatePanel([&](CartPanel& panel) {
+        panel.units = m_units.onlyChanged() ? std::optional(m_units.counts()) : std::nullopt;
         panel.gaugePosition = bank + 1;
         panel.gaugeCaption = QString::number(percent) + QStringLiteral(" %");
         panel.windowTitle = QStringLiteral("Flashing ... ") + QString::number(percent) +
@@ -104,7 +115,6 @@ void FlashJob::showProgress(int bank, int banks, std::uint32_t startMs) {
 FlashOutcome FlashJob::runBanks(const QString& name, const QByteArray& image, std::int64_t length) {
     Log& log = m_link.log();
     AppState& app = m_link.app();
-    BankBuffer& buffer = m_link.buffer();
     FlashOutcome outcome = FlashOutcome::Flashed;
 
     const int banks = static_cast<int>(length / kBankBytes);
@@ -120,6 +130,9 @@ FlashOutcome FlashJob::runBanks(const QString& name, const QByteArray& image, st
         panel.statusLabel = QStringLiteral("Flashing ...");
     });
 
+    // The length to flash counts a partial 32 KB unit as a whole one; what lies past the end of
+    // the image is flashed as erased flash.
+    m_units.start(image, banks, m_link.settings().WriteOnlyChanged);
     PortIo& io = m_link.io();
     const std::uint32_t startMs = io.nowMs();
     QElapsedTimer wall;
@@ -134,13 +147,7 @@ FlashOutcome FlashJob::runBanks(const QString& name, const QByteArray& image, st
         // Whatever the window's pump skips inside the writers, it runs here: an abort asked
         // for during a bank is seen before the next one.
         m_link.io().pumpEventsNow();
-        const qint64 from = qint64{i} * kBankBytes;
-        const qint64 got = std::clamp<qint64>(image.size() - from, 0, kBankBytes);
-        std::copy_n(image.constData() + from, got, reinterpret_cast<char*>(buffer.bytes.data()));
-        // The length to flash counts a partial 32 KB unit as a whole one; what lies past the
-        // end of the image is flashed as erased flash.
-        std::fill(buffer.bytes.begin() + got, buffer.bytes.begin() + kBankBytes, 0xFF);
-        result = m_writer.writeFlashBank(static_cast<std::uint16_t>(i));
+        result = m_units.writeBank(static_cast<std::uint16_t>(i));
         lost = io.whyDeviceLost();
         ++i;
         if (result == BankResult::Ok && !lost) ++m_totals.banks;
@@ -155,6 +162,10 @@ FlashOutcome FlashJob::runBanks(const QString& name, const QByteArray& image, st
     m_totals.seconds = wall.elapsed() / 1000.0;
     if (io.clockIsVirtual())
         m_totals.virtualSeconds = static_cast<std::int32_t>(io.nowMs() - startMs) / 1000.0;
+    if (m_units.onlyChanged()) {
+        m_link.updatePanel([&](CartPanel& panel) { panel.units = m_units.counts(); });
+        logUnitCounts();
+    }
 
     if (lost) {
         // Not the bank's fault, and no abort to report: the device is gone.
@@ -303,6 +314,7 @@ FlashOutcome FlashJob::flashImage(const QString& name, const QByteArray& image) 
             panel.statusLabelShown = true;
             panel.bytesPerSecond = -1.0;
             panel.secondsLeft = -1;
+            panel.units.reset();
         });
         outcome = finishSaves(runBanks(name, image, length));
     }

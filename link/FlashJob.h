@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/EraseUnitWriter.h"
 #include "link/FlashSaveKeeper.h"
 #include "link/FlashWriter.h"
 
@@ -48,8 +49,8 @@ QString flashOutcomeName(FlashOutcome outcome);
 
 // What a job that got as far as its banks did: what the closing log line tells.
 struct FlashTotals {
-    std::int64_t bytes = 0;  // of the banks written
-    int banks = 0;           // written
+    std::int64_t bytes = 0;  // of the banks done: written, or found to hold the image already
+    int banks = 0;           // done
     int banksPlanned = 0;
     double seconds = 0;  // the bank loop as the user waits for it
     // On the simulator: the same loop in the simulated hardware's own time.
@@ -86,6 +87,8 @@ public:
     BankResult lastResult() const { return m_lastResult; }
     // Of the last job that reached its banks.
     const FlashTotals& totals() const { return m_totals; }
+    // The same job's erase units: compared with the cartridge, left as they were, written.
+    const UnitCounts& unitCounts() const { return m_units.counts(); }
 
 private:
     void refuse(const QString& logLine, const QString& dialogText);
@@ -100,12 +103,14 @@ private:
     FlashOutcome runBanks(const QString& name, const QByteArray& image, std::int64_t length);
     FlashOutcome finishSaves(FlashOutcome flashed);
     void showProgress(int bank, int banks, std::uint32_t startMs);
+    void logUnitCounts();
     // The log line with the job's time and rate.
     void logTotals();
 
     XChangerLink& m_link;
     MessageBoxPort& m_messages;
     FlashWriter m_writer;
+    EraseUnitWriter m_units;
     FlashSaveKeeper* m_saves = nullptr;
     bool m_askBeforeOverwrite = false;
     int m_failedBank = 0;

@@ -47,13 +47,24 @@ BankResult FlashWriter::verified(std::uint16_t bank) {
     return BankResult::BankDiffers;
 }
 
-BankResult FlashWriter::writeFlashBank(std::uint16_t bank) {
+std::optional<BankResult> FlashWriter::refusal(std::uint16_t bank, std::uint8_t only) const {
     const FlashType type = m_link.flashType();
     if (type != 4 && type != 16 && type != 64) return BankResult::NoFlashChip;
+    if (only != 0 && type != only) return BankResult::NoFlashChip;
     const int lastBank = type == 4 ? 31 : type == 16 ? 127 : 511;
     if (bank > lastBank) return BankResult::BankOutOfRange;
+    return std::nullopt;
+}
+
+void FlashWriter::beginBank() {
     m_mismatchAddress.reset();
     m_io.markAnswering();
+}
+
+BankResult FlashWriter::writeFlashBank(std::uint16_t bank) {
+    if (const std::optional<BankResult> refused = refusal(bank)) return *refused;
+    const FlashType type = m_link.flashType();
+    beginBank();
 
     if (bank == 0 && type == 16 && EraseBeforeWrite16M) {
         // A failed chip erase shows up in the page writes that follow; they verify themselves.
@@ -62,7 +73,7 @@ BankResult FlashWriter::writeFlashBank(std::uint16_t bank) {
     }
     switch (type) {
         case 4:
-            return write4M(bank);
+            return write4M(bank, BankPages().set());
         case 16:
             return write16M(bank);
         default:
@@ -80,18 +91,26 @@ bool FlashWriter::toggleSettles4M() {
             if (elapsedSince(start) > kToggleWaitMs) return false;
         }
         const std::uint8_t current = m_bus.readAtAddress() & 0x40;
-        if (current == previous) return true;
+        // What a device that no longer answers reads stays the same, but it is no page written.
+        if (current == previous) return !m_io.deviceLost();
         previous = current;
     }
     return false;
 }
 
-BankResult FlashWriter::write4M(std::uint16_t bank) {
+BankResult FlashWriter::writePages4M(std::uint16_t bank, const BankPages& pages) {
+    if (const std::optional<BankResult> refused = refusal(bank, 4)) return *refused;
+    beginBank();
+    return write4M(bank, pages);
+}
+
+BankResult FlashWriter::write4M(std::uint16_t bank, const BankPages& pages) {
     m_buffer.rewind();
     bool noted = false;
     for (int p = 0; p < 64 && !noted; ++p) {
         const int pageStart = p * BankBuffer::kPageBytes;
-        for (int attempts = 16; attempts > 0;) {
+        // A page left out keeps what the chip holds; the bank's verification covers it as well.
+        for (int attempts = pages[p] ? 16 : 0; attempts > 0;) {
             m_io.pumpEvents();
             m_bus.startPageProgram4M(bank, static_cast<std::uint8_t>(p));
             m_bus.writeDataRun(m_buffer.bytes.data() + pageStart, BankBuffer::kPageBytes);
@@ -100,7 +119,8 @@ BankResult FlashWriter::write4M(std::uint16_t bank) {
             // A read before the page write has begun could pass for a settled toggle bit.
             m_io.waitBusy(kPageLoadEndMs);
 
-            if (!toggleSettles4M()) noted = true;
+            const bool settled = toggleSettles4M();
+            if (!settled) noted = true;
 
             m_bus.writeRegister(0, 0);
             m_bus.writeRegister(2, 0x81);
@@ -109,7 +129,9 @@ BankResult FlashWriter::write4M(std::uint16_t bank) {
             bool same = true;
             for (int i = 0; i < BankBuffer::kPageBytes && same; ++i)
                 same = m_bus.readData() == m_buffer.bytes[pageStart + i];
-            if (same) break;
+            // A page write that outlasts its time-out is no slow chip: writing the page again
+            // would only wait as long once more.
+            if (same || !settled) break;
             if (--attempts == 0) noted = true;
         }
         m_buffer.offset = static_cast<std::uint16_t>(pageStart + BankBuffer::kPageBytes);
@@ -124,7 +146,8 @@ void FlashWriter::reset16M() {
     m_bus.flashCommand16M(0x5555, 0xF0);
 }
 
-BankResult FlashWriter::completionWait16M(std::int32_t limitMs, std::uint32_t pauseMs) {
+BankResult FlashWriter::completionWait16M(std::int32_t limitMs, std::uint32_t pauseMs,
+                                          bool untilReady) {
     std::uint8_t status = m_bus.readAtAddress();
     const std::uint32_t start = m_io.nowMs();
     BankResult result = BankResult::Ok;
@@ -132,6 +155,7 @@ BankResult FlashWriter::completionWait16M(std::int32_t limitMs, std::uint32_t pa
         if (elapsedSince(start) >= limitMs) return BankResult::StatusTimeout;
         if (status & 0x20) result = BankResult::StatusBit5;
         if (status & 0x10) result = BankResult::StatusBit4;
+        if (untilReady && (status & 0x80)) return result;
         if (pauseMs != 0) m_io.waitPumping(pauseMs);
         status = m_bus.readData();
     }
@@ -146,7 +170,39 @@ BankResult FlashWriter::eraseChip16M() {
     m_bus.flashCommand16M(0x2AAA, 0x55);
     m_bus.flashCommand16M(0x5555, 0x10);
     m_io.waitPumping(100);
-    return completionWait16M(kChipErase16MMaxMs * kEraseTimeoutMargin, kErasePollMs);
+    // A chip that shows ready has ended its erase, whatever its error bits say, and waiting
+    // changes nothing; floating lines show ready as well, so a pulled cable does not hold the
+    // job for the erase's time-out.
+    return completionWait16M(kChipErase16MMaxMs * kEraseTimeoutMargin, kErasePollMs, true);
+}
+
+BankResult FlashWriter::eraseSector16M(std::uint8_t sector) {
+    constexpr std::uint8_t kBanksPerSector = 8;
+    if (const std::optional<BankResult> refused = refusal(sector * kBanksPerSector, 16))
+        return *refused;
+    beginBank();
+    // The sector address goes with the last cycle; the chip decodes its word address bits 16-19.
+    const std::uint32_t sectorWord = static_cast<std::uint32_t>(sector) * 0x10000;
+    m_bus.flashCommand16M(0x5555, 0xAA);
+    m_bus.flashCommand16M(0x2AAA, 0x55);
+    m_bus.flashCommand16M(0x5555, 0x80);
+    m_bus.flashCommand16M(0x5555, 0xAA);
+    m_bus.flashCommand16M(0x2AAA, 0x55);
+    m_bus.flashCommand16M(sectorWord, 0x30);
+    // Ended at the first ready status, as the chip erase is: a pulled cable does not hold the
+    // job for the erase's time-out.
+    const BankResult erased =
+        completionWait16M(kSectorErase16MMaxMs * kEraseTimeoutMargin, kErasePollMs, true);
+    // Unlike the chip erase of a whole flash, a failed sector erase is the bank's result: the
+    // pages of a sector it did not clear would fail one by one, ten attempts each.
+    if (erased != BankResult::Ok) reset16M();
+    return erased;
+}
+
+BankResult FlashWriter::writeErased16M(std::uint16_t bank) {
+    if (const std::optional<BankResult> refused = refusal(bank, 16)) return *refused;
+    beginBank();
+    return write16M(bank);
 }
 
 BankResult FlashWriter::writeHalf16M(std::uint16_t bank, std::uint8_t page, std::uint8_t low) {
@@ -166,7 +222,10 @@ BankResult FlashWriter::writeHalf16M(std::uint16_t bank, std::uint8_t page, std:
         // Until the tick is past start + settle, that is settle + 1 ticks on.
         m_io.waitBusy(settle + 1);
 
-        const BankResult waited = completionWait16M(kProgramWaitMs, 0);
+        const BankResult waited = completionWait16M(kProgramWaitMs, 0, false);
+        // Past its time-out the chip is not slow but gone or hung: another attempt would only
+        // wait as long again.
+        if (waited == BankResult::StatusTimeout) return waited;
         if (waited != BankResult::Ok) {
             settle += 2;
             m_io.waitPumping(50);
@@ -241,8 +300,9 @@ std::uint8_t FlashWriter::eraseReadyWait64M(std::int32_t limitMs) {
 
 BankResult FlashWriter::eraseBlock64M(std::uint32_t address) {
     const std::int32_t limitMs = blockEraseTimes64M().maxMs * kEraseTimeoutMargin;
-    // A chip still busy from before gets its chance to finish; the erase goes ahead regardless.
-    eraseReadyWait64M(limitMs);
+    // A chip still busy from before gets its chance to finish. One busy for longer than any erase
+    // takes is hung, and would only let the erase's own wait run out as well.
+    if (!(eraseReadyWait64M(limitMs) & 0x80)) return BankResult::ChipNotReady;
     // The identification's 0x60 followed by 0xAA is an invalid lock-bit command: it leaves
     // status bits 4 and 5 set, and the chip starts no erase until they are cleared.
     m_bus.flashCommand64M(address, 0x50);
@@ -261,7 +321,8 @@ BankResult FlashWriter::bufferWrite64M(std::uint32_t address) {
     m_io.controlRead();
     const std::uint32_t start = m_io.nowMs();
     for (;;) {
-        if (m_bus.readData() & 0x80) break;
+        // What a device that no longer answers reads is no buffer coming free.
+        if ((m_bus.readData() & 0x80) && !m_io.deviceLost()) break;
         const bool timedOut = elapsedSince(start) > kProgramWaitMs;
         // The chip wants the command again for every poll of a full buffer.
         m_io.controlWrite();
@@ -295,6 +356,9 @@ BankResult FlashWriter::write64M(std::uint16_t bank) {
     for (int c = 0; c < 512; ++c) {
         m_buffer.offset = static_cast<std::uint16_t>(32 * c);
         result = bufferWrite64M(address + 32 * static_cast<std::uint32_t>(c));
+        // A buffer that did not come free within its time-out does not for the next chunk
+        // either, and the chip will not become ready for the final wait.
+        if (result != BankResult::Ok) return result;
     }
     const std::uint32_t start = m_io.nowMs();
     while (!(status64M() & 0x80)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 
@@ -18,7 +19,7 @@ enum class BankResult : std::uint8_t {
     StatusBit4 = 2,      // 16 MBit: bit 4 during a completion wait
     PageNotWritten = 3,  // 16 MBit: a half page still differed after 10 attempts
     NoFlashChip = 5,
-    ChipNotReady = 7,  // 64 MBit: buffer or ready wait ran out, or final status not 0x80
+    ChipNotReady = 7,  // 64 MBit: a buffer, ready or pre-erase wait ran out, or final status bad
     BankDiffers = 8,   // the whole-bank verification found a difference
     BankOutOfRange = 9,
     StatusTimeout = 13,  // 16 MBit: not ready without error within 2000 ms
@@ -48,15 +49,19 @@ inline constexpr std::int32_t kProgramWaitMs = 2000;
 
 // Erase time-outs are the chips' maximum erase times times this margin.
 inline constexpr std::int32_t kEraseTimeoutMargin = 2;
-// The MX29F1610's chip erase: 16 sectors of 1.3 s typical on the "A" datasheet. No maximum was
-// found; the writer takes twice the typical as one.
-inline constexpr std::int32_t kChipErase16MMaxMs = 16 * 1300 * 2;
+// The MX29F1610's sector erase: 1.3 s typical on the "A" datasheet. No maximum was found; the
+// writer takes twice the typical as one. Its chip erase erases the 16 sectors.
+inline constexpr std::int32_t kSectorErase16MMaxMs = 1300 * 2;
+inline constexpr std::int32_t kChipErase16MMaxMs = 16 * kSectorErase16MMaxMs;
 // The 28F640J5's block erase as a table without usable CFI erase times is taken to say:
 // typical 2^10 ms, maximum 2^4 times that.
 inline constexpr std::uint8_t kBlockEraseLog2MsFallback = 10;
 inline constexpr std::uint8_t kBlockEraseMaxLog2Fallback = 4;
 // Erases take seconds: their status is read every few milliseconds, with events let through.
 inline constexpr std::uint32_t kErasePollMs = 5;
+
+// Which of the 64 pages of 256 bytes of a bank a 4 MBit write programs.
+using BankPages = std::bitset<64>;
 
 // Block erase times of a 28F640J5 as its CFI table gives them.
 struct BlockEraseTimes {
@@ -72,6 +77,13 @@ public:
     BankResult writeFlashBank(std::uint16_t bank);
     BankResult eraseChip16M();
     BankResult eraseBlock64M(std::uint32_t address);
+
+    // What a job that writes only what changed asks of the chips, erase unit by erase unit:
+    // only the given pages of a 4 MBit bank (the whole bank verified after), one 16 MBit sector
+    // of 8 banks erased, and a 16 MBit bank written into its sector already erased.
+    BankResult writePages4M(std::uint16_t bank, const BankPages& pages);
+    BankResult eraseSector16M(std::uint8_t sector);
+    BankResult writeErased16M(std::uint16_t bank);
     // Reads the erase times from the chip's CFI table and returns it to reading the array.
     BlockEraseTimes blockEraseTimes64M();
 
@@ -86,13 +98,19 @@ public:
     }
 
 private:
-    BankResult write4M(std::uint16_t bank);
+    // NoFlashChip without a recognised chip (or another than `only`, when not 0),
+    // BankOutOfRange for a bank beyond it; nothing when the bank may be written.
+    std::optional<BankResult> refusal(std::uint16_t bank, std::uint8_t only = 0) const;
+    // Before a bank's port traffic: no mismatch yet, and the device counted as answering.
+    void beginBank();
+    BankResult write4M(std::uint16_t bank, const BankPages& pages);
     bool toggleSettles4M();
     BankResult write16M(std::uint16_t bank);
     BankResult writeHalf16M(std::uint16_t bank, std::uint8_t page, std::uint8_t low);
     // Polls the status until ready without error, for at most `limitMs`, letting events run for
-    // `pauseMs` between polls when that is not 0.
-    BankResult completionWait16M(std::int32_t limitMs, std::uint32_t pauseMs);
+    // `pauseMs` between polls when that is not 0. `untilReady` ends it as soon as the chip shows
+    // ready, with the error bits seen (Ok when none).
+    BankResult completionWait16M(std::int32_t limitMs, std::uint32_t pauseMs, bool untilReady);
     void reset16M();
     BankResult write64M(std::uint16_t bank);
     BankResult bufferWrite64M(std::uint32_t address);

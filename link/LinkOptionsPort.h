@@ -9,6 +9,7 @@ namespace talvik::link {
 class LinkOptionsPort final : public OptionsPortLink {
 public:
     explicit LinkOptionsPort(XChangerLink& link) : m_link(link) {}
+    std::uint16_t portBase() const override { return m_link.io().base(); }
     void setPortBase(std::uint16_t base) override { m_link.io().setBase(base); }
     void forgetXChanger() override { m_link.forgetDevice(); }
 

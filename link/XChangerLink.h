@@ -42,10 +42,12 @@ public:
     void setVirtualCartridge(const QString& dir);
 
     PortIo& io() { return m_io; }
+    const PortIo& io() const { return m_io; }
     XChangerBus& bus() { return m_bus; }
     BankBuffer& buffer() { return m_buffer; }
     Log& log() { return m_log; }
     AppState& app() { return m_app; }
+    const Settings& settings() const { return m_settings; }
     LinkHooks& hooks() { return *m_hooks; }
     const CartPanel& panel() const { return m_panel; }
     // Changes the panel and tells the observer.

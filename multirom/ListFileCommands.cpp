@@ -55,13 +55,14 @@ FileDialogRequest ImageSaveRequest(const QString& startDir) {
     return request;
 }
 
-bool SaveTmrList(MultiRomList& list, FileDialogPort& dialogs, ListFileDirs& dirs) {
-    if (list.count() == 0) return false;
+std::optional<QString> SaveTmrList(MultiRomList& list, FileDialogPort& dialogs,
+                                   ListFileDirs& dirs) {
+    if (list.count() == 0) return std::nullopt;
     const auto path = dialogs.saveFile(TmrSaveRequest(dirs.romListDir));
-    if (!path) return false;
+    if (!path) return std::nullopt;
     const bool saved = SaveTmrListTo(*path, list.entries(), list.patches(), list.log());
     dirs.romListDir = FolderOf(*path);
-    return saved;
+    return saved ? path : std::nullopt;
 }
 
 ListLoadOutcome LoadListCommand(MultiRomList& list, ListFileHooks& hooks, FileDialogPort& dialogs,
@@ -71,13 +72,14 @@ ListLoadOutcome LoadListCommand(MultiRomList& list, ListFileHooks& hooks, FileDi
     const auto path = dialogs.openFile(ListLoadRequest(dirs.romListDir));
     if (!path) return outcome;
     if (QFileInfo(*path).suffix().toUpper() == QLatin1String("GLS")) {
-        ImportGlsList(*path, list);
+        if (ImportGlsList(*path, list) == GlsImport::Imported) outcome.path = *path;
         outcome.kind = Kind::Imported;
     } else {
         const TmrLoad load = LoadTmrList(*path, list, hooks, &outcome.failure);
         outcome.kind = load == TmrLoad::Loaded   ? Kind::Loaded
                        : load == TmrLoad::NoFile ? Kind::Cancelled
                                                  : Kind::Failed;
+        if (load == TmrLoad::Loaded) outcome.path = *path;
     }
     dirs.romListDir = FolderOf(*path);
     return outcome;
@@ -111,6 +113,15 @@ BuildOutcome SaveMultiRomImage(MultiRomList& list, const MenuSettings& menu,
                           QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     else
         list.log().append(outcome.message);
+    return outcome;
+}
+
+BuildOutcome BuildMultiRomInMemory(MultiRomList& list, const MenuSettings& menu,
+                                   const QString& menuRomPath, QByteArray& image) {
+    const BuildRequest request{list.entries(), menu,       menuRomPath,
+                               list.patches(), list.log(), list.sramBanks()};
+    const BuildOutcome outcome = BuildMultiRomImageInMemory(request, image);
+    if (!outcome.written()) list.log().append(outcome.message);
     return outcome;
 }
 

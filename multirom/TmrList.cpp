@@ -1,6 +1,7 @@
 #include "multirom/TmrList.h"
 
 #include "app/AtomicFile.h"
+#include "app/LineBreaks.h"
 #include "app/Log.h"
 #include "app/SameFile.h"
 #include "library/LibraryRows.h"
@@ -97,12 +98,21 @@ ReadOutcome ReadBlocks(const QString& path) {
     return outcome;
 }
 
+// A file name cannot be blanked like a title: the entry would name another file, and the load
+// would drop it without a word. Such an entry stays out of the file.
+bool Savable(const library::RomTable& list, int row) {
+    return !holdsLineBreak(list.cell(row, Column::File));
+}
+
 }  // namespace
 
 QString TmrListText(const library::RomTable& list, const patching::PatchStore& patches) {
+    int savable = 0;
+    for (int row = 1; row <= list.count(); ++row) savable += Savable(list, row) ? 1 : 0;
     QString text = QLatin1String(kTmrFirstLine) + kLineEnd + QLatin1String(kTmrSecondLine) +
-                   kLineEnd + QString::number(list.count()) + kLineEnd;
+                   kLineEnd + QString::number(savable) + kLineEnd;
     for (int row = 1; row <= list.count(); ++row) {
+        if (!Savable(list, row)) continue;
         for (const Column column : kSavedCells) text += Line(list.cell(row, column));
         const library::RowListEntry entry = list.listEntry(row);
         for (const QString* line : {&entry.sizeBytes, &entry.sramKbit, &entry.bgPalette,
@@ -135,6 +145,12 @@ bool SaveTmrListTo(const QString& path, const library::RomTable& list,
         code = 101;
     }
     if (code == 0) {
+        for (int row = 1; row <= list.count(); ++row)
+            if (!Savable(list, row))
+                log.append(QStringLiteral("WARNING: ") +
+                           withVisibleLineBreaks(list.cell(row, Column::File)) +
+                           QStringLiteral(" was left out of the MultiROM-list: a line break in its "
+                                          "name would break the file."));
         log.append(QStringLiteral("MultiROM-list saved to") + Quoted(FileNameOf(path)));
         return true;
     }

@@ -21,11 +21,13 @@ inline constexpr const char* kTmrSecondLine = "!!! Do not modify !!!";
 inline constexpr int kTmrBlockLines = 15;
 
 // The whole TMR file for the list: three header lines and a block of 15 lines per entry, each
-// line ended by CR LF.
+// line ended by CR LF. Line breaks in a cell become blanks; an entry whose file name holds one
+// is left out, since a blanked name would be another file.
 QString TmrListText(const library::RomTable& list, const patching::PatchStore& patches);
 
-// Writes the list to `path` and logs the outcome. The file under that name is replaced only
-// once the new one is complete. Returns whether it was written.
+// Writes the list to `path` and logs the outcome, with a warning for each entry left out. The
+// file under that name is replaced only once the new one is complete. Returns whether it was
+// written.
 bool SaveTmrListTo(const QString& path, const library::RomTable& list,
                    const patching::PatchStore& patches, Log& log);
 

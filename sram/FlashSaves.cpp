@@ -58,29 +58,31 @@ void FlashSaves::log(const QString& line) {
 
 link::CartSurvey FlashSaves::survey(const QByteArray& image) {
     m_keeping = m_env.settings.KeepSaves;
-    m_fromUnfinished = false;
     m_readFailed = false;
     m_kept.clear();
     m_rawSram.clear();
-    m_old = SaveLayout{};
+    m_list.reset();
 
     RomImageBytes newImage(image);
     m_new = readSaveLayout(newImage);
 
     m_cartHeader = m_env.link.readBankHeader(0);
-    const UnfinishedSaves unfinished(backupDir());
-    if (m_keeping && unfinished.exists()) {
-        // What the cartridge shows now may be half of that flash's image; the saves in its
-        // SRAM are still where the layout before it had them, and the files hold them.
-        QStringList problems;
-        m_kept = unfinished.read(&problems);
-        for (const QString& problem : problems) log(QStringLiteral("WARNING: ") + problem + '.');
-        m_fromUnfinished = true;
-        return describe();
-    }
     RomImageOnCart cart(m_env.link);
     m_old = readSaveLayout(cart);
-    if (m_keeping) readSaves();
+    m_waiting = WaitingLists(backupDir(), m_old);
+    if (!m_keeping) return describe();
+    if (const std::optional<WaitingList>& taken = m_waiting.taken()) {
+        // What the cartridge shows now may be half of that flash's image; the saves in its
+        // SRAM are still where the layout before it had them, and the files hold them. Whatever
+        // the SRAM holds besides is kept whole before they go in.
+        m_kept = taken->flash.saves;
+        for (const QString& problem : taken->problems)
+            log(QStringLiteral("WARNING: ") + problem + '.');
+        m_rawSram = readWholeSram();
+        m_readFailed = !cartStillAnswers(library::LogoMatches(m_cartHeader));
+        return describe();
+    }
+    readSaves();
     return describe();
 }
 
@@ -100,14 +102,20 @@ QByteArray FlashSaves::readBanks(int firstBank, int banks, bool* served) {
     return bytes;
 }
 
+QByteArray FlashSaves::readWholeSram() {
+    QByteArray whole;
+    for (int bank = 0; bank < kSramBanks; ++bank) {
+        bool served = false;
+        const QByteArray bytes = readBanks(bank, 1, &served);
+        if (!served) break;
+        whole += bytes;
+    }
+    return whole;
+}
+
 void FlashSaves::readSaves() {
     if (m_old.kind == LayoutKind::Unreadable) {
-        for (int bank = 0; bank < kSramBanks; ++bank) {
-            bool served = false;
-            const QByteArray bytes = readBanks(bank, 1, &served);
-            if (!served) break;
-            m_rawSram += bytes;
-        }
+        m_rawSram = readWholeSram();
     } else {
         // Shared games name the same banks; each bank is read once.
         std::array<std::optional<QByteArray>, kSramBanks> banks;
@@ -155,15 +163,29 @@ QString FlashSaves::contentsText() const {
 }
 
 link::CartSurvey FlashSaves::describe() const {
-    link::CartSurvey survey;
-    if (m_fromUnfinished) {
-        survey.holdsSomething = true;
-        survey.description =
-            QStringLiteral("The last flash did not finish, so the cartridge is incomplete. ") +
-            savesText(static_cast<int>(m_kept.size())) +
-            QStringLiteral(" kept before it will be written into their games.");
-        return survey;
+    if (m_keeping && m_waiting.taken()) {
+        return {true, QStringLiteral("The last flash did not finish, so the cartridge is "
+                                     "incomplete. Its SRAM is kept whole in the backup folder, "
+                                     "then the ") +
+                          savesText(static_cast<int>(m_kept.size())) +
+                          QStringLiteral(" kept before that flash will be written into their "
+                                         "games.")};
     }
+    link::CartSurvey survey = describeCart();
+    if (!m_keeping) return survey;
+    if (!m_waiting.passed().empty())
+        survey.description += QStringLiteral(
+            " The saves an unfinished flash kept of another cartridge stay in the backup "
+            "folder.");
+    if (!m_waiting.undecided().empty())
+        survey.description += QStringLiteral(
+            " The saves of unfinished flashes stay in the backup folder, as it cannot be told "
+            "which of them this cartridge's are.");
+    return survey;
+}
+
+link::CartSurvey FlashSaves::describeCart() const {
+    link::CartSurvey survey;
     if (m_old.kind == LayoutKind::Unreadable) {
         survey.holdsSomething = !m_rawSram.isEmpty() && !isBlankSave(m_rawSram);
         survey.description =
@@ -213,7 +235,14 @@ link::CartSurvey FlashSaves::describe() const {
 }
 
 bool FlashSaves::keep() {
-    if (!m_keeping) return true;
+    if (m_keeping && !keepSaves()) return false;
+    for (const QString& failure : m_waiting.unnameImage(m_new))
+        log(QStringLiteral("WARNING: The list ") + failure +
+            QStringLiteral(". A later flash of this cartridge may write its saves into it."));
+    return true;
+}
+
+bool FlashSaves::keepSaves() {
     if (m_readFailed) {
         log(
             QStringLiteral("ERROR: The cart or the X-Changer stopped answering while its saves "
@@ -225,13 +254,8 @@ bool FlashSaves::keep() {
         log(QStringLiteral("ERROR: The cartridge changed after its saves were read."));
         return false;
     }
-    if (m_fromUnfinished) {
-        if (!m_kept.empty())
-            log(QStringLiteral("The ") + savesText(static_cast<int>(m_kept.size())) +
-                QStringLiteral(" of the unfinished flash in ") + nativeDir(backupDir()) +
-                QStringLiteral(" are written into their games after this one."));
-        return true;
-    }
+    logWaitingListsLeftAlone();
+    if (m_waiting.taken()) return keepBeforeWaitingSaves();
     const QString dir = backupDir();
     bool anyFile = false;
     QString error;
@@ -275,9 +299,65 @@ bool FlashSaves::keep() {
         log(QStringLiteral("The SRAM of the cartridge, whose layout cannot be read, is kept in ") +
             nativeDir(path) + QLatin1Char('.'));
     }
-    if (anyFile && !UnfinishedSaves(dir).write(m_kept, &error))
-        return fail(QStringLiteral("The list of the kept saves"));
+    if (anyFile) {
+        const UnfinishedSaves list = UnfinishedSaves::unusedIn(dir);
+        if (!list.write(m_kept, fingerprintsOfWholeLayouts({&m_old, &m_new}), &error))
+            return fail(QStringLiteral("The list of the kept saves"));
+        m_list = list;
+    }
     return true;
+}
+
+bool FlashSaves::keepBeforeWaitingSaves() {
+    const QString dir = backupDir();
+    QString error;
+    auto fail = [&](const QString& what) {
+        log(QStringLiteral("ERROR: ") + what + QStringLiteral(" could not be kept in ") +
+            nativeDir(dir) + QStringLiteral(": ") + error);
+        return false;
+    };
+    if (!m_rawSram.isEmpty()) {
+        if (!QDir().mkpath(dir)) {
+            error = QStringLiteral("the folder cannot be made");
+            return fail(QStringLiteral("The SRAM of the cartridge"));
+        }
+        const QString path = keptSavePath(dir, QStringLiteral("cartridge SRAM"));
+        if (!writeVerifiedCopy(path, m_rawSram, &error))
+            return fail(QStringLiteral("The SRAM of the cartridge"));
+        log(QStringLiteral("The SRAM of the cartridge as it is, before the saves of the "
+                           "unfinished flash go into it, is kept in ") +
+            nativeDir(path) + QLatin1Char('.'));
+    }
+    // The cartridge may show this flash's image when it breaks off as well. A list of an older
+    // version keeps naming none, as the layout before its flash is not known.
+    const WaitingList& taken = *m_waiting.taken();
+    QStringList cartridges = taken.flash.cartridges;
+    if (!cartridges.isEmpty())
+        for (const QString& cartridge : fingerprintsOfWholeLayouts({&m_old, &m_new}))
+            if (!cartridges.contains(cartridge)) cartridges << cartridge;
+    if (cartridges != taken.flash.cartridges && !taken.list.nameCartridges(cartridges, &error))
+        return fail(QStringLiteral("The list of the kept saves"));
+    m_list = taken.list;
+    if (!m_kept.empty())
+        log(QStringLiteral("The ") + savesText(static_cast<int>(m_kept.size())) +
+            QStringLiteral(" of the unfinished flash in ") + nativeDir(dir) +
+            (m_kept.size() == 1 ? QStringLiteral(" is") : QStringLiteral(" are")) +
+            QStringLiteral(" written into their games after this one."));
+    return true;
+}
+
+void FlashSaves::logWaitingListsLeftAlone() {
+    for (const WaitingList& waiting : m_waiting.passed())
+        log(QStringLiteral("The saves of the unfinished flash listed in ") +
+            nativeDir(waiting.list.listPath()) +
+            QStringLiteral(" stay in their files: this cartridge is not the one they were kept "
+                           "from."));
+    if (!m_waiting.undecided().empty())
+        log(QStringLiteral("The saves of %1 unfinished flashes wait in ")
+                .arg(static_cast<int>(m_waiting.undecided().size())) +
+            nativeDir(backupDir()) +
+            QStringLiteral(", and this cartridge may be the one of any of them; none of them is "
+                           "written into it, and they stay in their files."));
 }
 
 bool FlashSaves::claim(const KeptSave& save, const SramArea& target,
@@ -349,10 +429,9 @@ void FlashSaves::logPlace(const KeptSave& save, const SramArea& target) {
 
 bool FlashSaves::restore() {
     if (!m_keeping) {
-        // Saves an earlier flash left waiting would later land on top of newer ones.
-        const UnfinishedSaves unfinished(backupDir());
-        if (unfinished.exists()) {
-            unfinished.remove();
+        // Saves an earlier flash left waiting for this cartridge would later land on top of
+        // newer ones; lists of other cartridges go on waiting for theirs.
+        if (m_waiting.retireThisCartridgesLists()) {
             log(QStringLiteral("The saves kept from an unfinished flash stay in ") +
                 nativeDir(backupDir()) +
                 QStringLiteral("; this flash did not write them, as keeping saves is off."));
@@ -402,7 +481,7 @@ bool FlashSaves::restore() {
         ++dropped;
     }
     // Each save is in its place and read back; the files stay as backups.
-    UnfinishedSaves(backupDir()).remove();
+    if (m_list) m_list->remove();
     if (moved + inPlace + dropped > 0)
         log(QStringLiteral("Saves: %1 moved, %2 in place, %3 dropped.")
                 .arg(moved)

@@ -4,8 +4,10 @@
 #include "sram/KeptSaves.h"
 #include "sram/SaveLayout.h"
 #include "sram/SramEnvironment.h"
+#include "sram/WaitingLists.h"
 
 #include <QByteArray>
+#include <optional>
 #include <vector>
 
 namespace talvik::sram {
@@ -14,7 +16,9 @@ namespace talvik::sram {
 // cartridge's layout names is read (the whole SRAM when the layout cannot be read) and kept in
 // the backup folder; after the last bank each save is written into the area the same game
 // (same RomKey) has in the new image, and read back. Saves of a flash that did not finish wait
-// in their files, and the next flash takes them instead of what the cartridge now shows.
+// in their files, and the next flash takes them instead of what the cartridge now shows, after
+// keeping that SRAM whole; a cartridge that shows a whole layout the list does not name is
+// another one, whose own saves follow their games while the list waits for its cartridge.
 // The setting KeepSaves switches the keeping off; the survey is made all the same.
 class FlashSaves final : public link::FlashSaveKeeper {
 public:
@@ -36,10 +40,15 @@ private:
     };
 
     void readSaves();
+    QByteArray readWholeSram();
     QByteArray readBanks(int firstBank, int banks, bool* served);
     bool cartStillAnswers(bool logoExpected);
     link::CartSurvey describe() const;
+    link::CartSurvey describeCart() const;
     QString contentsText() const;
+    bool keepSaves();
+    bool keepBeforeWaitingSaves();
+    void logWaitingListsLeftAlone();
     // Claims the banks of `target` for `save`; false when a shared area holds another save.
     bool claim(const KeptSave& save, const SramArea& target, BankClaim (&claims)[kSramBanks],
                QString* why) const;
@@ -49,13 +58,16 @@ private:
 
     SramEnvironment m_env;
     bool m_keeping = false;
-    bool m_fromUnfinished = false;
     bool m_readFailed = false;
     library::TGbHeader m_cartHeader;
     SaveLayout m_old;
     SaveLayout m_new;
     std::vector<KeptSave> m_kept;
-    QByteArray m_rawSram;  // the SRAM of a layout that cannot be read
+    // The SRAM of a layout that cannot be read, or as it is before waiting saves go into it.
+    QByteArray m_rawSram;
+    WaitingLists m_waiting;
+    // The list that holds this job's saves until they are back in the SRAM.
+    std::optional<UnfinishedSaves> m_list;
 };
 
 }  // namespace talvik::sram

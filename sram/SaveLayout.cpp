@@ -38,13 +38,21 @@ void readMenu(RomImage& image, SaveLayout& layout) {
     const QByteArray table = image.bank(1);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(table.constData());
     layout.games = bytes[0];
+    layout.identity.layout = MenuTableBytes(bytes);
+    layout.complete = layout.games > 0;
     for (int k = 0; k < layout.games; ++k) {
         const std::uint8_t* entry = bytes + 1 + kMenuEntryBytes * k;
-        if (entry[kMenuSramFlag] != kMenuHasSram) continue;
+        // Unit 0 is the menu itself, whose header has the logo as well.
+        const int gameBank = 2 * entry[kMenuStartUnit];
+        const bool hasSave = entry[kMenuSramFlag] == kMenuHasSram;
+        if (!hasSave && !layout.complete) continue;
+        const library::TGbHeader game = image.header(gameBank);
+        if (gameBank == 0 || gameBank >= image.bankCount() || !library::LogoMatches(game))
+            layout.complete = false;
+        if (!hasSave) continue;
         const std::uint8_t sramByte = entry[kMenuSramByte];
         const SramArea area{(sramByte >> 4) == 3 ? kKind256kbit : kKind64kbit,
                             static_cast<std::uint8_t>(sramByte & 0x0F)};
-        const library::TGbHeader game = image.header(2 * entry[kMenuStartUnit]);
         layout.saves.push_back({romKeyOf(game), menuEntryName(entry).trimmed(), area});
     }
 }
@@ -56,6 +64,7 @@ void walkPack(RomImage& image, SaveLayout& layout) {
         const library::TGbHeader game = image.header(bank);
         if (!library::LogoMatches(game)) break;
         ++layout.games;
+        layout.identity.layout += PackGameKey(game);
         if (game.RamSize >= 1 && game.RamSize <= 3) {
             const bool fourBanks = game.RamSize == 3;
             // Past bank 255 a byte cannot hold the bank; such a save does not fit anyway.
@@ -67,6 +76,7 @@ void walkPack(RomImage& image, SaveLayout& layout) {
         if (game.RomSize > kLargestRomSize) break;
         bank += 2 << game.RomSize;
     }
+    layout.complete = layout.games > 0;
 }
 
 }  // namespace
@@ -113,6 +123,8 @@ SaveLayout readSaveLayout(RomImage& image) {
     SaveLayout layout;
     const library::TGbHeader first = image.header(0);
     if (!library::LogoMatches(first)) return layout;
+    layout.identity = IdentityOfBank0(first);
+    layout.complete = true;
     if (first.Signature == QLatin1String("TALVIK") ||
         first.Title == QLatin1String("Doctor GB Menu")) {
         readMenu(image, layout);

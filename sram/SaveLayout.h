@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/GbHeader.h"
+#include "sram/CartIdentity.h"
 #include "sram/SramArea.h"
 
 #include <QByteArray>
@@ -66,6 +67,11 @@ struct SaveLayout {
     int games = 0;
     QString title;                // of a single game
     std::vector<GameSave> saves;  // in image order
+    // What tells this image from another one, by the same rules as the SRAM tab's analysis.
+    CartIdentity identity;
+    // Every game the image names is there: each entry of a menu table points at a bank that
+    // starts with a game's header. A flash broken off early leaves an erased or cut table.
+    bool complete = false;
 
     // The save of the game with `romKey`, or none.
     const GameSave* saveOf(const QString& romKey) const;

@@ -2,9 +2,11 @@
 
 #include "app/AtomicFile.h"
 #include "app/EventPump.h"
+#include "app/Log.h"
 #include "app/PlainFileRead.h"
 #include "app/VerifiedCopy.h"
 #include "library/GbHeader.h"
+#include "link/JobTotals.h"
 #include "link/XChangerLink.h"
 #include "sram/CartContents.h"
 #include "sram/CartIdentity.h"
@@ -115,7 +117,15 @@ TransferOutcome SramTransfer::transfer(int row, bool toFile) {
             // Swapped while the dialog was open.
             outcome = TransferOutcome::CartChanged;
         } else {
+            link::JobClock clock(m_env.link.io());
+            m_env.link.io().markAnswering();
+            m_reachedCart = false;
+            m_bytesMoved = 0;
             outcome = toFile ? save(*area, name, *path) : load(*area, name, *path);
+            if (m_reachedCart)
+                m_env.link.log().append(clock.totalsText(
+                    toFile ? QStringLiteral("SRAM save job") : QStringLiteral("SRAM load job"),
+                    m_bytesMoved));
             m_sramDir = QFileInfo(*path).absolutePath();
         }
     }
@@ -153,6 +163,7 @@ void SramTransfer::refusedBank(int bank) {
 }
 
 std::optional<QByteArray> SramTransfer::readArea(const SramArea& area, TransferOutcome& failure) {
+    m_reachedCart = true;
     QByteArray bytes;
     const int banks = banksOfKind(area.kind);
     bytes.reserve(banks * kSramBankBytes);
@@ -170,12 +181,28 @@ std::optional<QByteArray> SramTransfer::readArea(const SramArea& area, TransferO
     // An unplugged X-Changer or a pulled cartridge reads as a floating bus, which looks like any
     // other save; only asking the device and the cartridge again tells the two apart.
     if (!m_env.link.recheck() || !library::LogoMatches(m_env.link.readBankHeader(0))) {
-        m_status.sramStatus(QStringLiteral(
-            "ERROR: The cart or the X-Changer stopped answering. Transfer stopped."));
+        stoppedAnswering();
         failure = TransferOutcome::LinkLost;
         return std::nullopt;
     }
     return bytes;
+}
+
+void SramTransfer::stoppedAnswering() {
+    link::PortIo& io = m_env.link.io();
+    const std::optional<QString> why = io.whyDeviceLost();
+    if (!why) {
+        m_status.sramStatus(QStringLiteral(
+            "ERROR: The cart or the X-Changer stopped answering. Transfer stopped."));
+        return;
+    }
+    // The port tells what went wrong, as a flash job says it; the next scan tick searches the
+    // device afresh, on a port opened anew if it had failed.
+    QString line = *why;
+    line[0] = line[0].toUpper();
+    m_status.sramStatus(QStringLiteral("ERROR: ") + line + QStringLiteral(". Transfer stopped."));
+    io.acknowledgePortFailure();
+    m_env.link.forgetDevice();
 }
 
 TransferOutcome SramTransfer::save(const SramArea& area, const QString& name, const QString& path) {
@@ -193,6 +220,7 @@ TransferOutcome SramTransfer::save(const SramArea& area, const QString& name, co
         m_status.sramStatus(ioError(writer.errorNumber(), path, writer.errorString()));
         return TransferOutcome::FileError;
     }
+    m_bytesMoved = bytes->size();
     m_status.sramStatus(transferSizeText(area.kind) + QStringLiteral(" SRAM transferred from ") +
                         quoted(name) + QStringLiteral(" to ") + quoted(QFileInfo(path).fileName()) +
                         QLatin1Char('.'));
@@ -230,6 +258,7 @@ TransferOutcome SramTransfer::load(const SramArea& area, const QString& name, co
             refusedBank(area.firstBank + i);
             return TransferOutcome::LinkRefused;
         }
+        m_bytesMoved += kSramBankBytes;
     }
 
     const std::optional<QByteArray> written = readArea(area, failure);

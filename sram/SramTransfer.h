@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 namespace talvik::sram {
@@ -71,6 +72,8 @@ private:
     // The area's bytes in bank order; nothing, with `failure` set and the reason shown, when the
     // link refuses a bank or the device or cartridge no longer answers afterwards.
     std::optional<QByteArray> readArea(const SramArea& area, TransferOutcome& failure);
+    // Says why the device or the cartridge no longer answers, and forgets a device that is gone.
+    void stoppedAnswering();
     TransferOutcome keepBackup(const QByteArray& contents, const QString& name);
     QString backupPath(const QString& name) const;
     void refusedBank(int bank);
@@ -83,6 +86,10 @@ private:
     FileDialogPort& m_dialogs;
     QString m_sramDir;
     bool m_running = false;
+    // Of the transfer under way: whether it has reached the cartridge, and the bytes of the save
+    // written to the file or the cartridge.
+    bool m_reachedCart = false;
+    std::int64_t m_bytesMoved = 0;
 };
 
 }  // namespace talvik::sram

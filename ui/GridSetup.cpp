@@ -22,6 +22,9 @@ QTableView* makeGrid(QWidget* parent, const char* name, const QStringList& title
     grid->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection
                                        : QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The arrow keys move within the grid; Tab goes on to the next control, so the keyboard
+    // is never caught in a grid.
+    grid->setTabKeyNavigation(false);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(rowHeight);

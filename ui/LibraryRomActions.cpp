@@ -1,6 +1,7 @@
 #include "ui/LibraryRomActions.h"
 
 #include "app/EmulatorLaunch.h"
+#include "app/MessageBoxPort.h"
 #include "app/Settings.h"
 #include "library/LibraryState.h"
 #include "multirom/MultiRomList.h"
@@ -8,6 +9,7 @@
 #include "ui/MainWindow.h"
 #include "ui/library/AutostripIdleDriver.h"
 #include "ui/patches/PatchesPanel.h"
+#include "ui/play/PlayLauncher.h"
 
 #include <QAction>
 #include <QMenu>
@@ -53,7 +55,16 @@ void LibraryRomActions::applyIpsPatch() {
 void LibraryRomActions::runInEmulator() {
     const int row = currentRow();
     if (row == 0) return;
-    talvik::runInEmulator(m_s.settings, m_s.library.rows.cell(row, library::Column::File));
+    const QString file = m_s.library.rows.cell(row, library::Column::File);
+    if (m_s.settings.emulator.isEmpty()) {
+        m_s.play.playRomFile(file);
+        return;
+    }
+    const EmulatorStart result = talvik::runInEmulator(m_s.settings, file);
+    const QString problem = emulatorStartProblem(result, m_s.settings.emulator);
+    if (!problem.isEmpty())
+        m_s.messages.show(QStringLiteral("TALVIK"), problem, MessageIcon::Warning,
+                          MessageButtons::Ok);
 }
 
 }  // namespace talvik::ui

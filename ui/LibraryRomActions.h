@@ -15,6 +15,9 @@ struct LibraryState;
 namespace multirom {
 class MultiRomList;
 }
+namespace playui {
+class PlayLauncher;
+}
 }  // namespace talvik
 
 namespace talvik::ui {
@@ -23,7 +26,8 @@ class MainWindow;
 class PatchesPanel;
 
 // The library menu's two commands on the grid's current ROM: "Apply IPS-Patch", which patches
-// the file on disk, and "Run in Emulator".
+// the file on disk, and "Run in Emulator", in the emulator of the options or, without one, in
+// the game window.
 class LibraryRomActions final : public QObject {
 public:
     struct Services {
@@ -33,12 +37,15 @@ public:
         Settings& settings;
         Log& log;
         FileDialogPort& dialogs;
+        // Questions and problems: the patch's question, why no emulator came up.
         MessageBoxPort& messages;
         QString programDir;  // with its trailing separator; "backup" is made below it
         // The IPS dialogs of the library and of the "Patches" tab share one folder, "IPS_dir".
         PatchesPanel& patchesPanel;
         // "Rescan INI-files": the palette database read again and applied to both grids.
         std::function<void()> reloadPalettes;
+        // Plays the ROM in the program's own Game Boy when no emulator is chosen.
+        playui::PlayLauncher& play;
     };
 
     explicit LibraryRomActions(Services services);

@@ -1,6 +1,7 @@
 #include "ui/LibraryWiring.h"
 
 #include "app/AppState.h"
+#include "app/LineBreaks.h"
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "app/StartupHooks.h"
@@ -116,6 +117,11 @@ QString LibraryWiring::cachePath() const {
 void LibraryWiring::scan(bool useCache) {
     m_library.searchDirs.setDirs(m_window.searchDirs());
     library::ScanSearchDirs(m_library, useCache, m_services);
+    // Said while the user can read it, not at the end when the cache is written without them.
+    for (const QString& path : library::pathsKeptOutOfTheCache(m_library.rows))
+        m_log.append(QStringLiteral("WARNING: ") + withVisibleLineBreaks(path) +
+                     QStringLiteral(" is not kept in cache.dat: a line break in its title or "
+                                    "name would break the file. It is read again at each start."));
     m_list.MarkLibraryRows();
     m_window.repaintLibraryGrid();
 }

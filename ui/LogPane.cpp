@@ -1,5 +1,6 @@
 #include "ui/LogPane.h"
 
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
@@ -13,8 +14,8 @@ LogPane::LogPane(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The menu opens on the button press itself, not through the context-menu event.
-    setContextMenuPolicy(Qt::PreventContextMenu);
+    // A right click opens the menu on the button press itself; the context-menu event that
+    // follows it is only taken for the menu key (contextMenuEvent).
     setStyleSheet(QStringLiteral("QPlainTextEdit { background: black; color: lime; }"));
     QFont font(QStringLiteral("Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
@@ -32,6 +33,12 @@ void LogPane::lineAppended(const QString& line) {
 
 void LogPane::cleared() {
     clear();
+}
+
+void LogPane::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() == QContextMenuEvent::Keyboard && m_menu)
+        m_menu->popup(viewport()->mapToGlobal(event->pos()));
+    event->accept();
 }
 
 void LogPane::mousePressEvent(QMouseEvent* event) {

@@ -21,6 +21,7 @@ public:
     void cleared() override;
 
 protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "ui/LowerPane.h"
 
+#include "ui/FittingLabel.h"
 #include "ui/GridSetup.h"
 #include "ui/HeaderOnlyModel.h"
 #include "ui/LedCounter.h"
@@ -20,9 +21,8 @@ namespace talvik::ui {
 namespace {
 
 QLabel* spaceLabel(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
+    auto* label = new FittingLabel(parent);
     label->setObjectName(QLatin1String(name));
-    label->setMinimumWidth(60);
     return label;
 }
 
@@ -47,10 +47,15 @@ QWidget* multiRomPage(LowerTabs& t, QWidget* parent) {
                               QStringLiteral("Build MultiROM and save it to disk."));
     t.flashMultiRom =
         toolButton(bar, "FlashMultiRomButton", ToolGlyph::Flash, QStringLiteral("Flash MultiROM"));
-    for (QToolButton* b :
-         {t.loadList, t.saveList, t.deleteFromList, t.clearList, t.buildImage, t.flashMultiRom})
+    t.playMultiRom = toolButton(bar, "PlayMultiRomButton", ToolGlyph::Play,
+                                QStringLiteral("Play MultiROM in the built-in Game Boy."));
+    // Seven buttons, the two space lines and the counter share the narrowest window: the buttons
+    // sit close together, as in a toolbar, so the space lines keep a readable size.
+    row->setSpacing(2);
+    for (QToolButton* b : {t.loadList, t.saveList, t.deleteFromList, t.clearList, t.buildImage,
+                           t.flashMultiRom, t.playMultiRom})
         row->addWidget(b);
-    row->addSpacing(8);
+    row->addSpacing(6);
     auto* labels = new QVBoxLayout;
     labels->setSpacing(0);
     t.spaceLabel = spaceLabel(bar, "SpaceLabel");
@@ -116,8 +121,11 @@ CompactStrip buildCompactStrip(QWidget* parent) {
     s.spaceGauge = new multiromui::GradientGauge(frame);
     s.spaceGauge->setObjectName(QStringLiteral("CompactSpaceGauge"));
     s.spaceGauge->setFixedHeight(14);
-    // The labels' texts are wide; without a width of its own the gauge is squeezed to nothing.
-    s.spaceGauge->setFixedWidth(120);
+    // The labels' texts are wide: in a narrow window the gauge gives up width first, down to a
+    // size where it still shows how full the cartridge is.
+    s.spaceGauge->setMinimumWidth(40);
+    s.spaceGauge->setMaximumWidth(120);
+    s.spaceGauge->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     s.flashMultiRom =
         toolButton(frame, "CompactFlashMultiRomButton", ToolGlyph::Flash,
                    QStringLiteral("Flash MultiROM"), QStringLiteral("Flash MultiROM"));

@@ -24,6 +24,7 @@ struct LowerTabs {
     QToolButton* clearList = nullptr;
     QToolButton* buildImage = nullptr;
     QToolButton* flashMultiRom = nullptr;
+    QToolButton* playMultiRom = nullptr;
     QLabel* spaceLabel = nullptr;
     QLabel* sramLabel = nullptr;
     LedCounter* gameCounter = nullptr;

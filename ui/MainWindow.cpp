@@ -4,9 +4,13 @@
 #include "app/WindowLayout.h"
 #include "ui/AbortKeyFilter.h"
 #include "ui/FileDropFilter.h"
+#include "ui/FocusRing.h"
 #include "ui/LedCounter.h"
 #include "ui/LogPane.h"
+#include "ui/MenuKeyFilter.h"
+#include "ui/ScreenArea.h"
 #include "ui/SplashWindow.h"
+#include "ui/WindowShortcuts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -81,6 +85,8 @@ MainWindow::MainWindow(AppState& state, Log& log, QWidget* parent)
     connectWidgets();
     m_splash = std::make_unique<SplashWindow>([this] { return m_state.busy; });
     m_abortFilter = new AbortKeyFilter(m_state.abortRequested, this);
+    m_focusRing = new FocusRing(*this);
+    qApp->installEventFilter(new MenuKeyFilter(this));
     qApp->installEventFilter(m_abortFilter);
     m_log.addSink(m_upper.logPane);
 }
@@ -131,12 +137,14 @@ void MainWindow::createWidgets() {
                        m_lower.buildImage,       m_lower.clearList,      m_lower.deletePatch,
                        m_lower.flashFromPatches, m_lower.deleteFromList};
     for (QAbstractButton* button : m_lockedButtons) m_hints.insert(button, button->toolTip());
-    m_dropTargets = {m_strip.root, m_lower.multiRomPage, m_right.doctorGb, m_upper.searchDirList};
-    for (QWidget* target : m_dropTargets) {
+    const QWidget* doctorGb = m_right.doctorGb;
+    for (QWidget* target : std::initializer_list<QWidget*>{
+             m_strip.root, m_lower.multiRomPage, m_right.doctorGb, m_upper.searchDirList}) {
         // The "Doctor GB" group takes its drops through the link's own filter.
-        m_dropFilters.push_back(target == m_right.doctorGb ? nullptr : new FileDropFilter(target));
+        auto* filter = target == doctorGb ? nullptr : new FileDropFilter(target);
         // Files are taken only once the deferred start is through.
-        target->setEnabled(false);
+        if (filter) filter->setAccepting(false);
+        m_dropFilters.push_back(filter);
     }
 }
 
@@ -145,16 +153,18 @@ void MainWindow::connectWidgets() {
         m_upperHeight = m_upper.tabs->height();
         applySplitterRule();
     });
+    installWindowShortcuts(*this, m_right, m_lower, m_menus);
     connect(m_menus.clearLog, &QAction::triggered, this, [this] { m_log.clear(); });
     connect(m_menus.saveLog, &QAction::triggered, this, [this] {
         if (onSaveLog) onSaveLog();
     });
-    auto popupOn = [this](QWidget* widget, QMenu* menu) {
-        connect(widget, &QWidget::customContextMenuRequested, menu,
-                [menu] { menu->popup(QCursor::pos()); });
-    };
-    popupOn(m_upper.libraryGrid, m_menus.library);
-    popupOn(m_lower.multiRomGrid, m_menus.multiRom);
+    // The MultiROM grid opens its menu itself (ListGridController). At the point asked for:
+    // the mouse for a right click, the current row for the menu key.
+    QTableView* library = m_upper.libraryGrid;
+    connect(library, &QWidget::customContextMenuRequested, m_menus.library,
+            [library, menu = m_menus.library](const QPoint& at) {
+                menu->popup(library->viewport()->mapToGlobal(at));
+            });
 }
 
 FileDropFilter* MainWindow::dropFilter(DropTarget target) const {
@@ -176,8 +186,13 @@ void MainWindow::resetForStart() {
 }
 
 void MainWindow::applyStoredState(const StoredState& state) {
-    resize(state.window.width, state.window.height);
-    move(state.window.left, state.window.top);
+    const WindowRect placed =
+        fitOnScreen({state.window.left, state.window.top, state.window.width, state.window.height},
+                    freeScreenAreaAt(QPoint(state.window.left + state.window.width / 2,
+                                            state.window.top + state.window.height / 2)),
+                    minimumWidth(), minimumHeight());
+    resize(placed.width, placed.height);
+    move(placed.left, placed.top);
     if (state.window.maximized) setWindowState(windowState() | Qt::WindowMaximized);
     setUpperTabsHeight(state.splitHeight);
     m_upper.searchDirList->clear();
@@ -259,7 +274,7 @@ void MainWindow::lockControls() {
         button->setToolTip(QString());
     }
     m_splitter->handle(1)->setCursor(Qt::ArrowCursor);
-    for (QWidget* target : m_dropTargets) target->setEnabled(false);
+    setFilesAccepted(false);
 }
 
 void MainWindow::unlockControls() {
@@ -268,7 +283,15 @@ void MainWindow::unlockControls() {
         button->setToolTip(m_hints.value(button));
     }
     m_splitter->handle(1)->setCursor(Qt::SplitVCursor);
-    for (QWidget* target : m_dropTargets) target->setEnabled(true);
+    setFilesAccepted(true);
+}
+
+void MainWindow::setFilesAccepted(bool accepted) {
+    for (FileDropFilter* filter : m_dropFilters)
+        if (filter) filter->setAccepting(accepted);
+    if (accepted == m_filesAccepted) return;
+    m_filesAccepted = accepted;
+    Q_EMIT filesAcceptedChanged(accepted);
 }
 
 void MainWindow::repaintLibraryGrid() {

@@ -26,6 +26,7 @@ namespace talvik::ui {
 
 class AbortKeyFilter;
 class FileDropFilter;
+class FocusRing;
 class SplashWindow;
 
 // The four places that take files dropped from the desktop.
@@ -62,8 +63,14 @@ public:
     void leaveBusy() override;
     void showProgress(double fraction) override;
 
+    // Locking disables the buttons that start long operations and refuses files dropped on the
+    // four drop targets; everything else, the grids and the compact strip's button among it,
+    // stays usable.
     void lockControls();
     void unlockControls();
+    // Whether the drop targets take files now; the "Doctor GB" group, whose drops the link
+    // handles, follows filesAcceptedChanged.
+    bool filesAccepted() const { return m_filesAccepted; }
     // The highlighting of listed ROMs changed: the library grid paints its rows again.
     void repaintLibraryGrid();
     // Whether the settings held any library (or SRAM grid) column width; a first start has none.
@@ -93,10 +100,12 @@ public:
     const CompactStrip& compactStrip() const { return m_strip; }
     const PopupMenus& menus() const { return m_menus; }
     QSplitter* splitter() const { return m_splitter; }
+    const FocusRing& focusRing() const { return *m_focusRing; }
 
 Q_SIGNALS:
     // The colour depth changed the LED and highlight colours; grids repaint their rows.
     void displayColoursChanged();
+    void filesAcceptedChanged(bool accepted);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -110,6 +119,7 @@ private:
     void takeLayoutRefs();
     void scaleLayout();
     int libraryGridWidth() const;
+    void setFilesAccepted(bool accepted);
 
     AppState& m_state;
     Log& m_log;
@@ -121,9 +131,10 @@ private:
     QSplitter* m_splitter = nullptr;
     std::unique_ptr<SplashWindow> m_splash;
     AbortKeyFilter* m_abortFilter = nullptr;
+    FocusRing* m_focusRing = nullptr;
     std::vector<QAbstractButton*> m_lockedButtons;
-    std::vector<QWidget*> m_dropTargets;  // in DropTarget order
-    std::vector<FileDropFilter*> m_dropFilters;
+    std::vector<FileDropFilter*> m_dropFilters;  // in DropTarget order
+    bool m_filesAccepted = false;
     QHash<QAbstractButton*, QString> m_hints;
     DisplayColours m_colours;
     int m_colourDepth = -1;

@@ -9,6 +9,7 @@
 #include "ui/LedCounter.h"
 #include "ui/MainWindow.h"
 #include "ui/library/AutostripIdleDriver.h"
+#include "ui/library/FileColumnDelegate.h"
 #include "ui/multirom/GradientGauge.h"
 #include "ui/multirom/LibraryFeedController.h"
 #include "ui/multirom/ListGridController.h"
@@ -17,6 +18,7 @@
 #include "ui/multirom/SummaryStripDropTarget.h"
 #include "ui/multirom/TabListHooks.h"
 #include "ui/patches/PatchesPanel.h"
+#include "ui/play/PlayLauncher.h"
 
 #include <QAction>
 #include <QLabel>
@@ -48,6 +50,7 @@ MultiRomTab::MultiRomTab(Services services)
     // Sizes in the list's cells and labels are written as the library grid writes them.
     m_list.setDecimalSeparator(libui::gridDecimalSeparator());
     listGrid->setModel(&m_listModel);
+    listGrid->setItemDelegate(new libui::FileColumnDelegate(listGrid));
     m_listModel.setRowWarning([this](int row) { return m_list.saveLossText(row); });
     libraryGrid->setModel(&m_libraryModel);
 
@@ -103,6 +106,10 @@ void MultiRomTab::wireCommands() {
                      [this] { saveImageToDisk(); });
     QObject::connect(menuAction(menu, "SaveMultiRomAction"), &QAction::triggered,
                      [this] { saveImageToDisk(); });
+    QObject::connect(lower.playMultiRom, &QToolButton::clicked, &m_receiver,
+                     [this] { playMultiRom(); });
+    QObject::connect(menuAction(menu, "PlayMultiRomAction"), &QAction::triggered,
+                     [this] { playMultiRom(); });
     QObject::connect(lower.tabs, &QTabWidget::currentChanged, &m_receiver, [this](int index) {
         if (index == static_cast<int>(LowerTab::Patches)) rebuildPatchPanel(m_list.selectedRow());
     });
@@ -151,7 +158,10 @@ bool MultiRomTab::mayCloseList() {
 void MultiRomTab::loadListFile(const QString& path) {
     QString failure;
     const multirom::TmrLoad load = multirom::LoadTmrList(path, m_list, *m_fileHooks, &failure);
-    if (load == multirom::TmrLoad::Loaded) m_saveState.markSaved(m_list);
+    if (load == multirom::TmrLoad::Loaded) {
+        m_saveState.markSaved(m_list);
+        m_listFile = path;
+    }
     if (load == multirom::TmrLoad::IoError || load == multirom::TmrLoad::NotATmrList)
         tellListNotLoaded(failure);
 }
@@ -161,6 +171,7 @@ void MultiRomTab::loadList() {
     multirom::ListFileDirs dirs{m_s.folders.romList, m_s.folders.multiRom};
     const multirom::ListLoadOutcome outcome =
         multirom::LoadListCommand(m_list, *m_fileHooks, m_s.dialogs, dirs);
+    if (!outcome.path.isEmpty()) m_listFile = outcome.path;
     m_s.folders.romList = dirs.romListDir;
     using Kind = multirom::ListLoadOutcome::Kind;
     if (outcome.kind == Kind::Loaded) m_saveState.markSaved(m_list);
@@ -169,7 +180,10 @@ void MultiRomTab::loadList() {
 
 void MultiRomTab::saveList() {
     multirom::ListFileDirs dirs{m_s.folders.romList, m_s.folders.multiRom};
-    if (multirom::SaveTmrList(m_list, m_s.dialogs, dirs)) m_saveState.markSaved(m_list);
+    if (const auto path = multirom::SaveTmrList(m_list, m_s.dialogs, dirs)) {
+        m_saveState.markSaved(m_list);
+        m_listFile = *path;
+    }
     m_s.folders.romList = dirs.romListDir;
 }
 
@@ -185,6 +199,11 @@ void MultiRomTab::saveImageToDisk() {
     if (!failure.isEmpty())
         m_s.messages.show(QStringLiteral("Save MultiROM to disk"), failure, MessageIcon::Error,
                           MessageButtons::Ok);
+}
+
+void MultiRomTab::playMultiRom() {
+    m_s.play.playMultiRom(m_list, multirom::MenuSettingsOf(m_s.settings), m_s.menuRomPath,
+                          m_listFile);
 }
 
 void MultiRomTab::repaintLibrary() {

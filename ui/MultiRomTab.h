@@ -33,6 +33,9 @@ class SpaceDisplayPresenter;
 class SummaryStripDropTarget;
 class TabListHooks;
 }  // namespace multiromui
+namespace playui {
+class PlayLauncher;
+}
 }  // namespace talvik
 
 namespace talvik::ui {
@@ -58,6 +61,7 @@ public:
         DialogFolders& folders;
         PatchesPanel& patchesPanel;
         QString menuRomPath;
+        playui::PlayLauncher& play;
     };
 
     explicit MultiRomTab(Services services);
@@ -89,6 +93,10 @@ public:
     // The list as it stands is what its file holds (after the start loaded one).
     void markListSaved() { m_saveState.markSaved(m_list); }
     bool listUnsaved() const { return m_saveState.unsaved(m_list); }
+    // "Play MultiROM": the image as "Save MultiROM to disk" would write it, in the game window.
+    void playMultiRom();
+    // The file the list was last loaded from or saved as; empty while it has none.
+    const QString& listFile() const { return m_listFile; }
 
 private:
     void wireCommands();
@@ -115,6 +123,7 @@ private:
     multirom::ListSaveState m_saveState;
     multirom::ListFileHooks m_noFileHooks;
     multirom::ListFileHooks* m_fileHooks = &m_noFileHooks;
+    QString m_listFile;
     libui::RomGridModel m_listModel;
     libui::RomGridModel m_libraryModel;
     multiromui::ListGridController* m_grid = nullptr;

@@ -246,6 +246,11 @@ QIcon toolIcon(ToolGlyph glyph) {
         case ToolGlyph::PcToSram:
             drawArrow(false);
             break;
+        case ToolGlyph::Play:
+            p.setPen(QPen(QColor(0x20, 0x70, 0x20), 1));
+            p.setBrush(QColor(0x40, 0xb0, 0x40));
+            p.drawPolygon(QPolygonF({QPointF(5, 3), QPointF(17, 10), QPointF(5, 17)}));
+            break;
     }
     return QIcon(pixmap);
 }

@@ -21,7 +21,8 @@ enum class ToolGlyph {
     AddFolder,
     RemoveFolder,
     SramToPc,
-    PcToSram
+    PcToSram,
+    Play
 };
 
 inline constexpr int kBannerWidth = 625;

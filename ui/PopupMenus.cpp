@@ -54,7 +54,8 @@ PopupMenus buildPopupMenus(QWidget* parent) {
                        {"ClearListAction", "Clear List"},
                        {"", nullptr},
                        {"FlashMultiRomAction", "Flash MultiROM"},
-                       {"SaveMultiRomAction", "Save MultiROM to disk"}});
+                       {"SaveMultiRomAction", "Save MultiROM to disk"},
+                       {"PlayMultiRomAction", "Play MultiROM"}});
     m.sram = menu(parent, "SramMenu",
                   {{"LoadMarkedSramAction", "Load marked (PC --> SRAM)"},
                    {"SaveMarkedSramAction", "Save marked (SRAM --> PC)"},

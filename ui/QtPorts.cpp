@@ -1,5 +1,7 @@
 #include "ui/QtPorts.h"
 
+#include "app/DefaultFolders.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -59,8 +61,7 @@ void configure(QFileDialog& dialog, const FileDialogRequest& request) {
     dialog.setWindowTitle(request.caption);
     dialog.setNameFilter(toQtFilter(request.filter));
     dialog.setDefaultSuffix(request.defaultExtension);
-    if (QDir(QDir::fromNativeSeparators(request.startDir)).exists())
-        dialog.setDirectory(QDir::fromNativeSeparators(request.startDir));
+    dialog.setDirectory(QDir::fromNativeSeparators(dialogStartFolder(request.startDir)));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.promptOverwrite);
 }
 
@@ -115,8 +116,8 @@ std::optional<QString> QtFileDialogPort::saveFile(const FileDialogRequest& reque
 
 std::optional<QString> QtFileDialogPort::chooseFolder(const QString& caption,
                                                       const QString& startDir) {
-    const QString dir =
-        QFileDialog::getExistingDirectory(m_parent, caption, QDir::fromNativeSeparators(startDir));
+    const QString dir = QFileDialog::getExistingDirectory(
+        m_parent, caption, QDir::fromNativeSeparators(dialogStartFolder(startDir)));
     if (dir.isEmpty()) return std::nullopt;
     return dir;
 }

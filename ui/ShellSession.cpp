@@ -2,6 +2,7 @@
 
 #include "app/LogSaving.h"
 #include "app/SettingsStoreFactory.h"
+#include "app/SingleInstance.h"
 #include "link/LinkOptionsPort.h"
 #include "link/LinkSession.h"
 #include "link/XChangerLink.h"
@@ -22,9 +23,11 @@
 #include "ui/link/GuiLinkOptions.h"
 #include "ui/link/LinkController.h"
 #include "ui/multirom/RowDragMime.h"
+#include "ui/options/OptionsDialog.h"
 #include "ui/patches/PatchesPanel.h"
 #include "ui/sram/SramColumnWidths.h"
 #include "ui/sram/SramTabController.h"
+#include "ui/play/PlayLauncher.h"
 
 #include <QAction>
 #include <QApplication>
@@ -117,6 +120,12 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     wirePatchStore();
     wirePatchesTab();
     wireSramTab();
+    m_play = std::make_unique<playui::PlayLauncher>(
+        m_window.get(),
+        playui::GameWindowServices{
+            paths.programDir(), m_dialogs, m_log,
+            [this] { return m_sramManager->transfer().sramDir(); },
+            [this](const QString& dir) { m_sramManager->transfer().setSramDir(dir); }});
     wireMultiRomTab(paths);
     wireLink();
 
@@ -140,6 +149,8 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     };
     wireClose();
     m_window->onClose = [this] {
+        // The program ends with its main window, the game window with it.
+        if (playui::GameWindow* game = m_play->window()) game->close();
         m_options->leaveBeforeClose();
         m_startup->patchId() = m_patches.patchId();
         m_startup->folders().ips = m_patchesPanel->ipsStartDir();
@@ -279,6 +290,11 @@ void ShellSession::wireLink() {
         return input;
     });
     // A library row dragged onto the "Doctor GB" group flashes the file of its current row.
+    // The "Doctor GB" group takes files only while the window's other drop targets do.
+    linkui::CartDropFilter& drops = m_linkController->drops();
+    drops.setAccepting(m_window->filesAccepted());
+    QObject::connect(m_window.get(), &MainWindow::filesAcceptedChanged, &drops,
+                     &linkui::CartDropFilter::setAccepting);
     m_linkController->setLibraryDragFile([this](const QMimeData& mime) {
         const auto drag = multiromui::ReadLibraryRowsMime(mime);
         if (!drag || drag->current < 1 || drag->current > m_library.rows.count()) return QString();
@@ -296,6 +312,12 @@ void ShellSession::wireLink() {
         if (!m_storedPortChoice) return;
         xChanger().choosePortAtStartup(static_cast<link::ScanMethod>(settings.ScanMethod),
                                        settings.UserPort, storedPortAddr);
+    };
+    // The next Auto start probes first where this run ended; a port named on the command line
+    // is a one-off and leaves the stored hint alone.
+    hooks.portAddrInUse = [this]() -> std::optional<std::uint16_t> {
+        if (!m_storedPortChoice) return std::nullopt;
+        return xChanger().io().base();
     };
     hooks.startScanTimer = [this] { m_linkController->startScanning(); };
     hooks.setScanInterval = [this](std::uint16_t) { m_linkController->applyScanInterval(); };
@@ -343,6 +365,7 @@ void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {
         m_startup->folders(),
         *m_patchesPanel,
         paths.findDataFile(QLatin1String(multirom::kMenuRomFileName)),
+        *m_play,
     });
     StartupHooks& hooks = m_startup->hooks();
     hooks.loadListFile = [this](const QString& path) { m_multiRomTab->loadListFile(path); };
@@ -364,7 +387,7 @@ void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {
     new LibraryRomActions(LibraryRomActions::Services{
         *m_window, m_library, m_multiRomTab->list(), m_startup->settings(), m_log, m_dialogs,
         m_messages, paths.programDir(), *m_patchesPanel,
-        [this] { m_libraryWiring->rescanIniFiles(); }});
+        [this] { m_libraryWiring->rescanIniFiles(); }, *m_play});
 }
 
 void ShellSession::savePatchStore() {
@@ -407,6 +430,28 @@ ShellStartup::Outcome ShellSession::start() {
         }
     }
     return outcome;
+}
+
+void ShellSession::answerLaterStarts(SingleInstance& guard) {
+    guard.setActivationHandler([this](const QString& listFile) {
+        m_window->bringToFront();
+        if (!listFile.isEmpty()) openListFromLaterStart(listFile);
+    });
+}
+
+void ShellSession::openListFromLaterStart(const QString& path) {
+    // Not in the middle of the start, a scan, a flash job or an open dialog of ours: the load
+    // replaces the list those work with.
+    constexpr int kRetryMs = 300;
+    const bool busy = !m_state.ready || m_state.busy || m_library.scanRunning ||
+                      xChanger().flashRunning() || QApplication::activeModalWidget() ||
+                      m_options->dialog().isVisible();
+    if (busy) {
+        QTimer::singleShot(kRetryMs, m_window.get(),
+                           [this, path] { openListFromLaterStart(path); });
+        return;
+    }
+    m_multiRomTab->loadListFile(path);
 }
 
 void ShellSession::end() {

@@ -18,6 +18,7 @@
 
 namespace talvik {
 class InstanceGuard;
+class SingleInstance;
 class TickSource;
 }  // namespace talvik
 
@@ -41,6 +42,10 @@ class SramManager;
 class SramScanHooks;
 }  // namespace talvik::sram
 
+namespace talvik::playui {
+class PlayLauncher;
+}
+
 namespace talvik::ui {
 
 class LibraryWiring;
@@ -62,6 +67,11 @@ public:
     ShellStartup::Outcome start();
     // The end of the run; also done on destruction, once.
     void end();
+    // A later start of the program asks this one to come forward, with the list file it was
+    // given: the window comes to the front and opens the list once nothing runs that it would
+    // disturb.
+    void answerLaterStarts(SingleInstance& guard);
+    void openListFromLaterStart(const QString& path);
     // A termination signal or the desktop session manager ends the run: the window closes as
     // its close button closes it, once a running job has stopped after its current bank. Nobody
     // is asked anything: open dialogs are cancelled.
@@ -83,6 +93,7 @@ public:
     library::LibraryState& library() { return m_library; }
     MultiRomTab& multiRomTab() { return *m_multiRomTab; }
     LibraryWiring& libraryWiring() { return *m_libraryWiring; }
+    playui::PlayLauncher& play() { return *m_play; }
 
 private:
     void openLogFile(QStringList& arguments);
@@ -112,6 +123,8 @@ private:
     // Outlives the window: the SRAM tab's grid owns the controller that uses it.
     std::unique_ptr<sram::SramManager> m_sramManager;
     std::unique_ptr<MainWindow> m_window;
+    // Its game window is a child of the main window and goes with it.
+    std::unique_ptr<playui::PlayLauncher> m_play;
     std::unique_ptr<ShellStartup> m_startup;
     std::unique_ptr<link::LinkSession> m_linkSession;
     bool m_storedPortChoice = true;  // false when the command line named the port

@@ -24,17 +24,27 @@ QWidget* sramPage(UpperTabs& t, QWidget* parent) {
     t.sramGrid->setToolTip(QStringLiteral("Select game for loading/saving SRAM."));
     layout->addWidget(t.sramGrid, 1);
     auto* row = new QHBoxLayout;
+    // The arrows alone do not say which way a save goes; the hints are off while locked.
     t.sramToPc = toolButton(page, "SramToPcButton", ToolGlyph::SramToPc,
-                            QStringLiteral("Transfer SRAM from selected game to PC"));
+                            QStringLiteral("Transfer SRAM from selected game to PC"),
+                            QStringLiteral("Save to PC"));
     t.pcToSram = toolButton(page, "PcToSramButton", ToolGlyph::PcToSram,
-                            QStringLiteral("Transfer SRAM-file from PC to selected game."));
+                            QStringLiteral("Transfer SRAM-file from PC to selected game."),
+                            QStringLiteral("Load to cartridge"));
     t.sramStatus = new QLabel(page);
     t.sramStatus->setObjectName(QStringLiteral("SramStatus"));
     t.sramStatus->setFrameShape(QFrame::StyledPanel);
     t.sramStatus->setFrameShadow(QFrame::Sunken);
     t.sramStatus->setToolTip(QStringLiteral("SRAM-Manager status."));
-    row->addWidget(t.sramToPc);
-    row->addWidget(t.pcToSram);
+    // One above the other, so the status pane keeps most of the width for its lines.
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(0);
+    for (QToolButton* button : {t.sramToPc, t.pcToSram}) {
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    row->addLayout(buttons);
     row->addWidget(t.sramStatus, 1);
     layout->addLayout(row);
     return page;

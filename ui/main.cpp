@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     talvik::SingleInstance guard(talvik::SingleInstance::keyFor(QStringLiteral("TALVIK"), home));
     talvik::SteadyTickSource ticks;
     talvik::ui::ShellSession session(paths, arguments, guard, ticks);
-    guard.setActivationHandler([&session] { session.window().bringToFront(); });
+    session.answerLaterStarts(guard);
     // A second start ends quietly: the first one has been asked to come forward.
     if (session.start() == talvik::ShellStartup::Outcome::OtherInstanceRuns) return 0;
 

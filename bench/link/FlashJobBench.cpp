@@ -3,6 +3,11 @@
 // floor a job cannot go below: the chips' programming and erase times at the profile's figures
 // plus the port floor, the accesses the same job makes against chips that finish at once, each
 // at the profile's access cost. `ratio` is virtual time over that floor.
+//
+// ChangedJob: jobs that write only what changed, beside a whole flash of the same image onto the
+// same cartridge (typical profile, 1 us per access): an identical 64 MBit image flashed again,
+// and one 1 MB game added at the end of a 7 MB MultiROM (the menu's table in bank 1 changes with
+// it). `ratio` is the job's virtual time over the whole flash's.
 #include "app/AppState.h"
 #include "app/EventPump.h"
 #include "app/Log.h"
@@ -66,7 +71,7 @@ sim::SimProfile instant(sim::SimProfile p) {
     return p;
 }
 
-QString writeImage(const QTemporaryDir& dir, int bytes) {
+QByteArray patternImage(int bytes) {
     QByteArray image(bytes, '\0');
     for (int i = 0; i < bytes; ++i) image[i] = char(i * 13 + (i >> 9));
     static const unsigned char logo[48] = {
@@ -75,6 +80,10 @@ QString writeImage(const QTemporaryDir& dir, int bytes) {
         0xDC, 0xCC, 0x6E, 0xE6, 0xDD, 0xDD, 0xD9, 0x99, 0xBB, 0xBB, 0x67, 0x63,
         0x6E, 0x0E, 0xEC, 0xCC, 0xDD, 0xDC, 0x99, 0x9F, 0xBB, 0xB9, 0x33, 0x3E};
     for (int i = 0; i < 48; ++i) image[0x104 + i] = char(logo[i]);
+    return image;
+}
+
+QString writeImage(const QTemporaryDir& dir, const QByteArray& image) {
     const QString path = dir.filePath("image.gb");
     QFile file(path);
     file.open(QIODevice::WriteOnly);
@@ -88,11 +97,15 @@ struct JobRun {
     std::uint64_t accesses = 0;
 };
 
-JobRun runJob(const Chip& chip, bool spp, const sim::SimProfile& profile, const QString& path) {
+// A job on a cartridge that holds `contents` (erased when empty), writing only what changed
+// when `onlyChanged`.
+JobRun runJob(const Chip& chip, bool spp, const sim::SimProfile& profile, const QString& path,
+              const QByteArray& contents = {}, bool onlyChanged = false) {
     sim::SimulatedXChanger device;
     device.setProfile(profile);
     device.insertCartridge(std::make_unique<sim::SimCartridge>(
-        chip.kind, std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{}));
+        chip.kind, std::vector<std::uint8_t>(contents.begin(), contents.end()),
+        std::vector<std::uint8_t>{}));
     device.setEppCapable(!spp);
     NullEventPump pump;
     ManualTickSource ticks;
@@ -100,6 +113,7 @@ JobRun runJob(const Chip& chip, bool spp, const sim::SimProfile& profile, const 
     AppState app;
     app.pollingAllowed = true;
     Settings settings;
+    settings.WriteOnlyChanged = onlyChanged;
     link::PortIo io(device, pump);
     link::XChangerLink xchanger(io, log, app, settings);
     NoMessages messages;
@@ -123,7 +137,7 @@ void FullJob(benchmark::State& state) {
         state.range(3) != 0 ? sim::TimingProfile::WorstCase : sim::TimingProfile::Typical;
     const sim::SimProfile profile = sim::SimProfile::of(timing, accessUs);
     QTemporaryDir dir;
-    const QString path = writeImage(dir, chip.bytes);
+    const QString path = writeImage(dir, patternImage(chip.bytes));
     JobRun run;
     for (auto _ : state) {
         run = runJob(chip, spp, profile, path);
@@ -142,6 +156,41 @@ void FullJob(benchmark::State& state) {
 }
 
 }  // namespace
+
+void ChangedJob(benchmark::State& state) {
+    const bool addedGame = state.range(0) != 0;
+    const bool spp = state.range(1) != 0;
+    const Chip chip = chipOf(64);
+    const sim::SimProfile profile = sim::SimProfile::of(sim::TimingProfile::Typical);
+    QByteArray before = patternImage(chip.bytes);
+    QByteArray after = before;
+    if (addedGame) {
+        constexpr int kMegabyte = 1024 * 1024;
+        before.truncate(7 * kMegabyte);
+        after[0x4000 + 0x100] = char(after[0x4000 + 0x100] ^ 0xFF);  // the new table entry
+        for (int i = 7 * kMegabyte; i < after.size(); ++i) after[i] = char(after[i] ^ 0x5A);
+    }
+    QTemporaryDir dir;
+    const QString path = writeImage(dir, after);
+    JobRun run;
+    for (auto _ : state) {
+        run = runJob(chip, spp, profile, path, before, true);
+        if (!run.flashed) state.SkipWithError("the job did not flash");
+    }
+    const JobRun whole = runJob(chip, spp, profile, path, before, false);
+    const double virtualS = double(run.virtualUs) / 1e6;
+    const double wholeS = double(whole.virtualUs) / 1e6;
+    state.counters["virtual_s"] = virtualS;
+    state.counters["whole_flash_s"] = wholeS;
+    state.counters["ratio"] = virtualS / wholeS;
+    state.counters["accesses_per_byte"] = double(run.accesses) / chip.bytes;
+}
+
+BENCHMARK(ChangedJob)
+    ->ArgNames({"added_game", "spp"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 BENCHMARK(FullJob)
     ->ArgNames({"mbit", "spp", "us", "worst"})

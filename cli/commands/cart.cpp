@@ -60,6 +60,6 @@ int run(cli::CommandContext& context) {
 }
 
 const cli::CommandRegistration reg{
-    "cart", "find the X-Changer and show the inserted cartridge (--port PORT [--json])", &run};
+    "cart", "find the X-Changer and show the inserted cartridge ([--port PORT] [--json])", &run};
 
 }  // namespace

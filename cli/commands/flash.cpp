@@ -69,15 +69,18 @@ link::FlashOutcome flashList(cli::CommandContext& context, link::ConsoleLink& co
 }
 
 constexpr const char* kUsage =
-    "usage: talvik-cli flash [--port PORT] [--list] [--no-keep-saves] [--json] [--trace FILE] "
-    "FILE\n";
+    "usage: talvik-cli flash [--port PORT] [--list] [--full] [--no-keep-saves] [--json] "
+    "[--trace FILE] FILE\n";
 
-// The job's summary on stdout: how it ended, what it wrote, how long it took.
+// The job's summary on stdout: how it ended, what it wrote, the erase units it compared with
+// the cartridge and wrote, how long it took.
 QByteArray summaryJson(link::FlashOutcome outcome, const link::FlashTotals& totals,
-                       bool simulated) {
+                       const link::UnitCounts& units, bool simulated) {
     QJsonObject summary{{"result", link::flashOutcomeName(outcome)},
                         {"bytes", static_cast<qint64>(totals.bytes)},
                         {"banks", totals.banks},
+                        {"unitsCompared", units.compared},
+                        {"unitsWritten", units.written},
                         {"seconds", totals.seconds}};
     if (simulated) summary["virtualSeconds"] = totals.virtualSeconds.value_or(0.0);
     return QJsonDocument(summary).toJson(QJsonDocument::Compact);
@@ -90,15 +93,19 @@ int run(cli::CommandContext& context) {
             << kUsage
             << "Programs a ROM file into the flash cartridge in the X-Changer, bank by bank;\n"
                "Ctrl+C stops the job after the bank being written.\n"
+               "Each erase unit of the cartridge (a 256-byte page, a 128 KB sector or block) is\n"
+               "read first and written only where it differs from FILE.\n"
                "  --list        FILE is a TMR list: its MultiROM image is built and flashed\n"
+               "  --full        write every unit, without reading the cartridge first\n"
                "  --no-keep-saves  leave the SRAM as it is; otherwise every save is kept in\n"
                "                the backup folder and written into its game's new banks\n"
-               "  --json        one JSON summary on stdout: result, bytes, banks, seconds\n"
-               "                (and virtualSeconds on the simulator)\n"
+               "  --json        one JSON summary on stdout: result, bytes, banks, unitsCompared,\n"
+               "                unitsWritten, seconds (and virtualSeconds on the simulator)\n"
             << cli::kPortOptionsHelp;
         return cli::kExitOk;
     }
     const bool list = args.removeAll(QStringLiteral("--list")) > 0;
+    const bool full = args.removeAll(QStringLiteral("--full")) > 0;
     const bool json = args.removeAll(QStringLiteral("--json")) > 0;
     const bool keepSaves = args.removeAll(QStringLiteral("--no-keep-saves")) == 0;
     link::ConsoleLink console(context.err);
@@ -109,6 +116,7 @@ int run(cli::CommandContext& context) {
         return cli::kExitUsage;
     }
 
+    console.settings().WriteOnlyChanged = !full;
     console.app().programDir =
         ProgramPaths::resolve(context.home, QCoreApplication::applicationDirPath()).programDir();
     console.settings().KeepSaves = keepSaves;
@@ -130,14 +138,17 @@ int run(cli::CommandContext& context) {
         io.setPump(before);
     }
     const bool finished = console.finish();
-    if (json) context.out << summaryJson(outcome, job.totals(), io.clockIsVirtual()) << "\n";
+    if (json)
+        context.out << summaryJson(outcome, job.totals(), job.unitCounts(), io.clockIsVirtual())
+                    << "\n";
     return finished && outcome == link::FlashOutcome::Flashed ? cli::kExitOk : cli::kExitFailure;
 }
 
 const cli::CommandRegistration reg{
     "flash",
-    "flash a ROM file, or a TMR list's MultiROM with --list, keeping every game's save "
-    "([--port PORT] [--list] [--no-keep-saves] [--json] FILE)",
+    "flash a ROM file, or a TMR list's MultiROM with --list, writing only what changed unless "
+    "--full and keeping every game's save ([--port PORT] [--list] [--full] [--no-keep-saves] "
+    "[--json] FILE)",
     &run};
 
 }  // namespace

@@ -5,8 +5,6 @@
 #include "link/ConsoleLink.h"
 #include "link/JobTotals.h"
 
-#include <QElapsedTimer>
-
 using namespace talvik;
 
 namespace {
@@ -82,9 +80,7 @@ int run(cli::CommandContext& context) {
     // done up to there.
     const cli::InterruptToAbort interrupt(console.app());
     link::PortIo& io = xchanger.io();
-    const std::uint32_t startMs = io.nowMs();
-    QElapsedTimer wall;
-    wall.start();
+    link::JobClock clock(io);
     io.markAnswering();
     AtomicFileWriter writer(output);
     QString error;
@@ -108,12 +104,8 @@ int run(cli::CommandContext& context) {
         return cli::kExitInterrupted;
     }
     if (ok) ok = writer.commit(&error);
-    std::optional<double> virtualSeconds;
-    if (io.clockIsVirtual())
-        virtualSeconds = static_cast<std::int32_t>(io.nowMs() - startMs) / 1000.0;
-    console.log().append(link::jobTotalsText(QStringLiteral("Read job"), wall.elapsed() / 1000.0,
-                                             std::int64_t{read} * link::BankBuffer::kBankBytes,
-                                             virtualSeconds));
+    console.log().append(clock.totalsText(QStringLiteral("Read job"),
+                                          std::int64_t{read} * link::BankBuffer::kBankBytes));
     if (!ok) {
         context.err << "talvik-cli: cannot write " << output << ": "
                     << (error.isEmpty() ? writer.errorString() : error) << "\n";

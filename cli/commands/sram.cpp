@@ -15,11 +15,12 @@ using namespace talvik;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: talvik-cli sram list --port PORT [--json]\n"
-    "       talvik-cli sram save --port PORT --row N -o FILE\n"
-    "       talvik-cli sram load --port PORT --row N FILE\n"
+    "usage: talvik-cli sram list [--port PORT] [--json] [--trace FILE]\n"
+    "       talvik-cli sram save [--port PORT] --row N -o FILE [--trace FILE]\n"
+    "       talvik-cli sram load [--port PORT] --row N FILE [--trace FILE]\n"
     "  Rows are numbered from 1 as `sram list` shows them. A load first keeps the save it\n"
-    "  replaces in the program folder's backup/sram/, and reads the cartridge back afterwards.\n";
+    "  replaces in the program folder's backup/sram/, and reads the cartridge back afterwards.\n"
+    "  A save or load ends with its time and rate.\n";
 
 // The file named on the command line stands in for the dialog's choice.
 class ChosenFile final : public FileDialogPort {
@@ -101,6 +102,11 @@ int run(cli::CommandContext& context) {
     if (action != "list" && (row < 1 || file.isEmpty())) {
         console.finish();
         return usage(context);
+    }
+    // Without an X-Changer the analysis would tell of a cartridge slot with nothing in it.
+    if (!console.requireXChanger()) {
+        console.finish();
+        return cli::kExitFailure;
     }
 
     const ProgramPaths paths =

@@ -3,19 +3,36 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace talvik::sim {
+
+// An erase or program operation a chip started on its cells, over [begin, end).
+struct CellOperation {
+    enum class Kind { Erase, Program };
+    Kind kind;
+    std::size_t begin;
+    std::size_t end;
+
+    bool operator==(const CellOperation&) const = default;
+};
 
 // The cell array of a cartridge's ROM or flash chip; `dirty` tells the persistence that the
 // contents changed since they were last saved. [changedBegin, changedEnd) covers every cell a
 // program operation (or a caller through noteChanged) may have changed since forgetChanges():
 // erases only ever set cells back to 0xFF, so a blank chip is blank again once that span is.
+// `watch`, when set, sees every operation the chip starts: what a job erased and programmed.
 struct FlashCells {
     std::vector<std::uint8_t> bytes;
     bool dirty = false;
     std::size_t changedBegin = 0;
     std::size_t changedEnd = 0;
+    std::function<void(const CellOperation&)> watch;
+
+    void noteOperation(CellOperation::Kind kind, std::size_t begin, std::size_t end) {
+        if (watch) watch(CellOperation{kind, begin, end});
+    }
 
     void noteChanged(std::size_t begin, std::size_t end) {
         if (begin >= end) return;

@@ -26,12 +26,14 @@ void Mx29F1610::startPageProgram(std::uint64_t startUs) {
     for (std::uint32_t i = 0; i < kPageSize; ++i)
         if (m_load.loaded(i)) programmer.program(page[i], m_load.byte(i));
     m_cells.noteChanged(m_load.base(), m_load.base() + kPageSize);
+    m_cells.noteOperation(CellOperation::Kind::Program, m_load.base(), m_load.base() + kPageSize);
     startOperation(startUs, m_profile.mxPageProgramUs);
 }
 
 void Mx29F1610::erase(std::uint32_t begin, std::uint32_t size, std::uint64_t nowUs,
                       std::uint64_t us) {
     std::fill_n(m_cells.bytes.begin() + begin, size, std::uint8_t{0xFF});
+    m_cells.noteOperation(CellOperation::Kind::Erase, begin, begin + size);
     startOperation(nowUs, us);
 }
 

@@ -31,7 +31,7 @@ SimCartridge::SimCartridge(CartKind kind, std::vector<std::uint8_t> rom,
                            std::vector<std::uint8_t> sram)
     : m_kind(kind),
       m_banked(kind != CartKind::PlainRom || headerHasMapper(rom)),
-      m_rom{std::move(rom), false},
+      m_rom{std::move(rom), false, 0, 0, {}},
       m_sram(std::move(sram)) {
     if (m_kind == CartKind::Camera && m_rom.bytes.empty()) m_rom.bytes = makeCameraRom();
     if (const std::uint32_t size = fixedRomSize(m_kind); size != 0) m_rom.bytes.resize(size, 0xFF);

@@ -157,9 +157,10 @@ void SimulatedXChanger::writeRegister(std::uint8_t value) {
         case 3:
             if ((m_mode & ~kAutoAdvance) == kModeBus)
                 m_cartridge->busWrite(m_address, value);
-            else if ((m_mode & ~kAutoAdvance) == kModeFlash)
+            else if ((m_mode & ~kAutoAdvance) == kModeFlash) {
+                ++m_flashWrites;
                 m_cartridge->flashWrite(m_address, value, m_nowUs);
-            else
+            } else
                 break;
             if (m_mode & kAutoAdvance) advance();
             break;

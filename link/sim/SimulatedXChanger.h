@@ -65,6 +65,9 @@ public:
     std::uint64_t nowUs() const { return m_nowUs; }
     void advanceUs(std::uint64_t us) { m_nowUs += us; }
     std::uint64_t accessCount() const { return m_accesses; }
+    // Data writes that reached the cartridge's flash chip (modes 0x82 and 0x83): commands and
+    // the bytes of page loads alike.
+    std::uint64_t flashWriteCount() const { return m_flashWrites; }
 
     // Device registers, for tests.
     std::uint16_t address() const { return m_address; }
@@ -109,6 +112,7 @@ private:
     std::uint64_t m_nowUs = 0;
     bool m_watchingClock = false;
     std::uint64_t m_accesses = 0;
+    std::uint64_t m_flashWrites = 0;
     std::uint64_t m_triggerAt = 0;
     std::function<void()> m_trigger;
     std::function<void()> m_idleHook;

@@ -122,6 +122,7 @@ void StrataFlash::write(std::uint32_t offset, std::uint8_t value, std::uint64_t 
             {
                 const std::uint32_t block = offset & ~(kBlockSize - 1);
                 std::fill_n(m_cells.bytes.begin() + block, kBlockSize, std::uint8_t{0xFF});
+                m_cells.noteOperation(CellOperation::Kind::Erase, block, block + kBlockSize);
             }
             startOperation(nowUs, m_profile.j5BlockEraseUs());
             return;
@@ -197,6 +198,9 @@ void StrataFlash::confirmBuffer(std::uint8_t value, std::uint64_t nowUs) {
         programmer.program(m_cells.bytes[offset], m_bufferValues[i]);
         m_cells.noteChanged(offset, offset + 1);
     }
+    const auto [lowest, highest] =
+        std::minmax_element(m_bufferOffsets.begin(), m_bufferOffsets.begin() + m_bufferCount);
+    m_cells.noteOperation(CellOperation::Kind::Program, *lowest, *highest + 1);
     startOperation(nowUs, m_profile.j5BufferProgramPerByteUs * m_bufferCount);
 }
 

@@ -23,6 +23,7 @@ void W29C040::startPageWrite(std::uint64_t startUs) {
         if (m_load.loaded(i)) programmer.program(page[i], m_load.byte(i));
     }
     m_cells.noteChanged(m_load.base(), m_load.base() + kPageSize);
+    m_cells.noteOperation(CellOperation::Kind::Program, m_load.base(), m_load.base() + kPageSize);
     m_cells.dirty = true;
     m_lastWritten = m_load.lastByte();
     m_busy = true;
@@ -84,6 +85,7 @@ void W29C040::command(std::uint8_t value, std::uint64_t nowUs) {
         case 0x10:
             if (!extended) break;
             std::fill(m_cells.bytes.begin(), m_cells.bytes.end(), std::uint8_t{0xFF});
+            m_cells.noteOperation(CellOperation::Kind::Erase, 0, m_cells.bytes.size());
             m_cells.dirty = true;
             m_busy = true;
             m_busyUntilUs = nowUs + m_profile.w29ChipEraseUs + m_faults.extraBusyUs;

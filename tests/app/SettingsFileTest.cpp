@@ -42,7 +42,7 @@ TEST(SettingsFirstStart, EveryValueButRowOrderIsWrittenWithItsDefault) {
         "ScanMethod", "UserPort", "ScanInterval", "HighLight", "OptionsTop", "OptionsLeft",
         "MenuForeColor", "MenuBackColor", "Autostrip", "StripOnAdd", "ShareWarning", "HorzBars",
         "registerTMR", "backup", "emulator", "EmuQuotes", "EmuDefPath", "EmuDosName", "TempDir",
-        "NT_support", "AskBeforeFlash", "KeepSaves", "PatchID", "SplitHeight", "DefaultSearchDir", "portaddr", "SRAM_Dir",
+        "NT_support", "AskBeforeFlash", "KeepSaves", "WriteOnlyChanged", "PatchID", "SplitHeight", "DefaultSearchDir", "portaddr", "SRAM_Dir",
         "ROMList_Dir", "Log_dir", "MultiROM_dir", "IPS_dir"};
     EXPECT_EQ(store.valueNames(kMain), expected);
     EXPECT_EQ(store.valueNames(kDirs), QStringList{QStringLiteral("NrSearchDirs")});
@@ -57,8 +57,13 @@ TEST(SettingsFirstStart, EveryValueButRowOrderIsWrittenWithItsDefault) {
     EXPECT_EQ(store.integerValue(kMain, QStringLiteral("EmuDosName")), 0);
     EXPECT_EQ(store.integerValue(kMain, QStringLiteral("AskBeforeFlash")), 1);
     EXPECT_EQ(store.integerValue(kMain, QStringLiteral("KeepSaves")), 1);
+    EXPECT_EQ(store.integerValue(kMain, QStringLiteral("WriteOnlyChanged")), 1);
     EXPECT_EQ(store.stringValue(kMain, QStringLiteral("UserPort")), QStringLiteral("$3bc"));
+#ifdef Q_OS_WIN
     EXPECT_EQ(store.stringValue(kMain, QStringLiteral("TempDir")), QStringLiteral("c:\\"));
+#else
+    EXPECT_EQ(store.stringValue(kMain, QStringLiteral("TempDir")), QDir::tempPath());
+#endif
     EXPECT_EQ(store.stringValue(kMain, QStringLiteral("MenuBackColor")), QStringLiteral("#313131"));
     EXPECT_EQ(store.stringValue(kMain, QStringLiteral("DefaultSearchDir")), QString());
     EXPECT_FALSE(s.rowOrder.has_value());

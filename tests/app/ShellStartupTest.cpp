@@ -30,6 +30,8 @@ public:
         return m_otherRuns;
     }
     void release() override { m_events.push_back("guard.release"); }
+    void handOverListFile(const QString& path) override { handedOver = path; }
+    QString handedOver;
 
 private:
     Events& m_events;
@@ -231,6 +233,8 @@ TEST_F(ShellStartupTest, ASecondInstanceTouchesNothing) {
     s.endRun();
 
     EXPECT_EQ(events, Events{"guard.check(activate)"});
+    // The first instance opens the list, from wherever it was started.
+    EXPECT_EQ(guard->handedOver, QDir::current().absoluteFilePath(QStringLiteral("list.tmr")));
     EXPECT_FALSE(state.ownsSettings);
     EXPECT_FALSE(state.ready);
     EXPECT_EQ(test::readFile(settingsPath), before);

@@ -67,7 +67,10 @@ TEST(SingleInstance, AHomeThroughALinkIsTheSameHome) {
 // A first start that owns the run and notes when a later one calls it forward.
 struct FirstInstanceRunning : ::testing::Test {
     void SetUp() override {
-        first.setActivationHandler([this] { activated = true; });
+        first.setActivationHandler([this](const QString& listFile) {
+            activated = true;
+            handedOver = listFile;
+        });
         ASSERT_FALSE(first.checkSingleInstance(true));
     }
 
@@ -75,12 +78,26 @@ struct FirstInstanceRunning : ::testing::Test {
     const QString key = uniqueKey();
     SingleInstance first{key};
     bool activated = false;
+    QString handedOver;
 };
 
 TEST_F(FirstInstanceRunning, ALaterStartGivesWayAndCallsTheFirstForward) {
     SingleInstance second(key);
     EXPECT_TRUE(second.checkSingleInstance(true));
     EXPECT_TRUE(waitFor(activated, 3000));
+}
+
+TEST_F(FirstInstanceRunning, ALaterStartHandsOverItsListFileWhole) {
+    for (const QString& list : {QStringLiteral("/home/me/my lists/a b.tmr"),
+                                QStringLiteral("/tmp/line\nfeed ä.TMR"), QString()}) {
+        activated = false;
+        handedOver = QStringLiteral("unchanged");
+        SingleInstance second(key);
+        second.handOverListFile(list);
+        EXPECT_TRUE(second.checkSingleInstance(true));
+        ASSERT_TRUE(waitFor(activated, 3000));
+        EXPECT_EQ(handedOver, list);
+    }
 }
 
 TEST_F(FirstInstanceRunning, WithoutActivationTheFirstIsLeftAlone) {

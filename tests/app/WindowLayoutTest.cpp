@@ -105,5 +105,29 @@ TEST(DisplayColours, PaletteDisplaysGetGreys) {
     EXPECT_EQ(blueOf(0x008000), 0);
 }
 
+TEST(FitOnScreen, AStoredPlaceIsClampedToTheScreen) {
+    const WindowRect screen{0, 0, 1280, 720};
+    const struct {
+        const char* what;
+        WindowRect stored;
+        WindowRect placed;
+    } cases[] = {
+        {"fits", {100, 50, 800, 550}, {100, 50, 800, 550}},
+        {"stored on a larger screen", {1500, 900, 2000, 1400}, {0, 0, 1280, 720}},
+        {"off the right and the bottom", {1000, 600, 800, 550}, {480, 170, 800, 550}},
+        {"off the left and the top", {-500, -80, 800, 550}, {0, 0, 800, 550}},
+        {"smaller than the minimum", {10, 10, 100, 100}, {10, 10, 640, 430}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fitOnScreen(c.stored, screen, 640, 430), c.placed) << c.what;
+
+    // A second screen to the right, with a panel at its top.
+    EXPECT_EQ(fitOnScreen({3000, 0, 800, 550}, {1280, 32, 1920, 1048}, 640, 430),
+              (WindowRect{2400, 32, 800, 550}));
+    // A screen too small for the minimum (a high scale): the minimum at its top left corner.
+    EXPECT_EQ(fitOnScreen({200, 200, 800, 550}, {0, 0, 600, 400}, 640, 430),
+              (WindowRect{0, 0, 640, 430}));
+}
+
 }  // namespace
 }  // namespace talvik

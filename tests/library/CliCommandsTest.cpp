@@ -161,6 +161,8 @@ TEST_F(CliCommandsTest, ScanUsesTheCacheOfTheProgramFolder) {
     library::TRowInfo cached;
     cached.Title = "FROM CACHE";
     cached.File = bravo;
+    cached.Crc = "ABCD";
+    cached.Cc = "12";
     cached.Size = 999;
     cached.SizeSettled = true;
     library::AddLibraryRow(table, cached, QLatin1Char('.'));

@@ -118,7 +118,7 @@ TEST_F(DirectAddTest, MarksTheFirstLibraryRowOfTheSameFileOnly) {
     TRowInfo other;
     other.File = m_dir.filePath("other.gb");
     TRowInfo same;
-    same.File = path.toUpper();
+    same.File = path;
     AddLibraryRow(library, other, QLatin1Char('.'));
     AddLibraryRow(library, same, QLatin1Char('.'));
     AddLibraryRow(library, same, QLatin1Char('.'));

@@ -119,18 +119,13 @@ TEST_F(LibraryCacheTest, NewRowsReplaceOldEntriesAndGoneRomsStay) {
     EXPECT_GT(pump.pumps, 0);
 }
 
-TEST_F(LibraryCacheTest, PathsDifferingInCaseAreTwoEntriesAndLookupFindsTheFirst) {
+TEST_F(LibraryCacheTest, PathsDifferingInCaseAreTwoEntries) {
     addRow("/r/Game.gb", "Upper");
     addRow("/r/game.gb", "Lower");
     library.cache.merge(library.rows, pump);
     EXPECT_EQ(library.cache.size(), 2);
-    const std::optional<int> hit = library.cache.lookup("/R/GAME.GB");
-    ASSERT_TRUE(hit);
-    EXPECT_EQ(*hit, 0);
     EXPECT_EQ(field(library.cache.entry(0), CacheField::Path), "/r/Game.gb");
-    // The exact spelling stands second: the first caseless match still wins.
-    EXPECT_EQ(library.cache.lookup("/r/game.gb"), 0);
-    EXPECT_EQ(library.cache.lookup(u"/r/", u"GAME.gb"), 0);
+    EXPECT_EQ(library.cache.lookup("/r/Game.gb"), 0);
     EXPECT_FALSE(library.cache.lookup("/r/other.gb"));
     EXPECT_FALSE(library.cache.lookup("/x/game.gb"));
 }
@@ -143,26 +138,87 @@ TEST_F(LibraryCacheTest, SameNameInManyFoldersFindsEachFoldersOwnEntry) {
     library.cache.merge(library.rows, pump);
     ASSERT_EQ(library.cache.size(), kFolders);
     for (int i = 0; i < kFolders; ++i) {
-        const QString path = QStringLiteral("/GAMES/%1/ROM.GB").arg(i, 3, 10, QLatin1Char('0'));
+        const QString path = QStringLiteral("/games/%1/rom.gb").arg(i, 3, 10, QLatin1Char('0'));
         const std::optional<int> hit = library.cache.lookup(path);
         ASSERT_TRUE(hit) << path.toStdString();
-        EXPECT_EQ(field(library.cache.entry(*hit), CacheField::Path), path.toLower());
+        EXPECT_EQ(field(library.cache.entry(*hit), CacheField::Path), path);
     }
     EXPECT_FALSE(library.cache.lookup("/games/500/rom.gb"));
 }
 
-TEST_F(LibraryCacheTest, CutOffFileGivesEmptyTextsForTheMissingLines) {
-    writeFile(cachePath(),
-              QByteArray("T\r\n/r/a.gb\r\nABCD\r\n12\r\nYes\r\nNo\r\n1\r\n-\r\n\r\n1\r\n"
-                         "32768\r\n0\r\n#1\r\n#2\r\n#3\r\nCut\r\n/r/b.gb\r\nAB"));
-    library.cache.read(cachePath());
-    ASSERT_EQ(library.cache.size(), 2);
-    const CacheEntry cut = library.cache.entry(1);
-    EXPECT_EQ(field(cut, CacheField::Path), "/r/b.gb");
-    EXPECT_EQ(field(cut, CacheField::Crc), "AB");
-    EXPECT_EQ(field(cut, CacheField::Cc), "");
-    EXPECT_EQ(field(cut, CacheField::WinPalette), "");
-    EXPECT_EQ(field(library.cache.entry(0), CacheField::WinPalette), "#3");
+namespace {
+
+// One entry's fifteen lines, with `title` and `path` as given.
+QByteArray entryLines(const QByteArray& title, const QByteArray& path) {
+    return title + "\r\n" + path +
+           "\r\nABCD\r\n12\r\nYes\r\nNo\r\n1\r\n-\r\n\r\n1\r\n32768\r\n0\r\n#1\r\n#2\r\n#3\r\n";
+}
+
+}  // namespace
+
+// What older files, or files damaged elsewhere, may hold: no damaged entry becomes a library
+// row, and the entries behind the damage still line up. The entries right beside damaged lines
+// may own some of them (a title or a palette broken in two), so they are dropped as well.
+TEST_F(LibraryCacheTest, DamagedEntriesAreDroppedAndTheRestStillLineUp) {
+    const QByteArray a = entryLines("A", "/r/a.gb");
+    const QByteArray b = entryLines("B", "/r/b.gb");
+    const QByteArray c = entryLines("C", "/r/c.gb");
+    const QByteArray d = entryLines("D", "/r/d.gb");
+    struct Case {
+        const char* what;
+        QByteArray data;
+        QStringList paths;
+    };
+    const Case cases[] = {
+        {"whole", a + b + c, {"/r/a.gb", "/r/b.gb", "/r/c.gb"}},
+        {"cut off inside the last entry", a + b + c.left(30), {"/r/a.gb"}},
+        {"line feed in a title",
+         a + b + entryLines("BROKEN\nTITLE", "/r/x.gb") + c + d,
+         {"/r/a.gb", "/r/c.gb", "/r/d.gb"}},
+        {"line feed in a file name",
+         a + b + entryLines("X", "/r/bad\nname.gb") + c + d,
+         {"/r/a.gb", "/r/c.gb", "/r/d.gb"}},
+        {"palette broken in two",
+         a + b.left(b.size() - 4) + "#\n3\r\n" + c + d,
+         {"/r/a.gb", "/r/d.gb"}},
+        {"stray lines", a + "junk\r\nmore junk\r\n" + b + c, {"/r/c.gb"}},
+        {"a checksum that is no hexadecimal number",
+         a + QByteArray(b).replace("ABCD", "AB?D") + c,
+         {}},
+        {"nothing but junk", "x\r\ny\r\n", {}},
+    };
+    for (const Case& k : cases) {
+        writeFile(cachePath(), k.data);
+        library.cache.read(cachePath());
+        EXPECT_EQ(cachedPaths(), k.paths) << k.what;
+        for (int i = 0; i < library.cache.size(); ++i) {
+            const CacheEntry e = library.cache.entry(i);
+            EXPECT_TRUE(LibraryCache::isSound(e)) << k.what;
+            EXPECT_EQ(field(e, CacheField::Title), field(e, CacheField::Path).mid(3, 1).toUpper())
+                << k.what;
+        }
+    }
+}
+
+// A title read from a header may hold the bytes of CR or LF, and a file name LF: such an entry
+// is left out of the file, which every other entry keeps its lines in.
+TEST_F(LibraryCacheTest, EntriesWithLineBreaksAreNotWritten) {
+    addRow("/r/a.gb", "A");
+    addRow("/r/bad\nname.gb", "B");
+    addRow("/r/c.gb", "C\rR");
+    addRow("/r/d.gb", "D");
+    ASSERT_TRUE(library.cache.write(cachePath(), library.rows, pump, nullptr));
+    EXPECT_EQ(pathsKeptOutOfTheCache(library.rows), (QStringList{"/r/bad\nname.gb", "/r/c.gb"}));
+
+    const QByteArray data = readFile(cachePath());
+    EXPECT_EQ(data.count("\r\n"), 30);
+    EXPECT_EQ(data.count('\n'), 30);
+    EXPECT_EQ(data.count('\r'), 30);
+    LibraryCache again;
+    again.read(cachePath());
+    QStringList paths;
+    for (int i = 0; i < again.size(); ++i) paths << field(again.entry(i), CacheField::Path);
+    EXPECT_EQ(paths, (QStringList{"/r/a.gb", "/r/d.gb"}));
 }
 
 // Written by hand or by another program: LF line ends, not sorted, a path twice. The merge

@@ -1,6 +1,7 @@
 #include "LibraryFixture.h"
 #include "app/AppState.h"
 #include "app/ProgramPaths.h"
+#include "library/DirectoryListing.h"
 #include "library/LibraryRows.h"
 
 #include <QFile>
@@ -48,10 +49,11 @@ TEST_F(LibraryScanTest, FindsRomsDirectlyInsideSortedByTitle) {
     library.searchDirs.setDirs({games, m_dir.filePath("absent")});
     EXPECT_EQ(ScanSearchDirs(library, false, services), 3);
     EXPECT_EQ(titles(), (QStringList{"ALPHA", "MIDDLE", "ZETA"}));
-    EXPECT_EQ(messages(), (QStringList{"", "Scanning Searchdirectories ...",
-                                       "Scanned \"" + games + "\". 3 ROMs found",
-                                       "Scanned \"" + m_dir.filePath("absent") + "\". 0 ROMs found",
-                                       "Scanning complete ... 3 ROMs found.", ""}));
+    EXPECT_EQ(messages(),
+              (QStringList{
+                  "", "Scanning Searchdirectories ...", "Scanned \"" + games + "\". 3 ROMs found",
+                  "WARNING: Searchdir \"" + m_dir.filePath("absent") + "\" does not exist.",
+                  "Scanning complete ... 3 ROMs found.", ""}));
     EXPECT_EQ(library.rows.cell(1, Column::File), games + "/alpha.gbc");
     EXPECT_EQ(library.rows.cell(1, Column::Share), "No");
     EXPECT_EQ(library.rows.listEntry(1).sramKbit, "256");
@@ -153,13 +155,35 @@ TEST_F(LibraryScanTest, DescendingSortDirectionIsKept) {
     EXPECT_EQ(titles(), (QStringList{"ZETA", "MIDDLE", "ALPHA"}));
 }
 
+// A folder that lists nothing says why, so that it is not taken for a folder without games.
+TEST_F(LibraryScanTest, ASearchDirThatCannotBeListedIsAWarning) {
+    const QString empty = romDir("empty");
+    const QString file = m_dir.filePath("a file");
+    writeFile(file, "x");
+    const QString closed = romDir("closed");
+    writeRom(closed, "inside.gb", titled("INSIDE", 9));
+    QFile::setPermissions(closed, QFileDevice::WriteOwner);
+    const bool canStillRead = !listPlainFiles(closed).isEmpty();
+    library.searchDirs.setDirs({empty, file, closed});
+    EXPECT_EQ(ScanSearchDirs(library, false, services), canStillRead ? 1 : 0);
+    QFile::setPermissions(closed,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QStringList said = messages();
+    EXPECT_TRUE(said.contains("Scanned \"" + empty + "\". 0 ROMs found"));
+    EXPECT_TRUE(said.contains("WARNING: Searchdir \"" + file + "\" is no folder."));
+    if (canStillRead) GTEST_SKIP() << "running with rights that ignore folder permissions";
+    EXPECT_TRUE(
+        said.contains("WARNING: Searchdir \"" + closed + "\" cannot be read (Permission denied)."))
+        << said.join('\n').toStdString();
+}
+
 TEST_F(LibraryScanTest, RescanRestoresYesSharesAndMarkers) {
     library.searchDirs.setDirs({games});
     ScanSearchDirs(library, false, services);
     library.rows.setCell(1, Column::Share, "Yes");  // alpha, which has SRAM
     RomTable multiRom;
     RowCells inList;
-    inList[columnIndex(Column::File)] = (games + "/ZETA.GB").toUpper();
+    inList[columnIndex(Column::File)] = games + "/zeta.gb";
     multiRom.appendRow(inList, {});
     AppState app;
     app.ready = true;
@@ -180,7 +204,7 @@ TEST_F(LibraryScanTest, RescanRestoresYesSharesAndMarkers) {
 TEST_F(LibraryScanTest, RomsTabRescansOnlyAfterAChange) {
     EXPECT_FALSE(RomsTabShown(library, services));
     EXPECT_TRUE(log.lines().isEmpty());
-    library.searchDirs.dropPaths({games});
+    library.searchDirs.dropPaths({games}, log);
     // Shown again from the events a running scan lets through: the change waits.
     library.scanRunning = true;
     EXPECT_FALSE(RomsTabShown(library, services));

@@ -45,6 +45,28 @@ TEST_F(MultiRomDropTest, FoldersGiveTheirRomsStrippedFilesToo) {
     EXPECT_GE(pump.pumps, 3);
 }
 
+// What is not added for being no ROM is said: by name for a dropped file, counted for a folder.
+// A ROM that is listed already is no such file.
+TEST_F(MultiRomDropTest, FilesThatAreNoRomsAreNamedInTheLog) {
+    const QString dir = romDir("mixed");
+    const QString rom = writeRom(dir, "game.gb", {});
+    writeFile(dir + "/notes.txt", "no rom here");
+    writeFile(dir + "/game.sav", QByteArray(8192, '\0'));
+    const QString oneNoRom = romDir("one");
+    writeFile(oneNoRom + "/readme", "x");
+    const QString picture = m_dir.filePath("cover.png");
+    writeFile(picture, "\x89PNG");
+
+    DropOnMultiRom({picture, dir, rom, oneNoRom}, target, pump, palettes, log);
+    EXPECT_EQ(multiRom.count(), 1);
+    EXPECT_EQ(messages(),
+              (QStringList{"WARNING: " + picture + " is no Game Boy ROM and was not added.",
+                           "WARNING: 2 files in \"" + dir +
+                               "\" are no Game Boy ROMs and were not added.",
+                           "WARNING: 1 file in \"" + oneNoRom +
+                               "\" is no Game Boy ROM and was not added."}));
+}
+
 TEST_F(MultiRomDropTest, DatabaseTitlesAreAppliedAfterwards) {
     const QString path = writeRom(romDir("d"), "g.gb", {});
     DropOnMultiRom({path}, target, pump, palettes, log);

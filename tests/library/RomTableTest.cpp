@@ -83,9 +83,9 @@ TEST_F(RomTableTest, InsertOutsideTheRowsIsRefused) {
     EXPECT_EQ(table.count(), 4);
 }
 
-TEST_F(RomTableTest, FindFileIgnoresCaseAndReturnsTheFirst) {
-    table.appendRow(cellsNamed("B"), entryNamed("B"));
-    EXPECT_EQ(table.findFile("/ROMS/B.GB"), 2);
+TEST_F(RomTableTest, FindFileReturnsTheFirstRowOfTheFileFromTheGivenRow) {
+    table.appendRow(cellsNamed("b"), entryNamed("b"));
+    EXPECT_EQ(table.findFile("/roms/b.gb"), 2);
     EXPECT_EQ(table.findFile("/roms/b.gb", 3), 5);
     EXPECT_EQ(table.findFile("/roms/zz.gb"), 0);
 }

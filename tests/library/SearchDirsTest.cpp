@@ -26,22 +26,22 @@ using SearchDirsTest = LibraryFixture;
 
 }  // namespace
 
-TEST_F(SearchDirsTest, AddingIgnoresCaseDuplicatesButRemembersTheFolder) {
+TEST_F(SearchDirsTest, AddingRefusesAListedFolderButRemembersIt) {
     ScriptedFolderDialog dialog;
     QString last = "/start";
     dialog.answer = "/roms/Games";
     EXPECT_TRUE(AddSearchDir(library.searchDirs, dialog, last, log));
     library.searchDirs.clearChanged();
-    dialog.answer = "/ROMS/games";
+    last = "/elsewhere";
     EXPECT_FALSE(AddSearchDir(library.searchDirs, dialog, last, log));
     dialog.answer.reset();
     EXPECT_FALSE(AddSearchDir(library.searchDirs, dialog, last, log));
 
     EXPECT_EQ(library.searchDirs.dirs(), QStringList{"/roms/Games"});
     EXPECT_FALSE(library.searchDirs.changed());
-    EXPECT_EQ(last, "/ROMS/games");
+    EXPECT_EQ(last, "/roms/Games");
     EXPECT_EQ(dialog.captions.first(), "Select a Searchdir");
-    EXPECT_EQ(dialog.starts, (QStringList{"/start", "/roms/Games", "/ROMS/games"}));
+    EXPECT_EQ(dialog.starts, (QStringList{"/start", "/elsewhere", "/roms/Games"}));
     EXPECT_EQ(messages(), QStringList{"SearchDir \"/roms/Games\" added."});
 }
 
@@ -53,14 +53,16 @@ TEST_F(SearchDirsTest, RemovingGoesFromTheLastSelected) {
     EXPECT_EQ(messages(), (QStringList{"SearchDir \"/c\" removed.", "SearchDir \"/a\" removed."}));
 }
 
-TEST_F(SearchDirsTest, DroppingTakesFoldersWithoutDuplicateTestAndSkipsFiles) {
+TEST_F(SearchDirsTest, DroppingTakesFoldersWithoutDuplicateTestAndNamesTheFiles) {
     const QString games = romDir("games");
     const QString file = writeRom(games, "x.gb", {});
     library.searchDirs.setDirs({games});
-    library.searchDirs.dropPaths({games.toUpper(), file, games});
+    library.searchDirs.dropPaths({games.toUpper(), file, games}, log);
     EXPECT_EQ(library.searchDirs.dirs(), (QStringList{games, games.toUpper(), games}));
     EXPECT_TRUE(library.searchDirs.changed());
-    EXPECT_TRUE(log.lines().isEmpty());
+    EXPECT_EQ(messages(), QStringList{"WARNING: \"" + file +
+                                      "\" is a file, not a folder, and was not added as a "
+                                      "Searchdir."});
 }
 
 TEST_F(SearchDirsTest, ClearListIsNoChange) {

@@ -9,6 +9,7 @@
 #include "multirom/palette/PaletteDatabase.h"
 #include "support/TestSupport.h"
 #include "ui/library/AutostripIdleDriver.h"
+#include "ui/library/FileColumnDelegate.h"
 #include "ui/library/GridScanHooks.h"
 #include "ui/library/HighlightDelegate.h"
 #include "ui/library/RomGridColumns.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -376,6 +378,52 @@ private Q_SLOTS:
         };
         QCOMPARE(colourAt(1), expected);
         QCOMPARE(colourAt(2), qRgb(0xFF, 0xFF, 0xFF));
+    }
+
+    // A path too long for its cell keeps its start and the file's own name; other cells end in
+    // "…", and the highlight draws the same shortened text.
+    void aPathTooLongForItsCellIsShortenedInTheMiddle() {
+        struct Probe final : libui::FileColumnDelegate {
+            using FileColumnDelegate::FileColumnDelegate;
+            using FileColumnDelegate::initStyleOption;
+        } probe;
+        m_columns->moveColumn(RomGrid::Library, 1, 4);  // "File" now stands at index 4
+        const int file = positionOf(m_state->rowOrder, Column::File);
+        QCOMPARE(file, 4);
+        for (const int column : {0, file, 8}) {
+            QStyleOptionViewItem option;
+            option.initFrom(m_libraryView.get());
+            option.textElideMode = m_libraryView->textElideMode();  // as the view hands it over
+            probe.initStyleOption(&option, m_libraryModel->index(1, column));
+            QCOMPARE(option.textElideMode, column == file ? Qt::ElideMiddle : Qt::ElideRight);
+        }
+
+        const QString path =
+            QStringLiteral("/a rather long folder name/for all the games/tetris.gb");
+        m_state->rows.setCell(1, Column::File, path);
+        m_state->rows.setInMultiRom(1, true);
+        m_libraryView->horizontalHeader()->resizeSection(file, 120);
+        const DisplayColours colours = coloursForDepth(24);
+        m_libraryView->setItemDelegate(new libui::HighlightDelegate(
+            [](int row) { return row == 1; }, colours, m_libraryView.get()));
+        m_libraryView->clearSelection();
+        const QRect cell = m_libraryView->visualRect(m_libraryModel->index(0, file));
+        const QImage shown = m_libraryView->viewport()->grab(cell).toImage();
+
+        QImage expected(shown.size(), shown.format());
+        expected.fill(libui::colourFromBgr(colours.listedRow));
+        {
+            QPainter painter(&expected);
+            painter.setFont(m_libraryView->font());
+            painter.setPen(m_libraryView->palette().color(QPalette::Text));
+            const QRect text(2, 2, cell.width() - 2, cell.height() - 2);
+            const QString elided =
+                QFontMetrics(m_libraryView->font()).elidedText(path, Qt::ElideMiddle, text.width());
+            QVERIFY(elided.endsWith(QStringLiteral("tetris.gb")));
+            QVERIFY(elided.startsWith(QStringLiteral("/a ")));
+            painter.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, elided);
+        }
+        QCOMPARE(shown, expected);
     }
 
     void scanFreezesTheGridsAndEndsWithTheScrollBarOption_data() {

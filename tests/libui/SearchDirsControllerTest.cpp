@@ -120,11 +120,13 @@ private Q_SLOTS:
 
         m_controller->dropPaths({games, file, games});
 
-        // No duplicate test on a drop, and no log line.
+        // No duplicate test on a drop; the file is named in the log.
         QCOMPARE(shown(list()), (QStringList{games, games}));
         QCOMPARE(m_dirs.dirs(), (QStringList{games, games}));
         QVERIFY(m_dirs.changed());
-        QVERIFY(m_log->lines().isEmpty());
+        QCOMPARE(m_log->lines().size(), 1);
+        QVERIFY(m_log->lines().first().endsWith(
+            QStringLiteral(" is a file, not a folder, and was not added as a Searchdir.")));
     }
 
     void addByButtonMenuAndDoubleClick() {
@@ -137,18 +139,20 @@ private Q_SLOTS:
         QCOMPARE(m_lastChosen, games);
         QCOMPARE(messages(*m_log), QStringList{"SearchDir \"" + games + "\" added."});
 
-        // The same folder in other letters: nothing added, nothing said, still remembered.
-        m_dialog.answer = games.toUpper();
+        // The same folder again: nothing added, nothing said, still remembered.
+        m_dialog.answer = games;
+        m_lastChosen = QStringLiteral("/elsewhere");
         m_tab->addAction->trigger();
         QCOMPARE(shown(list()), QStringList{games});
         QCOMPARE(m_log->lines().size(), 1);
-        QCOMPARE(m_lastChosen, games.toUpper());
+        QCOMPARE(m_lastChosen, games);
 
-        const QString more = folder("more");
+        // Spelt in other letters it is another folder here, and it is added.
+        const QString more = folder("GAMES");
         m_dialog.answer = more;
         QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, QPoint(5, 150));
         QCOMPARE(shown(list()), (QStringList{games, more}));
-        QCOMPARE(m_dialog.starts.last(), games.toUpper());
+        QCOMPARE(m_dialog.starts.last(), games);
 
         // A right double click adds nothing; a cancelled dialog changes nothing.
         QTest::mouseDClick(list().viewport(), Qt::RightButton, {}, QPoint(5, 150));
@@ -185,7 +189,7 @@ private Q_SLOTS:
         QCOMPARE(messages(*m_log), QStringList{"SearchDir \"/stored\" removed."});
 
         list().addItem(QStringLiteral("/third"));
-        m_dialog.answer = QStringLiteral("/THIRD");
+        m_dialog.answer = QStringLiteral("/third");
         m_tab->add->click();
         QCOMPARE(shown(list()), (QStringList{"/other", "/third"}));
     }

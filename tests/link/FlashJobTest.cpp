@@ -43,7 +43,11 @@ struct FlashJobRules : ::testing::Test, ScriptedLink {
     FlashJob job{link, messages};
     QTemporaryDir dir;
 
-    void SetUp() override { link.setHooks(&hooks); }
+    void SetUp() override {
+        link.setHooks(&hooks);
+        // Every bank written, nothing read first: the job as it always was.
+        settings.WriteOnlyChanged = false;
+    }
     void insert4M() {
         port.reads = {0xDA, 0x46};
         ASSERT_EQ(link.detectFlashType(), 4);

@@ -197,9 +197,11 @@ TEST_F(LinkCommands, FlashSummaryIsOneJsonObject) {
     QJsonParseError error;
     const QJsonObject summary = QJsonDocument::fromJson(flashed.out, &error).object();
     ASSERT_EQ(error.error, QJsonParseError::NoError) << flashed.outText().toStdString();
-    EXPECT_EQ(summary.keys(),
-              (QStringList{"banks", "bytes", "result", "seconds", "virtualSeconds"}));
+    EXPECT_EQ(summary.keys(), (QStringList{"banks", "bytes", "result", "seconds", "unitsCompared",
+                                           "unitsWritten", "virtualSeconds"}));
     EXPECT_EQ(summary["result"].toString(), "flashed");
+    EXPECT_EQ(summary["unitsCompared"].toInt(), 1) << "the one block of the 64 MBit card";
+    EXPECT_EQ(summary["unitsWritten"].toInt(), 1);
     EXPECT_EQ(summary["bytes"].toInteger(), 65536);
     EXPECT_EQ(summary["banks"].toInt(), 4);
     EXPECT_GE(summary["seconds"].toDouble(), 0.0);
@@ -317,4 +319,35 @@ TEST_F(LinkCommands, SimCreateGivesTheDeviceItsTimingAndAccessCost) {
         EXPECT_TRUE(refused.errText().contains(r.message)) << refused.err.toStdString();
         EXPECT_FALSE(QFile::exists(dir.filePath("other/cartridge.txt")));
     }
+}
+
+TEST_F(LinkCommands, FlashWritesOnlyWhatChangedUnlessFull) {
+    const QString cart = dir.filePath("cart4");
+    ASSERT_EQ(runCli({"sim", "create", cart, "--cart", "4"}).exitCode, 0);
+    talvik::test::RomSpec spec;
+    spec.sizeBytes = 65536;
+    QByteArray rom = talvik::test::makeRomWithMarkedEnd(spec);
+    talvik::test::fixChecksums(rom);
+    const QString romPath = dir.filePath("game.gb");
+    talvik::test::writeFile(romPath, rom);
+    auto flash = [&](QStringList options) {
+        const CliRun r = runCli(QStringList{"flash", "--port", "sim:" + cart, "--json"} + options +
+                                QStringList{romPath});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return QJsonDocument::fromJson(r.out).object();
+    };
+
+    // On the erased card only the pages that are not all 0xFF need writing.
+    const QJsonObject first = flash({});
+    const QJsonObject again = flash({});
+    const QJsonObject full = flash({"--full"});
+    EXPECT_EQ(first["unitsCompared"].toInt(), 256) << "four banks of 64 pages";
+    EXPECT_GT(first["unitsWritten"].toInt(), 0);
+    EXPECT_EQ(again["unitsCompared"].toInt(), 256);
+    EXPECT_EQ(again["unitsWritten"].toInt(), 0);
+    EXPECT_EQ(full["unitsCompared"].toInt(), 0);
+    EXPECT_EQ(full["unitsWritten"].toInt(), 256);
+    // 256 page writes of 5 ms against reading 64 KB.
+    EXPECT_GT(full["virtualSeconds"].toDouble(), 1.28);
+    EXPECT_LT(again["virtualSeconds"].toDouble(), 0.1 * full["virtualSeconds"].toDouble());
 }

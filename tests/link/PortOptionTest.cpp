@@ -93,4 +93,7 @@ TEST(ConsoleProgress, BarShowsGaugeRateAndTimeLeft) {
     panel.gaugeCaption = "0 %";
     EXPECT_EQ(talvik::link::ConsoleProgress::barText(panel),
               "[..............................] 0 %");
+    panel.units = talvik::link::UnitCounts{12, 9, 3};
+    EXPECT_EQ(talvik::link::ConsoleProgress::barText(panel),
+              "[..............................] 0 %  12 compared, 9 skipped, 3 written");
 }

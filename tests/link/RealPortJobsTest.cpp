@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -184,6 +185,69 @@ TEST_P(BothModes, SramIsSavedAndLoaded) {
     loading.reanalyseCart();
     ASSERT_EQ(loading.loadMarked(1), sram::TransferOutcome::Transferred);
     EXPECT_TRUE(bytesOf(r->device.cartridge().sram(), 0, 131072) == replacement);
+    QStringList lines = r->messagesLogged();
+    for (const char* job : {"SRAM save job", "SRAM load job"})
+        EXPECT_FALSE(takeTotalsLine(lines, 131072, false, job).isEmpty())
+            << job << ": the real backend's clock is the program's own\n"
+            << lines.join('\n').toStdString();
+}
+
+// The device unplugged, or the port gone, half way through reading a save: no file, no success,
+// the reason told, and the link found again once the device or the port is back.
+TEST_P(BothModes, SramSaveCutShortByAPullIsNoSave) {
+    struct Pull {
+        const char* name;
+        std::function<void(RealPortLink&)> pull;
+        std::function<void(RealPortLink&)> mend;
+        bool portGone;
+    };
+    const std::vector<Pull> pulls = {
+        {"unplugged", [](RealPortLink& r) { r.device.unplug(); },
+         [](RealPortLink& r) { r.device.plugIn(); }, false},
+        {"port gone", [](RealPortLink& r) { r.library.vanish(ENODEV); },
+         [](RealPortLink& r) { r.library.reappear(); }, true},
+    };
+    for (const Pull& p : pulls) {
+        SCOPED_TRACE(p.name);
+        const std::unique_ptr<RealPortLink> r = found(CartKind::Camera);
+        r->app.programDir = dir.path() + QLatin1Char('/');
+        const QString saved = dir.filePath(QStringLiteral("cut.sav"));
+        ChosenFile saveTo(saved);
+        sram::SramManager manager(sram::SramEnvironment{*r->link, r->app, r->settings, r->pump},
+                                  r->log, saveTo);
+        manager.reanalyseCart();
+        ASSERT_TRUE(manager.contents().valid);
+        r->log.clear();
+        // Half of the 16 banks of 8 KB, each byte one access in EPP mode and six in SPP mode.
+        r->device.atAccess(r->device.accessCount() + (spp() ? 6 : 1) * 8 * 8192,
+                           [&] { p.pull(*r); });
+        EXPECT_EQ(manager.saveMarked(1), sram::TransferOutcome::LinkLost);
+        EXPECT_FALSE(QFileInfo::exists(saved));
+        const QStringList lines = r->messagesLogged();
+        // Unanswered EPP cycles tell a device gone; SPP's floating lines only a device or a
+        // cartridge gone.
+        const QString said =
+            p.portGone
+                ? "^ERROR: The parallel port /dev/parport0 failed: .* \\(No such device\\)\\. "
+                  "Transfer stopped\\.$"
+            : spp() ? "^ERROR: The cart or the X-Changer stopped answering\\. Transfer stopped\\.$"
+                    : "^ERROR: The X-Changer stopped answering\\. Transfer stopped\\.$";
+        EXPECT_EQ(lines.filter(QRegularExpression(said)).size(), 1)
+            << lines.join('\n').toStdString();
+        EXPECT_EQ(lines.filter(" SRAM transferred from ").size(), 0);
+        EXPECT_TRUE(r->app.pollingAllowed);
+        EXPECT_EQ(r->link->found(), spp() && !p.portGone)
+            << "a device known gone is searched afresh";
+
+        r->link->scanTick();
+        EXPECT_FALSE(r->link->enabled());
+        EXPECT_EQ(r->messagesLogged().filter("failed:").size(), p.portGone ? 1 : 0)
+            << "the failure is told once";
+        p.mend(*r);
+        r->device.advanceUs(2'000'000);
+        r->link->scanTick();
+        EXPECT_TRUE(r->link->enabled()) << r->messagesLogged().join('\n').toStdString();
+    }
 }
 
 // Strikes once, as the job's bank `bank` (from 0) begins.
@@ -200,45 +264,90 @@ private:
     std::function<void()> m_strike;
 };
 
-// Pulled as bank 2 of 4 begins. In EPP mode the unanswered transfers tell at once and the waits
-// end; in SPP mode the floating lines fail the bank once the writer's own time-outs have run
-// (the 16 MBit chip's ten completion waits make that 20 s of the device's time, left out here
-// to keep the suite short). Neither hangs nor claims success.
-TEST_P(BothModes, DeviceUnpluggedMidJobEndsTheJob) {
+// Pulled as the job begins (the 16 MBit chip erase, or its sector erase when only what changed
+// is written; the first block erase), as bank 2 of 4 begins, and in the middle of bank 2, of a
+// whole flash and of one that writes only what changed. In EPP mode the unanswered transfers
+// tell at once and the waits end; in SPP mode the floating lines fail the bank at the first wait
+// that no chip could take so long for, at the status they show, or at its verification. Neither
+// hangs nor claims success.
+TEST_P(BothModes, DeviceUnpluggedMidJobEndsTheJobWithinSeconds) {
+    struct Moment {
+        const char* name;
+        int bank;  // from 0
+        std::uint64_t accessesIn;
+        bool onlyChanged;
+    };
     const QString path = writeDenseRom(dir, QStringLiteral("four.gb"), 4 * 16384);
     for (const Chip& chip : kChips) {
-        if (spp() && chip.type == 16) continue;
-        SCOPED_TRACE(int(chip.type));
-        const std::unique_ptr<RealPortLink> r = found(chip.kind);
-        std::uint64_t pulledAtUs = 0;
-        AtBank pull(1, [&] {
-            r->device.unplug();
-            pulledAtUs = r->device.nowUs();
-        });
-        r->link->setPanelObserver(&pull);
-        const FlashOutcome outcome = r->job->flashRomFile(path);
-        ASSERT_NE(pulledAtUs, 0u);
-        EXPECT_LT(r->device.nowUs() - pulledAtUs, spp() ? 5'000'000u : 1'000'000u)
-            << "microseconds of the device's time after the pull";
-        const QStringList lines = r->messagesLogged();
-        EXPECT_FALSE(lines.contains("MultiROM flashed OK"));
-        EXPECT_FALSE(r->link->flashRunning());
-        EXPECT_FALSE(r->link->scanRunning());
-        if (spp()) {
-            EXPECT_EQ(outcome, FlashOutcome::WriteError);
-            EXPECT_EQ(lines.filter(QRegularExpression("^EEPROM write Error at bank 2: ")).size(), 1)
-                << lines.join('\n').toStdString();
-        } else {
-            EXPECT_EQ(outcome, FlashOutcome::LinkLost);
-            EXPECT_TRUE(lines.contains("FLASH ERROR: The X-Changer stopped answering at bank 2."))
-                << lines.join('\n').toStdString();
-            EXPECT_FALSE(r->link->found()) << "back to not found: the next tick searches afresh";
-            EXPECT_TRUE(lines.contains("X-Changer disabled."));
+        for (const Moment& moment :
+             {Moment{"as the job begins", 0, 0, false}, Moment{"as bank 2 begins", 1, 0, false},
+              Moment{"in the middle of bank 2", 1, 5000, false},
+              Moment{"as a job of what changed begins", 0, 0, true},
+              Moment{"as its bank 2 begins", 1, 0, true},
+              Moment{"in the middle of its bank 2", 1, 5000, true}}) {
+            SCOPED_TRACE(std::to_string(chip.type) + " MBit, " + moment.name);
+            const std::unique_ptr<RealPortLink> r = found(chip.kind);
+            r->settings.WriteOnlyChanged = moment.onlyChanged;
+            std::uint64_t pulledAtUs = 0;
+            QElapsedTimer sincePull;
+            const auto pull = [&] {
+                r->device.unplug();
+                pulledAtUs = r->device.nowUs();
+                sincePull.start();
+            };
+            AtBank strike(moment.bank, [&] {
+                if (moment.accessesIn == 0)
+                    pull();
+                else
+                    r->device.atAccess(r->device.accessCount() + moment.accessesIn, pull);
+            });
+            r->link->setPanelObserver(&strike);
+            const FlashOutcome outcome = r->job->flashRomFile(path);
+            ASSERT_NE(pulledAtUs, 0u);
+            // The longest wait a pull can meet is the 2 s a half page of the 16 MBit chip gets.
+            EXPECT_LT(r->device.nowUs() - pulledAtUs, spp() ? 2'500'000u : 250'000u)
+                << "microseconds of the device's time after the pull";
+            EXPECT_LT(sincePull.elapsed(), 5000) << "milliseconds after the pull";
+            const QStringList lines = r->messagesLogged();
+            EXPECT_FALSE(lines.contains("MultiROM flashed OK"));
+            EXPECT_FALSE(r->link->flashRunning());
+            EXPECT_FALSE(r->link->scanRunning());
+            const int failedBank = moment.bank + 1;
+            if (spp()) {
+                // What the writer saw of floating lines: a page reading back as 0xFF, a chip that
+                // never reports ready, a sector erase, a block erase or a write buffer that ends
+                // in a bad status.
+                const bool sectorErase = chip.type == 16 && moment.onlyChanged && moment.bank == 0;
+                const QString said = chip.type == 4 ? "verify mismatch at 0x"
+                                     : sectorErase
+                                         ? "the chip reported a program failure (status bit 4)"
+                                     : chip.type == 16  ? "time-out: the chip did not report ready"
+                                     : moment.bank == 0 ? "the block erase failed"
+                                                        : "chip not ready";
+                EXPECT_EQ(outcome, FlashOutcome::WriteError);
+                EXPECT_EQ(
+                    lines
+                        .filter(QRegularExpression(
+                            QStringLiteral("^EEPROM write Error at bank %1: ").arg(failedBank) +
+                            QRegularExpression::escape(said)))
+                        .size(),
+                    1)
+                    << lines.join('\n').toStdString();
+            } else {
+                EXPECT_EQ(outcome, FlashOutcome::LinkLost);
+                EXPECT_TRUE(lines.contains(
+                    QStringLiteral("FLASH ERROR: The X-Changer stopped answering at bank %1.")
+                        .arg(failedBank)))
+                    << lines.join('\n').toStdString();
+                EXPECT_FALSE(r->link->found())
+                    << "back to not found: the next tick searches afresh";
+                EXPECT_TRUE(lines.contains("X-Changer disabled."));
+            }
+            r->device.plugIn();
+            r->link->scanTick();
+            EXPECT_TRUE(r->link->enabled()) << "plugged in again, it is found again";
+            EXPECT_EQ(r->link->mode(), mode());
         }
-        r->device.plugIn();
-        r->link->scanTick();
-        EXPECT_TRUE(r->link->enabled()) << "plugged in again, it is found again";
-        EXPECT_EQ(r->link->mode(), mode());
     }
 }
 

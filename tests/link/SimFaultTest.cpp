@@ -82,9 +82,10 @@ TEST_F(FlashFaults, FourMbitToggleWaitIsBoundedInTimeAndKeepsEventsRunning) {
     std::vector<std::uint64_t> pumpedAtUs;
     sim.pump.onPump = [&] { pumpedAtUs.push_back(sim.device.nowUs()); };
     const double ms = virtualMs([&] { EXPECT_EQ(write(0), BankResult::BankDiffers); });
-    // The page never verifies either, so all sixteen attempts wait for the toggle bit.
-    EXPECT_GT(ms, 16.0 * kToggleWaitMs);
-    EXPECT_LT(ms, 16.0 * (kToggleWaitMs + 20));
+    // The page never verifies either; still one wait ends the bank, for writing the page again
+    // would only wait as long once more.
+    EXPECT_GT(ms, double(kToggleWaitMs));
+    EXPECT_LT(ms, kToggleWaitMs + 150.0);
     std::uint64_t longestGapUs = 0;
     for (std::size_t i = 1; i < pumpedAtUs.size(); ++i)
         longestGapUs = std::max(longestGapUs, pumpedAtUs[i] - pumpedAtUs[i - 1]);
@@ -158,14 +159,36 @@ TEST_F(FlashFaults, SixteenMbitChipNeverReady) {
     sim.io.setTrace(&trace);
     const double ms = virtualMs([&] { EXPECT_EQ(write(1), BankResult::StatusTimeout); });
     sim.io.setTrace(nullptr);
-    QStringList expectedWaits;
-    // Settling waits of 1, 3 ... 19 ms: until the tick has passed start + w.
-    for (int w = 1; w <= 19; w += 2)
-        expectedWaits << QStringLiteral("WAIT %1 busy").arg(w + 1) << "WAIT 50 pump";
-    EXPECT_EQ(trace.lines, expectedWaits);
-    // Ten completion waits of 2000 ms with their 50 ms pauses and growing settling waits.
-    EXPECT_GT(ms, 10 * 2050.0);
-    EXPECT_LT(ms, 10 * 2050.0 + 300.0);
+    // One settling wait (until the tick has passed start + 1 ms) and one completion wait: a
+    // chip that outlasts that time-out is hung, and another attempt would wait as long again.
+    EXPECT_EQ(trace.lines, QStringList{"WAIT 2 busy"});
+    EXPECT_GT(ms, double(kProgramWaitMs));
+    EXPECT_LT(ms, kProgramWaitMs + 20.0);
+}
+
+TEST_F(FlashFaults, SixteenMbitErrorBitsAreStillTriedTenTimes) {
+    insert(CartKind::Flash16M);
+    faults().busyErrorBits = 0x20;
+    faults().errorOperations = -1;
+    faults().extraBusyUs = 20000;
+    int programCommands = 0;
+    struct CountPrograms final : PortTrace {
+        void access(bool write, int offset, std::uint8_t value) override {
+            if (write && offset == 3) selected = value;
+            if (write && offset == 4 && selected == 2) mode = value;
+            if (write && offset == 4 && selected == 3 && mode == 0x82 && value == 0xA0) ++*count;
+        }
+        void wait(std::uint32_t, bool) override {}
+        int* count = nullptr;
+        int selected = -1;
+        int mode = -1;
+    } trace;
+    trace.count = &programCommands;
+    sim.io.setTrace(&trace);
+    // A chip that reports a failure within its time is no hung chip: it gets its attempts.
+    EXPECT_EQ(write(1), BankResult::StatusBit5);
+    sim.io.setTrace(nullptr);
+    EXPECT_EQ(programCommands, 10);
 }
 
 TEST_F(FlashFaults, SixteenMbitHalfPageThatNeverVerifies) {
@@ -190,6 +213,18 @@ TEST_F(FlashFaults, SixtyFourMbitBlockEraseFailure) {
     EXPECT_EQ(write(8), BankResult::StatusBit5) << "bank 8 starts a block: its erase fails";
 }
 
+TEST_F(FlashFaults, SixtyFourMbitChipStillBusyBeforeAnEraseEndsTheBank) {
+    insert(CartKind::Flash64M);
+    // Bank 7's buffers start programs that outlast every wait: the bank ends not ready, and the
+    // chip is still busy when bank 8 wants to erase its block.
+    faults().extraBusyUs = 1'000'000'000;
+    ASSERT_EQ(write(7), BankResult::ChipNotReady);
+    const std::int32_t limitMs = sim.job.writer().blockEraseTimes64M().maxMs * kEraseTimeoutMargin;
+    const double ms = virtualMs([&] { EXPECT_EQ(write(8), BankResult::ChipNotReady); });
+    EXPECT_GE(ms, double(limitMs));
+    EXPECT_LT(ms, limitMs + 50.0) << "one wait, not another for an erase the chip cannot start";
+}
+
 TEST_F(FlashFaults, SixtyFourMbitProgramError) {
     insert(CartKind::Flash64M);
     ASSERT_EQ(write(0), BankResult::Ok);
@@ -204,18 +239,16 @@ TEST_F(FlashFaults, SixtyFourMbitBufferThatNeverVerifies) {
     EXPECT_EQ(write(0), BankResult::BankDiffers);
 }
 
-TEST_F(FlashFaults, SixtyFourMbitBufferThatNeverComesDoesNotStopTheOtherChunks) {
+TEST_F(FlashFaults, SixtyFourMbitBufferThatNeverComesEndsTheBank) {
     insert(CartKind::Flash64M);
     ASSERT_EQ(write(0), BankResult::Ok);
-    // Chunk 5's buffer never becomes available; the chip recovers as chunk 6 begins. The bank
-    // begins with a status clear (one strobe in mode 0x82), and every chunk sets mode 0x82 twice
-    // (command strobe, then the availability wait).
+    // Chunk 5's buffer never becomes available. The bank begins with a status clear (one strobe
+    // in mode 0x82), and every chunk sets mode 0x82 twice (command strobe, then the wait).
     struct StallChunkFive final : PortTrace {
         void access(bool write, int offset, std::uint8_t value) override {
             if (write && offset == 3) selected = value;
             if (!write || offset != 4 || selected != 2) return;
             if (value == 0x82 && ++strobes == 1 + 2 * 5 + 2) faults->neverReady = true;
-            if (value == 0x80 && faults->neverReady) faults->neverReady = false;
         }
         void wait(std::uint32_t, bool) override {}
         sim::ChipFaults* faults = nullptr;
@@ -224,13 +257,17 @@ TEST_F(FlashFaults, SixtyFourMbitBufferThatNeverComesDoesNotStopTheOtherChunks) 
     } trace;
     trace.faults = &faults();
     sim.io.setTrace(&trace);
-    EXPECT_EQ(write(1), BankResult::BankDiffers) << "the last chunk decides, then the verification";
+    // One time-out, not one per chunk left: the other 506 would each wait as long.
+    const double ms = virtualMs([&] { EXPECT_EQ(write(1), BankResult::ChipNotReady); });
     sim.io.setTrace(nullptr);
+    EXPECT_GT(ms, double(kProgramWaitMs));
+    EXPECT_LT(ms, kProgramWaitMs + 50.0);
     const int bank1 = 16384;
-    EXPECT_TRUE(sim.flash(bank1 + 5 * 32, 32) == QByteArray(32, '\xFF')) << "chunk 5 never written";
-    QByteArray chunk6(32, '\0');
-    for (int i = 0; i < 32; ++i) chunk6[i] = char((6 * 32 + i) * 5 + 1);
-    EXPECT_TRUE(sim.flash(bank1 + 6 * 32, 32) == chunk6) << "chunk 6 still written";
+    QByteArray chunks(5 * 32, '\0');
+    for (int i = 0; i < chunks.size(); ++i) chunks[i] = char(i * 5 + 1);
+    EXPECT_TRUE(sim.flash(bank1, 5 * 32) == chunks) << "the chunks before it are written";
+    EXPECT_TRUE(sim.flash(bank1 + 5 * 32, bank1 - 5 * 32) == QByteArray(bank1 - 5 * 32, '\xFF'))
+        << "nothing from chunk 5 on";
 }
 
 TEST_F(FlashFaults, SixtyFourMbitErasesOnlyAtBlockStarts) {

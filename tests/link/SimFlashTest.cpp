@@ -49,6 +49,8 @@ TEST_P(FlashRoundTrip, ImageFlashedReadsBackEqual) {
     TALVIK_REQUIRE_CORPUS();
     const RoundTrip c = GetParam();
     SimLink sim;
+    // Every bank written, nothing read first: the log as it always was.
+    sim.settings.WriteOnlyChanged = false;
     sim.insert(c.kind);
     sim.device.setEppCapable(!c.sppOnly);
     sim.link.scanTick();
@@ -133,7 +135,10 @@ TEST_F(SimJob, CtrlCDuringBankThreeStopsAfterIt) {
     EXPECT_EQ(sim.job.flashRomFile(rom("game.gb", 524288)), FlashOutcome::Aborted);
     QStringList lines = sim.messagesLogged().mid(2);
     EXPECT_FALSE(takeTotalsLine(lines, 4 * 16384, true).isEmpty()) << "banks 0 to 3 written";
-    EXPECT_EQ(lines, (QStringList{"Flash-process aborted by user.", ""}));
+    // Banks 0 to 3 read from the blank card, found different and written, 64 pages each.
+    EXPECT_EQ(lines, (QStringList{"Compared 256 pages of 256 bytes with the cartridge: 256 "
+                                  "written, 0 unchanged.",
+                                  "Flash-process aborted by user.", ""}));
     EXPECT_EQ(sim.link.panel().statusLabel, "Abort by user");
     EXPECT_FALSE(sim.app.abortRequested);
     EXPECT_EQ(sim.link.panel().windowTitle, "TALVIK");

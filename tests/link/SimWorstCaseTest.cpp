@@ -196,3 +196,45 @@ TEST(SixteenMbitWorstCase, ChipEraseIsAwaitedUpToItsMaximumWithMargin) {
     EXPECT_GE(ms, limit);
     EXPECT_LE(ms, limit + 50.0);
 }
+
+TEST(SixteenMbitWorstCase, SectorEraseIsAwaitedUpToItsMaximumWithMargin) {
+    WorstCaseLink sim(CartKind::Flash16M);
+    const double erase =
+        sim.virtualMs([&] { EXPECT_EQ(sim.writer().eraseSector16M(5), BankResult::Ok); });
+    EXPECT_NEAR(erase, sim::kMxSectorEraseMaxUs / 1000.0, 10.0);
+
+    sim.faults().neverReady = true;
+    const double ms = sim.virtualMs(
+        [&] { EXPECT_EQ(sim.writer().eraseSector16M(5), BankResult::StatusTimeout); });
+    const double limit = double(kSectorErase16MMaxMs) * kEraseTimeoutMargin;
+    EXPECT_GE(ms, limit);
+    EXPECT_LE(ms, limit + 50.0);
+}
+
+// A job that writes only what changed, on the strictest chips behind a slow port: the changed
+// unit in the middle of the image is the only one written, and the cartridge ends with the image.
+TEST(ChangedUnitsWorstCase, OneChangedUnitIsWrittenOnTheStrictChipsAtThreeMicroseconds) {
+    struct Case {
+        CartKind kind;
+        bool sppOnly;
+        int unitBytes;
+    };
+    for (const Case c :
+         {Case{CartKind::Flash4M, true, 256}, Case{CartKind::Flash16M, false, 131072},
+          Case{CartKind::Flash64M, false, 131072}}) {
+        WorstCaseLink sim(c.kind, c.sppOnly, 3);
+        const int bytes = 4 * 131072;
+        const QByteArray before = chipImage(bytes);
+        QByteArray after = before;
+        after[2 * c.unitBytes + 7] = char(after[2 * c.unitBytes + 7] ^ 0x01);
+        std::copy(before.begin(), before.end(), sim.device.cartridge().romBytes().begin());
+        QTemporaryDir dir;
+        const QString path = dir.filePath("image.gb");
+        talvik::test::writeFile(path, after);
+        ASSERT_EQ(sim.job.flashRomFile(path), FlashOutcome::Flashed)
+            << sim.messagesLogged().join('\n').toStdString();
+        EXPECT_EQ(sim.job.unitCounts().written, 1) << sim::kindName(c.kind).toStdString();
+        EXPECT_EQ(sim.job.unitCounts().compared, bytes / c.unitBytes);
+        EXPECT_TRUE(sim.flash(0, bytes) == after);
+    }
+}

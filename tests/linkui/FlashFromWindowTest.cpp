@@ -147,13 +147,15 @@ void FlashFromWindowTest::lockedPanelTakesNoDrop() {
     w.link.scanTick();
     w.controller->setLibraryDragFile([&](const QMimeData&) { return path; });
 
-    // Until the deferred start is through, the window keeps the group disabled.
-    w.column.doctorGb->setEnabled(false);
+    // Until the deferred start is through, and while the window is locked, drops are refused;
+    // the group itself stays enabled.
+    w.controller->drops().setAccepting(false);
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(path)});
     QVERIFY(!dropOn(w.column.doctorGb, mime));
     QVERIFY(!dropOn(w.column.cartPictures, mime));
-    w.column.doctorGb->setEnabled(true);
+    QVERIFY(w.column.doctorGb->isEnabled());
+    w.controller->drops().setAccepting(true);
     QVERIFY(dropOn(w.column.cartPictures, mime));
     QTRY_VERIFY(w.messagesLogged().contains(QStringLiteral("MultiROM flashed OK")));
 }
@@ -385,9 +387,11 @@ void FlashFromWindowTest::hungToggleBitKeepsTheWindowServedAndEndsInAWriteError(
     QCOMPARE(w.controller->flashRomFile(path), link::FlashOutcome::WriteError);
     watcher.stop();
 
-    // Sixteen attempts at the first page, each waiting for the toggle bit until its time is up.
-    QVERIFY(w.device.nowUs() - startUs > 16u * link::kToggleWaitMs * 1000u);
-    QVERIFY(servedAtUs.size() > 1000);
+    // The first page waits for the toggle bit until its time is up, and is not tried again.
+    const std::uint64_t tookUs = w.device.nowUs() - startUs;
+    QVERIFY(tookUs > link::kToggleWaitMs * 1000u);
+    QVERIFY(tookUs < 2u * link::kToggleWaitMs * 1000u);
+    QVERIFY(servedAtUs.size() > 100);
     std::uint64_t longestGapUs = 0;
     for (std::size_t i = 1; i < servedAtUs.size(); ++i)
         longestGapUs = std::max(longestGapUs, servedAtUs[i] - servedAtUs[i - 1]);
@@ -410,15 +414,17 @@ void FlashFromWindowTest::progressShowsInTitleGaugeAndRate() {
     w.controller->startScanning();
 
     struct Seen {
-        QString title, caption, tip, rate;
+        QString title, caption, tip, rate, units;
         bool timerRunning;
     };
     QList<Seen> seen;
+    auto shown = [](const QLabel* label) { return label->isVisible() ? label->text() : QString(); };
     QObject::connect(w.column.gauge, &QProgressBar::valueChanged, &w.window, [&] {
-        seen << Seen{w.window.windowTitle(), w.column.gauge->text(), w.column.gauge->toolTip(),
-                     w.controller->painter().rateLabel()->isVisible()
-                         ? w.controller->painter().rateLabel()->text()
-                         : QString(),
+        seen << Seen{w.window.windowTitle(),
+                     w.column.gauge->text(),
+                     w.column.gauge->toolTip(),
+                     shown(w.controller->painter().rateLabel()),
+                     shown(w.controller->painter().unitsLabel()),
                      w.controller->scanTimer().isActive()};
     });
     QCOMPARE(w.controller->flashRomFile(path), link::FlashOutcome::Flashed);
@@ -441,11 +447,15 @@ void FlashFromWindowTest::progressShowsInTitleGaugeAndRate() {
     QVERIFY2(late.rate.contains(QLatin1String("KB/s")) && late.rate.endsWith(QLatin1String("left")),
              qPrintable(late.rate));
     QVERIFY(late.tip.endsWith(late.rate));
+    // The blank card's one block was read, found different and is being written.
+    QCOMPARE(seen.first().units, QStringLiteral("0 compared, 0 skipped, 0 written"));
+    QCOMPARE(late.units, QStringLiteral("1 compared, 0 skipped, 1 written"));
 
     QCOMPARE(w.window.windowTitle(), QStringLiteral("TALVIK - test bench"));
     QCOMPARE(w.column.gauge->text(), QStringLiteral("100 %"));
     QVERIFY(w.column.gauge->toolTip().isEmpty());
     QVERIFY(!w.controller->painter().rateLabel()->isVisible());
+    QVERIFY(!w.controller->painter().unitsLabel()->isVisible());
     QVERIFY(w.controller->scanTimer().isActive());
 }
 

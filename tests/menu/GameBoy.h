@@ -1,23 +1,20 @@
 #pragma once
 
-#include "DoctorGbMapper.h"
+#include "play/GameBoy.h"
 
 #include <QByteArray>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <vector>
 
-struct mCore;
-struct GB;
-
 namespace talvik::test {
 
-// A Super Game Boy reads the cartridge header once, at power-on, and takes a game's commands
-// (borders, palettes, multiplayer) only when 0x146 is 0x03 and 0x14B is 0x33. mGBA's SGB model
-// takes them whatever the header says, so for a header without those bytes Console::Sgb runs
-// mGBA's plain Game Boy, which ignores them as the real console does.
-enum class Console { Dmg, Cgb, Sgb };
+using Console = play::Model;
+using play::Key;
+using play::MapperHandover;
+
 inline const char* consoleName(Console console) {
     switch (console) {
         case Console::Dmg:
@@ -29,36 +26,29 @@ inline const char* consoleName(Console console) {
     }
     return "";
 }
-inline void PrintTo(Console console, std::ostream* out) {
-    *out << consoleName(console);
+
+}  // namespace talvik::test
+
+namespace talvik::play {
+inline void PrintTo(Model model, std::ostream* out) {
+    *out << talvik::test::consoleName(model);
 }
+}  // namespace talvik::play
 
-// Joypad keys in mGBA's bit order.
-enum class Key : std::uint32_t {
-    A = 1u << 0,
-    B = 1u << 1,
-    Select = 1u << 2,
-    Start = 1u << 3,
-    Right = 1u << 4,
-    Left = 1u << 5,
-    Up = 1u << 6,
-    Down = 1u << 7,
-};
+namespace talvik::test {
 
-// A Game Boy (mGBA's core, no boot ROM) with a Doctor GB cartridge holding `image`.
+// The program's Game Boy with a Doctor GB cartridge holding `image`, as a player's hands and a
+// test's eyes use it: presses that last a few frames, and the video memory and palettes.
 class GameBoy final {
 public:
-    static constexpr int kScreenWidth = 160;
-    static constexpr int kScreenHeight = 144;
+    static constexpr int kScreenWidth = play::GameBoy::kScreenWidth;
+    static constexpr int kScreenHeight = play::GameBoy::kScreenHeight;
     static constexpr int kMapColumns = 20;
     static constexpr int kMapRows = 18;
 
     GameBoy(QByteArray image, Console console);
-    ~GameBoy();
-    GameBoy(const GameBoy&) = delete;
-    GameBoy& operator=(const GameBoy&) = delete;
 
-    void runFrames(int frames);
+    void runFrames(int frames) { m_machine->runFrames(frames); }
     // Runs frame by frame until `done` holds, at most `maxFrames`; tells whether it held.
     bool runUntil(const std::function<bool()>& done, int maxFrames);
     // Holds the key for two frames and releases it for two, as a player's press.
@@ -70,9 +60,8 @@ public:
     void keyDown(Key key);
     void release();
 
-    // What the CPU reads at `address` now, without side effects.
-    std::uint8_t peek(std::uint16_t address) const;
-    std::uint16_t programCounter() const;
+    std::uint8_t peek(std::uint16_t address) const { return m_machine->peek(address); }
+    std::uint16_t programCounter() const { return m_machine->programCounter(); }
     // Tile number at a visible cell of the background map (scroll 0) in VRAM bank 0.
     std::uint8_t mapTile(int row, int column) const;
     // The same cell's attribute byte (VRAM bank 1, Game Boy Color).
@@ -90,19 +79,17 @@ public:
     std::uint16_t backgroundColour(int palette, int colour) const;
     std::uint16_t spriteColour(int palette, int colour) const;
 
-    // The last frame, 0x00BBGGRR per pixel.
-    const std::vector<std::uint32_t>& frame() const { return m_frame; }
+    const std::vector<std::uint32_t>& frame() const { return m_machine->frame(); }
 
-    DoctorGbMapper& mapper() { return m_mapper; }
+    play::DoctorGbMapper& mapper() { return *m_machine->mapper(); }
+    // Every write the cartridge saw, in order.
+    const std::vector<play::DoctorGbMapper::Write>& mapperWrites() const { return m_writes; }
+    play::GameBoy& machine() { return *m_machine; }
 
 private:
-    GB* gb() const;
-
-    QByteArray m_image;
-    mCore* m_core = nullptr;
-    std::vector<std::uint32_t> m_frame;
+    std::unique_ptr<play::GameBoy> m_machine;
+    std::vector<play::DoctorGbMapper::Write> m_writes;
     std::uint32_t m_keptDown = 0;
-    DoctorGbMapper m_mapper;
 };
 
 }  // namespace talvik::test

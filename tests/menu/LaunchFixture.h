@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DoctorGbMapper.h"
+#include "GameBoy.h"
 #include "MenuImage.h"
 
 #include <QStringList>

@@ -61,7 +61,7 @@ TEST_P(MenuDamagedTable, ShowsTheMessageAndStartsNothing) {
         gameBoy.press(key);
     gameBoy.hold(Key::A, 60);
     EXPECT_FALSE(gameBoy.mapper().handover().has_value());
-    EXPECT_TRUE(gameBoy.mapper().writes().empty()) << "the mapper must not be touched";
+    EXPECT_TRUE(gameBoy.mapperWrites().empty()) << "the mapper must not be touched";
     EXPECT_EQ(middleText(gameBoy), QLatin1String(kDamagedMessage));
 }
 

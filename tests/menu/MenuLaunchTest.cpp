@@ -31,7 +31,7 @@ TEST_P(MenuLaunch, StartsTheChosenGameFromItsOwnBanks) {
         {0xA000, 0xA0},       {0xA100, 0xC0},       {0x4000, 0x00}, {0xA000, 0xA0},
         {0xA100, h.sramFlag}, {0x0000, 0x0A},
     };
-    const auto& writes = gameBoy.mapper().writes();
+    const auto& writes = gameBoy.mapperWrites();
     ASSERT_GE(writes.size(), startSequence.size());
     for (size_t i = 0; i < startSequence.size(); ++i) {
         EXPECT_EQ(writes[i].address, startSequence[i].first) << "write " << i;
@@ -52,7 +52,7 @@ TEST_P(MenuLaunch, StartsTheChosenGameFromItsOwnBanks) {
 
     // The probe saved what its bank windows showed; it must land in its own SRAM area only.
     const QByteArray& sram = gameBoy.mapper().sram();
-    QByteArray expected(DoctorGbMapper::kSramBytes, '\0');
+    QByteArray expected(play::DoctorGbMapper::kSramBytes, '\0');
     if (game.slot.kind != multirom::SramKind::None) {
         const int at = game.slot.bank * kBank;
         expected[at] = char(probeMarker(game.id, 1));

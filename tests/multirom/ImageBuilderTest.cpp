@@ -20,8 +20,24 @@ class ImageBuilding : public ComposerFixture {
 protected:
     void SetUp() override { menuPath = writeMenu(); }
 
+    // Builds the image into the file and into memory: both forms must give the same outcome,
+    // the same log lines and the same bytes.
     BuildOutcome build(const MenuSettings& menu = {}) {
-        return BuildMultiRomImage({entries, menu, menuPath, patches, log}, imagePath);
+        Log memoryLog{ticks, pump};
+        QByteArray inMemory("image of an earlier build");
+        const BuildOutcome memory =
+            BuildMultiRomImageInMemory({entries, menu, menuPath, patches, memoryLog}, inMemory);
+        const int linesBefore = log.lines().size();
+        const BuildOutcome file =
+            BuildMultiRomImage({entries, menu, menuPath, patches, log}, imagePath);
+        EXPECT_EQ(memory.result, file.result);
+        EXPECT_EQ(memory.message, file.message);
+        EXPECT_EQ(memoryLog.lines(), log.lines().mid(linesBefore));
+        if (file.written())
+            EXPECT_EQ(inMemory, readFile(imagePath));
+        else
+            EXPECT_TRUE(inMemory.isEmpty()) << "a refused build leaves no image";
+        return file;
     }
     int addGame(const char* title, int units, quint8 ramSize = 0, quint8 seed = 1) {
         const int row = addLibraryRom(QString::fromLatin1(title) + QStringLiteral(".gb"),

@@ -272,6 +272,45 @@ TEST_F(ShareToggling, SyncTakesTheLibraryStateForListedFiles) {
     EXPECT_EQ(entries.cell(2, Column::Share), QString());
 }
 
+// game.gb and GAME.gb are two games where the file system tells letter case apart.
+class CaseTwins : public ComposerFixture {
+protected:
+    void SetUp() override {
+        lower = addLibraryRom(QStringLiteral("game.gb"), Game("LOWER", 1, 2, 1));
+        upper = addLibraryRom(QStringLiteral("GAME.gb"), Game("UPPER", 10, 2, 2));
+        if (QDir(dir.path()).entryList(QDir::Files).size() != 2)
+            GTEST_SKIP() << "this file system does not tell letter case apart";
+        ASSERT_TRUE(list.AddFromLibrary(upper, true));
+        ASSERT_TRUE(list.AddFromLibrary(lower, true));
+    }
+    int lower = 0, upper = 0;
+};
+
+TEST_F(CaseTwins, EachKeepsItsOwnShareMarkerAndListRow) {
+    list.setSelectedRow(2);  // game.gb
+    list.ToggleShareInList();
+    EXPECT_EQ(libraryRows.cell(lower, Column::Share), QStringLiteral("Yes"));
+    EXPECT_EQ(libraryRows.cell(upper, Column::Share), QStringLiteral("No"));
+
+    list.ToggleShareInLibrary(upper);
+    EXPECT_EQ(entries.cell(1, Column::Share), QStringLiteral("Yes"));
+    EXPECT_EQ(entries.cell(2, Column::Share), QStringLiteral("Yes"));
+    list.ToggleShareInLibrary(lower);
+    EXPECT_EQ(entries.cell(1, Column::Share), QStringLiteral("Yes"));
+    EXPECT_EQ(entries.cell(2, Column::Share), QStringLiteral("No"));
+
+    libraryRows.setCell(upper, Column::Share, QStringLiteral("No"));
+    list.SyncShareFromLibrary();
+    EXPECT_EQ(entries.cell(1, Column::Share), QStringLiteral("No"));
+    EXPECT_EQ(entries.cell(2, Column::Share), QStringLiteral("No"));
+
+    // Removing the list row of game.gb unmarks game.gb only.
+    list.setSelectedRow(2);
+    list.RemoveSelectedEntry();
+    EXPECT_EQ(libraryRows.lists().InMultiRom[lower], QString());
+    EXPECT_EQ(libraryRows.lists().InMultiRom[upper], QStringLiteral("1"));
+}
+
 class ListAccounting : public ComposerFixture {};
 
 TEST_F(ListAccounting, FollowsTheCartridgeAndRemembersItsSize) {

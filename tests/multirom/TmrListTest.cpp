@@ -109,6 +109,24 @@ TEST_F(TmrFiles, LineBreaksInATitleDoNotShiftTheFollowingLines) {
     EXPECT_EQ(entries.cell(2, Column::Title), QStringLiteral("Renamed title"));
 }
 
+// A blanked file name would name another file and vanish at the next load without a word.
+TEST_F(TmrFiles, AnEntryWhoseFileNameHoldsALineBreakIsLeftOutWithAWarning) {
+    const QString odd = dir.filePath(QStringLiteral("odd\nname.gb"));
+    QFile::copy(entries.cell(2, Column::File), odd);
+    entries.setCell(2, Column::File, odd);
+    ASSERT_TRUE(SaveTmrListTo(listPath, entries, patches, log));
+    EXPECT_EQ(talvik::test::logMessages(log.lines()),
+              (QStringList{"WARNING: " + dir.filePath(QStringLiteral("odd\\nname.gb")) +
+                               " was left out of the MultiROM-list: a line break in its name "
+                               "would break the file.",
+                           QStringLiteral("MultiROM-list saved to\"list.tmr\"")}));
+    const QByteArray bytes = readFile(listPath);
+    EXPECT_EQ(bytes.count('\n'), 3 + 2 * kTmrBlockLines);
+    EXPECT_TRUE(bytes.contains("\r\n2\r\n"));
+    LoadTmrList(listPath, list, timer);
+    EXPECT_EQ(titles(), (QStringList{"GAME1", "GAME3"}));
+}
+
 TEST_F(TmrFiles, LoadingTakesTheLibrarysShareState) {
     entries.setCell(1, Column::Share, QStringLiteral("Yes"));  // the library row still says "No"
     SaveTmrListTo(listPath, entries, patches, log);

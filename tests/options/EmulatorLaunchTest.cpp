@@ -123,7 +123,8 @@ TEST_F(RunInEmulatorTest, StartsTheEmulatorWithThePathAsOneArgumentForEveryOptio
         for (const bool dosName : {true, false}) {
             m_settings.EmuQuotes = quotes;
             m_settings.EmuDosName = dosName;
-            ASSERT_TRUE(runInEmulator(m_settings, m_rom)) << quotes << dosName;
+            ASSERT_EQ(runInEmulator(m_settings, m_rom), EmulatorStart::Started)
+                << quotes << dosName;
             const std::optional<QStringList> args = test::waitForRecordedArguments(m_record);
             ASSERT_TRUE(args.has_value()) << "the stand-in emulator never ran";
             EXPECT_EQ(*args, QStringList{m_rom}) << quotes << dosName;
@@ -133,10 +134,22 @@ TEST_F(RunInEmulatorTest, StartsTheEmulatorWithThePathAsOneArgumentForEveryOptio
     EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("harm2"))));
 }
 
-TEST_F(RunInEmulatorTest, StartsNothingWhenTheLibraryIsEmptyOrTheEmulatorIsGone) {
-    EXPECT_FALSE(runInEmulator(m_settings, QString()));
-    ASSERT_TRUE(QFile::remove(m_settings.emulator));
-    EXPECT_FALSE(runInEmulator(m_settings, m_rom));
+TEST_F(RunInEmulatorTest, StartsNothingAndSaysWhyWhenThereIsNoEmulator) {
+    EXPECT_EQ(runInEmulator(m_settings, QString()), EmulatorStart::NoRom);
+    EXPECT_TRUE(emulatorStartProblem(EmulatorStart::NoRom, m_settings.emulator).isEmpty());
+    const QString emulator = m_settings.emulator;
+    m_settings.emulator.clear();
+    EXPECT_EQ(runInEmulator(m_settings, m_rom), EmulatorStart::NoEmulatorSet);
+    m_settings.emulator = emulator;
+    ASSERT_TRUE(QFile::remove(emulator));
+    EXPECT_EQ(runInEmulator(m_settings, m_rom), EmulatorStart::EmulatorMissing);
+    EXPECT_EQ(emulatorStartProblem(EmulatorStart::EmulatorMissing, emulator),
+              "The emulator \"" + emulator +
+                  "\" does not exist. Choose another one under \"Emulator\" in the options.");
+    // A file that is there but is no program.
+    test::writeFile(emulator, "not a program");
+    QFile::setPermissions(emulator, QFileDevice::ReadOwner);
+    EXPECT_EQ(runInEmulator(m_settings, m_rom), EmulatorStart::NotStarted);
     QThread::msleep(100);
     EXPECT_FALSE(QFileInfo::exists(m_record));
 }

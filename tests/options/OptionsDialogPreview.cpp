@@ -13,6 +13,7 @@ namespace {
 
 class NoPort final : public talvik::OptionsPortLink {
 public:
+    std::uint16_t portBase() const override { return 0x378; }
     void setPortBase(std::uint16_t) override {}
     void forgetXChanger() override {}
 };

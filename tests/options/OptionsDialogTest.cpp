@@ -8,15 +8,20 @@
 #include "app/ProgramPaths.h"
 #include "app/Settings.h"
 #include "app/SettingsFile.h"
+#include "tests/support/DialogAnswerer.h"
 #include "ui/options/OptionsDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <deque>
 #include <memory>
 
@@ -26,9 +31,12 @@ namespace {
 
 class RecordingPortLink final : public OptionsPortLink {
 public:
-    void setPortBase(std::uint16_t base) override {
-        calls << QStringLiteral("base %1").arg(base, 0, 16);
+    std::uint16_t portBase() const override { return base; }
+    void setPortBase(std::uint16_t to) override {
+        base = to;
+        calls << QStringLiteral("base %1").arg(to, 0, 16);
     }
+    std::uint16_t base = 0x378;
     void forgetXChanger() override { calls << QStringLiteral("forget"); }
     QStringList calls;
 };
@@ -118,11 +126,16 @@ private Q_SLOTS:
     void intervalCheckOnOk_data();
     void intervalCheckOnOk();
     void leavingTheIntervalFieldChecksIt();
-    void systemCloseNeedsAValidIntervalToo();
+    void escapeAndTheTitleBarsCloseCancel_data();
+    void escapeAndTheTitleBarsCloseCancel();
     void highlightActsBeforeOk();
     void colourPresetsChangeOnlyTheFields();
+    void colourFieldsTakeOnlyColours();
+    void theColourButtonsChooseFromAChart();
     void coloursThatHideTheMenuTextKeepTheDialogOpen();
+    void whatOnlyWindowsHasIsSaidSo();
     void hidingTakesOverEveryValue();
+    void aStoredPlaceOffTheScreenIsBroughtBackOntoIt();
     void browseButtonsFillTheFields();
     void clearRegistryAsksFirst();
     void clearRegistryLeavesNoSettingsAndNoFileType();
@@ -262,16 +275,65 @@ void OptionsDialogTest::leavingTheIntervalFieldChecksIt() {
     QVERIFY(!h.dialog->intervalValid());
 }
 
-void OptionsDialogTest::systemCloseNeedsAValidIntervalToo() {
-    Harness h;
+void OptionsDialogTest::escapeAndTheTitleBarsCloseCancel_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Escape") << true;
+    QTest::newRow("title bar") << false;
+}
+
+void OptionsDialogTest::escapeAndTheTitleBarsCloseCancel() {
+    QFETCH(bool, escape);
+    Settings initial;
+    initial.OptionsTop = 40;
+    initial.OptionsLeft = 60;
+    Harness h(initial);
+    h.dialog->show();  // the window system knows it before the first opening
     h.dialog->showOptions();
-    h.edit("intervalEdit")->setText(QStringLiteral("70000"));
-    QVERIFY(!h.dialog->close());
-    QVERIFY(h.dialog->isVisible());
-    QCOMPARE(h.messages.texts, QStringList{QStringLiteral("Please enter a value under 60000")});
-    h.edit("intervalEdit")->setText(QStringLiteral("2000"));
-    QVERIFY(h.dialog->close());
-    QCOMPARE(int(h.settings.ScanInterval), 2000);
+    QCOMPARE(h.port.calls, QStringList{QStringLiteral("forget")});  // "Auto", as a click
+    h.port.calls.clear();
+    h.events.clear();
+    h.child<QCheckBox>("highLightCheck")->click();
+    h.child<QCheckBox>("horzBarsCheck")->click();
+    h.child<QCheckBox>("stripOnAddCheck")->click();
+    h.child<QRadioButton>("port2Radio")->click();
+    h.edit("intervalEdit")->setText(QStringLiteral("70000"));  // a cancel needs no valid one
+    h.edit("foreColorEdit")->setText(QStringLiteral("#010203"));
+    h.edit("emulatorEdit")->setText(QStringLiteral("/usr/games/mgba-qt"));
+    h.dialog->move(70, 80);
+
+    if (escape)
+        QTest::keyClick(h.dialog.get(), Qt::Key_Escape);
+    else
+        QVERIFY(h.dialog->close());
+    QVERIFY(!h.dialog->isVisible());
+    QVERIFY(h.messages.texts.isEmpty());
+    // Nothing is taken over; what acted at once is undone, the port base put back.
+    Settings expected = initial;
+    expected.OptionsTop = 80;
+    expected.OptionsLeft = 70;
+    QCOMPARE(h.settings.HighLight, true);
+    QCOMPARE(h.settings.HorzBars, true);
+    QCOMPARE(h.settings.StripOnAdd, true);
+    QCOMPARE(int(h.settings.ScanMethod), 1);
+    QCOMPARE(int(h.settings.ScanInterval), 1500);
+    QCOMPARE(h.settings.MenuForeColor, expected.MenuForeColor);
+    QCOMPARE(h.settings.emulator, QString());
+    QCOMPARE(QPoint(h.settings.OptionsLeft, h.settings.OptionsTop), QPoint(70, 80));
+    QCOMPARE(h.events,
+             (QStringList{"repaint", "scrollbars 0", "repaint", "scrollbars 1", "unlock"}));
+    QCOMPARE(h.port.calls, (QStringList{"forget", "base 278", "forget", "base 378"}));
+    QVERIFY(h.state.pollingAllowed);
+
+    // The next opening shows the settings again and acts on nothing.
+    h.port.calls.clear();
+    h.events.clear();
+    h.dialog->showOptions();
+    QVERIFY(h.port.calls.isEmpty());
+    QCOMPARE(h.events, QStringList{QStringLiteral("lock")});
+    QVERIFY(h.child<QRadioButton>("autoRadio")->isChecked());
+    QVERIFY(h.child<QCheckBox>("highLightCheck")->isChecked());
+    QCOMPARE(h.edit("intervalEdit")->text(), QStringLiteral("1500"));
+    QCOMPARE(h.dialog->pos(), QPoint(70, 80));
 }
 
 void OptionsDialogTest::highlightActsBeforeOk() {
@@ -318,6 +380,109 @@ void OptionsDialogTest::colourPresetsChangeOnlyTheFields() {
     QCOMPARE(h.settings.MenuBackColor, QStringLiteral("#313131"));
 }
 
+void OptionsDialogTest::colourFieldsTakeOnlyColours() {
+    Settings initial;
+    initial.MenuForeColor = QStringLiteral("white");  // as an older run may have stored it
+    Harness h(initial);
+    h.dialog->show();
+    h.dialog->showOptions();
+    QLineEdit* fore = h.edit("foreColorEdit");
+    QLineEdit* back = h.edit("backColorEdit");
+    QCOMPARE(fore->text(), QStringLiteral("white"));
+    h.clickOk();
+    QCOMPARE(h.messages.texts.size(), 1);
+    QVERIFY(h.messages.texts.first().startsWith(QStringLiteral("This is not a colour.")));
+    QVERIFY(h.dialog->isVisible());
+    QCOMPARE(h.dialog->focusWidget(), fore);
+
+    // Typed, only what is or may become a colour gets in.
+    const struct {
+        const char* typed;
+        const char* shown;
+    } typing[] = {{"white", ""},   {"#313131", "#313131"},   {"#32", "#3"},
+                  {"#0a1", "#01"}, {"#12301078", "#123010"}, {"#00310", "#00310"}};
+    for (const auto& t : typing) {
+        back->clear();
+        QTest::keyClicks(back, QLatin1String(t.typed));
+        QCOMPARE(back->text(), QLatin1String(t.shown));
+    }
+    fore->setText(QStringLiteral("#102030"));
+    h.messages.texts.clear();
+    h.clickOk();  // the back field is left unfinished
+    QCOMPARE(h.messages.texts.size(), 1);
+    QCOMPARE(h.dialog->focusWidget(), back);
+    back->setText(QStringLiteral("#000031"));
+    h.clickOk();
+    QVERIFY(!h.dialog->isVisible());
+    QCOMPARE(h.settings.MenuForeColor, QStringLiteral("#102030"));
+    QCOMPARE(h.settings.MenuBackColor, QStringLiteral("#000031"));
+}
+
+void OptionsDialogTest::theColourButtonsChooseFromAChart() {
+    Harness h;
+    h.dialog->showOptions();
+    const struct {
+        const char* button;
+        const char* field;
+        QColor chosen;
+        const char* text;
+        const char* title;
+    } cases[] = {{"foreColorPick", "foreColorEdit", QColor(255, 0, 0), "#310000", "Text-Color"},
+                 {"backColorPick", "backColorEdit", QColor(0, 128, 255), "#001631", "BG-Color"}};
+    for (const auto& c : cases) {
+        QColor offered;
+        QString title;
+        test::DialogAnswerer answerer(
+            "QColorDialog",
+            [&](QDialog& dialog) {
+                auto& chooser = static_cast<QColorDialog&>(dialog);
+                offered = chooser.currentColor();
+                title = chooser.windowTitle();
+                chooser.setCurrentColor(c.chosen);
+                chooser.accept();
+                return QString();
+            },
+            test::DialogAnswerer::Repeat::NextOnly);
+        h.child<QToolButton>(c.button)->click();
+        QVERIFY2(answerer.answered() == 1 && answerer.failure().isEmpty(),
+                 qPrintable(answerer.failure()));
+        QCOMPARE(title, QLatin1String(c.title));
+        QCOMPARE(h.edit(c.field)->text(), QLatin1String(c.text));
+        QVERIFY(!h.child<QToolButton>(c.button)->icon().isNull());
+    }
+    // The chart opens on the field's colour: #000031 is blue at full strength.
+    h.edit("backColorEdit")->setText(QStringLiteral("#000031"));
+    QColor offered;
+    test::DialogAnswerer cancel(
+        "QColorDialog",
+        [&](QDialog& dialog) {
+            offered = static_cast<QColorDialog&>(dialog).currentColor();
+            dialog.reject();
+            return QString();
+        },
+        test::DialogAnswerer::Repeat::NextOnly);
+    h.child<QToolButton>("backColorPick")->click();
+    QCOMPARE(offered, QColor(0, 0, 255));
+    QCOMPARE(h.edit("backColorEdit")->text(), QStringLiteral("#000031"));
+}
+
+void OptionsDialogTest::whatOnlyWindowsHasIsSaidSo() {
+    Harness h;
+    h.dialog->showOptions();
+    auto* dosName = h.child<QCheckBox>("emuDosNameCheck");
+    auto* clear = h.child<QPushButton>("clearRegistryButton");
+#ifdef Q_OS_WIN
+    QVERIFY(dosName->isEnabled());
+    QCOMPARE(clear->text(), QStringLiteral("Clear registry and exit"));
+#else
+    QVERIFY(!dosName->isEnabled());
+    QVERIFY(dosName->toolTip().contains(QStringLiteral("Only on Windows")));
+    QCOMPARE(clear->text(), QStringLiteral("Reset all settings and exit"));
+    QVERIFY(clear->toolTip().contains(QStringLiteral("settings")));
+    QVERIFY(!clear->toolTip().contains(QStringLiteral("registry")));
+#endif
+}
+
 void OptionsDialogTest::coloursThatHideTheMenuTextKeepTheDialogOpen() {
     Harness h;
     h.dialog->showOptions();
@@ -331,8 +496,6 @@ void OptionsDialogTest::coloursThatHideTheMenuTextKeepTheDialogOpen() {
     QVERIFY(h.dialog->isVisible());
     QVERIFY(!h.state.pollingAllowed);
     QCOMPARE(h.settings.MenuBackColor, QStringLiteral("#313131"));
-    QVERIFY2(!h.dialog->close(), "nor does the window system's close leave");
-    QCOMPARE(h.messages.texts.size(), 2);
 
     h.edit("foreColorEdit")->setText(QStringLiteral("#000031"));
     h.clickOk();
@@ -341,7 +504,7 @@ void OptionsDialogTest::coloursThatHideTheMenuTextKeepTheDialogOpen() {
 
     h.child<QPushButton>("c64Button")->click();
     h.clickOk();
-    QCOMPARE(h.messages.texts.size(), 3);
+    QCOMPARE(h.messages.texts.size(), 2);
     QVERIFY(!h.dialog->isVisible());
     QCOMPARE(h.settings.MenuForeColor, QStringLiteral("#222231"));
     QCOMPARE(h.settings.MenuBackColor, QStringLiteral("#000031"));
@@ -354,25 +517,53 @@ void OptionsDialogTest::hidingTakesOverEveryValue() {
     Harness h(initial);
     h.dialog->showOptions();
     QCOMPARE(h.dialog->pos(), QPoint(60, 40));
-    for (const char* name : {"advancedMenuCheck", "registerTmrCheck", "backupCheck",
-                             "emuQuotesCheck", "emuDosNameCheck"})
+    for (const char* name :
+         {"advancedMenuCheck", "registerTmrCheck", "backupCheck", "emuQuotesCheck",
+          "askBeforeFlashCheck", "keepSavesCheck", "writeOnlyChangedCheck"})
         h.child<QCheckBox>(name)->click();
+#ifdef Q_OS_WIN
+    h.child<QCheckBox>("emuDosNameCheck")->click();
+#endif
     h.child<QRadioButton>("noXChangerRadio")->click();
     h.edit("intervalEdit")->setText(QStringLiteral("250"));
-    h.edit("foreColorEdit")->setText(QStringLiteral("not checked"));
+    h.edit("foreColorEdit")->setText(QStringLiteral("#010203"));
     h.edit("emulatorEdit")->setText(QStringLiteral("/usr/games/mgba-qt"));
     h.edit("tempDirEdit")->setText(QStringLiteral("/tmp/a b"));
     h.dialog->move(70, 80);
     h.clickOk();
 
     const Settings& s = h.settings;
-    QVERIFY(!s.AdvancedMenu && !s.registerTMR && !s.backup && !s.EmuQuotes && s.EmuDosName);
+    QVERIFY(!s.AdvancedMenu && !s.registerTMR && !s.backup && !s.EmuQuotes);
+    QVERIFY(!s.AskBeforeFlash && !s.KeepSaves && !s.WriteOnlyChanged);
+#ifdef Q_OS_WIN
+    QVERIFY(s.EmuDosName);
+#endif
     QCOMPARE(int(s.ScanMethod), 5);
     QCOMPARE(int(s.ScanInterval), 250);
-    QCOMPARE(s.MenuForeColor, QStringLiteral("not checked"));
+    QCOMPARE(s.MenuForeColor, QStringLiteral("#010203"));
     QCOMPARE(s.emulator, QStringLiteral("/usr/games/mgba-qt"));
     QCOMPARE(s.TempDir, QStringLiteral("/tmp/a b"));
     QCOMPARE(QPoint(s.OptionsLeft, s.OptionsTop), QPoint(70, 80));
+}
+
+void OptionsDialogTest::aStoredPlaceOffTheScreenIsBroughtBackOntoIt() {
+    struct Place {
+        const char* name;
+        QPoint stored;
+    };
+    for (const Place& place : {Place{"below and right", QPoint(100000, 100000)},
+                               Place{"above and left", QPoint(-100000, -100000)},
+                               Place{"the bottom half cut off", QPoint(0, 500)}}) {
+        Settings initial;
+        initial.OptionsLeft = place.stored.x();
+        initial.OptionsTop = place.stored.y();
+        Harness h(initial);
+        h.dialog->showOptions();
+        const QRect room = h.dialog->screen()->availableGeometry();
+        QVERIFY2(room.contains(h.dialog->frameGeometry()), place.name);
+        h.clickOk();
+        QVERIFY2(room.contains(QPoint(h.settings.OptionsLeft, h.settings.OptionsTop)), place.name);
+    }
 }
 
 void OptionsDialogTest::browseButtonsFillTheFields() {

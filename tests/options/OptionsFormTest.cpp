@@ -31,6 +31,7 @@ TEST(OptionsForm, FillsFromTheSettingsAndTakesEveryValueBack) {
     original.TempDir = QStringLiteral("/tmp/my temp");
     original.AskBeforeFlash = false;
     original.KeepSaves = false;
+    original.WriteOnlyChanged = false;
 
     const OptionsForm form = formFromSettings(original);
     EXPECT_EQ(form.scanMethod, 4);
@@ -59,6 +60,7 @@ TEST(OptionsForm, FillsFromTheSettingsAndTakesEveryValueBack) {
     EXPECT_EQ(back.TempDir, original.TempDir);
     EXPECT_EQ(back.AskBeforeFlash, original.AskBeforeFlash);
     EXPECT_EQ(back.KeepSaves, original.KeepSaves);
+    EXPECT_EQ(back.WriteOnlyChanged, original.WriteOnlyChanged);
 }
 
 TEST(OptionsForm, KeepsAnUnknownMethodAndFallsBackForABadInterval) {
@@ -90,6 +92,7 @@ TEST(MenuColourPreset, GivesTheTwoPresetPairs) {
 
 class RecordingPortLink final : public OptionsPortLink {
 public:
+    std::uint16_t portBase() const override { return 0; }
     void setPortBase(std::uint16_t base) override {
         calls << QStringLiteral("base %1").arg(base, 0, 16);
     }

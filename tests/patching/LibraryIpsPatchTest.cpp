@@ -4,6 +4,7 @@
 #include "app/EventPump.h"
 #include "app/FileDialogPort.h"
 #include "app/Log.h"
+#include "app/PathComparison.h"
 #include "app/TickSource.h"
 #include "library/GbHeader.h"
 #include "library/LibraryRows.h"
@@ -127,6 +128,19 @@ TEST_F(LibraryIpsPatchTest, PatchesTheFileAndBringsBothRowsInLine) {
     EXPECT_EQ(m_library.listEntry(1).sizeSettled, "1");
     EXPECT_EQ(m_list.cell(2, Column::Share), "Yes");
     EXPECT_EQ(m_list.cell(1, Column::Title), QString("BEFORE").leftJustified(14));
+}
+
+// Where letter case counts, roms/GAME.gb is another game: its list row keeps its own facts.
+TEST_F(LibraryIpsPatchTest, AListRowOfAFileSpeltInOtherLettersIsLeftAlone) {
+    if (kPathCase != Qt::CaseSensitive) GTEST_SKIP() << "file names ignore letter case here";
+    m_list.setCell(1, Column::File, m_dir.filePath("roms/GAME.gb"));
+    m_list.setSize(1, "327680", true);
+    const library::RowCells before = m_list.cells(1);
+    auto ctx = context();
+    ASSERT_EQ(ApplyIpsToLibraryRom(ctx, 1), LibraryIpsPatchResult::Patched);
+    EXPECT_EQ(m_list.cells(1), before);
+    EXPECT_EQ(m_list.listEntry(1).sizeBytes, "327680");
+    EXPECT_EQ(m_list.cell(2, Column::Title), QString("AFTER").leftJustified(14));
 }
 
 TEST_F(LibraryIpsPatchTest, SmallerNewLengthSizesTheRowButKeepsTheFile) {

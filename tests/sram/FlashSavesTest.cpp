@@ -1,179 +1,15 @@
 // Saves follow their games: a MultiROM list flashed over a cartridge whose games have saves,
 // through the real image builder, flash job and simulated X-Changer.
-#include "multirom/ComposerFixture.h"
-
-#include "link/FlashJob.h"
-#include "link/XChangerLink.h"
-#include "link/sim/SimulatedXChanger.h"
-#include "multirom/ImageBuilder.h"
-#include "multirom/ListFileCommands.h"
-#include "sram/FlashSaves.h"
-#include "support/FakePorts.h"
+#include "FlashSavesFixture.h"
 
 #include <QDir>
-#include <map>
 
 using namespace talvik;
-using talvik::multirom::test::Game;
+using talvik::sram::test::FlashSavesTest;
+using talvik::sram::test::kSramBank;
+using talvik::sram::test::ListChange;
 using talvik::test::readFile;
 using talvik::test::writeFile;
-
-namespace {
-
-constexpr int kSramBank = 8192;
-
-// Runs an action on the first log line that ends in `ending`.
-class LogTrigger final : public LogSink {
-public:
-    void lineAppended(const QString& line) override {
-        if (action && line.contains(ending)) std::exchange(action, nullptr)();
-    }
-    void cleared() override {}
-    QString ending;
-    std::function<void()> action;
-};
-
-class FlashSavesTest : public multirom::test::ComposerFixture {
-protected:
-    FlashSavesTest() {
-        app.programDir = dir.filePath(QStringLiteral("home/"));
-        app.pollingAllowed = true;
-        settings.ScanMethod = 1;
-        job.setSaveKeeper(&saves);
-        log.addSink(&trigger);
-        talvik::test::RomSpec menu;
-        menu.title = "TALVIK MENU";
-        QByteArray menuRom = talvik::test::makeRom(menu);
-        menuRom.replace(0x30, 6, "TALVIK");
-        menuPath = dir.filePath(QStringLiteral("menu.gbc"));
-        writeFile(menuPath, menuRom);
-        device.insertCartridge(std::make_unique<sim::SimCartridge>(
-            sim::CartKind::Flash16M, std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{}));
-        link.scanTick();
-    }
-
-    // Library rows of the games, by title; the list is put together from them.
-    int game(const char* title, quint8 ramSize, const char* share = nullptr) {
-        if (!rows.count(title)) {
-            rows[title] = addLibraryRom(QString::fromLatin1(title) + ".gb",
-                                        Game(title, 1, ramSize, quint8(rows.size() + 3)));
-            if (share) libraryRows.setCell(rows[title], library::Column::Share, share);
-        }
-        return rows[title];
-    }
-    void compose(const std::vector<const char*>& titles) {
-        list.ClearMultiRomList();
-        for (const char* title : titles) ASSERT_TRUE(list.AddFromLibrary(rows.at(title), true));
-    }
-    link::FlashOutcome flashList() {
-        list.setDetectedCartSize(link.flashType());
-        list.RefreshSpaceDisplay();
-        link::MultiRomJobInput input;
-        input.listEmpty = list.count() == 0;
-        input.romFits = list.RomFits();
-        input.sramBanksUsed = multirom::SramBanksUsed(list.sramNeeds());
-        input.sramBanks = list.sramBanks();
-        input.buildImage = [this, &input](QByteArray& image) {
-            return multirom::BuildMultiRomImageInMemory(
-                       {entries, multirom::MenuSettings{}, menuPath, patches, log, input.sramBanks},
-                       image)
-                .written();
-        };
-        return job.flashMultiRom(input);
-    }
-
-    // What the cartridge's layout says, as the SRAM tab would read it.
-    sram::SaveLayout cartLayout() {
-        sram::RomImageOnCart cart(link);
-        return sram::readSaveLayout(cart);
-    }
-    sram::SramArea areaOf(const char* title) {
-        for (const sram::GameSave& save : cartLayout().saves)
-            if (save.title == QLatin1String(title)) return save.area;
-        ADD_FAILURE() << title << " has no save area";
-        return {};
-    }
-    QByteArray sramAt(const sram::SramArea& area) {
-        const auto& sram = device.cartridge().sram();
-        return QByteArray(reinterpret_cast<const char*>(sram.data()) + area.firstBank * kSramBank,
-                          sram::banksOfKind(area.kind) * kSramBank);
-    }
-    // Gives every area of the cartridge's layout a save of its own; shared games get one.
-    std::map<QString, QByteArray> playEveryGame() {
-        std::map<QString, QByteArray> saves;
-        auto& sram = device.cartridge().sramBytes();
-        for (const sram::GameSave& save : cartLayout().saves) {
-            for (int i = 0; i < sram::banksOfKind(save.area.kind) * kSramBank; ++i)
-                sram[save.area.firstBank * kSramBank + i] =
-                    std::uint8_t((i * 13 + save.area.firstBank * 29 + save.area.kind) & 0xFF);
-        }
-        for (const sram::GameSave& save : cartLayout().saves)
-            saves[save.romKey] = sramAt(save.area);
-        return saves;
-    }
-    QStringList backupFiles() const {
-        return QDir(saves.backupDir()).entryList({"*.sav"}, QDir::Files, QDir::Name);
-    }
-    bool unfinished() const { return sram::UnfinishedSaves(saves.backupDir()).exists(); }
-    QStringList logged() const { return talvik::test::logMessages(log.lines()); }
-    // Every game of the cartridge that had a save before finds it in its area now.
-    void expectSavesFollowed(const std::map<QString, QByteArray>& before) {
-        int checked = 0;
-        for (const sram::GameSave& save : cartLayout().saves) {
-            const auto old = before.find(save.romKey);
-            if (old == before.end()) continue;
-            EXPECT_EQ(sramAt(save.area), old->second) << save.title.toStdString();
-            ++checked;
-        }
-        EXPECT_GT(checked, 0);
-    }
-
-    sim::SimulatedXChanger device;
-    talvik::test::CallbackPump linkPump;
-    link::PortIo io{device, linkPump};
-    link::XChangerLink link{io, log, app, settings};
-    talvik::test::RecordingMessages messages;
-    link::FlashJob job{link, messages};
-    sram::FlashSaves saves{sram::SramEnvironment{link, app, settings, pump}};
-    LogTrigger trigger;
-    QString menuPath;
-    std::map<std::string, int> rows;
-};
-
-// List A holds own and shared saves of one and four banks, and a game without one; list B
-// reorders it, adds two games and leaves one out.
-class ListChange : public FlashSavesTest {
-protected:
-    const std::vector<const char*> listA = {"OWN ONE", "SHARED ONE", "OWN FOUR", "SHARED TWO",
-                                            "NO SAVE", "LEAVES",     "MOVES"};
-    const std::vector<const char*> listB = {"NEW ONE", "MOVES",      "OWN FOUR", "SHARED TWO",
-                                            "OWN ONE", "SHARED ONE", "NEW FOUR"};
-
-    void SetUp() override {
-        for (auto [title, ram, share] :
-             std::vector<std::tuple<const char*, quint8, const char*>>{{"OWN ONE", 2, "No"},
-                                                                       {"SHARED ONE", 2, "Yes"},
-                                                                       {"OWN FOUR", 3, "No"},
-                                                                       {"SHARED TWO", 2, "Yes"},
-                                                                       {"NO SAVE", 0, nullptr},
-                                                                       {"LEAVES", 2, "No"},
-                                                                       {"MOVES", 2, "No"},
-                                                                       {"NEW ONE", 2, "No"},
-                                                                       {"NEW FOUR", 3, "No"}})
-            game(title, ram, share);
-        flashListAWithSaves();
-        ASSERT_EQ(before.size(), 6u);
-        compose(listB);
-    }
-    void flashListAWithSaves() {
-        compose(listA);
-        ASSERT_EQ(flashList(), link::FlashOutcome::Flashed);
-        before = playEveryGame();
-    }
-    std::map<QString, QByteArray> before;
-};
-
-}  // namespace
 
 TEST_F(ListChange, EveryKeptGameFindsItsSaveInItsNewBanks) {
     const QByteArray leaving = sramAt(areaOf("LEAVES"));
@@ -219,12 +55,15 @@ TEST_F(ListChange, APulledCartridgeLosesNoSave) {
         EXPECT_TRUE(logged().join('\n').contains("the next flash writes them into their games"));
 
         // Back in the slot, the same list is flashed again: the kept files, not the SRAM the
-        // broken job left, go into the new banks.
+        // broken job left, go into the new banks, after that SRAM is kept whole.
         device.insertCartridge(std::move(pulled));
         link.scanTick();
+        const QByteArray sramLeft = sramAt({sram::kKind1024kbit, 0});
         ASSERT_EQ(flashList(), link::FlashOutcome::Flashed);
         expectSavesFollowed(before);
         EXPECT_FALSE(unfinished());
+        ASSERT_FALSE(wholeSramBackup().isEmpty()) << logged().join('\n').toStdString();
+        EXPECT_EQ(readFile(wholeSramBackup()), sramLeft);
         // The cartridge as list A left it, for the next case.
         flashListAWithSaves();
         compose(listB);
@@ -323,4 +162,104 @@ TEST_F(FlashSavesTest, TheSramOfALayoutThatCannotBeReadIsKeptWhole) {
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files[0].startsWith("cartridge SRAM_"));
     EXPECT_EQ(readFile(QDir(saves.backupDir()).filePath(files[0])), whole);
+}
+
+// Another cartridge, with a MultiROM and saves of its own, is flashed while the saves of a
+// broken-off flash wait: its saves follow its games, and the waiting ones stay in their files
+// until their cartridge comes back.
+TEST_F(ListChange, AnotherCartridgeKeepsItsSavesWhileTheWaitingOnesWaitForTheirs) {
+    OtherCartridge other = prepareOtherCartridge();
+    std::unique_ptr<sim::SimCartridge> halfFlashed = pullWhileFlashing();
+    ASSERT_TRUE(unfinished());
+    const QStringList waiting = listedSaves();
+    const QStringList files = backupFiles();
+
+    swapCartridge(std::move(other.cartridge));
+    ASSERT_EQ(flashList(), link::FlashOutcome::Flashed);
+    expectSavesFollowed(other.saves);
+    EXPECT_TRUE(logged().contains(
+        "The saves of the unfinished flash listed in \"" +
+        QDir::toNativeSeparators(sram::UnfinishedSaves(saves.backupDir()).listPath()) +
+        "\" stay in their files: this cartridge is not the one they were kept from."));
+    EXPECT_TRUE(wholeSramBackup().isEmpty());
+    EXPECT_EQ(listedSaves(), waiting);
+    EXPECT_EQ(sram::UnfinishedSaves::waitingIn(saves.backupDir()).size(), 1u)
+        << "the other cartridge's own list is done with";
+    for (const QString& file : files)
+        EXPECT_TRUE(backupFiles().contains(file)) << file.toStdString();
+    // Flashed without keeping, it does not retire another cartridge's saves either.
+    settings.KeepSaves = false;
+    ASSERT_EQ(flashList(), link::FlashOutcome::Flashed);
+    EXPECT_EQ(listedSaves(), waiting);
+    settings.KeepSaves = true;
+
+    swapCartridge(std::move(halfFlashed));
+    ASSERT_EQ(flashList(), link::FlashOutcome::Flashed);
+    expectSavesFollowed(before);
+    EXPECT_FALSE(wholeSramBackup().isEmpty());
+    EXPECT_TRUE(sram::UnfinishedSaves::waitingIn(saves.backupDir()).empty());
+}
+
+// Two cartridges broke off their flashes, and an erased one may be either: neither's saves go
+// into it, and both go on waiting.
+TEST_F(ListChange, ACartridgeThatMayBeEitherOfTwoGetsNeithersSaves) {
+    OtherCartridge other = prepareOtherCartridge();
+    pullWhileFlashing();
+    swapCartridge(std::move(other.cartridge));
+    pullWhileFlashing();
+    const std::vector<sram::UnfinishedSaves> lists =
+        sram::UnfinishedSaves::waitingIn(saves.backupDir());
+    ASSERT_EQ(lists.size(), 2u);
+    QStringList texts;
+    for (const sram::UnfinishedSaves& list : lists) texts << readFile(list.listPath());
+
+    device.insertCartridge(erasedCartridge());
+    link.scanTick();
+    const QByteArray sramBefore = sramAt({sram::kKind1024kbit, 0});
+    ASSERT_EQ(flashList(), link::FlashOutcome::Flashed);
+    EXPECT_EQ(sramAt({sram::kKind1024kbit, 0}), sramBefore);
+    EXPECT_TRUE(logged().contains("The saves of 2 unfinished flashes wait in \"" +
+                                  QDir::toNativeSeparators(saves.backupDir()) +
+                                  "\", and this cartridge may be the one of any of them; none of "
+                                  "them is written into it, and they stay in their files."));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(readFile(lists[i].listPath()), texts[i]);
+}
+
+// A list as the version before wrote it names no cartridge: it is taken as it always was.
+TEST_F(ListChange, AListOfTheVersionBeforeIsStillTaken) {
+    swapCartridge(pullWhileFlashing());
+    const QStringList lines = listedSaves();
+    ASSERT_GT(lines.size(), 2);
+    ASSERT_NE(lines.join('\n'), listText());
+    writeFile(sram::UnfinishedSaves(saves.backupDir()).listPath(), lines.join('\n').toUtf8());
+
+    ASSERT_EQ(flashList(), link::FlashOutcome::Flashed);
+    expectSavesFollowed(before);
+    EXPECT_FALSE(unfinished());
+}
+
+TEST_F(ListChange, NothingIsFlashedWhileTheSramCannotBeKeptOnAFullDisk) {
+    const talvik::test::SmallTmpfs disk(600);
+    if (!disk.mounted()) GTEST_SKIP() << "no small file system can be mounted here";
+    app.programDir = disk.path() + '/';
+    expectNothingFlashedWhileTheSramCannotBeKept([&] { disk.fill(); }, [&] { disk.unfill(); });
+}
+
+TEST_F(ListChange, NothingIsFlashedWhileTheSramCannotBeKeptInAFolderThatTakesNoFile) {
+    const QString folder = saves.backupDir();
+    const auto readOnly = [&] {
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    };
+    const auto writable = [&] {
+        QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    };
+    const QString probe = QDir(folder).filePath("probe");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    readOnly();
+    const bool ignored = QFile(probe).open(QIODevice::WriteOnly);
+    writable();
+    QFile::remove(probe);
+    if (ignored) GTEST_SKIP() << "running with rights that ignore folder permissions";
+    expectNothingFlashedWhileTheSramCannotBeKept(readOnly, writable);
 }

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "support/TestSupport.h"
@@ -62,9 +63,16 @@ TEST_F(SramCommands, ListShowsTheRowsOfTheAnalysis) {
 TEST_F(SramCommands, LoadKeepsTheBackupAndSaveGivesTheLoadedFileBack) {
     insertGame();
     const QString before = dir.filePath("before.sav");
-    ASSERT_EQ(run({"sram", "save", "--port", port(), "--row", "1", "-o", before}).exitCode, 0);
+    const CliRun saved = run({"sram", "save", "--port", port(), "--row", "1", "-o", before});
+    ASSERT_EQ(saved.exitCode, 0);
     EXPECT_TRUE(readFile(before) == QByteArray(32768, static_cast<char>(0xFF)))
         << "a new cartridge's SRAM";
+    // Each job ends with its time and rate, and the simulated hardware's own time.
+    const QString totals = QStringLiteral(
+        " job took [0-9.]+ s for 32768 bytes \\([0-9.]+ KB/s\\), [0-9.]+ s on the simulated "
+        "hardware\\.");
+    EXPECT_TRUE(QString::fromUtf8(saved.err).contains(QRegularExpression("SRAM save" + totals)))
+        << saved.err.toStdString();
 
     QByteArray save(32768, '\0');
     for (int i = 0; i < save.size(); ++i) save[i] = static_cast<char>(i * 13);
@@ -74,6 +82,8 @@ TEST_F(SramCommands, LoadKeepsTheBackupAndSaveGivesTheLoadedFileBack) {
     ASSERT_EQ(load.exitCode, 0) << load.err.toStdString();
     EXPECT_TRUE(
         load.err.contains("256kbit SRAM transferred from \"mine.sav\" to \"SAVING GAME\"."));
+    EXPECT_TRUE(QString::fromUtf8(load.err).contains(QRegularExpression("SRAM load" + totals)))
+        << load.err.toStdString();
 
     const QStringList backups = QDir(dir.filePath("home/backup/sram")).entryList(QDir::Files);
     ASSERT_EQ(backups.size(), 1);
@@ -99,4 +109,16 @@ TEST_F(SramCommands, RefusalsExitNonZero) {
 
     EXPECT_EQ(run({"sram", "save", "--port", port(), "-o", "x.sav"}).exitCode, 2) << "no row";
     EXPECT_EQ(run({"sram", "erase", "--port", port()}).exitCode, 2);
+}
+
+// Nothing attached on this machine: no analysis of an empty slot, but the missing X-Changer.
+// Skipped where an X-Changer answers.
+TEST(SramCommandsOnThisMachine, NothingAttachedIsNoXChangerFound) {
+    QTemporaryDir home;
+    const CliRun r = talvik::test::runTalvikCli(
+        {"--home", home.path(), "sram", "list", "--port", "auto"}, 10000);
+    if (r.err.contains("X-Changer detected")) GTEST_SKIP() << "an X-Changer is attached here";
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("talvik-cli: no X-Changer found")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("No Cart found")) << r.err.toStdString();
 }

@@ -1,4 +1,5 @@
 #include "SramBench.h"
+#include "link/JobLines.h"
 #include "sram/CartIdentity.h"
 #include "support/TestSupport.h"
 
@@ -14,6 +15,7 @@ using namespace talvik;
 using namespace talvik::sram;
 using namespace talvik::sram::test;
 using sim::CartKind;
+using talvik::link::test::takeTotalsLine;
 using talvik::test::readFile;
 using talvik::test::writeFile;
 
@@ -62,12 +64,16 @@ TEST_F(Transfers, SaveWritesTheAreaBanksInOrder) {
          {Case{1, 12, 4, "256kbit SRAM transferred from \"SHARED AT 12\" to \"shared.sav\"."},
           Case{3, 15, 1, "64kbit SRAM transferred from \"OWN AT 15\" to \"own15.sav\"."}}) {
         const QString file = bench.path(c.message.section('"', 3, 3));
+        bench.log.clear();
         EXPECT_EQ(bench.save(c.row, file), TransferOutcome::Transferred) << c.row;
         EXPECT_TRUE(readFile(file) ==
                     original.mid(c.firstBank * kSramBankBytes, c.banks * kSramBankBytes))
             << c.row;
         EXPECT_EQ(bench.status().last(), c.message);
-        EXPECT_EQ(bench.logged().last(), c.message);
+        QStringList logged = bench.logged();
+        EXPECT_FALSE(
+            takeTotalsLine(logged, c.banks * kSramBankBytes, true, "SRAM save job").isEmpty());
+        EXPECT_EQ(logged.last(), c.message);
     }
     EXPECT_EQ(bench.pollingAllowedWhileWorking, 0) << "the scan tick stays off the port";
     EXPECT_TRUE(bench.app.pollingAllowed);
@@ -154,7 +160,10 @@ TEST_F(Transfers, WriteThatDoesNotStickIsAnErrorAndTheBackupRemains) {
         "ERROR: SRAM of \"SHARED AT 12\" differs from \"lost.sav\" after "
         "writing (bank 12).";
     EXPECT_EQ(bench.status().last(), error);
-    EXPECT_EQ(bench.logged().last(), error);
+    QStringList logged = bench.logged();
+    EXPECT_FALSE(takeTotalsLine(logged, 32768, true, "SRAM load job").isEmpty())
+        << "the banks were written, though they did not stick";
+    EXPECT_EQ(logged.last(), error);
     EXPECT_FALSE(successLogged());
     ASSERT_EQ(bench.backups().size(), 1);
     EXPECT_TRUE(readFile(bench.home.filePath("backup/sram/" + bench.backups()[0])) ==
@@ -202,6 +211,58 @@ TEST_F(Transfers, RoundTripGivesTheSameFile) {
     ASSERT_EQ(bench.save(1, second), TransferOutcome::Transferred);
     EXPECT_TRUE(readFile(first) == readFile(second));
     EXPECT_TRUE(readFile(second) == original.mid(12 * kSramBankBytes, 32768));
+}
+
+// A transfer that reached the cartridge ends with its time and rate, for the bytes of the save
+// that reached the file or the cartridge; one that stopped before has nothing to time.
+TEST_F(Transfers, EveryTransferThatReachesTheCartEndsWithItsTotals) {
+    const QString in = bench.path("in.sav");
+    writeFile(in, QByteArray(kAll, 'I'));
+    const QString small = bench.path("small.sav");
+    writeFile(small, QByteArray(100, 'S'));
+    struct Case {
+        const char* name;
+        std::function<TransferOutcome(SramBench&)> run;
+        QString job;  // empty: no totals line
+        qint64 bytes;
+    };
+    const std::vector<Case> cases = {
+        {"save", [](SramBench& b) { return b.save(1, b.path("out.sav")); }, "SRAM save job", 32768},
+        {"load", [&](SramBench& b) { return b.load(3, in); }, "SRAM load job", 8192},
+        {"save beyond the 4 MBit card's banks",
+         [](SramBench& b) {
+             b.insert(CartKind::Flash4M, game("BIG SAVE", 4), sramPattern(kAll));
+             b.analyse();
+             return b.save(1, b.path("big.sav"));
+         },
+         "SRAM save job", 0},
+        {"save to a folder that is not there",
+         [](SramBench& b) { return b.save(4, b.path("none/out.sav")); }, "", 0},
+        {"load of a file too small", [&](SramBench& b) { return b.load(1, small); }, "", 0},
+        {"cancelled", [](SramBench& b) { return b.save(1, std::nullopt); }, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SramBench b;
+        b.insert(CartKind::Flash16M,
+                 menuImage(table({menuEntry("SHARED AT 12", 0x80, 0x3C),
+                                  menuEntry("OWN AT 15", 0x80, 0x0F),
+                                  menuEntry("OWN AT 2", 0x80, 0x02)})),
+                 original);
+        b.analyse();
+        b.log.clear();
+        c.run(b);
+        QStringList logged = b.logged();
+        if (c.job.isEmpty()) {
+            EXPECT_EQ(logged.filter(" job took ").size(), 0) << logged.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_FALSE(logged.isEmpty());
+        const QString last = logged.last();
+        EXPECT_EQ(takeTotalsLine(logged, c.bytes, true, c.job), last)
+            << "the closing line, with the simulated hardware's time\n"
+            << last.toStdString();
+    }
 }
 
 TEST_F(Transfers, DialogsFollowTheLastDirectory) {
@@ -335,7 +396,9 @@ TEST_F(Transfers, ReanalyseDuringATransferWaitsForIt) {
         bench.manager.reanalyseCart();
     };
     EXPECT_EQ(bench.save(1, bench.path("outer.sav")), TransferOutcome::Transferred);
-    EXPECT_EQ(bench.logged(),
+    QStringList logged = bench.logged();
+    EXPECT_FALSE(takeTotalsLine(logged, 32768, true, "SRAM save job").isEmpty());
+    EXPECT_EQ(logged,
               QStringList{"256kbit SRAM transferred from \"SHARED AT 12\" to \"outer.sav\"."})
         << "no analysis in between";
     EXPECT_EQ(bench.pollingAllowedWhileWorking, 0);

@@ -53,7 +53,7 @@ private Q_SLOTS:
     void startsEmptyWithTheGridsTitles();
     void flashedMultiRomListsItsSramGames();
     void buttonsSaveAndLoadTheSelectedGame();
-    void menuTransfersTheRowChosenBeforeTheRightClick();
+    void rightClickSelectsTheRowUnderTheMouseFirst();
     void reanalyseFromTheMenuShowsTheNewCartridge();
     void gameWithoutSaveLeavesRowOneBlankAndTransfersNothing();
     void statusPaneShowsItsEnd();
@@ -132,32 +132,48 @@ void SramTabTest::buttonsSaveAndLoadTheSelectedGame() {
     QCOMPARE(tab.bench.manager.status().lines(), before);
 }
 
-void SramTabTest::menuTransfersTheRowChosenBeforeTheRightClick() {
+void SramTabTest::rightClickSelectsTheRowUnderTheMouseFirst() {
     SramTab tab;
     const QByteArray saves = sram::test::sramPattern(16 * kBank);
     QVERIFY(tab.flash(multiRomImage(kGames), saves));
     tab.action("ReanalyseCartAction")->trigger();
-    QTest::mouseClick(tab.grid->viewport(), Qt::LeftButton, {}, rowCentre(*tab.grid, 3));
+    QTest::mouseClick(tab.grid->viewport(), Qt::LeftButton, {}, rowCentre(*tab.grid, 1));
 
-    const QPoint onRowOne = rowCentre(*tab.grid, 1);
-    QTest::mouseClick(tab.grid->viewport(), Qt::RightButton, {}, onRowOne);
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, onRowOne,
-                                tab.grid->viewport()->mapToGlobal(onRowOne));
-    QCoreApplication::sendEvent(tab.grid->viewport(), &menuEvent);
+    // A right click as the window system delivers it: the press, then the menu request.
+    auto rightClick = [&](const QPoint& at) {
+        QTest::mouseClick(tab.grid->viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at,
+                                    tab.grid->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(tab.grid->viewport(), &menuEvent);
+    };
+    rightClick(rowCentre(*tab.grid, 3));
     QVERIFY(tab.menu->isVisible());
     QCOMPARE(tab.controller->selectedRow(), 3);
     QCOMPARE(tab.grid->selectionModel()->selectedRows().front().row(), 2);
+    tab.menu->close();
 
+    // "Save marked" saves the game that was clicked: PUZZLE BOX in bank 5.
     const QString puzzle = tab.bench.path("puzzle.sav");
     tab.bench.dialogs.answers.assign(1, puzzle);
     tab.action("SaveMarkedSramAction")->trigger();
     QVERIFY(readFile(puzzle) == saves.mid(5 * kBank, kBank));
 
+    // Below the last row the selection stays.
+    const QPoint below(5, tab.grid->viewport()->height() - 3);
+    QVERIFY(!tab.grid->indexAt(below).isValid());
+    rightClick(below);
+    QVERIFY(tab.menu->isVisible());
+    tab.menu->close();
+    QCOMPARE(tab.controller->selectedRow(), 3);
+
+    rightClick(rowCentre(*tab.grid, 2));
+    tab.menu->close();
+    QCOMPARE(tab.controller->selectedRow(), 2);
     tab.bench.dialogs.answers.assign(1, tab.bench.path("racer.sav"));
     writeFile(tab.bench.path("racer.sav"), QByteArray(kBank, 'R'));
     tab.action("LoadMarkedSramAction")->trigger();
-    QVERIFY(tab.bench.sram(5 * kBank, kBank) == QByteArray(kBank, 'R'));
-    QVERIFY(tab.bench.sram(3 * kBank, kBank) == saves.mid(3 * kBank, kBank));
+    QVERIFY(tab.bench.sram(3 * kBank, kBank) == QByteArray(kBank, 'R'));
+    QVERIFY(tab.bench.sram(5 * kBank, kBank) == saves.mid(5 * kBank, kBank));
 }
 
 void SramTabTest::reanalyseFromTheMenuShowsTheNewCartridge() {

@@ -26,6 +26,10 @@ QString sharedRom(const QString& name) {
     return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + name;
 }
 
+std::string missingCorpusMessage() {
+    return "shared ROM corpus not present at " TALVIK_SHARED_ROMS;
+}
+
 QByteArray readFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + path.toStdString());

@@ -4,13 +4,16 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <string>
 
 namespace talvik::test {
 
 // Folder of the shared ROM corpus, or empty when it is not beside the project.
 QString sharedRomsDir();
-// Full path of a corpus file; the calling test should GTEST_SKIP when it is empty.
+// Full path of a corpus file; empty when the corpus is absent (see TALVIK_REQUIRE_CORPUS).
 QString sharedRom(const QString& name);
+// Why a test that needs the corpus cannot run; the folder it was looked for in is named.
+std::string missingCorpusMessage();
 
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& data);
@@ -54,8 +57,21 @@ QStringList logMessages(const QStringList& logLines);
 
 }  // namespace talvik::test
 
-#define TALVIK_REQUIRE_CORPUS()                                              \
-    do {                                                                     \
-        if (::talvik::test::sharedRomsDir().isEmpty())                       \
-            GTEST_SKIP() << "shared ROM corpus not present";                 \
+// At the top of a test that needs the corpus: without it the test is skipped, or fails where
+// the build requires the corpus (TALVIK_REQUIRE_SHARED_ROMS), as CI does.
+#define TALVIK_REQUIRE_CORPUS()                                                     \
+    do {                                                                            \
+        if (::talvik::test::sharedRomsDir().isEmpty()) {                            \
+            if (TALVIK_CORPUS_REQUIRED) GTEST_FAIL() << ::talvik::test::missingCorpusMessage(); \
+            GTEST_SKIP() << ::talvik::test::missingCorpusMessage();                 \
+        }                                                                           \
+    } while (0)
+
+// The same for a QtTest slot.
+#define TALVIK_QREQUIRE_CORPUS()                                                          \
+    do {                                                                                  \
+        if (::talvik::test::sharedRomsDir().isEmpty()) {                                  \
+            if (TALVIK_CORPUS_REQUIRED) QFAIL(::talvik::test::missingCorpusMessage().c_str()); \
+            QSKIP(::talvik::test::missingCorpusMessage().c_str());                        \
+        }                                                                                 \
     } while (0)

@@ -159,7 +159,7 @@ private Q_SLOTS:
     }
 
     void flashMultiRomWritesTheListImageIntoTheCartridge() {
-        if (talvik::test::sharedRomsDir().isEmpty()) QSKIP("shared ROM corpus not present");
+        TALVIK_QREQUIRE_CORPUS();
         QFETCH(CartKind, kind);
         QFETCH(QStringList, games);
         QFETCH(bool, ownTempDir);
@@ -255,7 +255,7 @@ private Q_SLOTS:
     }
 
     void ctrlCStopsTheJobBetweenBanks() {
-        if (talvik::test::sharedRomsDir().isEmpty()) QSKIP("shared ROM corpus not present");
+        TALVIK_QREQUIRE_CORPUS();
         JobWatch watch;
         {
             auto session = startSimulated(CartKind::Flash4M);
@@ -320,7 +320,7 @@ private Q_SLOTS:
     }
 
     void refusedJobsShowTheirDialogs() {
-        if (talvik::test::sharedRomsDir().isEmpty()) QSKIP("shared ROM corpus not present");
+        TALVIK_QREQUIRE_CORPUS();
         QFETCH(int, cart);
         QFETCH(QStringList, games);
         QFETCH(QString, logLine);
@@ -370,8 +370,56 @@ private Q_SLOTS:
         talvik::test::closeDiscardingList(*session);
     }
 
-    void traceOptionWritesEveryPortAccessOfTheWindow() {
+    // The option in the dialog decides whether a second flash of the same list reads the
+    // cartridge first and leaves it alone, or writes it whole again.
+    void writeOnlyChangedOptionDecidesWhatTheNextFlashWrites() {
         if (talvik::test::sharedRomsDir().isEmpty()) QSKIP("shared ROM corpus not present");
+        auto session = startSimulated(CartKind::Flash4M);
+        QVERIFY(session);
+        waitUntilLinked(*session);
+        if (QTest::currentTestFailed()) return;
+        session->startup().settings().TempDir = tempDir();
+        // The question before a flash over the cartridge is another test's.
+        session->startup().settings().AskBeforeFlash = false;
+        QVERIFY(addGames(*session, {talvik::test::sharedRom("geometrix.gbc")}));
+        talvik::test::MessageBoxAnswerer boxes(QMessageBox::Ok, Repeat::Every);
+        // The lines of one click on "Flash MultiROM", from "Flashing" to the outcome.
+        auto flashOnce = [&]() -> QStringList {
+            session->log().clear();
+            QTest::mouseClick(session->window().lowerTabs().flashMultiRom, Qt::LeftButton);
+            if (!QTest::qWaitFor(
+                    [&] {
+                        return logged(*session).contains(QStringLiteral("MultiROM flashed OK"));
+                    },
+                    30000))
+                return {};
+            return logged(*session).filter(QRegularExpression(QStringLiteral("^(Compared|Multi)")));
+        };
+
+        const QStringList first = flashOnce();
+        QCOMPARE(first.size(), 2);
+        QVERIFY2(first[0].startsWith(QStringLiteral("Compared ")), qPrintable(first[0]));
+        const QStringList second = flashOnce();
+        QCOMPARE(second.size(), 2);
+        QVERIFY2(second[0].contains(QStringLiteral(": 0 written, ")), qPrintable(second[0]));
+
+        QTest::mouseClick(session->window().rightColumn().options, Qt::LeftButton);
+        QVERIFY(session->options().dialog().isVisible());
+        auto* check = session->options().dialog().findChild<QCheckBox*>(
+            QStringLiteral("writeOnlyChangedCheck"));
+        QVERIFY(check && check->isChecked());
+        check->click();
+        session->options().dialog().findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+        QVERIFY(!session->startup().settings().WriteOnlyChanged);
+        // The dialog's port choice has the scan look for the X-Changer afresh.
+        waitUntilLinked(*session);
+        QCOMPARE(flashOnce(), QStringList{QStringLiteral("MultiROM flashed OK")});
+        QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('\n')));
+        talvik::test::closeDiscardingList(*session);
+    }
+
+    void traceOptionWritesEveryPortAccessOfTheWindow() {
+        TALVIK_QREQUIRE_CORPUS();
         const QString traceFile = m_home->filePath(QStringLiteral("port trace.txt"));
         int bytes = 0;
         {
@@ -381,6 +429,8 @@ private Q_SLOTS:
             waitUntilLinked(*session);
             if (QTest::currentTestFailed()) return;
             session->startup().settings().TempDir = tempDir();
+            // Every byte of the image written, none of it read first.
+            session->startup().settings().WriteOnlyChanged = false;
             QVERIFY(addGames(*session, {talvik::test::sharedRom("geometrix.gbc")}));
             talvik::test::MessageBoxAnswerer boxes(QMessageBox::Ok, Repeat::Every);
             QTest::mouseClick(session->window().lowerTabs().flashMultiRom, Qt::LeftButton);

@@ -1,3 +1,4 @@
+#include "app/DefaultFolders.h"
 #include "app/IniSettingsStore.h"
 #include "app/Settings.h"
 #include "app/SettingsFile.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QThread>
@@ -276,6 +278,22 @@ private Q_SLOTS:
         QCOMPARE(m_session->patchesPanel().ipsStartDir(), path(QStringLiteral("roms")));
     }
 
+    // A folder stored by another run (or another system) that is gone: the dialog opens in the
+    // desktop folder, or the home folder, not wherever the program happens to run.
+    void aStoredFolderThatIsGoneOpensTheDefaultFolder() {
+        addToLibrary(m_session->library().rows,
+                     writeIn(QStringLiteral("roms/alpha.gb"), fourUnitGame("ALPHA", 7)));
+        makeCurrent(*m_session, 1);
+        for (const QString& gone :
+             {path(QStringLiteral("gone")), QStringLiteral("c:\\windows\\desktop")}) {
+            m_session->patchesPanel().setIpsStartDir(gone);
+            talvik::test::FileDialogAnswerer* seen = nullptr;
+            applyFromMenu(QString(), &seen);
+            std::unique_ptr<talvik::test::FileDialogAnswerer> owned(seen);
+            QCOMPARE(seen->openedIn, QDir(talvik::defaultDialogFolder()).absolutePath());
+        }
+    }
+
     void cancellingTheQuestionLeavesTheRomAndMakesNoBackup() {
         const QByteArray original = fourUnitGame("ALPHA", 8);
         const QString rom = writeIn(QStringLiteral("roms/alpha.gb"), original);
@@ -340,26 +358,39 @@ private Q_SLOTS:
         QCOMPARE(*args, QStringList{second});
     }
 
-    void runInEmulatorDoesNothingWithoutARowOrEmulator_data() {
+    // Without a ROM nothing happens; with an emulator that is gone a box says why nothing
+    // happens. (Without one chosen the game window plays the ROM.)
+    void runInEmulatorWithoutARowOrEmulator_data() {
         QTest::addColumn<bool>("hasRow");
-        QTest::addColumn<bool>("emulatorPresent");
-        QTest::newRow("empty library") << false << true;
-        QTest::newRow("emulator deleted") << true << false;
+        QTest::addColumn<QString>("emulator");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("empty library") << false << "present" << QString();
+        QTest::newRow("emulator deleted") << true << "deleted"
+                                          << " does not exist. Choose";
     }
-    void runInEmulatorDoesNothingWithoutARowOrEmulator() {
+    void runInEmulatorWithoutARowOrEmulator() {
         QFETCH(bool, hasRow);
-        QFETCH(bool, emulatorPresent);
+        QFETCH(QString, emulator);
+        QFETCH(QString, told);
         talvik::Settings& settings = m_session->startup().settings();
         settings.emulator = path(QStringLiteral("emulator"));
         const QString record = path(QStringLiteral("record"));
         QVERIFY(talvik::test::installArgumentRecorder(settings.emulator, record));
-        if (!emulatorPresent) QVERIFY(QFile::remove(settings.emulator));
+        if (emulator == QLatin1String("deleted")) QVERIFY(QFile::remove(settings.emulator));
         if (hasRow) {
             addToLibrary(m_session->library().rows,
                          writeIn(QStringLiteral("game.gb"), fourUnitGame("GAME", 4)));
             makeCurrent(*m_session, 1);
         }
+        talvik::test::MessageBoxAnswerer box(QMessageBox::Ok);
         libraryAction(*m_session, "RunInEmulatorAction")->trigger();
+        if (told.isEmpty()) {
+            QVERIFY(box.texts.isEmpty());
+        } else {
+            QVERIFY2(box.answered(), qPrintable(box.failure()));
+            QCOMPARE(box.texts.size(), 1);
+            QVERIFY2(box.texts.first().contains(told), qPrintable(box.texts.first()));
+        }
         QThread::msleep(300);
         QVERIFY(!QFileInfo::exists(record));
     }

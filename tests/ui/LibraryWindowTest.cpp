@@ -273,7 +273,7 @@ private Q_SLOTS:
     }
 
     void aChosenFolderIsScannedAndTheNextStartShowsItFromTheCache() {
-        if (talvik::test::sharedRomsDir().isEmpty()) QSKIP("shared ROM corpus not present");
+        TALVIK_QREQUIRE_CORPUS();
         const QString corpus = QDir(talvik::test::sharedRomsDir()).absolutePath();
         const QString mine = folderWith("mine", {{"mine.gb", makeTitledRom("MINE", 3)}});
         const QString startHere = folderWith("start here", {});

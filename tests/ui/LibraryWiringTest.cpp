@@ -65,6 +65,54 @@ private Q_SLOTS:
         });
     }
 
+    // A line break in a ROM title or file name: the entry stays out of cache.dat with a
+    // warning, and the next start analyses the file again instead of misreading the cache.
+    void lineBreaksInTitlesAndNamesKeepTheCacheInLine() {
+        const QString games = m_home->filePath(QStringLiteral("roms"));
+        QVERIFY(QDir().mkpath(games));
+        QByteArray broken = makeTitledRom("CR", 3);
+        broken[0x136] = '\r';
+        broken[0x137] = 'X';
+        talvik::test::fixChecksums(broken);
+        talvik::test::writeFile(games + QStringLiteral("/a.gb"), makeTitledRom("ALPHA", 1));
+        talvik::test::writeFile(games + QStringLiteral("/line\nfeed.gb"), makeTitledRom("LF", 2));
+        talvik::test::writeFile(games + QStringLiteral("/c.gb"), broken);
+        talvik::test::writeFile(games + QStringLiteral("/d.gb"), makeTitledRom("DELTA", 4));
+        m_home->writeSettings(talvik::test::oneSearchDirSection(games));
+        const QStringList shown{QStringLiteral("ALPHA"), QStringLiteral("CR\rX"),
+                                QStringLiteral("DELTA"), QStringLiteral("LF")};
+        const QStringList files{games + "/a.gb", games + "/c.gb", games + "/d.gb",
+                                games + "/line\nfeed.gb"};
+        {
+            ShellSession session = m_home->session();
+            QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+            QTRY_VERIFY(session.state().ready);
+            QCOMPARE(talvik::test::titlesOf(session.library().rows), shown);
+            // Said after the scan, while the window is there to read it.
+            const QStringList warnings =
+                talvik::test::logMessages(session.log().lines()).filter(QStringLiteral("WARNING"));
+            const QString why = QStringLiteral(
+                " is not kept in cache.dat: a line break in its title or name would break the "
+                "file. It is read again at each start.");
+            QCOMPARE(warnings, QStringList({"WARNING: " + games + "/c.gb" + why,
+                                            "WARNING: " + games + "/line\\nfeed.gb" + why}));
+            session.window().close();
+            session.end();
+        }
+        // Two entries of fifteen lines each.
+        const QByteArray cache =
+            talvik::test::readFile(m_home->filePath(QStringLiteral("cache.dat")));
+        QCOMPARE(cache.count('\n'), 30);
+        QCOMPARE(cache.count('\r'), 30);
+        runOnce([&](ShellSession& session) {
+            QCOMPARE(talvik::test::titlesOf(session.library().rows), shown);
+            QStringList seen;
+            for (int row = 1; row <= session.library().rows.count(); ++row)
+                seen << session.library().rows.cell(row, talvik::library::Column::File);
+            QCOMPARE(seen, files);
+        });
+    }
+
     void rescanSearchdirsTakesInNewFilesAndAnotherTitle() {
         const QString games = m_home->filePath(QStringLiteral("roms"));
         QVERIFY(QDir().mkpath(games));
@@ -164,7 +212,7 @@ private Q_SLOTS:
     }
 
     void storedSearchDirIsScannedAndTheGridShowsIt() {
-        if (!QDir(QStringLiteral(TALVIK_SHARED_ROMS)).exists()) QSKIP("no shared ROM folder");
+        TALVIK_QREQUIRE_CORPUS();
         m_home->writeSettings(
             "[TALVIK]\n\"top\"=dword:00000032\n\n" +
             talvik::test::oneSearchDirSection(QStringLiteral(TALVIK_SHARED_ROMS)));

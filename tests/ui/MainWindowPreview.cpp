@@ -10,13 +10,19 @@
 // "--flash" clicks "Flash MultiROM" once the X-Changer is found, "--drop FILE" drops a ROM file
 // on the "Doctor GB" group, and "--shot-while-flashing PNG" saves the window halfway through
 // the job, since a job on the simulator is over before an outside screenshot could catch it.
-// "--log" shows the "Log" tab.
+// "--log" shows the "Log" tab, "--upper-tab N" and "--lower-tab N" the tab of that index;
+// "--focus NAME" gives the keyboard focus to the control NAME (an objectName), as the Tab key
+// would. "--play" clicks "Play MultiROM" once the games are in the list, and "--play-keys SCRIPT"
+// then runs a key script (as talvik-cli play takes it) in the game window's Game Boy at once,
+// before the window goes on at its own pace; "--play-keys-dialog" then opens the window's keys
+// dialog.
 #include "PatchesScene.h"
 #include "app/ProgramPaths.h"
 #include "app/SingleInstance.h"
 #include "app/TickSource.h"
 #include "link/XChangerLink.h"
 #include "multirom/MultiRomList.h"
+#include "play/KeyScript.h"
 #include "ui/LowerPane.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
@@ -24,6 +30,7 @@
 #include "ui/ShellSession.h"
 #include "ui/UpperTabs.h"
 #include "ui/patches/PatchesPanel.h"
+#include "ui/play/PlayLauncher.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,6 +63,21 @@ int main(int argc, char** argv) {
         libraryAction = arguments[at + 1];
         arguments.remove(at, 2);
     }
+    auto takeIndex = [&arguments](const char* option) {
+        const qsizetype at = arguments.indexOf(QLatin1String(option));
+        if (at < 0 || at + 1 >= arguments.size()) return -1;
+        const int index = arguments[at + 1].toInt();
+        arguments.remove(at, 2);
+        return index;
+    };
+    const int upperTab = takeIndex("--upper-tab");
+    const int lowerTab = takeIndex("--lower-tab");
+    QString focusName;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--focus"));
+        at >= 0 && at + 1 < arguments.size()) {
+        focusName = arguments[at + 1];
+        arguments.remove(at, 2);
+    }
     QStringList sceneRoms;
     QString sceneShown, sceneIps;
     const qsizetype scene = arguments.indexOf(QStringLiteral("--patches-scene"));
@@ -70,12 +92,24 @@ int main(int argc, char** argv) {
     QString dropFile;
     QString flashShot;
     bool flash = false;
+    bool play = false;
+    bool playKeysDialog = false;
+    QString playKeys;
     for (int i = 0; i < arguments.size();) {
         const QString option = arguments.at(i);
         const bool hasValue = i + 1 < arguments.size();
         if (option == QLatin1String("--flash")) {
             flash = true;
             arguments.removeAt(i);
+        } else if (option == QLatin1String("--play")) {
+            play = true;
+            arguments.removeAt(i);
+        } else if (option == QLatin1String("--play-keys-dialog")) {
+            playKeysDialog = true;
+            arguments.removeAt(i);
+        } else if (hasValue && option == QLatin1String("--play-keys")) {
+            playKeys = arguments.at(i + 1);
+            arguments.remove(i, 2);
         } else if (hasValue && option == QLatin1String("--add")) {
             games << arguments.at(i + 1);
             arguments.remove(i, 2);
@@ -118,6 +152,16 @@ int main(int argc, char** argv) {
         if (flash)
             QTimer::singleShot(300, session.window().lowerTabs().flashMultiRom,
                                &QToolButton::click);
+        if (play) {
+            session.window().lowerTabs().playMultiRom->click();
+            const auto script = talvik::play::parseKeyScript(playKeys, nullptr);
+            talvik::playui::GameWindow* game = session.play().window();
+            if (game && script) talvik::play::runKeyScript(game->gameBoy(), *script);
+            if (game && playKeysDialog)
+                QTimer::singleShot(500, game, [game] {
+                    game->findChild<QToolButton*>(QStringLiteral("KeysButton"))->click();
+                });
+        }
         if (!dropFile.isEmpty()) {
             QMimeData mime;
             mime.setUrls({QUrl::fromLocalFile(dropFile)});
@@ -146,9 +190,18 @@ int main(int argc, char** argv) {
             if (QAction* action = menu->findChild<QAction*>(libraryAction)) action->trigger();
         }
         if (openOptions) session.window().rightColumn().options->click();
+        if (upperTab >= 0) session.window().upperTabs().tabs->setCurrentIndex(upperTab);
+        if (lowerTab >= 0) session.window().lowerTabs().tabs->setCurrentIndex(lowerTab);
         if (showLog) {
             session.window().upperTabs().tabs->setCurrentIndex(
                 static_cast<int>(talvik::ui::UpperTab::Log));
+        }
+        if (QWidget* focus = session.window().findChild<QWidget*>(focusName)) {
+            session.window().activateWindow();
+            focus->setFocus(Qt::TabFocusReason);
+            // As after the Tab key: the window draws the focus for someone at the keyboard.
+            session.window().setAttribute(Qt::WA_KeyboardFocusChange);
+            focus->update();
         }
         if (shareFirstGame) {
             talvik::multirom::MultiRomList& list = session.multiRomTab().list();

@@ -4,6 +4,7 @@
 #include "app/TickSource.h"
 #include "app/WindowLayout.h"
 #include "ui/FileDropFilter.h"
+#include "ui/FittingLabel.h"
 #include "ui/LedCounter.h"
 #include "ui/LogPane.h"
 #include "ui/MainWindow.h"
@@ -12,6 +13,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QHeaderView>
 #include <QMenu>
@@ -54,8 +56,11 @@ const std::set<QString> kLockedButtons = {"RescanSearchDirsButton",
                                           "DeletePatchButton",
                                           "PatchesFlashMultiRomButton",
                                           "DeleteFromListButton"};
-const std::set<QString> kDropTargets = {"CompactStrip", "MultiRomPage", "DoctorGbGroup",
-                                        "SearchDirList"};
+// The drop targets whose files the window's own filters take; the "Doctor GB" group's are the
+// link's (see filesAcceptedChanged).
+const talvik::ui::DropTarget kFileTargets[] = {talvik::ui::DropTarget::CompactStrip,
+                                               talvik::ui::DropTarget::MultiRom,
+                                               talvik::ui::DropTarget::SearchDirs};
 
 }  // namespace
 
@@ -103,16 +108,29 @@ private Q_SLOTS:
         QVERIFY(m_window->windowTitle().startsWith(QStringLiteral("TALVIK")));
     }
 
-    void dropTargetsStartDisabled() { QCOMPARE(explicitlyDisabled(*m_window), kDropTargets); }
+    void dropTargetsStartRefusingFilesButEnabled() {
+        QVERIFY(explicitlyDisabled(*m_window).empty());
+        QVERIFY(!m_window->filesAccepted());
+        for (const auto target : kFileTargets) QVERIFY(!m_window->dropFilter(target)->accepting());
+    }
 
     void busyLocksExactlyTheListedControls() {
         const auto compactFlash =
             m_window->findChild<QAbstractButton*>("CompactFlashMultiRomButton");
         const QString compactHint = compactFlash->toolTip();
+        m_window->unlockControls();
+        QSignalSpy accepted(m_window.get(), &MainWindow::filesAcceptedChanged);
         m_window->enterBusy();
-        std::set<QString> expected = kLockedButtons;
-        expected.insert(kDropTargets.begin(), kDropTargets.end());
-        QCOMPARE(explicitlyDisabled(*m_window), expected);
+        // Exactly the buttons: the grids, the "Doctor GB" group and the compact strip with its
+        // button stay usable, and only dropped files are refused.
+        QCOMPARE(explicitlyDisabled(*m_window), kLockedButtons);
+        for (const auto target : kFileTargets) QVERIFY(!m_window->dropFilter(target)->accepting());
+        QCOMPARE(accepted.count(), 1);
+        QCOMPARE(accepted.at(0).at(0).toBool(), false);
+        for (QWidget* w : {static_cast<QWidget*>(m_window->lowerTabs().multiRomGrid),
+                           static_cast<QWidget*>(m_window->rightColumn().doctorGb),
+                           m_window->compactStrip().root, static_cast<QWidget*>(compactFlash)})
+            QVERIFY(w->isEnabledTo(m_window.get()));
         for (const QString& name : kLockedButtons)
             QVERIFY2(m_window->findChild<QAbstractButton*>(name)->toolTip().isEmpty(),
                      qPrintable(name));
@@ -122,6 +140,8 @@ private Q_SLOTS:
 
         m_window->leaveBusy();
         QVERIFY(explicitlyDisabled(*m_window).empty());
+        QVERIFY(m_window->filesAccepted());
+        QCOMPARE(accepted.count(), 2);
         QCOMPARE(m_window->findChild<QAbstractButton*>("LoadListButton")->toolTip(),
                  QStringLiteral("Load MultiROM-list."));
         QCOMPARE(m_window->findChild<QAbstractButton*>("PcToSramButton")->toolTip(),
@@ -131,23 +151,30 @@ private Q_SLOTS:
     }
 
     void dropsReachOnlyUnlockedTargets() {
-        talvik::ui::FileDropFilter* filter = m_window->dropFilter(talvik::ui::DropTarget::SearchDirs);
-        QSignalSpy dropped(filter, &talvik::ui::FileDropFilter::filesDropped);
-        QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/roms/tetris.gb"))});
-        // A drop arrives like Qt delivers it: an enter first, then the drop itself.
-        auto drop = [&] {
-            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
-            QApplication::sendEvent(m_window->upperTabs().searchDirList, &enter);
-            QDropEvent event(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
-            QApplication::sendEvent(m_window->upperTabs().searchDirList, &event);
-        };
-        drop();
-        QCOMPARE(dropped.count(), 0);
-        m_window->unlockControls();
-        drop();
-        QCOMPARE(dropped.count(), 1);
-        QCOMPARE(dropped.at(0).at(0).toStringList(), QStringList{"/roms/tetris.gb"});
+        const QWidget* widgets[] = {m_window->compactStrip().root,
+                                    m_window->lowerTabs().multiRomPage,
+                                    m_window->upperTabs().searchDirList};
+        for (std::size_t i = 0; i < std::size(kFileTargets); ++i) {
+            auto* target = const_cast<QWidget*>(widgets[i]);
+            talvik::ui::FileDropFilter* filter = m_window->dropFilter(kFileTargets[i]);
+            QSignalSpy dropped(filter, &talvik::ui::FileDropFilter::filesDropped);
+            QMimeData mime;
+            mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/roms/tetris.gb"))});
+            // A drop arrives like Qt delivers it: an enter first, then the drop itself.
+            auto drop = [&] {
+                QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+                QApplication::sendEvent(target, &enter);
+                QDropEvent event(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+                QApplication::sendEvent(target, &event);
+            };
+            m_window->lockControls();
+            drop();
+            QCOMPARE(dropped.count(), 0);
+            m_window->unlockControls();
+            drop();
+            QCOMPARE(dropped.count(), 1);
+            QCOMPARE(dropped.at(0).at(0).toStringList(), QStringList{"/roms/tetris.gb"});
+        }
     }
 
     void busyShowsTheSplashCentredOverTheWindow() {
@@ -171,6 +198,49 @@ private Q_SLOTS:
         QVERIFY(explicitlyDisabled(*m_window).empty());
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(!m_window->splash().isVisible());
+    }
+
+    // At the smallest size, with the longest texts the labels show, no text is cut: labels and
+    // buttons get the room they ask for, the space labels fit by drawing smaller.
+    void atTheSmallestSizeNoTextIsCut_data() {
+        QTest::addColumn<bool>("compactStrip");
+        QTest::newRow("lower tabs") << false;
+        QTest::newRow("compact strip") << true;
+    }
+    void atTheSmallestSizeNoTextIsCut() {
+        QFETCH(bool, compactStrip);
+        m_window->resize(m_window->minimumSize());
+        QTRY_COMPARE(m_window->size(), QSize(640, 430));
+        const talvik::ui::LowerTabs& lower = m_window->lowerTabs();
+        const talvik::ui::CompactStrip& strip = m_window->compactStrip();
+        for (QLabel* rom : {lower.spaceLabel, strip.spaceLabel})
+            rom->setText(QStringLiteral("ROM: 63.75 Mbit used. 59.75 MBit too much."));
+        for (QLabel* ram : {lower.sramLabel, strip.sramLabel})
+            ram->setText(QStringLiteral("RAM: 1472 kbit SRAM used. 448 kbit too much"));
+        m_window->rightColumn().portLabel->setText(QStringLiteral("$03BC/EPP"));
+        m_window->rightColumn().progressLabel->setText(QStringLiteral("MultiROM flashed OK"));
+        m_window->setUpperTabsHeight(compactStrip ? 420 : 300);
+        m_window->applySplitterRule();
+        QCOMPARE(m_window->lowerTabsShown(), !compactStrip);
+
+        QTabWidget* upper = m_window->upperTabs().tabs;
+        for (int tab = 0; tab < upper->count(); ++tab) {
+            upper->setCurrentIndex(tab);
+            QApplication::processEvents();
+            for (const QWidget* w : m_window->findChildren<QWidget*>()) {
+                if (!w->isVisibleTo(m_window.get())) continue;
+                const QString where = w->objectName() + QStringLiteral(" on tab %1").arg(tab);
+                if (const auto* fitting = qobject_cast<const talvik::ui::FittingLabel*>(w)) {
+                    QVERIFY2(!fitting->shortened(), qPrintable(where));
+                } else if (const auto* label = qobject_cast<const QLabel*>(w)) {
+                    if (label->text().isEmpty() || label->wordWrap()) continue;
+                    QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(where));
+                } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+                    if (button->text().isEmpty()) continue;
+                    QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(where));
+                }
+            }
+        }
     }
 
     void splitterSwapsLowerTabsForTheCompactStrip() {

@@ -223,7 +223,8 @@ class OptionsWalkThroughTest final : public QObject {
                  return expect(s.startup().settings().TempDir == tempDir && shown,
                                "the temporary folder was not kept");
              }},
-            {"Emulator, quotes off, 8.3 names on",
+            // 8.3 names can be switched on only where there are any (Windows).
+            {"Emulator, quotes off, 8.3 names on where they exist",
              [emulator](ShellSession& s) {
                  type(inDialog<QLineEdit>(s, "emulatorEdit"), emulator);
                  inDialog<QCheckBox>(s, "emuQuotesCheck")->click();
@@ -231,7 +232,13 @@ class OptionsWalkThroughTest final : public QObject {
              },
              [this, emulator, record](ShellSession& s) {
                  const talvik::Settings& settings = s.startup().settings();
-                 if (settings.emulator != emulator || settings.EmuQuotes || !settings.EmuDosName)
+#ifdef Q_OS_WIN
+                 const bool dosNames = true;
+#else
+                 const bool dosNames = false;
+#endif
+                 if (settings.emulator != emulator || settings.EmuQuotes ||
+                     settings.EmuDosName != dosNames)
                      return QStringLiteral("the emulator options were not kept");
                  if (!talvik::test::installArgumentRecorder(emulator, record))
                      return QStringLiteral("no stand-in emulator");

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -37,6 +38,7 @@ namespace {
 
 class RecordingPortLink final : public OptionsPortLink {
 public:
+    std::uint16_t portBase() const override { return bases.empty() ? 0 : bases.back(); }
     void setPortBase(std::uint16_t base) override { bases.push_back(base); }
     void forgetXChanger() override { ++forgets; }
     std::vector<std::uint16_t> bases;
@@ -232,6 +234,33 @@ private Q_SLOTS:
         QCOMPARE(session->xChanger().io().base(), std::uint16_t(base));
         QVERIFY(logHasLine(session->log(), QStringLiteral("X-Changer disabled.")));
         QVERIFY(!session->xChanger().found());
+    }
+
+    // Escape in the real window: the link's port base goes back, the grids get their scroll bars
+    // again, and the window is unlocked.
+    void escapeUndoesThePortAndTheScrollBars() {
+        m_home->writeSettings("[TALVIK]\n\"ScanMethod\"=dword:00000003\n");
+        const auto session = startedSession();
+        QTRY_VERIFY(session->state().ready);
+        QTest::mouseClick(session->window().rightColumn().options, Qt::LeftButton);
+        ui::OptionsDialog& dialog = session->options().dialog();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.findChild<QRadioButton*>(QStringLiteral("userRadio"))->click();
+        dialog.findChild<QLineEdit*>(QStringLiteral("userPortEdit"))->setText("$2f8");
+        QCOMPARE(session->xChanger().io().base(), std::uint16_t(0x2F8));
+        dialog.findChild<QCheckBox*>(QStringLiteral("horzBarsCheck"))->click();
+        QTableView* grid = session->window().upperTabs().libraryGrid;
+        QCOMPARE(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QVERIFY(!session->window().rightColumn().options->isEnabled());
+
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(session->xChanger().io().base(), std::uint16_t(0x278));
+        QCOMPARE(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QVERIFY(session->window().rightColumn().options->isEnabled());
+        QVERIFY(session->state().pollingAllowed);
+        QCOMPARE(int(session->startup().settings().ScanMethod), 3);
+        QCOMPARE(session->startup().settings().UserPort, QStringLiteral("$3bc"));
     }
 
     void closingTheWindowWithTheDialogOpenSavesWhatItShows() {

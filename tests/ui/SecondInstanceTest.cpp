@@ -65,9 +65,23 @@ private Q_SLOTS:
             if (!listening) QTest::qWait(100);
         }
         QVERIFY(listening);
-        QTest::qWait(300);  // let the deferred start finish
+        // The socket listens before the first one's start has made its folders and files; on a
+        // busy machine that takes a while. Its home is taken once it has stayed the same for a
+        // moment.
+        QStringList filesBefore = listing(home.path());
+        timer.restart();
+        for (QElapsedTimer still; timer.elapsed() < 15000;) {
+            if (!still.isValid()) still.start();
+            QTest::qWait(100);
+            const QStringList now = listing(home.path());
+            if (now != filesBefore) {
+                filesBefore = now;
+                still.invalidate();
+            } else if (still.elapsed() >= 700) {
+                break;
+            }
+        }
         const QByteArray before = contentsOf(settings);
-        const QStringList filesBefore = listing(home.path());
 
         QProcess second;
         second.setProcessEnvironment(env);

@@ -1,11 +1,16 @@
 #include "app/IniSettingsStore.h"
 #include "app/SettingsFile.h"
+#include "app/SingleInstance.h"
 #include "link/XChangerLink.h"
 #include "multirom/MultiRomList.h"
+#include "support/TestSupport.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiRomTab.h"
+#include "ui/OptionsWiring.h"
 #include "ui/ShellSession.h"
 #include "ui/SplashWindow.h"
+#include "ui/link/LinkController.h"
+#include "ui/options/OptionsDialog.h"
 
 #include "support/TestSupport.h"
 #include "tests/support/MessageBoxAnswerer.h"
@@ -13,7 +18,9 @@
 
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTableView>
+#include <QToolButton>
 
 #include <QtTest>
 
@@ -81,6 +88,86 @@ private Q_SLOTS:
         QCOMPARE(grid->horizontalHeader()->sectionSize(2), 77);
     }
 
+    // Stored on a larger screen, or beside one that is gone: the window and the options dialog
+    // come up within the screen there is.
+    void aStoredPlaceOffTheScreenIsClampedToIt() {
+        m_home->writeSettings(
+            "[TALVIK]\n\"top\"=dword:00001388\n\"left\"=dword:fffff448\n"
+            "\"height\"=dword:000009c4\n\"width\"=dword:00000bb8\n"
+            "\"OptionsTop\"=dword:00002328\n\"OptionsLeft\"=dword:00002328\n");
+        ShellSession session = m_home->session();
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        const QRect screen = session.window().screen()->availableGeometry();
+        const QRect placed(session.window().pos(), session.window().size());
+        QVERIFY2(screen.contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                         .arg(placed.x())
+                                                         .arg(placed.y())
+                                                         .arg(placed.width())
+                                                         .arg(placed.height())));
+        QCOMPARE(session.window().size(), screen.size().expandedTo(session.window().minimumSize()));
+        session.window().rightColumn().options->click();
+        QWidget& options = session.options().dialog();
+        QVERIFY(options.isVisible());
+        QVERIFY(screen.contains(QRect(options.pos(), options.size())));
+    }
+
+    // A list opened from the file manager while the program runs: the later start gives way and
+    // the running window loads the list.
+    void aListHandedToALaterStartOpensInTheFirst() {
+        const QString rom = m_home->filePath(QStringLiteral("games/handed.gb"));
+        talvik::test::writeFile(rom, talvik::test::makeTitledRom("HANDED", 4));
+        const QString list = m_home->filePath(QStringLiteral("lists/my list.tmr"));
+        talvik::test::writeFile(
+            list, "TALVIK v1.0 MultiROM-List\r\n!!! Do not modify !!!\r\n1\r\nHANDED\r\n" +
+                      rom.toUtf8() +
+                      "\r\nABCD\r\n12\r\nNo\r\nNo\r\n0.5\r\n-\r\n\r\n65536\r\n0\r\n\r\n"
+                      "\r\n\r\n\r\n");
+        ShellSession session = m_home->session();
+        session.answerLaterStarts(m_home->guard());
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        QCOMPARE(session.multiRomTab().entries().count(), 0);
+
+        talvik::SingleInstance later(
+            talvik::SingleInstance::keyFor(QStringLiteral("TALVIK"), m_home->path()));
+        later.handOverListFile(list);
+        QVERIFY(later.checkSingleInstance(true));
+        QTRY_COMPARE(session.multiRomTab().entries().count(), 1);
+        QCOMPARE(session.multiRomTab().entries().cell(1, talvik::library::Column::File), rom);
+    }
+
+    void portaddrIsThePortInUseAtTheClose_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("port 2") << QByteArray("\"ScanMethod\"=dword:00000003\n") << QStringList()
+                                << 0x278;
+        QTest::newRow("user port") << QByteArray(
+                                          "\"ScanMethod\"=dword:00000004\n"
+                                          "\"UserPort\"=\"$2bc\"\n")
+                                   << QStringList() << 0x2BC;
+        // A port named on the command line is a one-off: the stored hint stays.
+        QTest::newRow("named on the command line") << QByteArray("\"ScanMethod\"=dword:00000003\n")
+                                                   << QStringList{"--simulate=HOME/cart"} << 0x123;
+    }
+    void portaddrIsThePortInUseAtTheClose() {
+        QFETCH(QByteArray, settings);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, stored);
+        arguments.replaceInStrings(QStringLiteral("HOME"), m_home->path());
+        m_home->writeSettings("[TALVIK]\n\"portaddr\"=dword:00000123\n" + settings);
+        {
+            ShellSession session = m_home->session(arguments);
+            session.start();
+            QTRY_VERIFY(session.state().ready);
+            session.window().close();
+        }
+        talvik::IniSettingsStore written(m_home->paths().settingsFile());
+        QCOMPARE(written.integerValue(talvik::mainKey(), "portaddr"),
+                 std::optional<std::int32_t>(stored));
+    }
+
     void startWithoutSearchDirsShowsNoSplashButUnlocks_data() {
         QTest::addColumn<QByteArray>("searchDirs");
         QTest::addColumn<bool>("busyWhileStarting");
@@ -103,10 +190,13 @@ private Q_SLOTS:
         QTRY_VERIFY(session.state().ready);
         QCOMPARE(splashDuringScan, std::optional<bool>(busyWhileStarting));
         QVERIFY(!session.window().splash().isVisible());
-        for (QWidget* target :
-             {session.window().compactStrip().root, session.window().lowerTabs().multiRomPage,
-              static_cast<QWidget*>(session.window().rightColumn().doctorGb)})
-            QVERIFY(target->isEnabledTo(&session.window()));
+        QVERIFY(session.window().filesAccepted());
+        // The "Doctor GB" group, whose drops the link takes, follows the window's lock.
+        QVERIFY(session.linkController().drops().accepting());
+        session.window().lockControls();
+        QVERIFY(!session.linkController().drops().accepting());
+        session.window().unlockControls();
+        QVERIFY(session.linkController().drops().accepting());
     }
 
     // The file is written while the window runs, so a benchmark can watch it from outside.

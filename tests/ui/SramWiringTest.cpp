@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
@@ -85,6 +86,17 @@ QStringList paneMessages(const QLabel& pane) {
 
 bool logEndsWith(const talvik::Log& log, const QString& message) {
     return !log.lines().isEmpty() && log.lines().last().endsWith(message);
+}
+
+// A transfer's message, then the line with its time and rate, the simulator's own time included.
+bool logEndsWithTransfer(const talvik::Log& log, const QString& message, const QString& job) {
+    const QStringList& lines = log.lines();
+    static const QRegularExpression totals(
+        QStringLiteral(" took [0-9.]+ s for [0-9]+ bytes \\([0-9.]+ KB/s\\), [0-9.]+ s on the "
+                       "simulated hardware\\.$"));
+    return lines.size() >= 2 && lines[lines.size() - 2].endsWith(message) &&
+           lines.last().contains(job + QStringLiteral(" took ")) &&
+           totals.match(lines.last()).hasMatch();
 }
 
 }  // namespace
@@ -216,8 +228,8 @@ class SramWiringTest final : public QObject {
         return menu->isVisible() ? menu : nullptr;
     }
 
-    // A right click on `row`, then the menu's item `action` clicked; the row chosen before stays
-    // the one the item works on.
+    // A right click on `row`, then the menu's item `action` clicked; the right click has made
+    // `row` the one the item works on.
     void chooseFromGridMenu(const char* action, int row) {
         QMenu* menu = rightClickRow(row);
         QVERIFY(menu);
@@ -340,11 +352,12 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(saveDir));
         const QString target = QDir(saveDir).filePath(QStringLiteral("quest.sav"));
 
-        clickRow(row);
-        QCOMPARE(selectedRow(), row);
+        // Through the menu another row is selected first: the right click takes the one clicked.
+        clickRow(viaMenu ? 4 : row);
+        QCOMPARE(selectedRow(), viaMenu ? 4 : row);
         talvik::test::FileDialogAnswerer answer(target);
         if (viaMenu)
-            chooseFromGridMenu("SaveMarkedSramAction", 4);
+            chooseFromGridMenu("SaveMarkedSramAction", row);
         else
             QTest::mouseClick(upper().sramToPc, Qt::LeftButton);
         QVERIFY2(answer.answered(), qPrintable(answer.failure()));
@@ -354,7 +367,8 @@ private Q_SLOTS:
         QCOMPARE(answer.defaultSuffix, QStringLiteral("sav"));
         QVERIFY(readFile(target) == saves.mid(firstBank * kBank, banks * kBank));
         QCOMPARE(paneMessages(pane()).last(), message);
-        QVERIFY(logEndsWith(m_session->log(), message));
+        QVERIFY2(logEndsWithTransfer(m_session->log(), message, QStringLiteral("SRAM save job")),
+                 qPrintable(m_session->log().lines().join('\n')));
         QCOMPARE(selectedRow(), row);
 
         // The next dialog starts where the save went.
@@ -378,7 +392,8 @@ private Q_SLOTS:
         const int paneHeight = pane().height();
         const int gridHeight = grid().height();
         talvik::test::FileDialogAnswerer answer(source);
-        chooseFromGridMenu("LoadMarkedSramAction", 3);
+        clickRow(3);
+        chooseFromGridMenu("LoadMarkedSramAction", 1);
         QVERIFY2(answer.answered(), qPrintable(answer.failure()));
         QVERIFY(!answer.saving);
         QCOMPARE(answer.nameFilters, kDialogFilters);
@@ -389,6 +404,8 @@ private Q_SLOTS:
         const QStringList messages = paneMessages(pane());
         QCOMPARE(messages.last(), QStringLiteral("256kbit SRAM transferred from \"edited.sav\" to "
                                                  "\"POCKET QUEST\"."));
+        QVERIFY(logEndsWithTransfer(m_session->log(), messages.last(),
+                                    QStringLiteral("SRAM load job")));
         QCOMPARE(backups().size(), 1);
         const QString backup = m_home->filePath(QStringLiteral("backup/sram/")) + backups().front();
         QVERIFY2(backups().front().startsWith(QStringLiteral("POCKET QUEST_")),
@@ -472,7 +489,7 @@ private Q_SLOTS:
             items << (action->isSeparator() ? QStringLiteral("-") : action->text());
         QCOMPARE(items, (QStringList{"Load marked (PC --> SRAM)", "Save marked (SRAM --> PC)", "-",
                                      "Reanalyse Cart"}));
-        QCOMPARE(selectedRow(), 2);
+        QCOMPARE(selectedRow(), 4);
         menu->close();
 
         // Another cartridge goes in; once the tab has been filled only the menu reads it again.

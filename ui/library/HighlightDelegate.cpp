@@ -14,11 +14,11 @@ QColor colourFromBgr(std::uint32_t bgr) {
 
 HighlightDelegate::HighlightDelegate(std::function<bool(int gridRow)> isHighlighted,
                                      DisplayColours colours, QObject* parent)
-    : QStyledItemDelegate(parent), m_isHighlighted(std::move(isHighlighted)), m_colours(colours) {}
+    : FileColumnDelegate(parent), m_isHighlighted(std::move(isHighlighted)), m_colours(colours) {}
 
 void HighlightDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
-    QStyledItemDelegate::paint(painter, option, index);
+    FileColumnDelegate::paint(painter, option, index);
     if (!m_isHighlighted || !m_isHighlighted(index.row() + 1)) return;
 
     const bool selected = option.state.testFlag(QStyle::State_Selected);
@@ -29,8 +29,11 @@ void HighlightDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setFont(option.font);
     const QRect textRect = option.rect.adjusted(kTextInset, kTextInset, 0, 0);
-    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                      index.data(Qt::DisplayRole).toString());
+    const Qt::TextElideMode elide = isFileColumn(index) ? Qt::ElideMiddle : Qt::ElideRight;
+    const QString text =
+        QFontMetrics(option.font)
+            .elidedText(index.data(Qt::DisplayRole).toString(), elide, textRect.width());
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
     painter->restore();
 }
 

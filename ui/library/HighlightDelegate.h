@@ -2,16 +2,17 @@
 
 #include "app/DisplayColours.h"
 
-#include <QStyledItemDelegate>
+#include "ui/library/FileColumnDelegate.h"
+
 #include <functional>
 
 namespace talvik::libui {
 
 // Paints library rows whose game is in the MultiROM list: after the normal paint, the cell is
 // filled with the listed-row colour (the selected one for selected cells) and its text drawn again
-// 2 pixels in from the top-left corner. Which rows qualify is the core's rule, handed in as
-// `isHighlighted` taking the grid row (1 = first ROM row).
-class HighlightDelegate final : public QStyledItemDelegate {
+// 2 pixels in from the top-left corner, shortened as the plain cell is. Which rows qualify is the
+// core's rule, handed in as `isHighlighted` taking the grid row (1 = first ROM row).
+class HighlightDelegate final : public FileColumnDelegate {
     Q_OBJECT
 
 public:

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -34,6 +36,15 @@ SearchDirsController::SearchDirsController(const SearchDirsWidgets& widgets,
     connect(&widgets.removeAction, &QAction::triggered, this,
             &SearchDirsController::removeSelectedDirs);
     connect(&widgets.clearAction, &QAction::triggered, this, &SearchDirsController::clearList);
+    // Insert and Delete on the list, as in a file manager (eventFilter); the menu shows them and
+    // takes them while it is open.
+    for (auto [action, key] : {std::pair{&widgets.addAction, Qt::Key_Insert},
+                               std::pair{&widgets.removeAction, Qt::Key_Delete}}) {
+        action->setShortcut(QKeySequence(key));
+        action->setShortcutContext(Qt::WidgetShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+    }
+    m_list.installEventFilter(this);
 }
 
 void SearchDirsController::takeShownList() {
@@ -71,7 +82,7 @@ void SearchDirsController::clearList() {
 void SearchDirsController::dropPaths(const QStringList& paths) {
     if (paths.isEmpty()) return;
     takeShownList();
-    m_dirs.dropPaths(paths);
+    m_dirs.dropPaths(paths, m_log);
     showList();
 }
 
@@ -80,6 +91,19 @@ bool SearchDirsController::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         addSearchDir();
         return true;
+    }
+    if (watched == &m_list && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers held =
+            key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if (held == Qt::NoModifier && key->key() == Qt::Key_Insert) {
+            addSearchDir();
+            return true;
+        }
+        if (held == Qt::NoModifier && key->key() == Qt::Key_Delete) {
+            removeSelectedDirs();
+            return true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }

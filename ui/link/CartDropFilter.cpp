@@ -27,6 +27,12 @@ QString CartDropFilter::fileFor(const QMimeData& mime, bool onPictures) const {
 bool CartDropFilter::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_group && watched != m_pictures) return false;
     const bool onPictures = watched == m_pictures;
+    const auto type = event->type();
+    if (!m_accepting &&
+        (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop)) {
+        event->ignore();
+        return true;
+    }
     switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {

@@ -11,8 +11,8 @@ namespace talvik::linkui {
 
 // The two ways a single ROM reaches the cartridge by the mouse: files dropped from the desktop
 // anywhere on the "Doctor GB" group (the first one counts), and a library row dragged onto the
-// cartridge pictures, which the window turns into that row's file. A disabled group gets no
-// drag events, so the window's lock refuses drops as it does for its other targets.
+// cartridge pictures, which the window turns into that row's file. While the window's controls
+// are locked, both are refused.
 class CartDropFilter final : public QObject {
     Q_OBJECT
 public:
@@ -22,6 +22,8 @@ public:
     CartDropFilter(QWidget* group, QWidget* pictures, QObject* parent = nullptr);
 
     void setLibraryDragFile(LibraryDragFile resolve) { m_libraryFile = std::move(resolve); }
+    void setAccepting(bool accepting) { m_accepting = accepting; }
+    bool accepting() const { return m_accepting; }
 
     // What a drop of `mime` on the group (or, with onPictures, on a picture) would flash.
     QString fileFor(const QMimeData& mime, bool onPictures) const;
@@ -36,6 +38,7 @@ private:
     QWidget* m_group;
     QWidget* m_pictures;
     LibraryDragFile m_libraryFile;
+    bool m_accepting = true;
 };
 
 }  // namespace talvik::linkui

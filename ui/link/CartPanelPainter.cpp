@@ -19,13 +19,21 @@ const QString kIdleTitle = QStringLiteral("TALVIK");
 }  // namespace
 
 CartPanelPainter::CartPanelPainter(const CartPanelWidgets& widgets) : m_widgets(widgets) {
-    m_rateLabel = new QLabel(m_widgets.group);
-    m_rateLabel->setObjectName(QStringLiteral("JobRateLabel"));
-    m_rateLabel->setAlignment(Qt::AlignCenter);
-    QFont small = m_rateLabel->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    m_rateLabel->setFont(small);
-    m_rateLabel->hide();
+    auto smallLabel = [&](const char* name) {
+        auto* label = new QLabel(m_widgets.group);
+        label->setObjectName(QLatin1String(name));
+        label->setAlignment(Qt::AlignCenter);
+        QFont small = label->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        label->setFont(small);
+        label->hide();
+        return label;
+    };
+    m_rateLabel = smallLabel("JobRateLabel");
+    m_unitsLabel = smallLabel("JobUnitsLabel");
+    // Three counts are wider than the panel: they take two lines, room kept for both.
+    m_unitsLabel->setWordWrap(true);
+    m_unitsLabel->setMinimumHeight(2 * m_unitsLabel->fontMetrics().lineSpacing());
     m_incompleteLabel = new QLabel(QLatin1String(link::kCartIncompleteText), m_widgets.group);
     m_incompleteLabel->setObjectName(QStringLiteral("CartIncompleteLabel"));
     m_incompleteLabel->setAlignment(Qt::AlignCenter);
@@ -33,17 +41,16 @@ CartPanelPainter::CartPanelPainter(const CartPanelWidgets& widgets) : m_widgets(
     m_incompleteLabel->setStyleSheet(
         QStringLiteral("QLabel { color: #c00000; font-weight: bold; }"));
     m_incompleteLabel->hide();
-    m_virtualLabel = new QLabel(m_widgets.group);
-    m_virtualLabel->setObjectName(QStringLiteral("VirtualCartridgeLabel"));
-    m_virtualLabel->setAlignment(Qt::AlignCenter);
-    m_virtualLabel->setFont(small);
+    m_virtualLabel = smallLabel("VirtualCartridgeLabel");
     m_virtualLabel->setStyleSheet(QStringLiteral(
         "QLabel { color: #1a1a1a; background: #ffd980; border: 1px solid #c08000; }"));
-    m_virtualLabel->hide();
     if (auto* box = qobject_cast<QBoxLayout*>(m_widgets.group->layout())) {
-        const int below = box->indexOf(m_widgets.statusLabel);
-        box->insertWidget(below < 0 ? box->count() : below + 1, m_rateLabel);
-        box->insertWidget(box->indexOf(m_rateLabel) + 1, m_incompleteLabel);
+        int below = box->indexOf(m_widgets.statusLabel);
+        if (below < 0) below = box->count() - 1;
+        // The warning right under the status that ended the broken-off job, above the rooms
+        // the job's figures keep.
+        for (QLabel* label : {m_incompleteLabel, m_rateLabel, m_unitsLabel})
+            box->insertWidget(++below, label);
         // Right under the port label's row, which holds no widget of its own in the layout.
         const int gauge = box->indexOf(m_widgets.gauge);
         box->insertWidget(gauge < 0 ? box->count() : gauge, m_virtualLabel);
@@ -53,7 +60,8 @@ CartPanelPainter::CartPanelPainter(const CartPanelWidgets& widgets) : m_widgets(
     // jump when a cartridge is pulled or a job starts.
     for (QWidget* keepsRoom :
          {static_cast<QWidget*>(m_widgets.cartPictures),
-          static_cast<QWidget*>(m_widgets.statusLabel), static_cast<QWidget*>(m_rateLabel)}) {
+          static_cast<QWidget*>(m_widgets.statusLabel), static_cast<QWidget*>(m_rateLabel),
+          static_cast<QWidget*>(m_unitsLabel)}) {
         QSizePolicy policy = keepsRoom->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
         keepsRoom->setSizePolicy(policy);
@@ -82,7 +90,10 @@ void CartPanelPainter::paintNotes(const link::CartPanel& panel) {
     m_virtualLabel->setVisible(!dir.isEmpty());
     if (dir.isEmpty()) return;
     // The whole folder would widen the column; its end is what tells one folder from another.
-    const int room = m_widgets.group->contentsRect().width() - 16;
+    // The label spans the group inside the layout's margins, less its border and some air.
+    const QLayout* layout = m_widgets.group->layout();
+    const QMargins margins = layout ? layout->contentsMargins() : QMargins();
+    const int room = m_widgets.group->contentsRect().width() - margins.left() - margins.right() - 6;
     const QString shown =
         m_virtualLabel->fontMetrics().elidedText(dir, Qt::ElideLeft, std::max(room, 120));
     m_virtualLabel->setText(QStringLiteral("Virtual cartridge\n") + shown);
@@ -119,6 +130,11 @@ void CartPanelPainter::paintGauge(const link::CartPanel& panel) {
     gauge->setToolTip(hint);
     m_rateLabel->setText(rate);
     m_rateLabel->setVisible(!rate.isEmpty());
+
+    const QString units =
+        panel.gaugeHintShown && panel.units ? link::unitCountsText(*panel.units) : QString();
+    m_unitsLabel->setText(units);
+    m_unitsLabel->setVisible(!units.isEmpty());
 }
 
 void CartPanelPainter::paintTitle(const link::CartPanel& panel) {

@@ -10,9 +10,10 @@ class QLabel;
 namespace talvik::linkui {
 
 // Paints what the link and the flash job say of the cartridge panel onto the "Doctor GB" group
-// and the window title. It adds small labels of its own: below the status label the throughput
-// and time left of a running job and the warning that a broken-off flash left the cartridge
-// incomplete, and below the port label the folder of a virtual cartridge.
+// and the window title. It adds small labels of its own: below the status label the warning
+// that a broken-off flash left the cartridge incomplete, the throughput and time left of a
+// running job and the erase units it compared and wrote; below the port label the folder of a
+// virtual cartridge.
 class CartPanelPainter final : public link::CartPanelObserver {
 public:
     explicit CartPanelPainter(const CartPanelWidgets& widgets);
@@ -20,6 +21,7 @@ public:
     void cartPanelChanged(const link::CartPanel& panel) override;
 
     QLabel* rateLabel() const { return m_rateLabel; }
+    QLabel* unitsLabel() const { return m_unitsLabel; }
     QLabel* virtualLabel() const { return m_virtualLabel; }
     QLabel* incompleteLabel() const { return m_incompleteLabel; }
 
@@ -31,6 +33,7 @@ private:
 
     CartPanelWidgets m_widgets;
     QLabel* m_rateLabel = nullptr;
+    QLabel* m_unitsLabel = nullptr;
     QLabel* m_virtualLabel = nullptr;
     QLabel* m_incompleteLabel = nullptr;
     // The window's own title, given back when a job's progress leaves the title bar.

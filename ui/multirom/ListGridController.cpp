@@ -6,9 +6,11 @@
 #include "ui/multirom/RowDragStarter.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
 #include <QTableView>
@@ -41,8 +43,12 @@ ListGridController::ListGridController(multirom::MultiRomList& list, QTableView*
 void ListGridController::setContextMenu(QMenu* menu) {
     m_menu = menu;
     if (!menu) return;
-    if (auto* remove = menu->findChild<QAction*>(QStringLiteral("RemoveRomAction")))
+    if (auto* remove = menu->findChild<QAction*>(QStringLiteral("RemoveRomAction"))) {
         connect(remove, &QAction::triggered, this, [this] { m_list->RemoveSelectedEntry(); });
+        // Shown in the menu and taken there; on the grid the key itself does it (eventFilter).
+        remove->setShortcut(QKeySequence(Qt::Key_Delete));
+        remove->setShortcutVisibleInContextMenu(true);
+    }
     if (auto* clear = menu->findChild<QAction*>(QStringLiteral("ClearListAction")))
         connect(clear, &QAction::triggered, this, [this] {
             if (m_clear)
@@ -113,6 +119,16 @@ bool ListGridController::eventFilter(QObject* watched, QEvent* event) {
                 key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
             if (key->key() != Qt::Key_Delete || held) return false;
             m_list->RemoveSelectedEntry();
+            return true;
+        }
+        case QEvent::ContextMenu: {
+            // The press of a right click has opened the menu already; the menu key comes here.
+            if (!onRows && watched != m_view) return false;
+            const auto* request = static_cast<QContextMenuEvent*>(event);
+            if (request->reason() == QContextMenuEvent::Keyboard)
+                openContextMenu(watched == m_view
+                                    ? m_view->viewport()->mapFrom(m_view, request->pos())
+                                    : request->pos());
             return true;
         }
         case QEvent::MouseMove:

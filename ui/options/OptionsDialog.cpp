@@ -2,32 +2,73 @@
 
 #include "app/AppState.h"
 #include "app/FileDialogPort.h"
+#include "app/MenuColourText.h"
 #include "app/MessageBoxPort.h"
 #include "app/OptionsNumbers.h"
 #include "app/OptionsPortLink.h"
+#include "app/WindowLayout.h"
 #include "multirom/palette/MenuContrast.h"
+#include "ui/ScreenArea.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
+#include <QColorDialog>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QValidator>
+#include <algorithm>
 
 namespace talvik::ui {
 
 namespace {
 
 const QString kMessageTitle = QStringLiteral("TALVIK");
+const QString kNoColourMessage = QStringLiteral(
+    "This is not a colour. Please enter # and three numbers from 00 to 31 for red, green and "
+    "blue, as in #313131, or choose one with the button beside the field.");
+
+// Only texts that are, or may still become, a menu colour can be typed.
+class MenuColourValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        switch (menuColourTextState(input)) {
+            case ColourTextState::Colour:
+                return Acceptable;
+            case ColourTextState::Unfinished:
+                return Intermediate;
+            case ColourTextState::NoColour:
+                break;
+        }
+        return Invalid;
+    }
+};
+
+// The colour a field holds, as a swatch for its chooser button; empty while it holds none.
+QIcon swatchOf(const QString& text) {
+    const std::optional<std::array<int, 3>> rgb = menuColourToRgb(text);
+    if (!rgb) return {};
+    QPixmap swatch(16, 16);
+    swatch.fill(QColor((*rgb)[0], (*rgb)[1], (*rgb)[2]));
+    QPainter frame(&swatch);
+    frame.setPen(Qt::darkGray);
+    frame.drawRect(0, 0, 15, 15);
+    return QIcon(swatch);
+}
 
 #ifdef Q_OS_WIN
 const QString kEmulatorFilter = QStringLiteral("Executables (*.EXE)|*.exe|All files (*.*)|*.*");
@@ -116,8 +157,13 @@ QGroupBox* OptionsDialog::createXChangerGroup() {
         named(new QCheckBox(QStringLiteral("Saves follow their games"), group), "keepSavesCheck",
               QStringLiteral("A flash keeps every save in the backup folder and writes "
                              "it into the SRAM banks its game gets on the new cart."));
+    m_writeOnlyChanged = named(
+        new QCheckBox(QStringLiteral("Write only what changed"), group), "writeOnlyChangedCheck",
+        QStringLiteral("A flash reads every block of the cart first and writes only those that "
+                       "differ from the new image."));
     grid->addWidget(m_askBeforeFlash, 6, 0, 1, 3);
     grid->addWidget(m_keepSaves, 7, 0, 1, 3);
+    grid->addWidget(m_writeOnlyChanged, 8, 0, 1, 3);
     return group;
 }
 
@@ -137,9 +183,22 @@ QGroupBox* OptionsDialog::createMultiRomGroup() {
                     1);
     m_foreColor = named(new QLineEdit(group), "foreColorEdit", foreHint);
     m_backColor = named(new QLineEdit(group), "backColorEdit", backHint);
-    for (QLineEdit* field : {m_foreColor, m_backColor}) field->setMaximumWidth(80);
-    grid->addWidget(m_foreColor, 3, 0);
-    grid->addWidget(m_backColor, 3, 1);
+    m_forePick = named(new QToolButton(group), "foreColorPick",
+                       QStringLiteral("Choose the text colour from a colour chart."));
+    m_backPick = named(new QToolButton(group), "backColorPick",
+                       QStringLiteral("Choose the background colour from a colour chart."));
+    const std::pair<QLineEdit*, QToolButton*> colours[] = {{m_foreColor, m_forePick},
+                                                           {m_backColor, m_backPick}};
+    for (int column = 0; column < 2; ++column) {
+        auto [field, pick] = colours[column];
+        field->setValidator(new MenuColourValidator(field));
+        field->setMaximumWidth(80);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(2);
+        row->addWidget(field);
+        row->addWidget(pick);
+        grid->addLayout(row, 3, column);
+    }
     m_standardColors = named(new QPushButton(QStringLiteral("Standard"), group), "standardButton",
                              QStringLiteral("Restore standard-colors."));
     m_c64Colors = named(new QPushButton(QStringLiteral("C 64"), group), "c64Button",
@@ -206,6 +265,12 @@ QGroupBox* OptionsDialog::createEmulatorGroup() {
               QStringLiteral("If enabled, TALVIK will shorten the long Win95-filename "
                              "to a short DOS-name. Use this for DOS-Emulators like "
                              "NO$GMB."));
+#ifndef Q_OS_WIN
+    m_emuDosName->setEnabled(false);
+    m_emuDosName->setToolTip(
+        QStringLiteral("Only on Windows: other systems have no short DOS names, so the emulator "
+                       "always gets the full file name."));
+#endif
     box->addWidget(m_emuQuotes);
     box->addWidget(m_emuDosName);
     return group;
@@ -214,10 +279,19 @@ QGroupBox* OptionsDialog::createEmulatorGroup() {
 QGroupBox* OptionsDialog::createDeinstallGroup() {
     auto* group = new QGroupBox(QStringLiteral("Deinstall"), this);
     auto* box = new QHBoxLayout(group);
+#ifdef Q_OS_WIN
     m_clearRegistry = named(new QPushButton(QStringLiteral("Clear registry and exit"), group),
                             "clearRegistryButton",
                             QStringLiteral("Cleans up all registry-entries used by TALVIK and "
                                            "then exits TALVIK."));
+#else
+    // Without a registry the settings are a file; the button says what it really does.
+    m_clearRegistry = named(
+        new QPushButton(QStringLiteral("Reset all settings and exit"), group),
+        "clearRegistryButton",
+        QStringLiteral("Removes all settings of TALVIK and the registration of TMR-files, and "
+                       "then exits TALVIK. The next start begins with the standard settings."));
+#endif
     box->addWidget(m_clearRegistry);
     return group;
 }
@@ -251,7 +325,7 @@ void OptionsDialog::createWidgets() {
 
 void OptionsDialog::connectWidgets() {
     connect(m_methods, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (checked) runPortAction(id, m_userPort->text(), m_services.port);
+        if (checked) portAction(id);
     });
     connect(m_userPort, &QLineEdit::textChanged, this, [this] { userPortEdited(); });
     m_interval->installEventFilter(this);
@@ -271,6 +345,21 @@ void OptionsDialog::connectWidgets() {
             [this] { applyPreset(MenuColourPreset::Standard); });
     connect(m_c64Colors, &QPushButton::clicked, this,
             [this] { applyPreset(MenuColourPreset::C64); });
+    const struct {
+        QLineEdit* field;
+        QToolButton* pick;
+        QString title;
+    } colourFields[] = {{m_foreColor, m_forePick, QStringLiteral("Text-Color")},
+                        {m_backColor, m_backPick, QStringLiteral("BG-Color")}};
+    for (const auto& c : colourFields) {
+        QToolButton* pick = c.pick;
+        QLineEdit* field = c.field;
+        const QString title = c.title;
+        connect(field, &QLineEdit::textChanged, pick,
+                [pick](const QString& text) { pick->setIcon(swatchOf(text)); });
+        connect(pick, &QToolButton::clicked, this,
+                [this, field, title] { pickColour(field, title); });
+    }
     connect(m_browseEmulator, &QPushButton::clicked, this, [this] { browseEmulator(); });
     connect(m_browseTempDir, &QPushButton::clicked, this, [this] { browseTempDir(); });
     connect(m_clearRegistry, &QPushButton::clicked, this, [this] { clearRegistryAndExit(); });
@@ -280,14 +369,37 @@ void OptionsDialog::connectWidgets() {
 void OptionsDialog::showOptions() {
     run(m_services.hooks.lockControls);
     m_services.state.pollingAllowed = false;
+    m_before = m_services.settings;
+    m_baseBefore = m_services.port.portBase();
+    m_portTouched = false;
+    m_takeOver = true;
     m_filled = false;
     m_open = true;
     fill(formFromSettings(m_services.settings));
+    keepOnScreen();
     m_filled = true;
     m_closing = false;
     show();
+    keepOnScreen();
     raise();
     activateWindow();
+}
+
+void OptionsDialog::keepOnScreen() {
+    // The stored place may come from another screen or scale, and its default was meant for a
+    // smaller dialog: the whole dialog, its OK button included, is kept where it can be reached.
+    adjustSize();
+    QRect frame = frameGeometry();
+    // Before the window system has framed the dialog, room is left for a title bar.
+    if (frame.size() == size())
+        frame.setHeight(frame.height() + style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const WindowRect placed =
+        fitOnScreen({frame.x(), frame.y(), frame.width(), frame.height()},
+                    ui::freeScreenAreaAt(frame.topLeft()), frame.width(), frame.height());
+    // Moved by the shift alone: a hidden dialog's pos() leaves out the frame, a shown one's
+    // includes it, and a dialog already on the screen stays exactly where it is.
+    const QPoint shift = QPoint(placed.left, placed.top) - frame.topLeft();
+    if (!shift.isNull()) move(pos() + shift);
 }
 
 void OptionsDialog::fill(const OptionsForm& form) {
@@ -302,7 +414,8 @@ void OptionsDialog::fill(const OptionsForm& form) {
                                                   {m_emuQuotes, form.emuQuotes},
                                                   {m_emuDosName, form.emuDosName},
                                                   {m_askBeforeFlash, form.askBeforeFlash},
-                                                  {m_keepSaves, form.keepSaves}};
+                                                  {m_keepSaves, form.keepSaves},
+                                                  {m_writeOnlyChanged, form.writeOnlyChanged}};
     for (const auto& [check, on] : checks) check->setChecked(on);
     // The user-port text goes in before the radio buttons, so that checking "User:" here uses
     // the stored address rather than whatever the field held before.
@@ -339,6 +452,7 @@ OptionsForm OptionsDialog::collect() const {
     form.emuDosName = m_emuDosName->isChecked();
     form.askBeforeFlash = m_askBeforeFlash->isChecked();
     form.keepSaves = m_keepSaves->isChecked();
+    form.writeOnlyChanged = m_writeOnlyChanged->isChecked();
     form.scanMethod = std::max(0, m_methods->checkedId());
     form.userPort = m_userPort->text();
     form.scanInterval = m_interval->text();
@@ -352,6 +466,11 @@ OptionsForm OptionsDialog::collect() const {
     return form;
 }
 
+void OptionsDialog::portAction(int method) {
+    m_portTouched = true;
+    runPortAction(method, m_userPort->text(), m_services.port);
+}
+
 void OptionsDialog::userPortEdited() {
     if (!m_filled) return;
     QRadioButton* user = m_methodRadios[3];
@@ -360,7 +479,7 @@ void OptionsDialog::userPortEdited() {
         const QSignalBlocker quiet(m_methods);
         user->setChecked(true);
     }
-    runPortAction(4, m_userPort->text(), m_services.port);
+    portAction(4);
 }
 
 bool OptionsDialog::checkInterval() {
@@ -389,6 +508,20 @@ bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+bool OptionsDialog::checkColours() {
+    for (QLineEdit* field : {m_foreColor, m_backColor}) {
+        if (menuColourTextState(field->text()) == ColourTextState::Colour) continue;
+        m_checking = true;
+        m_services.messages.show(kMessageTitle, kNoColourMessage, MessageIcon::Error,
+                                 MessageButtons::Ok);
+        m_checking = false;
+        field->setFocus();
+        field->selectAll();
+        return false;
+    }
+    return true;
+}
+
 // Colours under which the menu's text would not read are refused like an invalid interval.
 bool OptionsDialog::checkMenuColours() {
     const QString problem = palette::MenuColoursProblem(m_foreColor->text(), m_backColor->text());
@@ -401,9 +534,52 @@ bool OptionsDialog::checkMenuColours() {
 }
 
 void OptionsDialog::confirmOk() {
-    if (!checkInterval() || !checkMenuColours()) return;
+    if (!checkInterval() || !checkColours() || !checkMenuColours()) return;
     m_closing = true;
     hide();
+}
+
+void OptionsDialog::reject() {
+    if (!m_open) return QDialog::reject();
+    m_closing = true;
+    m_takeOver = false;
+    undoAtOnceActions();
+    QDialog::reject();
+}
+
+void OptionsDialog::undoAtOnceActions() {
+    Settings& settings = m_services.settings;
+    const QSignalBlocker quietHighLight(m_highLight);
+    const QSignalBlocker quietAutostrip(m_autostrip);
+    const QSignalBlocker quietHorzBars(m_horzBars);
+    m_highLight->setChecked(m_before.HighLight);
+    m_autostrip->setChecked(m_before.Autostrip);
+    m_horzBars->setChecked(m_before.HorzBars);
+    if (settings.HighLight != m_before.HighLight) {
+        settings.HighLight = m_before.HighLight;
+        run(m_services.hooks.repaintLibraryGrid);
+    }
+    if (settings.Autostrip != m_before.Autostrip) {
+        settings.Autostrip = m_before.Autostrip;
+        run(m_services.hooks.setAutostripEnabled, settings.Autostrip);
+    }
+    if (settings.HorzBars != m_before.HorzBars) {
+        settings.HorzBars = m_before.HorzBars;
+        run(m_services.hooks.setHorizontalScrollBars, settings.HorzBars);
+    }
+    // The radio buttons and the user port go back quietly; the device is looked for again
+    // where it was before, by the method the settings still hold.
+    {
+        const QSignalBlocker quietMethods(m_methods);
+        m_filled = false;
+        m_userPort->setText(m_before.UserPort);
+        checkScanMethod(formFromSettings(m_before).scanMethod);
+        m_filled = true;
+    }
+    if (m_portTouched) {
+        m_services.port.forgetXChanger();
+        m_services.port.setPortBase(m_baseBefore);
+    }
 }
 
 void OptionsDialog::hideEvent(QHideEvent* event) {
@@ -411,20 +587,16 @@ void OptionsDialog::hideEvent(QHideEvent* event) {
     if (!m_open) return;
     m_open = false;
     Settings& settings = m_services.settings;
-    takeOverForm(collect(), settings);
-    run(m_services.hooks.setScanInterval, settings.ScanInterval);
+    if (m_takeOver) {
+        takeOverForm(collect(), settings);
+        run(m_services.hooks.setScanInterval, settings.ScanInterval);
+    } else {
+        // Where the dialog stood is no choice to cancel; the next opening comes up there.
+        settings.OptionsTop = pos().y();
+        settings.OptionsLeft = pos().x();
+    }
     m_services.state.pollingAllowed = true;
     run(m_services.hooks.unlockControls);
-}
-
-void OptionsDialog::closeEvent(QCloseEvent* event) {
-    // A close from the window system leaves the dialog like "OK" does, and only with a valid
-    // interval, so the scan timer never gets a period outside 100..60000, and readable colours.
-    m_closing = true;
-    if (checkInterval() && checkMenuColours())
-        event->accept();
-    else
-        event->ignore();
 }
 
 void OptionsDialog::changeEvent(QEvent* event) {
@@ -439,6 +611,17 @@ void OptionsDialog::applyPreset(MenuColourPreset preset) {
     const MenuColours colours = menuColourPreset(preset);
     m_foreColor->setText(colours.fore);
     m_backColor->setText(colours.back);
+}
+
+void OptionsDialog::pickColour(QLineEdit* field, const QString& title) {
+    QColorDialog chooser(this);
+    chooser.setOption(QColorDialog::DontUseNativeDialog);
+    chooser.setWindowTitle(title);
+    if (const std::optional<std::array<int, 3>> rgb = menuColourToRgb(field->text()))
+        chooser.setCurrentColor(QColor((*rgb)[0], (*rgb)[1], (*rgb)[2]));
+    if (chooser.exec() != QDialog::Accepted) return;
+    const QColor chosen = chooser.selectedColor();
+    field->setText(menuColourFromRgb(chosen.red(), chosen.green(), chosen.blue()));
 }
 
 void OptionsDialog::browseEmulator() {

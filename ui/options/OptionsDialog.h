@@ -12,12 +12,14 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QToolButton;
 
 namespace talvik::ui {
 
 // "TALVIK Options": edits the settings in memory while the main window's long operations are
-// locked and the X-Changer scan rests. Left only through "OK" (values taken over) or through
-// "Clear registry and exit".
+// locked and the X-Changer scan rests. Left through "OK" (values taken over), through Escape or
+// the title bar's close (nothing taken over, and what the controls did at once is undone), or
+// through "Clear registry and exit".
 class OptionsDialog final : public QDialog {
     Q_OBJECT
 public:
@@ -31,11 +33,10 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Escape does not leave the dialog: there is nothing to cancel to.
-    void reject() override {}
+    // Escape and the title bar's close: cancel.
+    void reject() override;
 
 private:
     void createWidgets();
@@ -47,12 +48,19 @@ private:
     QGroupBox* createDeinstallGroup();
 
     void fill(const OptionsForm& form);
+    // Moves the dialog from its stored place as far as it takes to lie wholly on the screen.
+    void keepOnScreen();
     OptionsForm collect() const;
     void checkScanMethod(int method);
+    void portAction(int method);
     void userPortEdited();
     bool checkInterval();
+    // Each field a menu colour at all, then the two readable on each other.
+    bool checkColours();
     bool checkMenuColours();
     void confirmOk();
+    void undoAtOnceActions();
+    void pickColour(QLineEdit* field, const QString& title);
     void browseEmulator();
     void browseTempDir();
     void applyPreset(MenuColourPreset preset);
@@ -60,6 +68,11 @@ private:
 
     OptionsDialogServices m_services;
     QString m_emuDefPath;
+    // What a cancel goes back to: the settings and the port base at the opening.
+    Settings m_before;
+    std::uint16_t m_baseBefore = 0;
+    bool m_portTouched = false;
+    bool m_takeOver = true;
     bool m_open = false;
     bool m_filled = true;
     bool m_closing = false;
@@ -72,9 +85,12 @@ private:
     QLineEdit* m_interval = nullptr;
     QCheckBox* m_askBeforeFlash = nullptr;
     QCheckBox* m_keepSaves = nullptr;
+    QCheckBox* m_writeOnlyChanged = nullptr;
     QCheckBox* m_advancedMenu = nullptr;
     QLineEdit* m_foreColor = nullptr;
     QLineEdit* m_backColor = nullptr;
+    QToolButton* m_forePick = nullptr;
+    QToolButton* m_backPick = nullptr;
     QPushButton* m_standardColors = nullptr;
     QPushButton* m_c64Colors = nullptr;
     QCheckBox* m_highLight = nullptr;

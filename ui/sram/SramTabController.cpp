@@ -63,15 +63,22 @@ int SramTabController::selectedRow() const {
     return m_row;
 }
 
-// A right click opens the menu on the row the user chose before; it never moves the selection.
+// A right click first selects the row under the mouse, so the menu's commands act on the game
+// that was clicked; below the last row it keeps the selection.
 bool SramTabController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_viewport) {
         switch (event->type()) {
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-                if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) return true;
-                break;
+            case QEvent::MouseButtonDblClick: {
+                const auto* mouse = static_cast<QMouseEvent*>(event);
+                if (mouse->button() != Qt::RightButton) break;
+                if (event->type() == QEvent::MouseButtonPress) {
+                    const QModelIndex under = m_widgets.grid.indexAt(mouse->position().toPoint());
+                    if (under.isValid()) selectRow(under.row() + 1);
+                }
+                return true;
+            }
             default:
                 break;
         }

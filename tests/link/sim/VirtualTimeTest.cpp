@@ -1,6 +1,7 @@
 #include "ChipDrivers.h"
 
 #include "link/sim/ChipTiming.h"
+#include "support/WallClockAllowance.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ TEST(WholeChip, SixtyFourMbitFlashedAndReadBackInSecondsOfWallTime) {
     // 64 block erases and 8 MB at 6 us a byte, plus the bus traffic.
     EXPECT_GE(virtualSeconds, 64 * SimProfile{}.j5BlockEraseUs() / 1e6 + StrataFlash::kSize * 6e-6);
     EXPECT_LE(virtualSeconds, 300.0);
-    EXPECT_LT(wallSeconds, 20.0);
+    EXPECT_LT(wallSeconds, 20.0 * talvik::test::kWallClockAllowance);
     RecordProperty("virtual_seconds", std::to_string(virtualSeconds));
     RecordProperty("wall_seconds", std::to_string(wallSeconds));
     std::printf("64 MBit through EPP: %.1f s virtual, %.2f s wall, %llu port accesses\n",

@@ -1,4 +1,4 @@
-#include "DoctorGbMapper.h"
+#include "play/DoctorGbMapper.h"
 
 #include <mgba/flags.h>
 #include <mgba/internal/gb/gb.h>
@@ -10,7 +10,7 @@
 #include <map>
 #include <stdexcept>
 
-namespace talvik::test {
+namespace talvik::play {
 namespace {
 
 constexpr std::uint8_t kConfigOpen = 0xC0;
@@ -20,9 +20,9 @@ constexpr std::uint8_t kRegSram = 0xA2;
 constexpr std::uint8_t kRegBase = 0xA3;
 constexpr std::uint8_t kControlStayOpen = 0x40;
 constexpr std::uint8_t kControlHasSram = 0x80;
-constexpr int kSramBanks = DoctorGbMapper::kSramBytes / DoctorGbMapper::kSramBankBytes;
 
-// mGBA's hooks carry only the machine; this finds the model that belongs to it.
+// mGBA's hooks carry only the machine; this finds the mapper that belongs to it. Every machine
+// runs on the thread that made it, which is the one thread of the program.
 std::map<const GB*, DoctorGbMapper*>& registry() {
     static std::map<const GB*, DoctorGbMapper*> mappers;
     return mappers;
@@ -37,7 +37,8 @@ DoctorGbMapper* mapperOf(const GB* gb) {
 
 }  // namespace
 
-DoctorGbMapper::DoctorGbMapper() : m_sram(kSramBytes, '\0') {}
+DoctorGbMapper::DoctorGbMapper(QByteArray sram)
+    : m_sram(sram.size() == kSramBytes ? std::move(sram) : QByteArray(kSramBytes, '\0')) {}
 
 DoctorGbMapper::~DoctorGbMapper() {
     if (m_gb) registry().erase(m_gb);
@@ -50,7 +51,23 @@ void DoctorGbMapper::install(GB* gb) {
     gb->memory.mbcWrite = &DoctorGbMapper::writeHook;
     gb->memory.mbcRead = &DoctorGbMapper::readHook;
     gb->memory.sramAccess = false;
+    powerOn();
     applyBanks();
+}
+
+void DoctorGbMapper::powerOn() {
+    m_configOpen = false;
+    m_locked = false;
+    m_gameConfigured = false;
+    m_gameHasSram = false;
+    m_ramEnabled = false;
+    m_index = 0;
+    m_romBankLow = 1;
+    m_romBankHigh = 0;
+    m_ramBank = 0;
+    m_pending = {};
+    m_applied = {};
+    m_handover.reset();
 }
 
 void DoctorGbMapper::writeHook(GB* gb, std::uint16_t address, std::uint8_t value) {
@@ -64,7 +81,7 @@ std::uint8_t DoctorGbMapper::readHook(GBMemory* memory, std::uint16_t address) {
 }
 
 void DoctorGbMapper::write(std::uint16_t address, std::uint8_t value) {
-    m_writes.push_back({address, value, m_gb->cpu->pc});
+    if (m_observer) m_observer({address, value, m_gb->cpu->pc});
     if (address >= 0xA000) {
         if (m_configOpen)
             writeConfiguration(address, value);
@@ -138,6 +155,17 @@ std::uint8_t DoctorGbMapper::readSram(std::uint16_t address) const {
     return std::uint8_t(m_sram[sramWindowBank() * kSramBankBytes + (address & 0x1FFF)]);
 }
 
+MapperState DoctorGbMapper::state() const {
+    return MapperState{m_applied.startUnit, m_applied.sizeMask, sramWindowBank(), m_gameHasSram,
+                       m_locked};
+}
+
+std::optional<SramBanks> DoctorGbMapper::gameSaveArea() const {
+    if (!m_handover || !m_gameHasSram) return std::nullopt;
+    // The same banks sramWindowBank() reaches through the game's own bank register.
+    return SramBanks{m_applied.sramByte & 0x0F, (m_applied.sramByte >> 4) + 1};
+}
+
 int DoctorGbMapper::lowWindowBank() const {
     return m_gameConfigured ? m_applied.startUnit * 2 : 0;
 }
@@ -162,4 +190,4 @@ void DoctorGbMapper::applyBanks() {
     GBMBCSwitchBank(m_gb, highWindowBank());
 }
 
-}  // namespace talvik::test
+}  // namespace talvik::play

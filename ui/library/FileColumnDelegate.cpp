@@ -1,0 +1,17 @@
+#include "ui/library/FileColumnDelegate.h"
+
+namespace talvik::libui {
+
+bool FileColumnDelegate::isFileColumn(const QModelIndex& index) {
+    return index.isValid() &&
+           index.model()->headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString() ==
+               QLatin1String("File");
+}
+
+void FileColumnDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                         const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (isFileColumn(index)) option->textElideMode = Qt::ElideMiddle;
+}
+
+}  // namespace talvik::libui

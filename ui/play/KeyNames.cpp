@@ -1,0 +1,28 @@
+#include "ui/play/KeyNames.h"
+
+#include <QKeySequence>
+#include <QStringList>
+
+namespace talvik::playui {
+
+using play::Key;
+
+QString hostKeysText(const play::KeyMap& map, Key button) {
+    QStringList names;
+    for (int hostKey : map.hostKeysOf(button))
+        names << QKeySequence(hostKey).toString(QKeySequence::NativeText);
+    return names.isEmpty() ? QStringLiteral("(none)") : names.join(QStringLiteral(", "));
+}
+
+QString keyLegend(const play::KeyMap& map) {
+    const auto part = [&map](Key button) {
+        return play::keyLabel(button) + QStringLiteral(": ") + hostKeysText(map, button);
+    };
+    QStringList pad, buttons;
+    for (Key button : {Key::Up, Key::Down, Key::Left, Key::Right}) pad << part(button);
+    for (Key button : {Key::A, Key::B, Key::Start, Key::Select}) buttons << part(button);
+    return pad.join(QStringLiteral("   ")) + QLatin1Char('\n') +
+           buttons.join(QStringLiteral("   "));
+}
+
+}  // namespace talvik::playui
