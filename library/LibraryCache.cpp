@@ -2,7 +2,6 @@
 
 #include "app/AtomicFile.h"
 #include "app/EventPump.h"
-#include "app/LineBreaks.h"
 #include "app/PathComparison.h"
 #include "app/TickSource.h"
 
@@ -178,15 +177,23 @@ private:
 }  // namespace
 
 QStringList pathsKeptOutOfTheCache(const RomTable& library) {
-    auto broken = [](const QString& text) { return holdsLineBreak(text); };
+    // As holdsLineBreak, in one pass over each text: the window asks for every row once the
+    // scan is done, with no events between, and most texts are a few letters long.
+    auto broken = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) {
+            return c == QLatin1Char('\n') || c == QLatin1Char('\r');
+        });
+    };
+    const TRowLists& lists = library.lists();
+    const std::array<const QStringList*, 6> kept{&lists.SizeSettled, &lists.SizeBytes,
+                                                 &lists.SramKbit,    &lists.BgPalette,
+                                                 &lists.ObjPalette,  &lists.WinPalette};
     QStringList paths;
     for (int row = 1; row <= library.count(); ++row) {
         const RowCells& cells = library.cells(row);
-        const RowListEntry lists = library.listEntry(row);
-        const std::array<QString, 6> kept{lists.sizeSettled, lists.sizeBytes,  lists.sramKbit,
-                                          lists.bgPalette,   lists.objPalette, lists.winPalette};
         if (std::any_of(cells.begin(), cells.end(), broken) ||
-            std::any_of(kept.begin(), kept.end(), broken))
+            std::any_of(kept.begin(), kept.end(),
+                        [&](const QStringList* list) { return broken(list->at(row)); }))
             paths << library.cell(row, Column::File);
     }
     return paths;
@@ -252,13 +259,14 @@ TableRow LibraryCache::row(int index) const {
     using F = CacheField;
     const EntryLines all = linesOf(index);
     auto own = [&all](F f) { return QString::fromLocal8Bit(all[static_cast<std::size_t>(f)]); };
-    auto common = [&](F f) -> const QString& { return shared(f, all[static_cast<std::size_t>(f)]); };
-    return TableRow{RowCells{own(F::Title), own(F::Path), own(F::Crc), common(F::Cc),
-                             common(F::Cgb), common(F::Sgb), common(F::MBit), common(F::Sram),
-                             common(F::Share)},
-                    RowListEntry{common(F::BgPalette), common(F::ObjPalette),
-                                 common(F::WinPalette), QString(), common(F::SizeBytes),
-                                 common(F::SramKbit), common(F::Settled)}};
+    auto common = [&](F f) -> const QString& {
+        return shared(f, all[static_cast<std::size_t>(f)]);
+    };
+    return TableRow{
+        RowCells{own(F::Title), own(F::Path), own(F::Crc), common(F::Cc), common(F::Cgb),
+                 common(F::Sgb), common(F::MBit), common(F::Sram), common(F::Share)},
+        RowListEntry{common(F::BgPalette), common(F::ObjPalette), common(F::WinPalette), QString(),
+                     common(F::SizeBytes), common(F::SramKbit), common(F::Settled)}};
 }
 
 void LibraryCache::prepareLookups(EventPump* pump) const {
