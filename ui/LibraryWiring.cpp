@@ -104,7 +104,7 @@ void LibraryWiring::install(StartupHooks& hooks) {
     hooks.readIniFiles = [this](const QString&, const QString&) {
         palette::ReloadPaletteDatabase(m_palettes, m_paths);
     };
-    hooks.readCache = [this] { m_library.cache.read(cachePath()); };
+    hooks.readCache = [this] { m_library.cache.read(cachePath(), &m_pump); };
     hooks.scanSearchDirs = [this](bool useCache) { scan(useCache); };
     hooks.enableAutostrip = [this] { m_autostrip->setEnabled(true); };
     hooks.applyColumnLayout = [this] { applyColumnLayout(); };
