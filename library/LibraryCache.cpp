@@ -71,16 +71,21 @@ const char* lineAfter(const char* at, const char* end) {
     return lineEnd ? lineEnd + 1 : end;
 }
 
+// The line from `at` to `next`, where the one after it starts, without its line end.
+QByteArrayView lineBetween(const char* at, const char* next) {
+    const char* lineEnd = next;
+    if (lineEnd > at && lineEnd[-1] == '\n') --lineEnd;
+    if (lineEnd > at && lineEnd[-1] == '\r') --lineEnd;
+    return QByteArrayView(at, lineEnd - at);
+}
+
 // The fifteen lines from `at` on, each without its line end, and where the next entry starts;
 // nullptr when fewer lines are left.
 const char* readEntry(const char* at, const char* end, EntryLines& lines) {
     for (QByteArrayView& line : lines) {
         if (at >= end) return nullptr;
         const char* next = lineAfter(at, end);
-        const char* lineEnd = next;
-        if (lineEnd > at && lineEnd[-1] == '\n') --lineEnd;
-        if (lineEnd > at && lineEnd[-1] == '\r') --lineEnd;
-        line = QByteArrayView(at, lineEnd - at);
+        line = lineBetween(at, next);
         at = next;
     }
     return at;
@@ -238,7 +243,12 @@ std::array<QByteArrayView, kCacheFieldCount> LibraryCache::linesOf(int index) co
 }
 
 QString LibraryCache::text(int index, CacheField f) const {
-    return QString::fromLocal8Bit(linesOf(index)[static_cast<std::size_t>(f)]);
+    // Only the lines up to the one asked for: the lookups ask for every entry's path, the
+    // second of fifteen.
+    const char* at = m_data.constData() + m_starts[static_cast<std::size_t>(index)];
+    const char* const end = m_data.constData() + m_data.size();
+    for (int line = 0; line < static_cast<int>(f); ++line) at = lineAfter(at, end);
+    return QString::fromLocal8Bit(lineBetween(at, lineAfter(at, end)));
 }
 
 CacheEntry LibraryCache::entry(int index) const {
