@@ -150,7 +150,11 @@ int main(int argc, char** argv) {
     };
     std::function<void()> flashPhase = [&] {
         if (!flash) return finish();
-        when([&] { return session.xChanger().flashType() != 0; },
+        // Not from inside a scan tick's wait for the cable, which refuses a job as busy.
+        auto idle = [&] {
+            return session.xChanger().flashType() != 0 && !session.xChanger().scanRunning();
+        };
+        when(idle,
              [&] {
                  gaps.takePhase();
                  const qint64 began = clock.elapsed();
