@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
     libui::AutostripIdleDriver autostrip(library, [&ready] {
         return AutostripConditions{ready, true};
     });
-    libui::GridScanHooks scanHooks(columns, *sramGrid, autostrip, [] { return true; });
+    libui::GridScanHooks scanHooks(columns, *libraryModel, *sramGrid, autostrip,
+                                   [] { return true; });
     services.hooks = &scanHooks;
 
     libraryGrid->setItemDelegate(new libui::HighlightDelegate(
