@@ -4,6 +4,8 @@
 #include "app/EventPump.h"
 #include "app/TickSource.h"
 
+#include <algorithm>
+
 namespace talvik {
 
 namespace {
@@ -11,6 +13,14 @@ const QChar kBullet(0x2022);
 }
 
 Log::Log(TickSource& ticks, EventPump& pump) : m_ticks(&ticks), m_pump(&pump) {}
+
+void Log::addSink(LogSink* sink) {
+    m_sinks.push_back(sink);
+}
+
+void Log::removeSink(LogSink* sink) {
+    m_sinks.erase(std::remove(m_sinks.begin(), m_sinks.end(), sink), m_sinks.end());
+}
 
 QString Log::formatStamp(std::uint32_t tenths) {
     return QStringLiteral("%1").arg(tenths, 5, 10, QLatin1Char('0'));
@@ -28,7 +38,7 @@ void Log::append(const QString& message) {
     const auto tenths = static_cast<std::uint32_t>(elapsed < 0 ? 0 : elapsed / 100);
     const QString line = formatLine(tenths, message);
     m_lines.append(line);
-    if (m_sink) m_sink->lineAppended(line);
+    for (LogSink* sink : m_sinks) sink->lineAppended(line);
     m_pump->pumpEvents();
 }
 
@@ -36,16 +46,13 @@ void Log::trace(const QString&) {}
 
 void Log::clear() {
     m_lines.clear();
-    if (m_sink) m_sink->cleared();
+    for (LogSink* sink : m_sinks) sink->cleared();
 }
 
 void Log::removeFirstLine() {
     if (m_lines.isEmpty()) return;
     m_lines.removeFirst();
-    if (m_sink) {
-        m_sink->cleared();
-        for (const QString& line : m_lines) m_sink->lineAppended(line);
-    }
+    for (LogSink* sink : m_sinks) sink->firstLineRemoved(m_lines);
 }
 
 bool Log::saveTo(const QString& path, QString* error) const {

@@ -3,18 +3,25 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <vector>
 
 namespace talvik {
 
 class EventPump;
 class TickSource;
 
-// Where log lines are shown: the log pane in the GUI, stderr in the command line.
+// Where log lines go: the log pane in the GUI, stderr in the command line, a log file.
 class LogSink {
 public:
     virtual ~LogSink() = default;
     virtual void lineAppended(const QString& line) = 0;
     virtual void cleared() = 0;
+    // A display shows the log again from `remaining`; a sink that only ever appends keeps
+    // the line it was given.
+    virtual void firstLineRemoved(const QStringList& remaining) {
+        cleared();
+        for (const QString& line : remaining) lineAppended(line);
+    }
 };
 
 // The program's running account of what it did. Every line is time-stamped in tenths of a
@@ -26,7 +33,9 @@ public:
 
     void setStartTick(std::uint32_t tick) { m_startTick = tick; }
     std::uint32_t startTick() const { return m_startTick; }
-    void setSink(LogSink* sink) { m_sink = sink; }
+    // Every sink added sees each line as it is appended, in the order they were added.
+    void addSink(LogSink* sink);
+    void removeSink(LogSink* sink);
     void setPump(EventPump& pump) { m_pump = &pump; }
 
     void append(const QString& message);
@@ -47,7 +56,7 @@ public:
 private:
     TickSource* m_ticks;
     EventPump* m_pump;
-    LogSink* m_sink = nullptr;
+    std::vector<LogSink*> m_sinks;
     std::uint32_t m_startTick = 0;
     QStringList m_lines;
 };

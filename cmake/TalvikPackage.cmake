@@ -23,8 +23,11 @@ cartridge and PC. The command-line tool talvik-cli works on the same core.")
 # The libraries the executables link, found by dpkg-shlibdeps, so a new one needs no entry
 # here; what the programs load at run time without linking it is named below.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Debian names a library's package after its SONAME: libmgba.so.0.10 is in libmgba0.10.
+string(REGEX REPLACE "^lib(.+)\\.so\\.(.+)$" "lib\\1\\2" TALVIK_MGBA_PACKAGE "${Mgba_SONAME}")
 set(TALVIK_PACKAGE_RUNTIME_DEPENDS
     qt6-qpa-plugins  # the window's platform plugins
+    ${TALVIK_MGBA_PACKAGE}  # the Game Boy that plays a MultiROM, opened when a game is played
 )
 list(JOIN TALVIK_PACKAGE_RUNTIME_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 

@@ -1,5 +1,6 @@
 #include "library/DirectoryListing.h"
 
+#include "app/EventPump.h"
 #include "app/Log.h"
 
 #include <QDir>
@@ -17,6 +18,8 @@
 namespace talvik::library {
 
 namespace {
+
+constexpr int kEntriesPerPump = 4096;
 
 // Length of the well-formed UTF-8 sequence starting at `at`, or 0 when it is none: no overlong
 // forms, no surrogates, nothing above U+10FFFF.
@@ -71,12 +74,17 @@ QString readableFileName(const QByteArray& raw) {
 
 // The scan lists every search directory on each start; reading the entries directly is several
 // times cheaper than going through QDirIterator, which builds file information for each one.
-QStringList listPlainFiles(const QString& dir, QStringList* unnamable) {
+QStringList listPlainFiles(const QString& dir, QStringList* unnamable, EventPump* pump) {
     QStringList names;
     DIR* handle = opendir(QFile::encodeName(dir).constData());
     if (!handle) return names;
     const int fd = dirfd(handle);
+    int sincePump = 0;
     while (const dirent* entry = readdir(handle)) {
+        if (pump && ++sincePump == kEntriesPerPump) {
+            pump->pumpEvents();
+            sincePump = 0;
+        }
         if (entry->d_name[0] == '.') continue;  // hidden, and the "." and ".." entries
         bool plain = entry->d_type == DT_REG;
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
@@ -97,12 +105,13 @@ QStringList listPlainFiles(const QString& dir, QStringList* unnamable) {
 #else
 
 // Windows names are UTF-16 and always come back whole.
-QStringList listPlainFiles(const QString& dir, QStringList*) {
+QStringList listPlainFiles(const QString& dir, QStringList*, EventPump* pump) {
     QStringList names;
     QDirIterator it(dir, QDir::Files);
     while (it.hasNext()) {
         it.next();
         names.append(it.fileName());
+        if (pump && names.size() % kEntriesPerPump == 0) pump->pumpEvents();
     }
     return names;
 }
@@ -123,9 +132,9 @@ QString folderProblem(const QString& dir) {
     return QString();
 }
 
-QStringList listPlainFiles(const QString& dir, Log& log) {
+QStringList listPlainFiles(const QString& dir, Log& log, EventPump* pump) {
     QStringList unnamable;
-    QStringList names = listPlainFiles(dir, &unnamable);
+    QStringList names = listPlainFiles(dir, &unnamable, pump);
     for (const QString& name : unnamable)
         log.append(QStringLiteral("WARNING: ") + QDir(dir).filePath(name) +
                    QStringLiteral(" skipped: the name is not valid UTF-8."));

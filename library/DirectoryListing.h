@@ -5,6 +5,7 @@
 #include <QStringList>
 
 namespace talvik {
+class EventPump;
 class Log;
 }
 
@@ -14,10 +15,13 @@ namespace talvik::library {
 // no directories, no hidden or system entries. A missing directory has none. A file whose name
 // cannot be named back to the file system through a QString (it is not valid UTF-8) cannot be
 // opened and is left out; when `unnamable` is given, its readable form is appended there.
-QStringList listPlainFiles(const QString& dir, QStringList* unnamable = nullptr);
+// With a pump, events run every few thousand entries: a folder of a library's size takes tens of
+// milliseconds to list.
+QStringList listPlainFiles(const QString& dir, QStringList* unnamable = nullptr,
+                           EventPump* pump = nullptr);
 // The same, with a warning in `log` for each file left out for its name, so that a user looking
 // for a game knows why it is missing.
-QStringList listPlainFiles(const QString& dir, Log& log);
+QStringList listPlainFiles(const QString& dir, Log& log, EventPump* pump = nullptr);
 
 // Why a folder lists nothing, so that an empty listing is never mistaken for an empty folder:
 // an empty text when it can be read, else the reason, ready for the log.

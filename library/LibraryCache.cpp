@@ -2,26 +2,25 @@
 
 #include "app/AtomicFile.h"
 #include "app/EventPump.h"
-#include "app/LineBreaks.h"
 #include "app/PathComparison.h"
+#include "app/TickSource.h"
 
 #include <QFile>
-#include <QList>
+#include <QStringEncoder>
 #include <algorithm>
-#include <cctype>
+#include <cstring>
+#include <iterator>
+#include <limits>
 
 namespace talvik::library {
 
 namespace {
 
-// Cache fields 1 to 9 are the nine cells in logical column order.
-constexpr int kCellFields = kColumnCount;
-// Merging lets the window breathe this often while sorting a large cache.
-constexpr int kComparisonsPerPump = 512;
-
-}  // namespace
-
-namespace {
+// Reading and indexing let events run this often on a large cache.
+constexpr int kEntriesPerPump = 4096;
+// Merging asks the clock this often while sorting, and lets events run every few milliseconds.
+constexpr int kComparisonsPerClockLook = 4096;
+constexpr std::uint32_t kMergePumpMs = 10;
 
 // The unit as the file system compares it: folded only where letter case does not count.
 char16_t pathUnit(QChar c) {
@@ -57,139 +56,245 @@ bool isPath(const QString& path, QStringView dir, QStringView name) {
     return samePath(head, dir) && samePath(tail, name);
 }
 
-}  // namespace
-
-CacheEntry LibraryCache::entryFromRow(const RomTable& library, int row) {
-    CacheEntry entry;
-    const RowCells& cells = library.cells(row);
-    for (int i = 0; i < kCellFields; ++i)
-        entry[static_cast<std::size_t>(i)] = cells[static_cast<std::size_t>(i)];
-    const RowListEntry lists = library.listEntry(row);
-    entry[static_cast<std::size_t>(CacheField::Settled)] = lists.sizeSettled;
-    entry[static_cast<std::size_t>(CacheField::SizeBytes)] = lists.sizeBytes;
-    entry[static_cast<std::size_t>(CacheField::SramKbit)] = lists.sramKbit;
-    entry[static_cast<std::size_t>(CacheField::BgPalette)] = lists.bgPalette;
-    entry[static_cast<std::size_t>(CacheField::ObjPalette)] = lists.objPalette;
-    entry[static_cast<std::size_t>(CacheField::WinPalette)] = lists.winPalette;
-    return entry;
+// Paths are sorted byte by byte in the file's 8-bit form.
+bool bytesLess(QByteArrayView a, QByteArrayView b) {
+    const int order =
+        std::memcmp(a.data(), b.data(), static_cast<std::size_t>(std::min(a.size(), b.size())));
+    return order < 0 || (order == 0 && a.size() < b.size());
 }
 
+using EntryLines = std::array<QByteArrayView, kCacheFieldCount>;
+
+// Where the line after the one at `at` starts; the last line's end starts no line.
+const char* lineAfter(const char* at, const char* end) {
+    const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', end - at));
+    return lineEnd ? lineEnd + 1 : end;
+}
+
+// The line from `at` to `next`, where the one after it starts, without its line end.
+QByteArrayView lineBetween(const char* at, const char* next) {
+    const char* lineEnd = next;
+    if (lineEnd > at && lineEnd[-1] == '\n') --lineEnd;
+    if (lineEnd > at && lineEnd[-1] == '\r') --lineEnd;
+    return QByteArrayView(at, lineEnd - at);
+}
+
+// The fifteen lines from `at` on, each without its line end, and where the next entry starts;
+// nullptr when fewer lines are left.
+const char* readEntry(const char* at, const char* end, EntryLines& lines) {
+    for (QByteArrayView& line : lines) {
+        if (at >= end) return nullptr;
+        const char* next = lineAfter(at, end);
+        line = lineBetween(at, next);
+        at = next;
+    }
+    return at;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isHex(QByteArrayView text, qsizetype digits) {
+    return text.size() == digits && std::all_of(text.begin(), text.end(), [](char c) {
+               return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+           });
+}
+
+bool isNumber(QByteArrayView text) {
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), isDigit);
+}
+
+bool isYesNo(QByteArrayView text) {
+    return text == "Yes" || text == "No";
+}
+
+// Whether the lines hold what a library row holds. A CR left inside a line was a line break in
+// the text; the file's 8-bit form keeps ASCII as it is, so the checks hold for the texts too.
+bool isSoundEntry(const EntryLines& lines) {
+    for (const QByteArrayView line : lines)
+        if (line.contains('\r')) return false;
+    auto at = [&lines](CacheField f) { return lines[static_cast<std::size_t>(f)]; };
+    const QByteArrayView settled = at(CacheField::Settled);
+    return !at(CacheField::Path).isEmpty() && isHex(at(CacheField::Crc), 4) &&
+           isHex(at(CacheField::Cc), 2) && isYesNo(at(CacheField::Cgb)) &&
+           isYesNo(at(CacheField::Sgb)) && (settled.isEmpty() || settled == "1") &&
+           isNumber(at(CacheField::SizeBytes)) && isNumber(at(CacheField::SramKbit));
+}
+
+// Whether the bytes from `begin` to `end` are exactly one sound entry: a text with a line feed
+// in it makes more than fifteen lines.
+bool isSoundBlock(const char* begin, const char* end) {
+    EntryLines lines;
+    return readEntry(begin, end, lines) == end && isSoundEntry(lines);
+}
+
+// Where every sound entry of the file's contents starts. Lines that make no entry (a value that
+// held a line break, a file cut off) are stepped over one at a time until the entries line up
+// again. The entries either side of them may hold lines of the damaged one, so they go as well:
+// a dropped entry only costs the scan one more file to analyse.
+std::vector<std::uint32_t> soundEntryStarts(const QByteArray& data, EventPump* pump) {
+    std::vector<std::uint32_t> starts;
+    const char* const begin = data.constData();
+    const char* const end = begin + data.size();
+    const char* at = begin;
+    const char* afterTaken = nullptr;
+    bool damaged = false;
+    EntryLines lines;
+    for (std::size_t tries = 1; at < end; ++tries) {
+        if (pump && tries % kEntriesPerPump == 0) pump->pumpEvents();
+        const char* next = readEntry(at, end, lines);
+        if (next && isSoundEntry(lines)) {
+            if (!damaged) {
+                starts.push_back(static_cast<std::uint32_t>(at - begin));
+                afterTaken = next;
+            }
+            damaged = false;
+            at = next;
+            continue;
+        }
+        if (!damaged && at == afterTaken) starts.pop_back();
+        damaged = true;
+        at = lineAfter(at, end);
+    }
+    return starts;
+}
+
+// One row in the file's form, appended to `out`.
+class EntryWriter {
+public:
+    explicit EntryWriter(QByteArray& out) : m_out(out) {}
+    void text(const QString& text) {
+        const qsizetype at = m_out.size();
+        m_out.resize(at + m_encoder.requiredSpace(text.size()) + 2);
+        char* end = m_encoder.appendToBuffer(m_out.data() + at, text);
+        *end++ = '\r';
+        *end++ = '\n';
+        m_out.truncate(end - m_out.constData());
+    }
+
+private:
+    QByteArray& m_out;
+    // As QString::toLocal8Bit() encodes, without making a string for every text.
+    QStringEncoder m_encoder{QStringEncoder::System, QStringEncoder::Flag::Stateless};
+};
+
+}  // namespace
+
 QStringList pathsKeptOutOfTheCache(const RomTable& library) {
+    // As holdsLineBreak, in one pass over each text: the window asks for every row once the
+    // scan is done, with no events between, and most texts are a few letters long.
+    auto broken = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) {
+            return c == QLatin1Char('\n') || c == QLatin1Char('\r');
+        });
+    };
+    const TRowLists& lists = library.lists();
+    const std::array<const QStringList*, 6> kept{&lists.SizeSettled, &lists.SizeBytes,
+                                                 &lists.SramKbit,    &lists.BgPalette,
+                                                 &lists.ObjPalette,  &lists.WinPalette};
     QStringList paths;
     for (int row = 1; row <= library.count(); ++row) {
-        const CacheEntry entry = LibraryCache::entryFromRow(library, row);
-        if (std::any_of(entry.begin(), entry.end(),
-                        [](const QString& text) { return holdsLineBreak(text); }))
-            paths << field(entry, CacheField::Path);
+        const RowCells& cells = library.cells(row);
+        if (std::any_of(cells.begin(), cells.end(), broken) ||
+            std::any_of(kept.begin(), kept.end(),
+                        [&](const QStringList* list) { return broken(list->at(row)); }))
+            paths << library.cell(row, Column::File);
     }
     return paths;
 }
 
-bool appendCachedRow(RomTable& library, const CacheEntry& entry) {
-    static_assert(kCellFields == 9);
-    return library.appendRow(
-        RowCells{entry[0], entry[1], entry[2], entry[3], entry[4], entry[5], entry[6], entry[7],
-                 entry[8]},
-        RowListEntry{field(entry, CacheField::BgPalette), field(entry, CacheField::ObjPalette),
-                     field(entry, CacheField::WinPalette), QString(),
-                     field(entry, CacheField::SizeBytes), field(entry, CacheField::SramKbit),
-                     field(entry, CacheField::Settled)});
-}
-
 bool LibraryCache::isSound(const CacheEntry& entry) {
-    for (const QString& text : entry)
-        if (holdsLineBreak(text)) return false;
-    auto isHex = [](const QString& text, qsizetype digits) {
-        return text.size() == digits && std::all_of(text.begin(), text.end(), [](QChar c) {
-                   return c.unicode() < 128 && std::isxdigit(c.unicode());
-               });
-    };
-    auto isNumber = [](const QString& text) {
-        return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
-            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        });
-    };
-    auto isYesNo = [](const QString& text) {
-        return text == QLatin1String("Yes") || text == QLatin1String("No");
-    };
-    const QString& settled = field(entry, CacheField::Settled);
-    return !field(entry, CacheField::Path).isEmpty() && isHex(field(entry, CacheField::Crc), 4) &&
-           isHex(field(entry, CacheField::Cc), 2) && isYesNo(field(entry, CacheField::Cgb)) &&
-           isYesNo(field(entry, CacheField::Sgb)) &&
-           (settled.isEmpty() || settled == QLatin1String("1")) &&
-           isNumber(field(entry, CacheField::SizeBytes)) &&
-           isNumber(field(entry, CacheField::SramKbit));
+    QByteArray bytes;
+    EntryWriter writer(bytes);
+    for (const QString& text : entry) writer.text(text);
+    return isSoundBlock(bytes.cbegin(), bytes.cend());
 }
 
-QByteArray LibraryCache::serialize(const std::vector<CacheEntry>& entries) {
-    QByteArray data;
-    for (const CacheEntry& entry : entries) {
-        if (!isSound(entry)) continue;
-        for (const QString& text : entry) {
-            data += text.toLocal8Bit();
-            data += "\r\n";
-        }
-    }
-    return data;
+void LibraryCache::setData(QByteArray data, std::vector<std::uint32_t> starts) {
+    m_data = std::move(data);
+    m_starts = std::move(starts);
+    m_indexValid = false;
+    m_slots.clear();
+    m_slotHashes.clear();
+    for (auto& texts : m_sharedTexts) texts.clear();
 }
 
-std::vector<CacheEntry> LibraryCache::parse(const QByteArray& data) {
-    std::vector<CacheEntry> entries;
-    if (data.isEmpty()) return entries;
-    QList<QByteArray> lines = data.split('\n');
-    if (data.endsWith('\n')) lines.removeLast();  // the last line's end starts no line
-    auto entryAt = [&lines](qsizetype first) {
-        CacheEntry entry;
-        for (int i = 0; i < kCacheFieldCount; ++i) {
-            QByteArray line = lines[first + i];
-            if (line.endsWith('\r')) line.chop(1);
-            entry[static_cast<std::size_t>(i)] = QString::fromLocal8Bit(line);
-        }
-        return entry;
-    };
-    // Lines that make no entry (a value that held a line break, a file cut off) are stepped
-    // over one at a time until the entries line up again. The entries either side of them may
-    // hold lines of the damaged one, so they go as well: a dropped entry only costs the scan
-    // one more file to analyse.
-    bool damaged = false;
-    qsizetype nextAfterTaken = -1;
-    qsizetype first = 0;
-    while (first < lines.size()) {
-        std::optional<CacheEntry> entry;
-        if (first + kCacheFieldCount <= lines.size()) entry = entryAt(first);
-        if (entry && isSound(*entry)) {
-            if (!damaged) entries.push_back(std::move(*entry));
-            damaged = false;
-            first += kCacheFieldCount;
-            nextAfterTaken = first;
-            continue;
-        }
-        if (!damaged && first == nextAfterTaken && !entries.empty()) entries.pop_back();
-        damaged = true;
-        ++first;
-    }
-    return entries;
-}
-
-void LibraryCache::read(const QString& path) {
+void LibraryCache::read(const QString& path, EventPump* pump) {
     QFile file(path);
     // An unreadable file is an empty cache; whatever was read up to an error still counts.
-    readData(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    readData(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), pump);
 }
 
-void LibraryCache::readData(const QByteArray& data) {
-    m_entries = parse(data);
-    m_indexValid = false;
+void LibraryCache::readData(QByteArray data, EventPump* pump) {
+    // Entries are found by 32-bit offsets; a file that large is no cache of ours.
+    if (data.size() > std::numeric_limits<std::uint32_t>::max()) data.clear();
+    std::vector<std::uint32_t> starts = soundEntryStarts(data, pump);
+    setData(std::move(data), std::move(starts));
+    prepareLookups(pump);
 }
 
-void LibraryCache::buildIndex() const {
-    m_index.clear();
-    m_index.reserve(m_entries.size());
+std::array<QByteArrayView, kCacheFieldCount> LibraryCache::linesOf(int index) const {
+    EntryLines lines;
+    // Every entry kept was read or written whole, so its fifteen lines are there.
+    readEntry(m_data.constData() + m_starts[static_cast<std::size_t>(index)],
+              m_data.constData() + m_data.size(), lines);
+    return lines;
+}
+
+QString LibraryCache::text(int index, CacheField f) const {
+    // Only the lines up to the one asked for: the lookups ask for every entry's path, the
+    // second of fifteen.
+    const char* at = m_data.constData() + m_starts[static_cast<std::size_t>(index)];
+    const char* const end = m_data.constData() + m_data.size();
+    for (int line = 0; line < static_cast<int>(f); ++line) at = lineAfter(at, end);
+    return QString::fromLocal8Bit(lineBetween(at, lineAfter(at, end)));
+}
+
+CacheEntry LibraryCache::entry(int index) const {
+    const EntryLines all = linesOf(index);
+    CacheEntry entry;
+    for (std::size_t f = 0; f < all.size(); ++f) entry[f] = QString::fromLocal8Bit(all[f]);
+    return entry;
+}
+
+const QString& LibraryCache::shared(CacheField f, QByteArrayView bytes) const {
+    auto& texts = m_sharedTexts[static_cast<std::size_t>(f)];
+    const auto found = texts.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+    if (found != texts.constEnd()) return *found;
+    return *texts.insert(bytes.toByteArray(), QString::fromLocal8Bit(bytes));
+}
+
+TableRow LibraryCache::row(int index) const {
+    using F = CacheField;
+    const EntryLines all = linesOf(index);
+    auto own = [&all](F f) { return QString::fromLocal8Bit(all[static_cast<std::size_t>(f)]); };
+    auto common = [&](F f) -> const QString& {
+        return shared(f, all[static_cast<std::size_t>(f)]);
+    };
+    return TableRow{
+        RowCells{own(F::Title), own(F::Path), own(F::Crc), common(F::Cc), common(F::Cgb),
+                 common(F::Sgb), common(F::MBit), common(F::Sram), common(F::Share)},
+        RowListEntry{common(F::BgPalette), common(F::ObjPalette), common(F::WinPalette), QString(),
+                     common(F::SizeBytes), common(F::SramKbit), common(F::Settled)}};
+}
+
+void LibraryCache::prepareLookups(EventPump* pump) const {
+    if (m_indexValid) return;
+    std::size_t capacity = 16;
+    while (capacity < 2 * m_starts.size()) capacity *= 2;
+    m_slots.assign(capacity, 0);
+    m_slotHashes.assign(capacity, 0);
+    const std::size_t mask = capacity - 1;
     for (int i = 0; i < size(); ++i) {
-        const QStringView path = field(m_entries[static_cast<std::size_t>(i)], CacheField::Path);
+        if (pump && i % kEntriesPerPump == kEntriesPerPump - 1) pump->pumpEvents();
         // The whole path: a collection that names every game the same in its own folder would
         // otherwise make each lookup walk all of them.
-        m_index.emplace(pathHash(path), i);
+        const std::size_t hash = pathHash(text(i, CacheField::Path));
+        std::size_t slot = hash & mask;
+        while (m_slots[slot] != 0) slot = (slot + 1) & mask;
+        m_slots[slot] = static_cast<std::uint32_t>(i) + 1;
+        m_slotHashes[slot] = static_cast<std::uint32_t>(hash);
     }
     m_indexValid = true;
 }
@@ -200,61 +305,113 @@ std::optional<int> LibraryCache::lookup(const QString& path) const {
 }
 
 std::optional<int> LibraryCache::lookup(QStringView dir, QStringView name) const {
-    if (!m_indexValid) buildIndex();
+    if (isEmpty()) return std::nullopt;
+    prepareLookups(nullptr);
+    const std::size_t hash = pathHash(dir, name);
+    const std::size_t mask = m_slots.size() - 1;
     std::optional<int> first;
-    const auto [begin, end] = m_index.equal_range(pathHash(dir, name));
-    for (auto it = begin; it != end; ++it) {
-        if (first && *first < it->second) continue;
-        if (isPath(field(m_entries[static_cast<std::size_t>(it->second)], CacheField::Path), dir,
-                   name))
-            first = it->second;
+    for (std::size_t slot = hash & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {
+        if (m_slotHashes[slot] != static_cast<std::uint32_t>(hash)) continue;
+        const int candidate = static_cast<int>(m_slots[slot]) - 1;
+        if (first && *first < candidate) continue;
+        if (isPath(text(candidate, CacheField::Path), dir, name)) first = candidate;
     }
     return first;
 }
 
 void LibraryCache::merge(const RomTable& library, EventPump& pump) {
-    struct Marked {
-        CacheEntry entry;
+    SteadyTickSource clock;
+    ThrottledEventPump breathe(pump, clock, kMergePumpMs);
+
+    // The library's rows in the file's form, but for those the file cannot keep.
+    QByteArray fresh;
+    fresh.reserve(qsizetype{library.count()} * 256);
+    std::vector<std::uint32_t> freshStarts;
+    freshStarts.reserve(static_cast<std::size_t>(library.count()));
+    EntryWriter writer(fresh);
+    for (int row = 1; row <= library.count(); ++row) {
+        const qsizetype start = fresh.size();
+        for (const QString& cell : library.cells(row)) writer.text(cell);
+        const RowListEntry lists = library.listEntry(row);
+        for (const QString* text : {&lists.sizeSettled, &lists.sizeBytes, &lists.sramKbit,
+                                    &lists.bgPalette, &lists.objPalette, &lists.winPalette})
+            writer.text(*text);
+        if (isSoundBlock(fresh.cbegin() + start, fresh.cend()))
+            freshStarts.push_back(static_cast<std::uint32_t>(start));
+        else
+            fresh.truncate(start);
+        breathe.pumpEvents();
+    }
+
+    struct Item {
+        QByteArrayView path;
+        const char* begin;
+        const char* end;
         bool isNew;
     };
-    std::vector<Marked> all;
-    all.reserve(m_entries.size() + static_cast<std::size_t>(library.count()));
-    for (CacheEntry& entry : m_entries) all.push_back({std::move(entry), false});
-    for (int row = 1; row <= library.count(); ++row) {
-        all.push_back({entryFromRow(library, row), true});
-        pump.pumpEvents();
-    }
-
-    // Paths compare exactly here; a stable sort keeps the library's own order among equal paths.
+    auto itemsOf = [](const QByteArray& data, const std::vector<std::uint32_t>& starts,
+                      bool isNew) {
+        std::vector<Item> items;
+        items.reserve(starts.size());
+        const char* end = data.constData() + data.size();
+        EntryLines lines;
+        for (const std::uint32_t start : starts) {
+            const char* begin = data.constData() + start;
+            readEntry(begin, end, lines);
+            items.push_back({lines[static_cast<std::size_t>(CacheField::Path)], begin, end, isNew});
+        }
+        return items;
+    };
+    std::vector<Item> old = itemsOf(m_data, m_starts, false);
+    std::vector<Item> added = itemsOf(fresh, freshStarts, true);
     int comparisons = 0;
-    std::stable_sort(all.begin(), all.end(), [&](const Marked& a, const Marked& b) {
-        if (++comparisons % kComparisonsPerPump == 0) pump.pumpEvents();
-        return field(a.entry, CacheField::Path) < field(b.entry, CacheField::Path);
-    });
+    auto pathLess = [&](const Item& a, const Item& b) {
+        if (++comparisons % kComparisonsPerClockLook == 0) breathe.pumpEvents();
+        return bytesLess(a.path, b.path);
+    };
+    // The file is written sorted, so the old entries usually are; stable sorts and a stable
+    // merge keep the old entries first and the library's own order among equal paths.
+    if (!std::is_sorted(old.begin(), old.end(), pathLess))
+        std::stable_sort(old.begin(), old.end(), pathLess);
+    std::stable_sort(added.begin(), added.end(), pathLess);
+    std::vector<Item> all;
+    all.reserve(old.size() + added.size());
+    std::merge(old.begin(), old.end(), added.begin(), added.end(), std::back_inserter(all),
+               pathLess);
 
     // Of equal paths the first new entry wins; without a new one, the last old one stays.
-    std::vector<Marked> merged;
-    merged.reserve(all.size());
-    for (Marked& m : all) {
-        if (!merged.empty() &&
-            field(merged.back().entry, CacheField::Path) == field(m.entry, CacheField::Path)) {
-            if (!merged.back().isNew) merged.back() = std::move(m);
-            continue;
+    QByteArray merged;
+    merged.reserve(m_data.size() + fresh.size());
+    std::vector<std::uint32_t> starts;
+    starts.reserve(all.size());
+    EntryLines lines;
+    for (std::size_t first = 0; first < all.size();) {
+        std::size_t last = first + 1;
+        while (last < all.size() && all[last].path == all[first].path) ++last;
+        const Item* kept = &all[last - 1];
+        for (std::size_t i = first; i < last; ++i)
+            if (all[i].isNew) {
+                kept = &all[i];
+                break;
+            }
+        starts.push_back(static_cast<std::uint32_t>(merged.size()));
+        // Every entry goes out as fifteen lines ended by CR LF, whatever the file held.
+        readEntry(kept->begin, kept->end, lines);
+        for (const QByteArrayView line : lines) {
+            merged.append(line.data(), line.size());
+            merged.append("\r\n", 2);
         }
-        merged.push_back(std::move(m));
+        first = last;
+        if (starts.size() % kEntriesPerPump == 0) breathe.pumpEvents();
     }
-
-    m_entries.clear();
-    m_entries.reserve(merged.size());
-    for (Marked& m : merged) m_entries.push_back(std::move(m.entry));
-    m_indexValid = false;
+    setData(std::move(merged), std::move(starts));
 }
 
 bool LibraryCache::write(const QString& path, const RomTable& library, EventPump& pump,
                          QString* error) {
     merge(library, pump);
-    if (m_entries.empty()) return true;
-    return writeFileAtomically(path, serialize(m_entries), error);
+    if (isEmpty()) return true;
+    return writeFileAtomically(path, m_data, error);
 }
 
 }  // namespace talvik::library

@@ -36,12 +36,17 @@ RowCells libraryCells(const TRowInfo& info, QChar decimalSeparator) {
     return cells;
 }
 
+TableRow libraryRow(const TRowInfo& info, QChar decimalSeparator) {
+    TableRow row{libraryCells(info, decimalSeparator), RowListEntry{}};
+    row.lists.sizeBytes = QString::number(info.Size);
+    row.lists.sramKbit = QString::number(info.SramKbit);
+    row.lists.sizeSettled = info.SizeSettled ? QStringLiteral("1") : QString();
+    return row;
+}
+
 bool AddLibraryRow(RomTable& library, const TRowInfo& info, QChar decimalSeparator) {
-    RowListEntry entry;
-    entry.sizeBytes = QString::number(info.Size);
-    entry.sramKbit = QString::number(info.SramKbit);
-    entry.sizeSettled = info.SizeSettled ? QStringLiteral("1") : QString();
-    return library.appendRow(libraryCells(info, decimalSeparator), entry);
+    TableRow row = libraryRow(info, decimalSeparator);
+    return library.appendRow(std::move(row.cells), row.lists);
 }
 
 QString rowKey(const RomTable& table, int row) {

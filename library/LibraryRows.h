@@ -9,7 +9,9 @@ namespace talvik::library {
 
 // The nine cells of a library row written from a TRowInfo.
 RowCells libraryCells(const TRowInfo& info, QChar decimalSeparator);
-// Appends one library row with default palettes; false when the library is full.
+// The library row of a TRowInfo, with default palettes.
+TableRow libraryRow(const TRowInfo& info, QChar decimalSeparator);
+// Appends libraryRow(); false when the library is full.
 bool AddLibraryRow(RomTable& library, const TRowInfo& info, QChar decimalSeparator);
 
 // The RomKey of a row of either grid: its "CRC" cell followed by its "CC" cell.

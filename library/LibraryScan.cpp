@@ -5,6 +5,7 @@
 #include "app/EventPump.h"
 #include "app/Log.h"
 #include "library/DirectoryListing.h"
+#include "library/FolderRowReader.h"
 #include "library/GbHeader.h"
 #include "library/LibraryRows.h"
 #include "library/Palettes.h"
@@ -17,6 +18,10 @@
 namespace talvik::library {
 
 namespace {
+
+// The cache is asked for a whole folder before its first row is taken; a large folder takes a
+// few tens of milliseconds, so events run in between.
+constexpr qsizetype kLookupsPerPump = 4096;
 
 // The directory as the start of its entries' paths.
 QString withSeparator(const QString& dir) {
@@ -59,24 +64,31 @@ private:
     int m_estimate;
 };
 
-int scanDirectory(LibraryState& library, const QString& dir, const QStringList& names,
-                  bool useCache, int addedBefore, ScanProgress& progress,
+// Each file becomes a row in listing order; the files the cache does not know are read ahead on
+// other threads while the rows before them are taken.
+int scanDirectory(const QString& dir, const QStringList& names, const LibraryCache* cache,
+                  ScanRows& rows, int addedBefore, ScanProgress& progress,
                   LibraryServices& services) {
-    int added = 0;
     const QString prefix = withSeparator(dir);
-    for (const QString& name : names) {
-        const std::optional<int> hit = useCache ? library.cache.lookup(prefix, name) : std::nullopt;
-        const CacheEntry* cached =
-            hit ? &library.cache.entries()[static_cast<std::size_t>(*hit)] : nullptr;
-        if (cached && !field(*cached, CacheField::Path).isEmpty()) {
-            if (appendCachedRow(library.rows, *cached)) ++added;
+    std::vector<int> cached(static_cast<std::size_t>(names.size()), -1);
+    QStringList unknown;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i % kLookupsPerPump == kLookupsPerPump - 1) services.pump.pumpEvents();
+        const std::optional<int> hit = cache ? cache->lookup(prefix, names[i]) : std::nullopt;
+        if (hit)
+            cached[static_cast<std::size_t>(i)] = *hit;
+        else
+            unknown.append(names[i]);
+    }
+    FolderRowReader reader(prefix, std::move(unknown), services.decimalSeparator);
+    int added = 0;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const int hit = cached[static_cast<std::size_t>(i)];
+        if (hit >= 0) {
+            if (rows.add(cache->row(hit))) ++added;
         } else {
-            const QString path = prefix + name;
-            const RomFileCheck check = CheckRomFile(path);
-            if (check.isRom &&
-                AddLibraryRow(library.rows, makeRowInfo(check.header, path, check.length),
-                              services.decimalSeparator))
-                ++added;
+            std::optional<TableRow> row = reader.next();
+            if (row && rows.add(std::move(*row))) ++added;
         }
         progress.rowsAdded(addedBefore + added);
         services.pump.pumpEvents();
@@ -84,10 +96,74 @@ int scanDirectory(LibraryState& library, const QString& dir, const QStringList& 
     return added;
 }
 
+// The window's scan: rows into the library, then the palette database and the sort by title.
+class LibraryRowsOfScan final : public ScanRows {
+public:
+    LibraryRowsOfScan(LibraryState& library, LibraryServices& services)
+        : m_library(library), m_services(services) {}
+    void expect(qsizetype entries) override {
+        m_library.rows.reserve(static_cast<int>(std::min<qsizetype>(entries, RomTable::kMaxRows)));
+    }
+    bool add(TableRow row) override {
+        return m_library.rows.appendRow(std::move(row.cells), row.lists);
+    }
+    void finish() override {
+        ApplyPaletteDatabase(m_library.rows, m_services.palettes);
+        m_services.pump.pumpEvents();
+        sortLibraryAt(m_library, positionOf(m_library.rowOrder, Column::Title),
+                      m_library.sort.descending, &m_services.pump);
+    }
+
+private:
+    LibraryState& m_library;
+    LibraryServices& m_services;
+};
+
 }  // namespace
 
 void ClearLibrary(LibraryState& library) {
     library.rows.clear();
+}
+
+int ScanFolders(const QStringList& dirs, const LibraryCache* cache, ScanRows& rows,
+                LibraryServices& services) {
+    services.log.append(QString());
+    services.log.append(QStringLiteral("Scanning Searchdirectories ..."));
+    // Each directory is listed once; the estimate is taken from the same listing.
+    std::vector<QStringList> listings;
+    listings.reserve(static_cast<std::size_t>(dirs.size()));
+    qsizetype entries = 0;
+    for (const QString& dir : dirs) {
+        listings.push_back(listPlainFiles(dir, services.log, &services.pump));
+        entries += listings.back().size();
+    }
+    rows.expect(entries);
+    if (cache) cache->prepareLookups(&services.pump);
+    ScanProgress progress(services.busy, estimateRomCount(listings));
+    int total = 0;
+    for (qsizetype d = 0; d < dirs.size(); ++d) {
+        const QString& dir = dirs[d];
+        const int found = scanDirectory(dir, listings[static_cast<std::size_t>(d)], cache, rows,
+                                        total, progress, services);
+        total += found;
+        // Only an empty listing can hide a folder that is gone or closed to us.
+        const QString problem =
+            listings[static_cast<std::size_t>(d)].isEmpty() ? folderProblem(dir) : QString();
+        // Its names are not needed any more; a large folder's list is worth giving back.
+        listings[static_cast<std::size_t>(d)] = QStringList();
+        if (!problem.isEmpty())
+            services.log.append(QStringLiteral("WARNING: Searchdir \"") + dir +
+                                QStringLiteral("\" ") + problem + QLatin1Char('.'));
+        else
+            services.log.append(QStringLiteral("Scanned \"") + dir + QStringLiteral("\". ") +
+                                QString::number(found) + QStringLiteral(" ROMs found"));
+    }
+    progress.complete();
+    rows.finish();
+    services.log.append(QStringLiteral("Scanning complete ... ") + QString::number(total) +
+                        QStringLiteral(" ROMs found."));
+    services.log.append(QString());
+    return total;
 }
 
 int ScanSearchDirs(LibraryState& library, bool useCache, LibraryServices& services) {
@@ -98,40 +174,8 @@ int ScanSearchDirs(LibraryState& library, bool useCache, LibraryServices& servic
     const QStringList dirs = library.searchDirs.dirs();
     if (!dirs.isEmpty()) {
         library.scanRunning = true;
-        services.log.append(QString());
-        services.log.append(QStringLiteral("Scanning Searchdirectories ..."));
-        // Each directory is listed once; the estimate is taken from the same listing.
-        std::vector<QStringList> listings;
-        listings.reserve(static_cast<std::size_t>(dirs.size()));
-        qsizetype entries = 0;
-        for (const QString& dir : dirs) {
-            listings.push_back(listPlainFiles(dir, services.log));
-            entries += listings.back().size();
-        }
-        library.rows.reserve(static_cast<int>(std::min<qsizetype>(entries, RomTable::kMaxRows)));
-        ScanProgress progress(services.busy, estimateRomCount(listings));
-        for (qsizetype d = 0; d < dirs.size(); ++d) {
-            const QString& dir = dirs[d];
-            const int found = scanDirectory(library, dir, listings[static_cast<std::size_t>(d)],
-                                            useCache, total, progress, services);
-            total += found;
-            // Only an empty listing can hide a folder that is gone or closed to us.
-            const QString problem =
-                listings[static_cast<std::size_t>(d)].isEmpty() ? folderProblem(dir) : QString();
-            if (!problem.isEmpty())
-                services.log.append(QStringLiteral("WARNING: Searchdir \"") + dir +
-                                    QStringLiteral("\" ") + problem + QLatin1Char('.'));
-            else
-                services.log.append(QStringLiteral("Scanned \"") + dir + QStringLiteral("\". ") +
-                                    QString::number(found) + QStringLiteral(" ROMs found"));
-        }
-        progress.complete();
-        ApplyPaletteDatabase(library.rows, services.palettes);
-        sortLibraryAt(library, positionOf(library.rowOrder, Column::Title),
-                      library.sort.descending);
-        services.log.append(QStringLiteral("Scanning complete ... ") + QString::number(total) +
-                            QStringLiteral(" ROMs found."));
-        services.log.append(QString());
+        LibraryRowsOfScan rows(library, services);
+        total = ScanFolders(dirs, useCache ? &library.cache : nullptr, rows, services);
     }
     library.scanRunning = false;
     hooks.scanFinished();

@@ -42,6 +42,25 @@ struct LibraryServices {
 // The progress banner is revealed to this many pixels at the end of a scan.
 inline constexpr int kScanBannerFullPx = 590;
 
+// Where a scan puts the rows it finds: the library, or the command line's output.
+class ScanRows {
+public:
+    virtual ~ScanRows() = default;
+    // Before the first row: how many directory entries there are, the most rows that can come.
+    virtual void expect(qsizetype /*entries*/) {}
+    // The next row, in the order the folders list their files; false when no more rows can be
+    // taken (a full library), and the row does not count.
+    virtual bool add(TableRow row) = 0;
+    // After the last folder, before "Scanning complete": the palette database and the sort.
+    virtual void finish() = 0;
+};
+
+// The scan proper over `dirs`, which must not be empty: its log lines, each folder's files as
+// rows (from `cache` where it has the path, analysed otherwise; no cache, every file analysed),
+// the progress and the events after each file. Returns the rows taken.
+int ScanFolders(const QStringList& dirs, const LibraryCache* cache, ScanRows& rows,
+                LibraryServices& services);
+
 // Blanks the library: no rows, lists reset.
 void ClearLibrary(LibraryState& library);
 

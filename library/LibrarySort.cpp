@@ -1,5 +1,7 @@
 #include "library/LibrarySort.h"
 
+#include "app/EventPump.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -82,9 +84,12 @@ int compareLibraryRows(const RomTable& library, int a, int b, Column column, boo
     return descending ? -result : result;
 }
 
-void sortLibrary(RomTable& library, Column column, bool descending) {
+namespace {
+
+// The order to put the rows in, for RomTable::reorderRows.
+std::vector<int> sortedOrder(const RomTable& library, Column column, bool descending,
+                             EventPump* pump) {
     const int n = library.count();
-    if (n == 0) return;
     std::vector<int> order(static_cast<std::size_t>(n));
     std::iota(order.begin(), order.end(), 1);
     // Keys are worked out once per row, not once per comparison.
@@ -93,14 +98,28 @@ void sortLibrary(RomTable& library, Column column, bool descending) {
         std::vector<qlonglong> keys(static_cast<std::size_t>(n) + 1);
         for (int row = 1; row <= n; ++row)
             keys[static_cast<std::size_t>(row)] = numbers.at(row).toLongLong();
+        if (pump) pump->pumpEvents();
         sortByKeys(order, keys, descending);
     } else {
         std::vector<TextKey> keys(static_cast<std::size_t>(n) + 1);
         for (int row = 1; row <= n; ++row)
             keys[static_cast<std::size_t>(row)] = TextKey(library.cell(row, column));
+        if (pump) pump->pumpEvents();
         sortByKeys(order, keys, descending);
     }
-    if (!std::is_sorted(order.begin(), order.end())) library.reorderRows(order);
+    return order;
+}
+
+}  // namespace
+
+void sortLibrary(RomTable& library, Column column, bool descending, EventPump* pump) {
+    if (library.isEmpty()) return;
+    const std::vector<int> order = sortedOrder(library, column, descending, pump);
+    if (pump) pump->pumpEvents();
+    // Should the events have changed the number of rows, the order would no longer fit them.
+    if (static_cast<int>(order.size()) == library.count() &&
+        !std::is_sorted(order.begin(), order.end()))
+        library.reorderRows(order);
 }
 
 }  // namespace talvik::library

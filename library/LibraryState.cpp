@@ -4,9 +4,9 @@
 
 namespace talvik::library {
 
-void sortLibraryAt(LibraryState& library, int position, bool descending) {
+void sortLibraryAt(LibraryState& library, int position, bool descending, EventPump* pump) {
     const std::optional<Column> column = columnAtPosition(library.rowOrder, position);
-    if (column) sortLibrary(library.rows, *column, descending);
+    if (column) sortLibrary(library.rows, *column, descending, pump);
     library.sort = SortState{position, descending};
     library.autostripCursor = 0;
 }

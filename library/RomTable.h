@@ -14,6 +14,12 @@ namespace talvik::library {
 // the row-order table, so moving a column never touches the rows.
 using RowCells = std::array<QString, kColumnCount>;
 
+// A row with its entry of the seven lists, as a grid takes it.
+struct TableRow {
+    RowCells cells;
+    RowListEntry lists;
+};
+
 // Told about every change, so a table model can sit on a RomTable. Rows are numbered as in the
 // grid: 1 to count().
 class RomTableObserver {

@@ -68,7 +68,7 @@ ConsoleLink::ConsoleLink(QTextStream& err, Ieee1284System& ports)
       m_progress(err, m_sink),
       m_session(m_log, m_app, m_settings, m_pump, ports) {
     m_log.setStartTick(m_ticks.nowMs());
-    m_log.setSink(&m_sink);
+    m_log.addSink(&m_sink);
 }
 
 bool ConsoleLink::open(QStringList& args) {

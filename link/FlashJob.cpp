@@ -131,7 +131,9 @@ FlashOutcome FlashJob::runBanks(const QString& name, const QByteArray& image, st
     int i = 0;
     do {
         showProgress(i, banks, startMs);
-        m_link.io().pumpEvents();
+        // Whatever the window's pump skips inside the writers, it runs here: an abort asked
+        // for during a bank is seen before the next one.
+        m_link.io().pumpEventsNow();
         result = m_units.writeBank(static_cast<std::uint16_t>(i));
         lost = io.whyDeviceLost();
         ++i;

@@ -73,4 +73,8 @@ void PortIo::pumpEvents() {
     m_pump->pumpEvents();
 }
 
+void PortIo::pumpEventsNow() {
+    m_pump->pumpEventsNow();
+}
+
 }  // namespace talvik::link

@@ -59,6 +59,8 @@ public:
     std::uint32_t nowMs() { return m_backend.tickMs(); }
     bool clockIsVirtual() const { return m_backend.clockIsVirtual(); }
     void pumpEvents();
+    // Past any throttle of the pump (EventPump::pumpEventsNow).
+    void pumpEventsNow();
     EventPump& pump() { return *m_pump; }
     void setPump(EventPump& pump) { m_pump = &pump; }
 

@@ -9,7 +9,7 @@ namespace talvik::multirom {
 
 HeadlessComposer::HeadlessComposer(LogSink* sink) {
     m_log.setStartTick(m_ticks.nowMs());
-    m_log.setSink(sink);
+    if (sink) m_log.addSink(sink);
 }
 
 void HeadlessComposer::loadStoredState(const ProgramPaths& paths) {

@@ -1,5 +1,7 @@
 #include "play/DoctorGbMapper.h"
 
+#include "play/MgbaLibrary.h"
+
 #include <mgba/flags.h>
 #include <mgba/internal/gb/gb.h>
 #include <mgba/internal/gb/mbc.h>
@@ -186,8 +188,10 @@ int DoctorGbMapper::sramWindowBank() const {
 
 void DoctorGbMapper::applyBanks() {
     if (!m_gb) return;
-    GBMBCSwitchBank0(m_gb, lowWindowBank());
-    GBMBCSwitchBank(m_gb, highWindowBank());
+    // A machine to install into comes from the library, so it is loaded by now.
+    const MgbaFunctions& functions = *mgba();
+    functions.GBMBCSwitchBank0(m_gb, lowWindowBank());
+    functions.GBMBCSwitchBank(m_gb, highWindowBank());
 }
 
 }  // namespace talvik::play

@@ -1,13 +1,8 @@
 #include "play/GameBoy.h"
 
 #include "library/GbHeader.h"
+#include "play/MgbaLibrary.h"
 
-#include <mgba-util/vfs.h>
-#include <mgba/core/blip_buf.h>
-#include <mgba/core/core.h>
-#include <mgba/core/log.h>
-#include <mgba/flags.h>
-#include <mgba/gb/core.h>
 #include <mgba/internal/gb/gb.h>
 #include <mgba/internal/sm83/sm83.h>
 
@@ -31,9 +26,9 @@ constexpr ModelNames kModelNames[] = {
 void discardLog(mLogger*, int, mLogLevel, const char*, va_list) {}
 
 // mGBA reports every odd access of a game on the console; a player has no use for that.
-void silenceEmulatorLog() {
+void silenceEmulatorLog(const MgbaFunctions& mgba) {
     static mLogger quiet{&discardLog, nullptr};
-    mLogSetDefaultLogger(&quiet);
+    mgba.mLogSetDefaultLogger(&quiet);
 }
 
 GBModel gbModelFor(Model model, const QByteArray& image) {
@@ -93,26 +88,28 @@ GameBoy::GameBoy(QByteArray image, Model model)
 GameBoy::~GameBoy() {
     // The mapper's hooks must not outlive their registration, nor the core its mapper.
     if (m_core) {
-        mCoreConfigDeinit(&m_core->config);
+        m_mgba->mCoreConfigDeinit(&m_core->config);
         m_core->deinit(m_core);
     }
 }
 
 bool GameBoy::load(const QByteArray& save, QString* error) {
-    silenceEmulatorLog();
-    m_core = GBCoreCreate();
+    m_mgba = mgba(error);
+    if (!m_mgba) return false;
+    silenceEmulatorLog(*m_mgba);
+    m_core = m_mgba->GBCoreCreate();
     if (!m_core || !m_core->init(m_core)) {
         m_core = nullptr;
         *error = QStringLiteral("mGBA's Game Boy core did not start");
         return false;
     }
-    mCoreInitConfig(m_core, nullptr);
+    m_mgba->mCoreInitConfig(m_core, nullptr);
     m_core->setVideoBuffer(m_core, reinterpret_cast<color_t*>(m_frame.data()), kScreenWidth);
     // Without its border the Super Game Boy's picture is the 160 x 144 of the others.
-    mCoreConfigSetIntValue(&m_core->config, "sgb.borders", 0);
+    m_mgba->mCoreConfigSetIntValue(&m_core->config, "sgb.borders", 0);
     m_core->reloadConfigOption(m_core, "sgb.borders", nullptr);
     m_core->setAudioBufferSize(m_core, kAudioBufferSamples);
-    VFile* file = VFileFromConstMemory(m_image.constData(), size_t(m_image.size()));
+    VFile* file = m_mgba->VFileFromConstMemory(m_image.constData(), size_t(m_image.size()));
     if (!file || !m_core->isROM(file)) {
         if (file) file->close(file);
         *error = QStringLiteral("this is not a Game Boy ROM");
@@ -214,16 +211,16 @@ void GameBoy::setAudioRate(int samplesPerSecond) {
     m_audioRate = samplesPerSecond;
     const double clock = m_core->frequency(m_core);
     for (int channel = 0; channel < 2; ++channel)
-        blip_set_rates(m_core->getAudioChannel(m_core, channel), clock, samplesPerSecond);
+        m_mgba->blip_set_rates(m_core->getAudioChannel(m_core, channel), clock, samplesPerSecond);
 }
 
 int GameBoy::readAudio(std::int16_t* interleaved, int maxFrames) {
     blip_t* left = m_core->getAudioChannel(m_core, 0);
     blip_t* right = m_core->getAudioChannel(m_core, 1);
-    const int count = std::min(maxFrames, blip_samples_avail(left));
+    const int count = std::min(maxFrames, m_mgba->blip_samples_avail(left));
     if (count <= 0) return 0;
-    blip_read_samples(left, interleaved, count, 1);
-    blip_read_samples(right, interleaved + 1, count, 1);
+    m_mgba->blip_read_samples(left, interleaved, count, 1);
+    m_mgba->blip_read_samples(right, interleaved + 1, count, 1);
     return count;
 }
 

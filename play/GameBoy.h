@@ -15,6 +15,8 @@ struct GB;
 
 namespace talvik::play {
 
+struct MgbaFunctions;
+
 // The console that runs the cartridge. A Super Game Boy reads the cartridge header once, at
 // power-on, and takes a game's commands (borders, palettes, multiplayer) only when 0x146 is 0x03
 // and 0x14B is 0x33. mGBA's SGB model takes them whatever the header says, so for a header
@@ -39,7 +41,7 @@ public:
 
     // `save`: the cartridge's SRAM as kept from an earlier run (128 KB for a MultiROM, the
     // game's own size for a plain ROM); empty for a cleared one. Nothing, with `error` set, when
-    // mGBA takes the image for no Game Boy ROM.
+    // mGBA takes the image for no Game Boy ROM or cannot be loaded.
     static std::unique_ptr<GameBoy> create(QByteArray image, Model model, const QByteArray& save,
                                            QString* error);
     ~GameBoy();
@@ -98,6 +100,7 @@ private:
     QByteArray m_image;
     Model m_model;
     Cartridge m_cartridge;
+    const MgbaFunctions* m_mgba = nullptr;
     mCore* m_core = nullptr;
     std::vector<std::uint32_t> m_frame;
     std::unique_ptr<DoctorGbMapper> m_mapper;

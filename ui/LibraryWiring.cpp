@@ -45,9 +45,9 @@ LibraryWiring::LibraryWiring(talvik::library::LibraryState& library, MultiRomTab
               return talvik::library::AutostripConditions{m_app.ready && !m_library.scanRunning,
                                                           m_settings.Autostrip};
           })),
-      m_scanHooks(std::make_unique<library::GridScanHooks>(*m_columns, *window.upperTabs().sramGrid,
-                                                           *m_autostrip,
-                                                           [this] { return m_settings.HorzBars; })),
+      m_scanHooks(std::make_unique<library::GridScanHooks>(
+          *m_columns, tab.libraryModel(), *window.upperTabs().sramGrid, *m_autostrip,
+          [this] { return m_settings.HorzBars; })),
       // Scanned rows write their sizes as every later change of the grid does.
       m_services{
           log, pump, m_palettes, &window, m_scanHooks.get(), library::gridDecimalSeparator()} {
@@ -102,7 +102,7 @@ void LibraryWiring::install(StartupHooks& hooks) {
     hooks.readIniFiles = [this](const QString&, const QString&) {
         palette::ReloadPaletteDatabase(m_palettes, m_paths);
     };
-    hooks.readCache = [this] { m_library.cache.read(cachePath()); };
+    hooks.readCache = [this] { m_library.cache.read(cachePath(), &m_pump); };
     hooks.scanSearchDirs = [this](bool useCache) { scan(useCache); };
     hooks.enableAutostrip = [this] { m_autostrip->setEnabled(true); };
     hooks.applyColumnLayout = [this] { applyColumnLayout(); };

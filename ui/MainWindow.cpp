@@ -88,11 +88,11 @@ MainWindow::MainWindow(AppState& state, Log& log, QWidget* parent)
     m_focusRing = new FocusRing(*this);
     qApp->installEventFilter(new MenuKeyFilter(this));
     qApp->installEventFilter(m_abortFilter);
-    m_log.setSink(m_upper.logPane);
+    m_log.addSink(m_upper.logPane);
 }
 
 MainWindow::~MainWindow() {
-    m_log.setSink(nullptr);
+    m_log.removeSink(m_upper.logPane);
     if (m_cursorOverridden) QApplication::restoreOverrideCursor();
 }
 

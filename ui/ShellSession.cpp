@@ -44,10 +44,18 @@
 
 namespace talvik::ui {
 
+namespace {
+// What a user cannot tell from pumping at once, and what a flash job cannot tell from not
+// pumping at all.
+constexpr std::uint32_t kLinkPumpIntervalMs = 10;
+}  // namespace
+
 ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, InstanceGuard& guard,
                            TickSource& ticks)
-    : m_log(ticks, m_pump),
+    : m_linkPump(m_pump, ticks, kLinkPumpIntervalMs),
+      m_log(ticks, m_pump),
       m_menuRomPath(paths.findDataFile(QLatin1String(talvik::multirom::kMenuRomFileName))) {
+    openLogFile(arguments);
     // The port options are the window's; the start-up never sees them.
     QString linkError;
     const auto linkOptions = link::takeGuiLinkOptions(
@@ -74,8 +82,8 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     m_startup = std::make_unique<ShellStartup>(std::move(services), paths.programDir(),
                                                std::move(arguments));
 
-    m_linkSession =
-        std::make_unique<talvik::link::LinkSession>(m_log, m_state, m_startup->settings(), m_pump);
+    m_linkSession = std::make_unique<talvik::link::LinkSession>(m_log, m_state,
+                                                                m_startup->settings(), m_linkPump);
     if (linkOptions && link::openGuiLink(*m_linkSession, *linkOptions, &linkError)) {
         m_storedPortChoice = link::usesStoredPortChoice(*linkOptions);
         m_linkNotice = linkOptions->startNotice;
@@ -85,8 +93,8 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
         m_linkProblem = QStringLiteral("The cartridge link cannot be started as asked: ") +
                         linkError +
                         QStringLiteral(". The ports of the settings are searched instead.");
-        m_linkSession = std::make_unique<talvik::link::LinkSession>(m_log, m_state,
-                                                                    m_startup->settings(), m_pump);
+        m_linkSession = std::make_unique<talvik::link::LinkSession>(
+            m_log, m_state, m_startup->settings(), m_linkPump);
         m_linkSession->openConfigured(QString(), &linkError);
     }
     LongOperationProbes probes;
@@ -149,6 +157,20 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     m_window->onSaveLog = [this] {
         saveLogAs(m_log, m_dialogs, m_messages, m_startup->folders().log);
     };
+}
+
+void ShellSession::openLogFile(QStringList& arguments) {
+    const std::optional<QString> path = takeLogFileOption(arguments);
+    if (!path) return;
+    QString error;
+    if (path->isEmpty())
+        error = QStringLiteral("--log-file names no file");
+    else if (m_logFile.open(*path, &error))
+        m_log.addSink(&m_logFile);
+    else
+        error = *path + QStringLiteral(": ") + error;
+    if (!error.isEmpty())
+        m_logFileProblem = QStringLiteral("The log cannot be written to a file: ") + error + '.';
 }
 
 ShellSession::~ShellSession() {
@@ -408,10 +430,11 @@ ShellStartup::Outcome ShellSession::start() {
                     MessageIcon::Information, MessageButtons::Ok);
             });
         }
-        if (!m_linkProblem.isEmpty()) {
-            m_log.append(QStringLiteral("WARNING: ") + m_linkProblem);
-            QTimer::singleShot(0, m_window.get(), [this] {
-                m_messages.show(QStringLiteral("TALVIK"), m_linkProblem, MessageIcon::Warning,
+        for (const QString* problem : {&m_linkProblem, &m_logFileProblem}) {
+            if (problem->isEmpty()) continue;
+            m_log.append(QStringLiteral("WARNING: ") + *problem);
+            QTimer::singleShot(0, m_window.get(), [this, problem] {
+                m_messages.show(QStringLiteral("TALVIK"), *problem, MessageIcon::Warning,
                                 MessageButtons::Ok);
             });
         }

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/EventPump.h"
 #include "app/Log.h"
+#include "app/LogFile.h"
 #include "app/ProgramPaths.h"
 #include "app/ShellStartup.h"
 #include "library/LibraryState.h"
@@ -95,6 +96,7 @@ public:
     play::PlayLauncher& play() { return *m_play; }
 
 private:
+    void openLogFile(QStringList& arguments);
     // The close button's path: false keeps the window open, for good when the user kept the
     // list's changes, or until the running job has stopped.
     bool mayClose();
@@ -113,6 +115,9 @@ private:
 
     AppState m_state;
     QtEventPump m_pump;
+    ThrottledEventPump m_linkPump;  // the port's: its writers pump per byte and per poll
+    LogFile m_logFile;  // outlives the log it is a sink of
+    QString m_logFileProblem;
     Log m_log;
     QtMessageBoxPort m_messages;
     QtFileDialogPort m_dialogs;

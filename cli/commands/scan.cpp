@@ -5,15 +5,14 @@
 #include "app/TickSource.h"
 #include "cli/Command.h"
 #include "cli/ErrorStreamSink.h"
+#include "cli/ScanJson.h"
+#include "cli/SortedRecords.h"
 #include "cli/TextTable.h"
 #include "library/LibraryScan.h"
 #include "palette/PaletteDatabase.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <vector>
 
 using namespace talvik;
@@ -23,25 +22,60 @@ namespace {
 
 constexpr const char* kUsage = "usage: talvik-cli scan [--json] [--home DIR] DIR...\n";
 
-QJsonObject rowJson(const RomTable& rows, int row) {
-    auto cell = [&](Column c) { return rows.cell(row, c); };
-    const RowListEntry lists = rows.listEntry(row);
-    return QJsonObject{{"title", cell(Column::Title)},
-                       {"file", cell(Column::File)},
-                       {"crc", cell(Column::Crc)},
-                       {"cc", cell(Column::Cc)},
-                       {"cgb", cell(Column::Cgb)},
-                       {"sgb", cell(Column::Sgb)},
-                       {"mbit", cell(Column::MBit)},
-                       {"sram", cell(Column::Sram)},
-                       {"share", cell(Column::Share)},
-                       {"sizeBytes", lists.sizeBytes.toLongLong()},
-                       {"sramKbit", lists.sramKbit.toInt()},
-                       {"sizeSettled", lists.sizeSettled == QLatin1String("1")},
-                       {"bgPalette", lists.bgPalette},
-                       {"objPalette", lists.objPalette},
-                       {"winPalette", lists.winPalette}};
-}
+// --json: every row goes out as its JSON text, sorted by title through temporary files when
+// there are many, so that the memory used does not grow with the library.
+class JsonRows final : public ScanRows {
+public:
+    explicit JsonRows(const palette::PaletteDatabase& palettes) : m_palettes(palettes) {}
+
+    bool add(TableRow row) override {
+        if (m_count >= RomTable::kMaxRows) return false;
+        ++m_count;
+        // What ApplyPaletteDatabase does to the window's rows, one row at a time.
+        auto cell = [&row](Column c) -> QString& {
+            return row.cells[static_cast<std::size_t>(columnIndex(c))];
+        };
+        if (const palette::PaletteRecord* record =
+                m_palettes.find(cell(Column::Crc), cell(Column::Cc))) {
+            cell(Column::Title) = record->title;
+            row.lists.bgPalette = record->bgPalette;
+            row.lists.objPalette = record->objPalette;
+            row.lists.winPalette = record->winPalette;
+        }
+        if (!m_failed && !m_records.add(cli::titleSortKey(row), cli::scanJsonElement(row)))
+            m_failed = true;
+        return true;
+    }
+    void finish() override {}
+
+    // The array, in the window's order, written to the stream's device as it is; false when
+    // the rows could not be sorted.
+    bool print(QTextStream& out) {
+        if (m_failed) return false;
+        out.flush();
+        QIODevice& device = *out.device();
+        if (m_count == 0) {
+            device.write(cli::kJsonEmptyArray);
+            return true;
+        }
+        device.write(cli::kJsonArrayStart);
+        bool first = true;
+        const bool drained = m_records.drain([&](const QByteArray& element) {
+            if (!first) device.write(cli::kJsonElementSeparator);
+            first = false;
+            device.write(element);
+        });
+        device.write(cli::kJsonArrayEnd);
+        return drained;
+    }
+    QString errorString() const { return m_records.errorString(); }
+
+private:
+    const palette::PaletteDatabase& m_palettes;
+    cli::SortedRecords m_records;
+    int m_count = 0;
+    bool m_failed = false;
+};
 
 void printTable(QTextStream& out, const RomTable& rows) {
     std::vector<QStringList> lines;
@@ -71,7 +105,7 @@ int run(cli::CommandContext& context) {
     Log log(ticks, pump);
     log.setStartTick(ticks.nowMs());
     cli::ErrorStreamSink sink(context.err);
-    log.setSink(&sink);
+    log.addSink(&sink);
 
     palette::PaletteDatabase palettes;
     palette::ReloadPaletteDatabase(palettes, paths);
@@ -91,14 +125,16 @@ int run(cli::CommandContext& context) {
         status = cli::kExitFailure;
     }
     LibraryServices services{log, pump, palettes};
-    ScanSearchDirs(library, useCache, services);
-
     if (json) {
-        QJsonArray rows;
-        for (int row = 1; row <= library.rows.count(); ++row)
-            rows.append(rowJson(library.rows, row));
-        context.out << QJsonDocument(rows).toJson(QJsonDocument::Indented);
+        JsonRows rows(palettes);
+        ScanFolders(library.searchDirs.dirs(), useCache ? &library.cache : nullptr, rows, services);
+        if (!rows.print(context.out)) {
+            context.err << "talvik-cli scan: the rows could not be sorted: " << rows.errorString()
+                        << "\n";
+            return cli::kExitFailure;
+        }
     } else {
+        ScanSearchDirs(library, useCache, services);
         printTable(context.out, library.rows);
     }
     return status;

@@ -1,5 +1,6 @@
 #include "app/EventPump.h"
 #include "app/Log.h"
+#include "app/LogFile.h"
 #include "app/TickSource.h"
 #include "support/TestSupport.h"
 
@@ -30,7 +31,7 @@ struct LogFixture : ::testing::Test {
     Log log{ticks, pump};
     void SetUp() override {
         log.setStartTick(ticks.nowMs());
-        log.setSink(&sink);
+        log.addSink(&sink);
     }
 };
 
@@ -40,7 +41,7 @@ TEST(LogStamp, TenthsAreZeroFilledToFiveDigits) {
     const struct {
         std::uint32_t tenths;
         const char* stamp;
-    } cases[] = {{0, "00000"}, {9, "00009"}, {10, "00010"}, {123, "00123"},
+    } cases[] = {{0, "00000"},    {9, "00009"},     {10, "00010"},     {123, "00123"},
                  {9999, "09999"}, {10000, "10000"}, {123456, "123456"}};
     for (const auto& c : cases) EXPECT_EQ(Log::formatStamp(c.tenths), QLatin1String(c.stamp));
 }
@@ -113,7 +114,8 @@ TEST_F(LogFixture, SaveWritesUtf8WithCrLfAndEmptyLogGivesEmptyFile) {
     log.append(QStringLiteral("Grüße"));
     log.append(QString());
     ASSERT_TRUE(log.saveTo(path, nullptr));
-    EXPECT_EQ(test::readFile(path), QByteArray("\xE2\x80\xA2 00000: Gr\xC3\xBC\xC3\x9F" "e\r\n\r\n"));
+    EXPECT_EQ(test::readFile(path), QByteArray("\xE2\x80\xA2 00000: Gr\xC3\xBC\xC3\x9F"
+                                               "e\r\n\r\n"));
 }
 
 TEST_F(LogFixture, SaveIntoMissingFolderFailsWithReason) {
@@ -122,4 +124,56 @@ TEST_F(LogFixture, SaveIntoMissingFolderFailsWithReason) {
     log.append(QStringLiteral("x"));
     EXPECT_FALSE(log.saveTo(dir.filePath(QStringLiteral("no/such/dir/a.log")), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(LogFixture, LogFileGetsEachLineAsItIsLoggedAndKeepsWhatItHeld) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("run.log"));
+    test::writeFile(path, "earlier run\r\n");
+    LogFile file;
+    ASSERT_TRUE(file.open(path, nullptr));
+    log.addSink(&file);
+
+    log.append(QStringLiteral("Grüße"));
+    // Nothing is held back: the line is in the file before anything else happens.
+    EXPECT_EQ(test::readFile(path),
+              QByteArray("earlier run\r\n\xE2\x80\xA2 00000: Gr\xC3\xBC\xC3\x9F"
+                         "e\r\n"));
+    log.append(QString());
+    log.append(QStringLiteral("last"));
+    // The pane may forget lines; the file keeps them.
+    log.removeFirstLine();
+    log.clear();
+    EXPECT_EQ(test::readFile(path),
+              QByteArray("earlier run\r\n\xE2\x80\xA2 00000: Gr\xC3\xBC\xC3\x9F"
+                         "e\r\n\r\n\xE2\x80\xA2 00000: last\r\n"));
+    EXPECT_TRUE(sink.shown.isEmpty());
+    log.removeSink(&file);
+}
+
+TEST(LogFileOpen, AFolderIsRefusedWithItsReason) {
+    QTemporaryDir dir;
+    LogFile file;
+    QString error;
+    EXPECT_FALSE(file.open(dir.path(), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(LogFileOption, TakenInBothSpellingsTheLastWinning) {
+    const struct {
+        QStringList args;
+        std::optional<QString> path;
+        QStringList rest;
+    } cases[] = {
+        {{"list.tmr"}, std::nullopt, {"list.tmr"}},
+        {{"--log-file", "a.log", "list.tmr"}, QStringLiteral("a.log"), {"list.tmr"}},
+        {{"--log-file=b.log", "--simulate"}, QStringLiteral("b.log"), {"--simulate"}},
+        {{"--log-file=a.log", "--log-file", "c.log"}, QStringLiteral("c.log"), {}},
+        {{"x", "--log-file"}, QString(), {"x"}},
+    };
+    for (const auto& c : cases) {
+        QStringList args = c.args;
+        EXPECT_EQ(takeLogFileOption(args), c.path) << c.args.join(' ').toStdString();
+        EXPECT_EQ(args, c.rest) << c.args.join(' ').toStdString();
+    }
 }

@@ -62,7 +62,8 @@ protected:
     }
     QStringList cachedPaths() const {
         QStringList out;
-        for (const CacheEntry& e : library.cache.entries()) out.append(field(e, CacheField::Path));
+        for (int i = 0; i < library.cache.size(); ++i)
+            out.append(field(library.cache.entry(i), CacheField::Path));
         return out;
     }
 };
@@ -100,7 +101,8 @@ TEST_F(LibraryCacheTest, ReadBackGivesTheSameEntries) {
     ASSERT_TRUE(library.cache.write(cachePath(), library.rows, pump, nullptr));
     LibraryCache again;
     again.read(cachePath());
-    EXPECT_EQ(again.entries(), library.cache.entries());
+    ASSERT_EQ(again.size(), library.cache.size());
+    for (int i = 0; i < again.size(); ++i) EXPECT_EQ(again.entry(i), library.cache.entry(i));
 }
 
 TEST_F(LibraryCacheTest, NewRowsReplaceOldEntriesAndGoneRomsStay) {
@@ -113,7 +115,7 @@ TEST_F(LibraryCacheTest, NewRowsReplaceOldEntriesAndGoneRomsStay) {
     library.cache.merge(library.rows, pump);
 
     EXPECT_EQ(cachedPaths(), (QStringList{"/r/gone.gb", "/r/keep.gb", "/r/new.gb"}));
-    EXPECT_EQ(field(library.cache.entries()[1], CacheField::Title), "New keep");
+    EXPECT_EQ(field(library.cache.entry(1), CacheField::Title), "New keep");
     EXPECT_GT(pump.pumps, 0);
 }
 
@@ -122,7 +124,7 @@ TEST_F(LibraryCacheTest, PathsDifferingInCaseAreTwoEntries) {
     addRow("/r/game.gb", "Lower");
     library.cache.merge(library.rows, pump);
     EXPECT_EQ(library.cache.size(), 2);
-    EXPECT_EQ(field(library.cache.entries()[0], CacheField::Path), "/r/Game.gb");
+    EXPECT_EQ(field(library.cache.entry(0), CacheField::Path), "/r/Game.gb");
     EXPECT_EQ(library.cache.lookup("/r/Game.gb"), 0);
     EXPECT_FALSE(library.cache.lookup("/r/other.gb"));
     EXPECT_FALSE(library.cache.lookup("/x/game.gb"));
@@ -139,8 +141,7 @@ TEST_F(LibraryCacheTest, SameNameInManyFoldersFindsEachFoldersOwnEntry) {
         const QString path = QStringLiteral("/games/%1/rom.gb").arg(i, 3, 10, QLatin1Char('0'));
         const std::optional<int> hit = library.cache.lookup(path);
         ASSERT_TRUE(hit) << path.toStdString();
-        EXPECT_EQ(field(library.cache.entries()[static_cast<std::size_t>(*hit)], CacheField::Path),
-                  path);
+        EXPECT_EQ(field(library.cache.entry(*hit), CacheField::Path), path);
     }
     EXPECT_FALSE(library.cache.lookup("/games/500/rom.gb"));
 }
@@ -190,7 +191,8 @@ TEST_F(LibraryCacheTest, DamagedEntriesAreDroppedAndTheRestStillLineUp) {
         writeFile(cachePath(), k.data);
         library.cache.read(cachePath());
         EXPECT_EQ(cachedPaths(), k.paths) << k.what;
-        for (const CacheEntry& e : library.cache.entries()) {
+        for (int i = 0; i < library.cache.size(); ++i) {
+            const CacheEntry e = library.cache.entry(i);
             EXPECT_TRUE(LibraryCache::isSound(e)) << k.what;
             EXPECT_EQ(field(e, CacheField::Title), field(e, CacheField::Path).mid(3, 1).toUpper())
                 << k.what;
@@ -215,8 +217,54 @@ TEST_F(LibraryCacheTest, EntriesWithLineBreaksAreNotWritten) {
     LibraryCache again;
     again.read(cachePath());
     QStringList paths;
-    for (const CacheEntry& e : again.entries()) paths << field(e, CacheField::Path);
+    for (int i = 0; i < again.size(); ++i) paths << field(again.entry(i), CacheField::Path);
     EXPECT_EQ(paths, (QStringList{"/r/a.gb", "/r/d.gb"}));
+}
+
+// Written by hand or by another program: LF line ends, not sorted, a path twice. The merge
+// writes it sorted, once per path (the later entry), in fifteen CR LF lines each.
+TEST_F(LibraryCacheTest, AFileOfAnotherHandIsWrittenInTheFilesOwnForm) {
+    auto entryText = [](const char* title, const char* path) {
+        return QByteArray(title) + "\n" + path +
+               "\nABCD\n12\nNo\nNo\n0.5\n-\n\n\n65536\n0\nb\no\nw\n";
+    };
+    library.cache.readData(entryText("Z first", "/r/z.gb") + entryText("A", "/r/a.gb") +
+                           entryText("Z second", "/r/z.gb"));
+    ASSERT_EQ(library.cache.size(), 3);
+    EXPECT_EQ(library.cache.lookup("/r/z.gb"), 0);
+    library.cache.merge(library.rows, pump);
+    EXPECT_EQ(cachedPaths(), (QStringList{"/r/a.gb", "/r/z.gb"}));
+    EXPECT_EQ(field(library.cache.entry(1), CacheField::Title), "Z second");
+    EXPECT_EQ(library.cache.data().count("\r\n"), 30);
+    EXPECT_EQ(library.cache.data().count('\n'), 30);
+}
+
+TEST_F(LibraryCacheTest, ALargeCacheLetsEventsRunWhileItIsRead) {
+    for (int i = 0; i < 10000; ++i) addRow(QStringLiteral("/r/%1.gb").arg(i), "T");
+    library.cache.merge(library.rows, pump);
+    const QByteArray data = library.cache.data();
+    LibraryCache read;
+    const int before = pump.pumps;
+    read.readData(data, &pump);
+    EXPECT_GT(pump.pumps, before);
+    ASSERT_EQ(read.size(), 10000);
+    EXPECT_EQ(field(read.entry(*read.lookup("/r/9999.gb")), CacheField::Path), "/r/9999.gb");
+}
+
+// Rows made from the cache share the texts that repeat, as rows made by the scan share theirs:
+// a large library would otherwise hold every "No" and every palette once per row.
+TEST_F(LibraryCacheTest, RowsShareTheTextsThatRepeat) {
+    addRow("/r/a.gb", "A");
+    addRow("/r/b.gb", "B");
+    library.cache.merge(library.rows, pump);
+    const TableRow a = library.cache.row(0);
+    const TableRow b = library.cache.row(1);
+    EXPECT_EQ(a.lists.bgPalette, QLatin1String(kDefaultBgPalette));
+    EXPECT_EQ(a.lists.bgPalette.constData(), b.lists.bgPalette.constData());
+    const auto cgb = static_cast<std::size_t>(columnIndex(Column::Cgb));
+    EXPECT_EQ(a.cells[cgb].constData(), b.cells[cgb].constData());
+    EXPECT_EQ(a.cells[static_cast<std::size_t>(columnIndex(Column::File))], "/r/a.gb");
+    EXPECT_TRUE(a.lists.inMultiRom.isEmpty());
 }
 
 TEST_F(LibraryCacheTest, MissingOrEmptyFileIsAnEmptyCache) {

@@ -96,6 +96,42 @@ TEST_F(LibraryScanTest, CachedRowsAreUsedWithoutOpeningTheFile) {
     EXPECT_EQ(titles(), (QStringList{"ALPHA", "REPLACED", "ZETA"}));
 }
 
+// A folder large enough to be read on other threads: the rows the cache has still come from it,
+// the others from their files, and every file once.
+TEST_F(LibraryScanTest, LargeFolderTakesTheCachedRowsAndReadsTheRest) {
+    const QString many = romDir("many");
+    for (int i = 0; i < 300; ++i)
+        writeRom(many, QStringLiteral("g%1.gb").arg(i, 3, 10, QLatin1Char('0')),
+                 titled(QByteArray("OLD" + QByteArray::number(i)).constData(), quint8(i)));
+    library.searchDirs.setDirs({many});
+    ASSERT_EQ(ScanSearchDirs(library, false, services), 300);
+    library.cache.merge(library.rows, pump);
+    for (int i = 0; i < 300; i += 3)
+        writeRom(many, QStringLiteral("g%1.gb").arg(i, 3, 10, QLatin1Char('0')),
+                 titled(QByteArray("NEW" + QByteArray::number(i)).constData(), quint8(i)));
+    for (int i = 300; i < 330; ++i)
+        writeRom(many, QStringLiteral("g%1.gb").arg(i, 3, 10, QLatin1Char('0')),
+                 titled(QByteArray("NEW" + QByteArray::number(i)).constData(), quint8(i)));
+
+    const int pumpsBefore = pump.pumps;
+    ASSERT_EQ(ScanSearchDirs(library, true, services), 330);
+    EXPECT_GE(pump.pumps - pumpsBefore, 330);  // events after every file
+    QStringList expected;
+    for (int i = 0; i < 330; ++i)
+        expected << QStringLiteral("%1%2").arg(i < 300 ? "OLD" : "NEW").arg(i);
+    QStringList found = titles();
+    found.sort();
+    expected.sort();
+    EXPECT_EQ(found, expected);
+    for (int row = 1; row <= library.rows.count(); ++row) {
+        const QString file = library.rows.cell(row, Column::File);
+        const int number = QStringView(file).right(6).left(3).toInt();
+        EXPECT_TRUE(
+            library.rows.cell(row, Column::Title).trimmed().endsWith(QString::number(number)))
+            << file.toStdString();
+    }
+}
+
 TEST_F(LibraryScanTest, PaletteDatabaseGivesTitlesAndPalettes) {
     library.searchDirs.setDirs({games});
     ScanSearchDirs(library, false, services);

@@ -1,3 +1,4 @@
+#include "app/EventPump.h"
 #include "library/LibrarySort.h"
 #include "library/LibraryState.h"
 
@@ -71,6 +72,27 @@ TEST_F(LibrarySortTest, CompareFoldsOnlyAToZ) {
     EXPECT_EQ(compareLibraryRows(library, 2, 1, Column::Title, false), -1);
     EXPECT_EQ(compareLibraryRows(library, 2, 1, Column::Title, true), 1);
     EXPECT_EQ(compareLibraryRows(library, 1, 3, Column::MBit, false), 1);
+}
+
+// The scan's sort lets events run between its steps; what they see is the old order until the
+// rows move at once.
+TEST_F(LibrarySortTest, APumpSeesTheRowsBeforeTheyMoveAndTheSameSortAfter) {
+    class WatchingPump final : public talvik::EventPump {
+    public:
+        explicit WatchingPump(const RomTable& table) : m_table(table) {}
+        void pumpEvents() override { seen.push_back(titles(m_table)); }
+        std::vector<std::vector<QString>> seen;
+
+    private:
+        const RomTable& m_table;
+    } pump(library);
+    const std::vector<QString> before = titles(library);
+    sortLibrary(library, Column::Title, false, &pump);
+    ASSERT_GE(pump.seen.size(), 2u);
+    for (const auto& seen : pump.seen) EXPECT_EQ(seen, before);
+    EXPECT_EQ(titles(library), (std::vector<QString>{"Alpha", "beta", "Delta", "gamma"}));
+    sortLibrary(library, Column::MBit, true, &pump);
+    EXPECT_EQ(titles(library), (std::vector<QString>{"beta", "Delta", "Alpha", "gamma"}));
 }
 
 TEST(LibrarySortClick, SecondClickReversesOnlyAnAscendingSort) {

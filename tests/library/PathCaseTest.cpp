@@ -71,7 +71,7 @@ TEST_F(PathCaseTest, EveryPathMatcherComparesAsTheFileSystemDoes) {
             cache.lookup(QStringView(asked).left(cut), QStringView(asked).mid(cut));
         EXPECT_EQ(whole.has_value(), same);
         EXPECT_EQ(split, whole);
-        if (whole) EXPECT_EQ(field(cache.entries()[std::size_t(*whole)], CacheField::Path), stored);
+        if (whole) EXPECT_EQ(field(cache.entry(*whole), CacheField::Path), stored);
 
         SearchDirList dirs;
         dirs.setDirs({stored});

@@ -47,7 +47,7 @@ protected:
         app.pollingAllowed = true;
         settings.ScanMethod = 1;
         job.setSaveKeeper(&saves);
-        log.setSink(&trigger);
+        log.addSink(&trigger);
         talvik::test::RomSpec menu;
         menu.title = "TALVIK MENU";
         QByteArray menuRom = talvik::test::makeRom(menu);

@@ -12,6 +12,8 @@
 #include "ui/link/LinkController.h"
 #include "ui/options/OptionsDialog.h"
 
+#include "support/TestSupport.h"
+#include "tests/support/MessageBoxAnswerer.h"
 #include "tests/ui/ThrowawayHome.h"
 
 #include <QGroupBox>
@@ -197,8 +199,46 @@ private Q_SLOTS:
         QVERIFY(session.linkController().drops().accepting());
     }
 
-    // The start makes the program folder the working folder; a list, a simulator folder and a
-    // trace file named relative to the folder the user started in are still taken from there.
+    // The file is written while the window runs, so a benchmark can watch it from outside.
+    void logFileHoldsEveryLineWhileTheWindowRuns() {
+        QTemporaryDir roms;
+        talvik::test::writeFile(roms.filePath(QStringLiteral("a.gb")),
+                                talvik::test::makeTitledRom("ALFA", 1));
+        m_home->writeSettings(talvik::test::oneSearchDirSection(roms.path()));
+        const QString path = m_home->filePath(QStringLiteral("run.log"));
+        ShellSession session = m_home->session({QStringLiteral("--log-file"), path});
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        const QStringList written =
+            QString::fromUtf8(talvik::test::readFile(path)).split(QStringLiteral("\r\n"));
+        QVERIFY2(talvik::test::logMessages(written).contains(
+                     QStringLiteral("Scanning complete ... 1 ROMs found.")),
+                 qPrintable(written.join('\n')));
+        // The pane dropped the first line at the first show; the file has every line.
+        QCOMPARE(written.mid(written.size() - 1 - session.log().lines().size(),
+                             session.log().lines().size()),
+                 session.log().lines());
+        session.window().close();
+    }
+
+    void logFileThatCannotBeWrittenIsToldInABox() {
+        talvik::test::MessageBoxAnswerer answerer(QMessageBox::Ok);
+        ShellSession session = m_home->session({QStringLiteral("--log-file=") + m_home->path()});
+        QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
+        QTRY_VERIFY(session.state().ready);
+        QTRY_VERIFY2(answerer.answered(), qPrintable(answerer.failure()));
+        const QString text = answerer.texts.value(0);
+        QVERIFY2(text.startsWith(QStringLiteral("The log cannot be written to a file: ") +
+                                 m_home->path() + QStringLiteral(": ")),
+                 qPrintable(text));
+        QVERIFY(talvik::test::logMessages(session.log().lines())
+                    .contains(QStringLiteral("WARNING: ") + text));
+        session.window().close();
+    }
+
+    // The start makes the program folder the working folder; a list, a simulator folder, a
+    // trace file and a log file named relative to the folder the user started in are still
+    // taken from there.
     void argumentsNamedRelativelyAreTakenWhereTheUserStarted() {
         const QString start = m_home->filePath(QStringLiteral("start"));
         QVERIFY(QDir().mkpath(start));
@@ -221,7 +261,8 @@ private Q_SLOTS:
         {
             ShellSession session =
                 m_home->session({QStringLiteral("list.tmr"), QStringLiteral("--simulate=vc"),
-                                 QStringLiteral("--trace"), QStringLiteral("t.txt")});
+                                 QStringLiteral("--trace"), QStringLiteral("t.txt"),
+                                 QStringLiteral("--log-file"), QStringLiteral("run.log")});
             QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
             QTRY_VERIFY(session.state().ready);
             QVERIFY(QDir::current().canonicalPath() != QDir(start).canonicalPath());
@@ -232,6 +273,7 @@ private Q_SLOTS:
         QDir::setCurrent(before);
         QVERIFY(QFileInfo(start + QStringLiteral("/vc")).isDir());
         QVERIFY(QFileInfo(start + QStringLiteral("/t.txt")).size() > 0);
+        QVERIFY(QFileInfo(start + QStringLiteral("/run.log")).size() > 0);
         QVERIFY(!QFileInfo::exists(m_home->filePath(QStringLiteral("vc"))));
         QVERIFY(!QFileInfo::exists(m_home->filePath(QStringLiteral("t.txt"))));
     }

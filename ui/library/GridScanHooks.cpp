@@ -3,6 +3,7 @@
 #include "ui/library/AutostripIdleDriver.h"
 #include "ui/library/GridTitles.h"
 #include "ui/library/RomGridColumns.h"
+#include "ui/library/RomGridModel.h"
 
 #include <QTableView>
 
@@ -10,9 +11,11 @@ namespace talvik::ui::library {
 
 using talvik::library::RomGrid;
 
-GridScanHooks::GridScanHooks(RomGridColumns& columns, QTableView& sramGrid,
-                             AutostripIdleDriver& autostrip, std::function<bool()> horizontalBars)
+GridScanHooks::GridScanHooks(RomGridColumns& columns, RomGridModel& libraryModel,
+                             QTableView& sramGrid, AutostripIdleDriver& autostrip,
+                             std::function<bool()> horizontalBars)
     : m_columns(columns),
+      m_libraryModel(libraryModel),
       m_sramGrid(sramGrid),
       m_autostrip(autostrip),
       m_horizontalBars(std::move(horizontalBars)) {}
@@ -29,9 +32,11 @@ void GridScanHooks::scanStarting() {
     QTableView& library = m_columns.grid(RomGrid::Library);
     library.setUpdatesEnabled(false);
     library.setEnabled(false);
+    m_libraryModel.setAppendsHeld(true);
 }
 
 void GridScanHooks::scanFinished() {
+    m_libraryModel.setAppendsHeld(false);
     m_columns.setMultiRomColumnsMovable(true);
     setScrollBars(m_horizontalBars());
     QTableView& library = m_columns.grid(RomGrid::Library);

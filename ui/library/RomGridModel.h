@@ -37,6 +37,11 @@ public:
     void setRowWarning(std::function<QString(int gridRow)> warning);
     void warningsChanged();
 
+    // While held, rows appended to the table stay out of the view until the hold ends or another
+    // change needs them shown. A scan appends thousands of rows one at a time with events
+    // pumped in between, and a view told of each one lays itself out again at every pump.
+    void setAppendsHeld(bool held);
+
 private:
     void rowsAboutToBeInserted(int first, int last) override;
     void rowsInserted() override;
@@ -45,10 +50,14 @@ private:
     void layoutAboutToChange() override;
     void layoutChanged() override;
     void rowsChanged(int first, int last) override;
+    void showHeldRows();
 
     talvik::library::RomTable& m_table;
     const talvik::library::RowOrderTable& m_rowOrder;
     std::function<QString(int)> m_rowWarning;
+    int m_shownRows = 0;  // the table's first rows, as far as the view knows them
+    bool m_appendsHeld = false;
+    bool m_insertAnnounced = false;
 };
 
 }  // namespace talvik::ui::library

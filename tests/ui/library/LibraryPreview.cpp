@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
     ui::library::AutostripIdleDriver autostrip(library, [&ready] {
         return AutostripConditions{ready, true};
     });
-    ui::library::GridScanHooks scanHooks(columns, *sramGrid, autostrip, [] { return true; });
+    ui::library::GridScanHooks scanHooks(columns, *libraryModel, *sramGrid, autostrip,
+                                         [] { return true; });
     services.hooks = &scanHooks;
 
     libraryGrid->setItemDelegate(new ui::library::HighlightDelegate(

@@ -22,6 +22,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace talvik;
@@ -437,7 +439,7 @@ private Q_SLOTS:
         m_state->searchDirs.setDirs({roms.path()});
         QTableView sramGrid;
         ui::library::AutostripIdleDriver autostrip(*m_state, [] { return AutostripConditions{}; });
-        ui::library::GridScanHooks hooks(*m_columns, sramGrid, autostrip,
+        ui::library::GridScanHooks hooks(*m_columns, *m_libraryModel, sramGrid, autostrip,
                                          [horizontalBars] { return horizontalBars; });
         GridWatchingPump pump(*m_libraryView, *m_multiRomView);
         ManualTickSource ticks;
@@ -460,6 +462,86 @@ private Q_SLOTS:
             QCOMPARE(grid->horizontalScrollBarPolicy(), expected);
         QCOMPARE(m_libraryModel->rowCount(), 1);
         QCOMPARE(sectionWidths(*m_libraryView), kDefaultsAt611);
+    }
+
+    // A view told of each appended row lays itself out again at every event pump; the scan's
+    // rows reach it at once when the scan is over.
+    void scanTellsTheViewOfItsRowsOnceItIsOver() {
+        constexpr int kFiles = 300;
+        QTemporaryDir roms;
+        for (int i = 0; i < kFiles; ++i) {
+            test::RomSpec spec;
+            spec.seed = static_cast<quint8>(i);
+            test::writeFile(roms.filePath(QStringLiteral("g%1.gb").arg(i)), test::makeRom(spec));
+        }
+        m_state->searchDirs.setDirs({roms.path()});
+        QTableView sramGrid;
+        ui::library::AutostripIdleDriver autostrip(*m_state, [] { return AutostripConditions{}; });
+        ui::library::GridScanHooks hooks(*m_columns, *m_libraryModel, sramGrid, autostrip,
+                                         [] { return false; });
+        QList<int> viewRowsAtPumps;
+        class RecordingPump final : public EventPump {
+        public:
+            explicit RecordingPump(std::function<void()> record) : m_record(std::move(record)) {}
+            void pumpEvents() override {
+                m_record();
+                QCoreApplication::processEvents();
+            }
+
+        private:
+            std::function<void()> m_record;
+        } pump([&] { viewRowsAtPumps << m_libraryView->verticalHeader()->count(); });
+        ManualTickSource ticks;
+        Log log(ticks, pump);
+        palette::PaletteDatabase palettes;
+        LibraryServices services{log, pump, palettes, nullptr, &hooks, QLatin1Char('.')};
+        QSignalSpy inserted(m_libraryModel.get(), &QAbstractItemModel::rowsInserted);
+
+        QCOMPARE(ScanSearchDirs(*m_state, false, services), kFiles);
+
+        // None or all: the view never lays out a scan half done.
+        QVERIFY(viewRowsAtPumps.size() > kFiles);
+        QCOMPARE(std::count(viewRowsAtPumps.begin(), viewRowsAtPumps.end(), 0) +
+                     std::count(viewRowsAtPumps.begin(), viewRowsAtPumps.end(), kFiles),
+                 viewRowsAtPumps.size());
+        QVERIFY(viewRowsAtPumps.mid(0, kFiles).count(0) == kFiles);
+        QVERIFY(inserted.count() <= 1);
+        QCOMPARE(m_libraryModel->rowCount(), kFiles);
+        QCOMPARE(m_libraryView->verticalHeader()->count(), kFiles);
+        QCOMPARE(columnTexts(*m_libraryView, 1).size(), kFiles);
+    }
+
+    void heldAppendsAreShownBeforeAnyOtherChange() {
+        QSignalSpy inserted(m_libraryModel.get(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(m_libraryModel.get(), &QAbstractItemModel::dataChanged);
+        m_libraryModel->setAppendsHeld(true);
+        RowCells cells;
+        for (const char* title : {"Held 1", "Held 2"}) {
+            cells[columnIndex(Column::Title)] = QLatin1String(title);
+            QVERIFY(m_state->rows.appendRow(cells, RowListEntry{}));
+        }
+        QCOMPARE(m_libraryModel->rowCount(), 4);
+        QCOMPARE(inserted.count(), 0);
+        // A held row is read when it is shown, so its change needs no signal.
+        m_state->rows.setCell(6, Column::Title, QStringLiteral("Held 2b"));
+        QCOMPARE(changed.count(), 0);
+        // Rows inserted among the shown ones, or removed, move rows the view knows: the held
+        // rows are shown first, so every signal speaks of rows the view has.
+        cells[columnIndex(Column::Title)] = QStringLiteral("First");
+        QVERIFY(m_state->rows.insertRow(1, cells, RowListEntry{}));
+        QCOMPARE(inserted.count(), 2);
+        QCOMPARE(columnTexts(*m_libraryView, 0),
+                 (QStringList{"First", "Zelda", "alpha", "Beta", "gamma", "Held 1", "Held 2b"}));
+        QVERIFY(m_state->rows.appendRow(cells, RowListEntry{}));
+        m_state->rows.removeRow(2);
+        QCOMPARE(columnTexts(*m_libraryView, 0),
+                 (QStringList{"First", "alpha", "Beta", "gamma", "Held 1", "Held 2b", "First"}));
+        QVERIFY(m_state->rows.appendRow(cells, RowListEntry{}));
+        m_libraryModel->setAppendsHeld(false);
+        QCOMPARE(m_libraryModel->rowCount(), 8);
+        // Without the hold every append is told at once.
+        QVERIFY(m_state->rows.appendRow(cells, RowListEntry{}));
+        QCOMPARE(m_libraryModel->rowCount(), 9);
     }
 
     void tableChangesReachTheView() {

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     auto* logPane = new QPlainTextEdit(&w.window);
     logPane->setReadOnly(true);
     PaneSink sink(logPane);
-    w.log.setSink(&sink);
+    w.log.addSink(&sink);
     row->addWidget(logPane, 1);
     row->addWidget(w.column.root);
     w.window.resize(560, 380);
@@ -105,6 +105,6 @@ int main(int argc, char** argv) {
     w.controller->flashRomFile(path);
     if (phase == QLatin1String("done") || phase == QLatin1String("aborted"))
         announceAndHold(w.window, holdMs);
-    w.log.setSink(nullptr);
+    w.log.removeSink(&sink);
     return 0;
 }
