@@ -116,7 +116,7 @@ private:
     AppState m_state;
     QtEventPump m_pump;
     ThrottledEventPump m_linkPump;  // the port's: its writers pump per byte and per poll
-    LogFile m_logFile;  // outlives the log it is a sink of
+    LogFile m_logFile;              // outlives the log it is a sink of
     QString m_logFileProblem;
     Log m_log;
     QtMessageBoxPort m_messages;
