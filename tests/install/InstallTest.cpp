@@ -12,25 +12,14 @@
 namespace talvik {
 namespace {
 
-struct ProcessRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using test::ProcessRun;
 
 ProcessRun run(const QString& program, const QStringList& args) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DESTDIR"));
     process.setProcessEnvironment(environment);
-    process.start(program, args);
-    ProcessRun result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.exitCode = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return test::runProcess(process, program, args);
 }
 
 // Width and height from a PNG's header chunk.

@@ -15,11 +15,7 @@ namespace {
 const QByteArray kFormatted = "int f() {\n    return 1;\n}\n";
 const QByteArray kDrifting = "int  f( ){return 1;}\n";
 
-struct ScriptRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using ScriptRun = test::ProcessRun;
 
 // A throwaway repository holding the project's format-check and .clang-format, where each case
 // makes its own history.
@@ -69,14 +65,7 @@ private:
             environment.insert(QLatin1String(name), QStringLiteral("test@example.org"));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(m_dir.path());
-        process.start(program, args);
-        ScriptRun result;
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-            return result;
-        result.exitCode = process.exitCode();
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        return test::runProcess(process, program, args);
     }
     QTemporaryDir m_dir;
 };

@@ -92,6 +92,17 @@ CliRun runTalvikCli(const QStringList& args, int timeoutMs) {
     return run;
 }
 
+ProcessRun runProcess(QProcess& process, const QString& program, const QStringList& args,
+                      int timeoutMs) {
+    process.start(program, args);
+    ProcessRun run;
+    if (process.waitForFinished(timeoutMs) && process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
 QByteArray makeRomWithMarkedEnd(const RomSpec& spec) {
     QByteArray rom = makeRom(spec);
     markEndAt(rom, int(rom.size()));

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <string>
 
+class QProcess;
+
 namespace talvik::test {
 
 // Folder of the shared ROM corpus, or empty when it is not beside the project.
@@ -49,6 +51,15 @@ struct CliRun {
     QString errText() const { return QString::fromUtf8(err); }
 };
 CliRun runTalvikCli(const QStringList& args, int timeoutMs = 60000);
+// One run of another program, its output as text; exitCode is -1 as above.
+struct ProcessRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+// Runs `program` in `process`, which the caller has given its environment and folder.
+ProcessRun runProcess(QProcess& process, const QString& program, const QStringList& args,
+                      int timeoutMs = 60000);
 // Recomputes the header checksum (0x14D) and the global checksum (0x14E-0x14F).
 void fixChecksums(QByteArray& rom);
 
