@@ -11,7 +11,7 @@ struct AppState {
     bool ownsSettings = true;
     std::uint8_t osKind = 2;  // 0 Windows 95/98, 1 NT family, 2 anything else
     std::uint32_t startTick = 0;
-    QString programDir;        // with a trailing separator
+    QString programDir;  // with a trailing separator
     std::uint8_t cartSizeMbit = 64;
     bool pollingAllowed = false;
     bool ready = false;

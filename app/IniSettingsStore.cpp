@@ -17,7 +17,9 @@ QString normalisedKey(const QString& key) {
     return k;
 }
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 bool isSubKeyOf(const QString& candidate, const QString& key) {
     return candidate.size() > key.size() && candidate[key.size()] == QLatin1Char('\\') &&
@@ -115,8 +117,8 @@ QByteArray IniSettingsStore::toText() const {
         for (const Value& v : key.values) {
             out += quoted(v.name) + QLatin1Char('=');
             out += v.isString ? quoted(v.text)
-                              : QStringLiteral("dword:%1").arg(static_cast<quint32>(v.number), 8,
-                                                                 16, QLatin1Char('0'));
+                              : QStringLiteral("dword:%1")
+                                    .arg(static_cast<quint32>(v.number), 8, 16, QLatin1Char('0'));
             out += QLatin1Char('\n');
         }
         out += QLatin1Char('\n');
@@ -156,13 +158,18 @@ IniSettingsStore::Value& IniSettingsStore::ensureValue(const QString& key, const
     return k.values.back();
 }
 
-bool IniSettingsStore::keyExists(const QString& key) const { return findKey(key) != nullptr; }
+bool IniSettingsStore::keyExists(const QString& key) const {
+    return findKey(key) != nullptr;
+}
 
-void IniSettingsStore::createKey(const QString& key) { ensureKey(key); }
+void IniSettingsStore::createKey(const QString& key) {
+    ensureKey(key);
+}
 
 void IniSettingsStore::deleteKey(const QString& key) {
     const QString k = normalisedKey(key);
-    std::erase_if(m_keys, [&](const Key& c) { return sameName(c.path, k) || isSubKeyOf(c.path, k); });
+    std::erase_if(m_keys,
+                  [&](const Key& c) { return sameName(c.path, k) || isSubKeyOf(c.path, k); });
 }
 
 bool IniSettingsStore::valueExists(const QString& key, const QString& name) const {
@@ -176,7 +183,8 @@ QStringList IniSettingsStore::valueNames(const QString& key) const {
     return names;
 }
 
-std::optional<QString> IniSettingsStore::stringValue(const QString& key, const QString& name) const {
+std::optional<QString> IniSettingsStore::stringValue(const QString& key,
+                                                     const QString& name) const {
     const Value* v = findValue(key, name);
     if (!v || !v->isString) return std::nullopt;
     return v->text;

@@ -42,9 +42,8 @@ ProgramPaths ProgramPaths::resolve(const QString& home, const QString& executabl
     if (isWritableDir(executableDir) && !isInstalled(paths.m_executableDir)) {
         paths.m_programDir = paths.m_executableDir;
     } else {
-        const QString data =
-            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-            QStringLiteral("/TALVIK");
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                             QStringLiteral("/TALVIK");
         QDir().mkpath(data);
         paths.m_programDir = withSeparator(data);
     }

@@ -32,7 +32,9 @@ bool RegistrySettingsStore::keyExists(const QString& key) const {
 
 void RegistrySettingsStore::createKey(const QString&) {}
 
-void RegistrySettingsStore::deleteKey(const QString& key) { m_settings->remove(slashed(key)); }
+void RegistrySettingsStore::deleteKey(const QString& key) {
+    m_settings->remove(slashed(key));
+}
 
 bool RegistrySettingsStore::valueExists(const QString& key, const QString& name) const {
     return m_settings->contains(path(key, name));
@@ -59,11 +61,13 @@ std::optional<std::int32_t> RegistrySettingsStore::integerValue(const QString& k
     return static_cast<std::int32_t>(v.toLongLong());
 }
 
-void RegistrySettingsStore::setString(const QString& key, const QString& name, const QString& value) {
+void RegistrySettingsStore::setString(const QString& key, const QString& name,
+                                      const QString& value) {
     m_settings->setValue(path(key, name), value);
 }
 
-void RegistrySettingsStore::setInteger(const QString& key, const QString& name, std::int32_t value) {
+void RegistrySettingsStore::setInteger(const QString& key, const QString& name,
+                                       std::int32_t value) {
     m_settings->setValue(path(key, name), value);
 }
 

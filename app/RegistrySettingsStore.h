@@ -21,7 +21,8 @@ public:
     bool valueExists(const QString& key, const QString& name) const override;
     QStringList valueNames(const QString& key) const override;
     std::optional<QString> stringValue(const QString& key, const QString& name) const override;
-    std::optional<std::int32_t> integerValue(const QString& key, const QString& name) const override;
+    std::optional<std::int32_t> integerValue(const QString& key,
+                                             const QString& name) const override;
     void setString(const QString& key, const QString& name, const QString& value) override;
     void setInteger(const QString& key, const QString& name, std::int32_t value) override;
     bool flush(QString* error) override;

@@ -5,10 +5,18 @@
 
 namespace talvik {
 
-QString mainKey() { return QStringLiteral("TALVIK"); }
-QString searchDirsKey() { return QStringLiteral("TALVIK\\SearchDirs"); }
-QString columnWidthsKey() { return QStringLiteral("TALVIK\\ColumnWidths"); }
-QString gbxToolKey() { return QStringLiteral("Eurasia\\GBX-Tool"); }
+QString mainKey() {
+    return QStringLiteral("TALVIK");
+}
+QString searchDirsKey() {
+    return QStringLiteral("TALVIK\\SearchDirs");
+}
+QString columnWidthsKey() {
+    return QStringLiteral("TALVIK\\ColumnWidths");
+}
+QString gbxToolKey() {
+    return QStringLiteral("Eurasia\\GBX-Tool");
+}
 
 namespace {
 
@@ -35,7 +43,9 @@ public:
         m_store.setInteger(m_key, n, fallback);
         return fallback;
     }
-    bool readBool(const char* name, bool fallback) { return readInteger(name, fallback ? 1 : 0) != 0; }
+    bool readBool(const char* name, bool fallback) {
+        return readInteger(name, fallback ? 1 : 0) != 0;
+    }
 
 private:
     SettingsStore& m_store;
@@ -47,8 +57,12 @@ public:
     KeyWriter(SettingsStore& store, QString key) : m_store(store), m_key(std::move(key)) {
         m_store.createKey(m_key);
     }
-    void string(const char* name, const QString& v) { m_store.setString(m_key, QLatin1String(name), v); }
-    void integer(const char* name, std::int32_t v) { m_store.setInteger(m_key, QLatin1String(name), v); }
+    void string(const char* name, const QString& v) {
+        m_store.setString(m_key, QLatin1String(name), v);
+    }
+    void integer(const char* name, std::int32_t v) {
+        m_store.setInteger(m_key, QLatin1String(name), v);
+    }
     void boolean(const char* name, bool v) { integer(name, v ? 1 : 0); }
 
 private:
@@ -88,8 +102,12 @@ void visitSettings(Settings& s, Visitor&& v) {
 struct LoadVisitor {
     KeyReader& r;
     void boolean(const char* n, bool& f) { f = r.readBool(n, f); }
-    void byte(const char* n, std::uint8_t& f) { f = static_cast<std::uint8_t>(r.readInteger(n, f)); }
-    void word(const char* n, std::uint16_t& f) { f = static_cast<std::uint16_t>(r.readInteger(n, f)); }
+    void byte(const char* n, std::uint8_t& f) {
+        f = static_cast<std::uint8_t>(r.readInteger(n, f));
+    }
+    void word(const char* n, std::uint16_t& f) {
+        f = static_cast<std::uint16_t>(r.readInteger(n, f));
+    }
     void integer(const char* n, std::int32_t& f) { f = r.readInteger(n, f); }
     void string(const char* n, QString& f) { f = r.readString(n, f); }
 };
@@ -108,7 +126,8 @@ QString widthName(const char* grid, int column) {
 }
 
 template <std::size_t N>
-void loadWidths(const SettingsStore& store, const char* grid, std::array<std::optional<int>, N>& out) {
+void loadWidths(const SettingsStore& store, const char* grid,
+                std::array<std::optional<int>, N>& out) {
     for (std::size_t i = 0; i < N; ++i)
         if (auto v = store.integerValue(columnWidthsKey(), widthName(grid, int(i)))) out[i] = *v;
 }
@@ -207,7 +226,8 @@ void saveSettings(SettingsStore& store, const StateToSave& state) {
     KeyWriter dirs(store, searchDirsKey());
     dirs.integer("NrSearchDirs", static_cast<std::int32_t>(state.searchDirs.size()));
     for (int i = 0; i < state.searchDirs.size(); ++i)
-        store.setString(searchDirsKey(), QStringLiteral("SearchDir%1").arg(i + 1), state.searchDirs[i]);
+        store.setString(searchDirsKey(), QStringLiteral("SearchDir%1").arg(i + 1),
+                        state.searchDirs[i]);
 
     store.createKey(columnWidthsKey());
     saveWidths(store, "SortGrid1_", state.libraryWidths);

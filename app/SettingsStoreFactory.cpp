@@ -11,7 +11,8 @@ namespace talvik {
 std::unique_ptr<SettingsStore> openProgramSettings(const ProgramPaths& paths) {
 #ifdef Q_OS_WIN
     if (!paths.hasHome())
-        return std::make_unique<RegistrySettingsStore>(QStringLiteral("HKEY_LOCAL_MACHINE\\Software"));
+        return std::make_unique<RegistrySettingsStore>(
+            QStringLiteral("HKEY_LOCAL_MACHINE\\Software"));
 #endif
     return std::make_unique<IniSettingsStore>(paths.settingsFile());
 }
@@ -19,7 +20,8 @@ std::unique_ptr<SettingsStore> openProgramSettings(const ProgramPaths& paths) {
 std::unique_ptr<const SettingsStore> openGbxToolSettings(const ProgramPaths& paths) {
 #ifdef Q_OS_WIN
     if (!paths.hasHome())
-        return std::make_unique<RegistrySettingsStore>(QStringLiteral("HKEY_CURRENT_USER\\Software"));
+        return std::make_unique<RegistrySettingsStore>(
+            QStringLiteral("HKEY_CURRENT_USER\\Software"));
 #endif
     return std::make_unique<IniSettingsStore>(paths.gbxToolSettingsFile());
 }

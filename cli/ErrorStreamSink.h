@@ -6,7 +6,8 @@
 
 namespace talvik::cli {
 
-// Log lines go to stderr, each as soon as it is logged, so stdout carries only the command's output.
+// Log lines go to stderr, each as soon as it is logged, so stdout carries only the command's
+// output.
 class ErrorStreamSink final : public LogSink {
 public:
     explicit ErrorStreamSink(QTextStream& err) : m_err(err) {}

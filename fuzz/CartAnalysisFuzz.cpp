@@ -22,7 +22,7 @@
 #include <memory>
 
 using namespace talvik;
-using sim::CartKind;
+using link::sim::CartKind;
 
 namespace {
 
@@ -47,7 +47,7 @@ std::size_t place(std::vector<std::uint8_t>& cells, std::size_t at, const std::u
 // chip timings are the simulator's own.
 class CoarseTick final : public link::PortBackend {
 public:
-    explicit CoarseTick(sim::SimulatedXChanger& device) : m_device(device) {}
+    explicit CoarseTick(link::sim::SimulatedXChanger& device) : m_device(device) {}
 
     void out(std::uint16_t address, std::uint8_t value) override { m_device.out(address, value); }
     std::uint8_t in(std::uint16_t address) override { return m_device.in(address); }
@@ -59,7 +59,7 @@ public:
 
 private:
     static constexpr std::uint64_t kExtraTickUs = 99;
-    sim::SimulatedXChanger& m_device;
+    link::sim::SimulatedXChanger& m_device;
 };
 
 }  // namespace
@@ -71,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto cartridge = pool.take(static_cast<int>(kind), [kind] {
         std::vector<std::uint8_t> rom;
         if (kind == CartKind::PlainRom) rom.assign(kPlainRomSize, 0xFF);
-        return std::make_unique<sim::SimCartridge>(kind, std::move(rom),
-                                                   std::vector<std::uint8_t>{});
+        return std::make_unique<link::sim::SimCartridge>(kind, std::move(rom),
+                                                         std::vector<std::uint8_t>{});
     });
     for (std::size_t at = 1; at + 5 <= size;) {
         const std::uint8_t bank = data[at];
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += 5 + length;
     }
 
-    sim::SimulatedXChanger device;
+    link::sim::SimulatedXChanger device;
     device.insertCartridge(std::move(cartridge));
     NullEventPump pump;
     ManualTickSource ticks;

@@ -16,12 +16,12 @@ namespace talvik::fuzz {
 // input still sees a cartridge as fresh as a new one.
 class CartridgePool final {
 public:
-    using Maker = std::function<std::unique_ptr<sim::SimCartridge>()>;
+    using Maker = std::function<std::unique_ptr<link::sim::SimCartridge>()>;
 
     // A cartridge of `key`, made by `make` the first time (and whenever all of `key` are out).
-    std::unique_ptr<sim::SimCartridge> take(int key, const Maker& make);
+    std::unique_ptr<link::sim::SimCartridge> take(int key, const Maker& make);
     // Back into the pool; cartridges the pool never made (a device's empty slot) are dropped.
-    void give(std::unique_ptr<sim::SimCartridge> cartridge);
+    void give(std::unique_ptr<link::sim::SimCartridge> cartridge);
 
 private:
     struct Origin {
@@ -30,9 +30,9 @@ private:
         std::vector<std::uint8_t> sram;
     };
 
-    std::map<int, std::vector<std::unique_ptr<sim::SimCartridge>>> m_idle;
+    std::map<int, std::vector<std::unique_ptr<link::sim::SimCartridge>>> m_idle;
     std::map<int, std::shared_ptr<const std::vector<std::uint8_t>>> m_roms;
-    std::unordered_map<const sim::SimCartridge*, Origin> m_origins;
+    std::unordered_map<const link::sim::SimCartridge*, Origin> m_origins;
 };
 
 }  // namespace talvik::fuzz

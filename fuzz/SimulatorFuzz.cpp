@@ -12,7 +12,7 @@
 
 using namespace talvik;
 using fuzz::CartridgePool;
-using sim::CartKind;
+using link::sim::CartKind;
 
 namespace {
 
@@ -24,8 +24,8 @@ CartridgePool& pool() {
     return cartridges;
 }
 
-std::unique_ptr<sim::SimCartridge> makeCartridge(std::uint8_t kindByte, std::uint8_t faults,
-                                                 std::uint8_t plainType) {
+std::unique_ptr<link::sim::SimCartridge> makeCartridge(std::uint8_t kindByte, std::uint8_t faults,
+                                                       std::uint8_t plainType) {
     const auto kind = static_cast<CartKind>(kindByte % kKindCount);
     // A plain ROM's header depends on its type; the other kinds are alike whatever the input.
     const int key = kind == CartKind::PlainRom ? kKindCount + plainType : static_cast<int>(kind);
@@ -36,10 +36,10 @@ std::unique_ptr<sim::SimCartridge> makeCartridge(std::uint8_t kindByte, std::uin
                 fuzz::makeRomImage("PLAIN", plainType, plainType & 0x07, 65536);
             rom.assign(image.begin(), image.end());
         }
-        return std::make_unique<sim::SimCartridge>(kind, std::move(rom),
-                                                   std::vector<std::uint8_t>{});
+        return std::make_unique<link::sim::SimCartridge>(kind, std::move(rom),
+                                                         std::vector<std::uint8_t>{});
     });
-    sim::ChipFaults& chip = cartridge->faults();
+    link::sim::ChipFaults& chip = cartridge->faults();
     if (faults & 0x01) chip.badProgramUnits = (faults & 0x80) ? -1 : 2;
     if (faults & 0x02) chip.busyErrorBits = 0x10;
     if (faults & 0x04) chip.endErrorBits = 0x20;
@@ -50,18 +50,19 @@ std::unique_ptr<sim::SimCartridge> makeCartridge(std::uint8_t kindByte, std::uin
     return cartridge;
 }
 
-void insert(sim::SimulatedXChanger& device, std::unique_ptr<sim::SimCartridge> cartridge) {
+void insert(link::sim::SimulatedXChanger& device,
+            std::unique_ptr<link::sim::SimCartridge> cartridge) {
     pool().give(device.takeCartridge());
     device.insertCartridge(std::move(cartridge));
 }
 
 struct Access {
     bool read = false;
-    std::uint16_t address = sim::SimulatedXChanger::kBase;
+    std::uint16_t address = link::sim::SimulatedXChanger::kBase;
     std::uint8_t value = 0;
 };
 
-void perform(sim::SimulatedXChanger& device, const Access& access) {
+void perform(link::sim::SimulatedXChanger& device, const Access& access) {
     if (access.read)
         device.in(access.address);
     else
@@ -72,7 +73,7 @@ void perform(sim::SimulatedXChanger& device, const Access& access) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < kSetupBytes) return 0;
-    sim::SimulatedXChanger device;
+    link::sim::SimulatedXChanger device;
     insert(device, makeCartridge(data[0], data[1], data[3]));
     device.setEppCapable((data[2] & 1) == 0);
 
@@ -85,8 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // Mostly the five registers of the port; now and then any address at all.
             const std::uint8_t reg = op & 0x07;
             last.read = (op & 0x08) != 0;
-            last.address = reg < 5 ? static_cast<std::uint16_t>(sim::SimulatedXChanger::kBase + reg)
-                                   : static_cast<std::uint16_t>(value << 8 | op);
+            last.address =
+                reg < 5 ? static_cast<std::uint16_t>(link::sim::SimulatedXChanger::kBase + reg)
+                        : static_cast<std::uint16_t>(value << 8 | op);
             last.value = value;
             perform(device, last);
         } else if (op < 0xF0) {

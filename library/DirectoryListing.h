@@ -7,7 +7,7 @@
 namespace talvik {
 class EventPump;
 class Log;
-}
+}  // namespace talvik
 
 namespace talvik::library {
 

@@ -26,8 +26,7 @@ struct LibraryState {
 // Sorts by the column at grid position `position` and makes it the sort column; rows have new
 // places, so autostrip starts again from the top. With a pump, events run between the steps of a
 // long sort (see sortedOrder).
-void sortLibraryAt(LibraryState& library, int position, bool descending,
-                   EventPump* pump = nullptr);
+void sortLibraryAt(LibraryState& library, int position, bool descending, EventPump* pump = nullptr);
 // A column of `grid` was dragged from `from` to `to`: both grids take the new order, the sort
 // column index follows without sorting again, and the width travels with the column in the grid
 // it was dragged in; the other grid is aligned at the next mouse release.

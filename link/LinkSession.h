@@ -18,7 +18,7 @@ struct AppState;
 struct Settings;
 }  // namespace talvik
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 class VirtualXChanger;
 }
 

@@ -125,9 +125,8 @@ BuildOutcome BuildMultiRomInMemory(MultiRomList& list, const MenuSettings& menu,
     return outcome;
 }
 
-QString SaveMultiRomToDisk(MultiRomList& list, const MenuSettings& menu,
-                           const QString& menuRomPath, FileDialogPort& dialogs,
-                           ListFileDirs& dirs) {
+QString SaveMultiRomToDisk(MultiRomList& list, const MenuSettings& menu, const QString& menuRomPath,
+                           FileDialogPort& dialogs, ListFileDirs& dirs) {
     if (list.count() == 0) {
         const QString empty = QStringLiteral("ERROR: Can't build MultiROM. No ROMs in list.");
         list.log().append(empty);

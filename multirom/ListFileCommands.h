@@ -31,8 +31,7 @@ FileDialogRequest ImageSaveRequest(const QString& startDir);
 
 // "Save MultiROM-List": nothing at all for an empty list, else the dialog and the save. The
 // file the list was saved as, if it was.
-std::optional<QString> SaveTmrList(MultiRomList& list, FileDialogPort& dialogs,
-                                   ListFileDirs& dirs);
+std::optional<QString> SaveTmrList(MultiRomList& list, FileDialogPort& dialogs, ListFileDirs& dirs);
 
 // How "Load MultiROM-list." ended.
 struct ListLoadOutcome {
@@ -64,8 +63,7 @@ BuildOutcome BuildMultiRomInMemory(MultiRomList& list, const MenuSettings& menu,
 // "Build MultiROM and save it to disk.": refuses an empty list, asks for the file and builds.
 // Returns the logged line of a refusal or a failed build, for the message box the user is
 // shown; empty when the image was written or the dialog cancelled.
-QString SaveMultiRomToDisk(MultiRomList& list, const MenuSettings& menu,
-                           const QString& menuRomPath, FileDialogPort& dialogs,
-                           ListFileDirs& dirs);
+QString SaveMultiRomToDisk(MultiRomList& list, const MenuSettings& menu, const QString& menuRomPath,
+                           FileDialogPort& dialogs, ListFileDirs& dirs);
 
 }  // namespace talvik::multirom

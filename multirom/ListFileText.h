@@ -21,9 +21,9 @@ QStringList SplitLines(const QString& text);
 // there was a number at all.
 int LeadingCount(const QString& line, bool* hadDigits = nullptr);
 
-// The run time's I/O error codes the log lines show: 2 file not found, 5 access denied,
-// 100 read error, 101 write error. What a file read for a list gives as the run time's code: 2 for a missing file, 5 for one that
-// cannot be opened as a file, 100 for one that cannot be read or is too large to be a list.
+// The run time's I/O error code the log lines show for a file read as a list: 2 for a missing
+// file, 5 for one that cannot be opened as a file, 100 for one that cannot be read or is too
+// large to be a list (101, a write error, is the writers').
 int IoErrorCode(const PlainFileRead& read);
 
 // Far more than 4096 entries of long paths take; a larger file is refused, never read whole.

@@ -10,7 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-namespace talvik {
+namespace talvik::options {
 
 namespace {
 
@@ -134,4 +134,4 @@ void DesktopListFileType::refreshCaches() const {
             m_dataHome + QStringLiteral("/applications"));
 }
 
-}  // namespace talvik
+}  // namespace talvik::options

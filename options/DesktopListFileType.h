@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace talvik {
+namespace talvik::options {
 
 inline constexpr const char* kListFileMimeType = "application/x-talvik-multirom-list";
 
@@ -41,4 +41,4 @@ private:
     QString m_dataHome;
 };
 
-}  // namespace talvik
+}  // namespace talvik::options

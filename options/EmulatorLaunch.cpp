@@ -8,7 +8,7 @@
 #include <windows.h>
 #endif
 
-namespace talvik {
+namespace talvik::options {
 
 std::optional<EmulatorCommand> emulatorCommand(const Settings& settings, const QString& romPath,
                                                CommandLineForm form,
@@ -89,4 +89,4 @@ QString emulatorStartProblem(EmulatorStart result, const QString& emulator) {
     return QString();
 }
 
-}  // namespace talvik
+}  // namespace talvik::options

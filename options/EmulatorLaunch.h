@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-namespace talvik {
+namespace talvik::options {
 
 // How a command line reaches a new process: Windows hands over one string that the emulator
 // splits itself, everywhere else the arguments travel as a list and need no quoting.
@@ -45,4 +45,4 @@ EmulatorStart runInEmulator(const Settings& settings, const QString& romPath);
 // What the user is told when the emulator did not start; empty when there is nothing to tell.
 QString emulatorStartProblem(EmulatorStart result, const QString& emulator);
 
-}  // namespace talvik
+}  // namespace talvik::options

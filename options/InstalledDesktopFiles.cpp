@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace talvik {
+namespace talvik::options {
 
 bool installationRegistersListFileType(const QString& executable,
                                        const QStringList& desktopDataDirs) {
@@ -20,4 +20,4 @@ bool installationRegistersListFileType(const QString& executable,
     return false;
 }
 
-}  // namespace talvik
+}  // namespace talvik::options

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace talvik {
+namespace talvik::options {
 
 // What an installation (`cmake --install`, the Debian package) puts below PREFIX/share for the
 // desktop, beside the executables in PREFIX/bin.
@@ -16,4 +16,4 @@ inline constexpr const char* kInstalledMimePackage = "mime/packages/talvik.xml";
 bool installationRegistersListFileType(const QString& executable,
                                        const QStringList& desktopDataDirs);
 
-}  // namespace talvik
+}  // namespace talvik::options

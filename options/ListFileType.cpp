@@ -11,7 +11,7 @@
 #include <QStandardPaths>
 #include <memory>
 
-namespace talvik {
+namespace talvik::options {
 
 namespace {
 
@@ -70,4 +70,4 @@ void removeProgramEntries(SettingsStore& settings, const ListFileTypePlaces& pla
     unregisterListFileType(places);
 }
 
-}  // namespace talvik
+}  // namespace talvik::options

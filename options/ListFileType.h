@@ -4,9 +4,11 @@
 #include <QStringList>
 
 namespace talvik {
-
 class ProgramPaths;
 class SettingsStore;
+}  // namespace talvik
+
+namespace talvik::options {
 
 // Where this system keeps the list-file type. With a home folder (--home, tests) everything goes
 // below it, so no run of that kind touches the real user's desktop.
@@ -29,4 +31,4 @@ void unregisterListFileType(const ListFileTypePlaces& places);
 // the list-file type, exactly as the program wrote them.
 void removeProgramEntries(SettingsStore& settings, const ListFileTypePlaces& places);
 
-}  // namespace talvik
+}  // namespace talvik::options

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QSettings>
 
-namespace talvik {
+namespace talvik::options {
 
 namespace {
 
@@ -46,4 +46,4 @@ void removeListFileTypeKeys(QSettings& classes) {
     classes.sync();
 }
 
-}  // namespace talvik
+}  // namespace talvik::options

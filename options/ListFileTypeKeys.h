@@ -4,7 +4,7 @@
 
 class QSettings;
 
-namespace talvik {
+namespace talvik::options {
 
 inline constexpr const char* kListFileExtension = ".tmr";
 inline constexpr const char* kListFileTypeKey = "tmr_auto_file";
@@ -25,4 +25,4 @@ bool writeListFileTypeKeys(QSettings& classes, const QString& executable, const 
 // left in it, so another program's entries there survive).
 void removeListFileTypeKeys(QSettings& classes);
 
-}  // namespace talvik
+}  // namespace talvik::options

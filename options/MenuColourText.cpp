@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace talvik {
+namespace talvik::options {
 
 namespace {
 
@@ -50,4 +50,4 @@ QString menuColourFromRgb(int red, int green, int blue) {
     return text;
 }
 
-}  // namespace talvik
+}  // namespace talvik::options

@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-namespace talvik {
+namespace talvik::options {
 
 // The menu colours as the options dialog takes them: "#" and three two-digit decimal numbers
 // from 00 to 31, for red, green and blue.
@@ -21,4 +21,4 @@ std::optional<std::array<int, 3>> menuColourToRgb(const QString& text);
 // The menu colour nearest to a colour of 0..255 components.
 QString menuColourFromRgb(int red, int green, int blue);
 
-}  // namespace talvik
+}  // namespace talvik::options

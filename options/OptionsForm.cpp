@@ -2,7 +2,7 @@
 
 #include "options/OptionsNumbers.h"
 
-namespace talvik {
+namespace talvik::options {
 
 OptionsForm formFromSettings(const Settings& s) {
     OptionsForm f;
@@ -68,4 +68,4 @@ MenuColours menuColourPreset(MenuColourPreset preset) {
     return {};
 }
 
-}  // namespace talvik
+}  // namespace talvik::options

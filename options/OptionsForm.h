@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstdint>
 
-namespace talvik {
+namespace talvik::options {
 
 // The options dialog's contents as plain data: what the opening puts into the controls and what
 // hiding the dialog takes back into the settings.
@@ -50,4 +50,4 @@ struct MenuColours {
 enum class MenuColourPreset { Standard, C64 };
 MenuColours menuColourPreset(MenuColourPreset preset);
 
-}  // namespace talvik
+}  // namespace talvik::options

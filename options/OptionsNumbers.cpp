@@ -1,6 +1,6 @@
 #include "options/OptionsNumbers.h"
 
-namespace talvik {
+namespace talvik::options {
 
 namespace {
 
@@ -104,4 +104,4 @@ std::uint16_t scanIntervalFromText(const QString& text) {
     return static_cast<std::uint16_t>(*parseWholeNumber(text));
 }
 
-}  // namespace talvik
+}  // namespace talvik::options

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace talvik {
+namespace talvik::options {
 
 // The user-port field as the port actions read it: leading blanks skipped, hexadecimal after a
 // "$", else decimal with an optional sign; reading stops at the first character that does not
@@ -27,4 +27,4 @@ QString intervalCheckMessage(IntervalCheck result);
 // What the scan timer takes from the field: its number when it passes the check, else 1500.
 std::uint16_t scanIntervalFromText(const QString& text);
 
-}  // namespace talvik
+}  // namespace talvik::options

@@ -3,7 +3,7 @@
 #include "link/XChangerLink.h"
 #include "options/OptionsNumbers.h"
 
-namespace talvik {
+namespace talvik::options {
 
 void runPortAction(int scanMethod, const QString& userPortText, link::XChangerLink& link) {
     switch (scanMethod) {
@@ -28,4 +28,4 @@ void runPortAction(int scanMethod, const QString& userPortText, link::XChangerLi
     }
 }
 
-}  // namespace talvik
+}  // namespace talvik::options

@@ -2,10 +2,10 @@
 
 #include "options/ProgramIconSvg.h"
 
-namespace talvik {
+namespace talvik::options {
 
 QByteArray programIconSvg() {
     return QByteArray(kProgramIconSvgText);
 }
 
-}  // namespace talvik
+}  // namespace talvik::options

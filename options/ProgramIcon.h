@@ -2,10 +2,10 @@
 
 #include <QByteArray>
 
-namespace talvik {
+namespace talvik::options {
 
 // The program's icon as a scalable image (a grey cartridge with a "TMR" label), for desktops
 // that look icons up by name: the same picture an installation puts into the icon theme.
 QByteArray programIconSvg();
 
-}  // namespace talvik
+}  // namespace talvik::options

@@ -36,7 +36,7 @@ void LibraryRomActions::applyIpsPatch() {
     QString ipsDir = m_s.patchesPanel.ipsStartDir();
     patching::LibraryIpsPatchContext context{
         m_s.library.rows,   m_s.list.entries(),  m_s.dialogs, m_s.log,
-        m_s.programDir,     m_s.settings.backup, ipsDir,      libui::gridDecimalSeparator(),
+        m_s.programDir,     m_s.settings.backup, ipsDir,      library::gridDecimalSeparator(),
         m_s.reloadPalettes, &m_s.messages,
     };
     const patching::LibraryIpsPatchResult result =
@@ -52,13 +52,14 @@ void LibraryRomActions::applyIpsPatch() {
 void LibraryRomActions::runInEmulator() {
     const int row = currentRow();
     if (row == 0) return;
-    const QString file = m_s.library.rows.cell(row, library::Column::File);
+    const QString file = m_s.library.rows.cell(row, talvik::library::Column::File);
     if (m_s.settings.emulator.isEmpty()) {
         m_s.play.playRomFile(file);
         return;
     }
-    const EmulatorStart result = talvik::runInEmulator(m_s.settings, file);
-    const QString problem = emulatorStartProblem(result, m_s.settings.emulator);
+    const talvik::options::EmulatorStart result =
+        talvik::options::runInEmulator(m_s.settings, file);
+    const QString problem = talvik::options::emulatorStartProblem(result, m_s.settings.emulator);
     if (!problem.isEmpty())
         m_s.messages.show(QStringLiteral("TALVIK"), problem, MessageIcon::Warning,
                           MessageButtons::Ok);

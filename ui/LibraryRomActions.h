@@ -15,7 +15,7 @@ struct LibraryState;
 namespace multirom {
 class MultiRomList;
 }
-namespace playui {
+namespace ui::play {
 class PlayLauncher;
 }
 }  // namespace talvik
@@ -23,7 +23,9 @@ class PlayLauncher;
 namespace talvik::ui {
 
 class MainWindow;
+namespace patches {
 class PatchesPanel;
+}
 
 // The library menu's two commands on the grid's current ROM: "Apply IPS-Patch", which patches
 // the file on disk, and "Run in Emulator", in the emulator of the options or, without one, in
@@ -32,8 +34,8 @@ class LibraryRomActions final : public QObject {
 public:
     struct Services {
         MainWindow& window;
-        library::LibraryState& library;
-        multirom::MultiRomList& list;
+        talvik::library::LibraryState& library;
+        talvik::multirom::MultiRomList& list;
         Settings& settings;
         Log& log;
         FileDialogPort& dialogs;
@@ -41,11 +43,11 @@ public:
         MessageBoxPort& messages;
         QString programDir;  // with its trailing separator; "backup" is made below it
         // The IPS dialogs of the library and of the "Patches" tab share one folder, "IPS_dir".
-        PatchesPanel& patchesPanel;
+        patches::PatchesPanel& patchesPanel;
         // "Rescan INI-files": the palette database read again and applied to both grids.
         std::function<void()> reloadPalettes;
         // Plays the ROM in the program's own Game Boy when no emulator is chosen.
-        playui::PlayLauncher& play;
+        play::PlayLauncher& play;
     };
 
     explicit LibraryRomActions(Services services);

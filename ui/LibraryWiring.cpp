@@ -22,9 +22,10 @@
 
 namespace talvik::ui {
 
-LibraryWiring::LibraryWiring(library::LibraryState& library, MultiRomTab& tab, MainWindow& window,
-                             Settings& settings, AppState& app, Log& log, EventPump& pump,
-                             ProgramPaths paths, library::RowOrderTable& storedRowOrder,
+LibraryWiring::LibraryWiring(talvik::library::LibraryState& library, MultiRomTab& tab,
+                             MainWindow& window, Settings& settings, AppState& app, Log& log,
+                             EventPump& pump, ProgramPaths paths,
+                             talvik::library::RowOrderTable& storedRowOrder,
                              FileDialogPort& dialogs, QString& defaultSearchDir)
     : m_library(library),
       m_list(tab.list()),
@@ -35,20 +36,21 @@ LibraryWiring::LibraryWiring(library::LibraryState& library, MultiRomTab& tab, M
       m_pump(pump),
       m_paths(std::move(paths)),
       m_storedRowOrder(storedRowOrder),
-      m_columns(std::make_unique<libui::RomGridColumns>(
+      m_columns(std::make_unique<library::RomGridColumns>(
           library, *window.upperTabs().libraryGrid, tab.libraryModel(),
           *window.lowerTabs().multiRomGrid, tab.listModel())),
-      m_autostrip(std::make_unique<libui::AutostripIdleDriver>(
+      m_autostrip(std::make_unique<library::AutostripIdleDriver>(
           library,
           [this] {
-              return library::AutostripConditions{m_app.ready && !m_library.scanRunning,
-                                                  m_settings.Autostrip};
+              return talvik::library::AutostripConditions{m_app.ready && !m_library.scanRunning,
+                                                          m_settings.Autostrip};
           })),
-      m_scanHooks(std::make_unique<libui::GridScanHooks>(
+      m_scanHooks(std::make_unique<library::GridScanHooks>(
           *m_columns, tab.libraryModel(), *window.upperTabs().sramGrid, *m_autostrip,
           [this] { return m_settings.HorzBars; })),
       // Scanned rows write their sizes as every later change of the grid does.
-      m_services{log, pump, m_palettes, &window, m_scanHooks.get(), libui::gridDecimalSeparator()} {
+      m_services{
+          log, pump, m_palettes, &window, m_scanHooks.get(), library::gridDecimalSeparator()} {
     wireSearchDirsTab(window, library.searchDirs, dialogs, defaultSearchDir, log, *m_columns,
                       [this] { romsTabShown(); });
     m_list.setPaletteDatabase(&m_palettes);
@@ -67,9 +69,10 @@ void LibraryWiring::installHighlightDelegate() {
     // The delegate keeps the colours it was made with, so a new colour depth gets a new one.
     QTableView* grid = m_window.upperTabs().libraryGrid;
     QAbstractItemDelegate* previous = grid->itemDelegate();
-    grid->setItemDelegate(new libui::HighlightDelegate(
+    grid->setItemDelegate(new library::HighlightDelegate(
         [this](int gridRow) {
-            return library::isHighlighted(m_library, gridRow, m_app.ready, m_settings.HighLight);
+            return talvik::library::isHighlighted(m_library, gridRow, m_app.ready,
+                                                  m_settings.HighLight);
         },
         m_window.displayColours(), grid));
     if (previous && previous->parent() == grid) previous->deleteLater();
@@ -78,14 +81,14 @@ void LibraryWiring::installHighlightDelegate() {
 
 void LibraryWiring::connectColumnActions() {
     struct GridMenu {
-        library::RomGrid grid;
+        talvik::library::RomGrid grid;
         const ColumnMenuActions& actions;
     };
     for (const GridMenu& m :
-         {GridMenu{library::RomGrid::Library, m_window.menus().libraryColumns},
-          GridMenu{library::RomGrid::MultiRom, m_window.menus().multiRomColumns}}) {
-        libui::RomGridColumns* columns = m_columns.get();
-        const library::RomGrid grid = m.grid;
+         {GridMenu{talvik::library::RomGrid::Library, m_window.menus().libraryColumns},
+          GridMenu{talvik::library::RomGrid::MultiRom, m_window.menus().multiRomColumns}}) {
+        library::RomGridColumns* columns = m_columns.get();
+        const talvik::library::RomGrid grid = m.grid;
         QObject::connect(m.actions.hideColumn, &QAction::triggered, columns,
                          [columns, grid] { columns->hideColumnUnderMouse(grid); });
         QObject::connect(m.actions.showColumns, &QAction::triggered, columns,
@@ -106,14 +109,14 @@ void LibraryWiring::install(StartupHooks& hooks) {
 }
 
 QString LibraryWiring::cachePath() const {
-    return m_paths.programDir() + QLatin1String(library::kCacheFileName);
+    return m_paths.programDir() + QLatin1String(talvik::library::kCacheFileName);
 }
 
 void LibraryWiring::scan(bool useCache) {
     m_library.searchDirs.setDirs(m_window.searchDirs());
-    library::ScanSearchDirs(m_library, useCache, m_services);
+    talvik::library::ScanSearchDirs(m_library, useCache, m_services);
     // Said while the user can read it, not at the end when the cache is written without them.
-    for (const QString& path : library::pathsKeptOutOfTheCache(m_library.rows))
+    for (const QString& path : talvik::library::pathsKeptOutOfTheCache(m_library.rows))
         m_log.append(QStringLiteral("WARNING: ") + withVisibleLineBreaks(path) +
                      QStringLiteral(" is not kept in cache.dat: a line break in its title or "
                                     "name would break the file. It is read again at each start."));
@@ -162,10 +165,10 @@ void LibraryWiring::applyColumnLayout() {
     m_columns->applyColumnTitles();
     // The window has put the stored widths on the headers; a position with none stored keeps
     // the header's own width rather than counting as hidden.
-    auto takeFrom = [](const QTableView* grid, library::ColumnWidths& widths) {
+    auto takeFrom = [](const QTableView* grid, talvik::library::ColumnWidths& widths) {
         const QHeaderView* header = grid->horizontalHeader();
-        for (int position = 0; position < library::kColumnCount && position < header->count();
-             ++position)
+        for (int position = 0;
+             position < talvik::library::kColumnCount && position < header->count(); ++position)
             widths[static_cast<std::size_t>(position)] = header->sectionSize(position);
     };
     takeFrom(m_window.upperTabs().libraryGrid, m_library.widths.library);
@@ -178,14 +181,14 @@ void LibraryWiring::applyColumnLayout() {
 
 void LibraryWiring::rescanSearchDirs() {
     m_library.searchDirs.setDirs(m_window.searchDirs());
-    library::RescanSearchDirs(m_library, m_list.entries(), m_app, m_settings.Autostrip, m_paths,
-                              m_services);
+    talvik::library::RescanSearchDirs(m_library, m_list.entries(), m_app, m_settings.Autostrip,
+                                      m_paths, m_services);
     m_window.repaintLibraryGrid();
 }
 
 void LibraryWiring::romsTabShown() {
     m_library.searchDirs.setDirs(m_window.searchDirs());
-    if (!library::RomsTabShown(m_library, m_services)) return;
+    if (!talvik::library::RomsTabShown(m_library, m_services)) return;
     // The rebuilt rows start unmarked; the listed games keep their highlight.
     m_list.MarkLibraryRows();
     m_window.repaintLibraryGrid();
@@ -193,7 +196,7 @@ void LibraryWiring::romsTabShown() {
 
 void LibraryWiring::rescanIniFiles() {
     palette::ReloadPaletteDatabase(m_palettes, m_paths);
-    library::ApplyPaletteDatabase(m_library.rows, m_palettes);
+    talvik::library::ApplyPaletteDatabase(m_library.rows, m_palettes);
     m_list.ApplyPaletteDatabase();
     m_window.repaintLibraryGrid();
 }

@@ -34,17 +34,17 @@ class MultiRomTab;
 class LibraryWiring final {
 public:
     // `defaultSearchDir` is the setting the folder dialog of "Search Dirs" starts at and keeps.
-    LibraryWiring(library::LibraryState& library, MultiRomTab& tab, MainWindow& window,
+    LibraryWiring(talvik::library::LibraryState& library, MultiRomTab& tab, MainWindow& window,
                   Settings& settings, AppState& app, Log& log, EventPump& pump, ProgramPaths paths,
-                  library::RowOrderTable& storedRowOrder, FileDialogPort& dialogs,
+                  talvik::library::RowOrderTable& storedRowOrder, FileDialogPort& dialogs,
                   QString& defaultSearchDir);
 
     // Puts the library's steps into the start-up and close hooks.
     void install(StartupHooks& hooks);
 
     const palette::PaletteDatabase& palettes() const { return m_palettes; }
-    libui::RomGridColumns& columns() { return *m_columns; }
-    libui::AutostripIdleDriver& autostrip() { return *m_autostrip; }
+    library::RomGridColumns& columns() { return *m_columns; }
+    library::AutostripIdleDriver& autostrip() { return *m_autostrip; }
     QString cachePath() const;
     // The close: the grids' column order goes back to what the settings save.
     void keepRowOrder() { m_storedRowOrder = m_library.rowOrder; }
@@ -61,20 +61,20 @@ private:
     void connectColumnActions();
     void installHighlightDelegate();
 
-    library::LibraryState& m_library;
-    multirom::MultiRomList& m_list;
+    talvik::library::LibraryState& m_library;
+    talvik::multirom::MultiRomList& m_list;
     MainWindow& m_window;
     Settings& m_settings;
     AppState& m_app;
     Log& m_log;
     EventPump& m_pump;
     ProgramPaths m_paths;
-    library::RowOrderTable& m_storedRowOrder;
+    talvik::library::RowOrderTable& m_storedRowOrder;
     palette::PaletteDatabase m_palettes;
-    std::unique_ptr<libui::RomGridColumns> m_columns;
-    std::unique_ptr<libui::AutostripIdleDriver> m_autostrip;
-    std::unique_ptr<libui::GridScanHooks> m_scanHooks;
-    library::LibraryServices m_services;
+    std::unique_ptr<library::RomGridColumns> m_columns;
+    std::unique_ptr<library::AutostripIdleDriver> m_autostrip;
+    std::unique_ptr<library::GridScanHooks> m_scanHooks;
+    talvik::library::LibraryServices m_services;
 };
 
 }  // namespace talvik::ui

@@ -118,7 +118,7 @@ CompactStrip buildCompactStrip(QWidget* parent) {
     s.root = frame;
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(3, 1, 3, 1);
-    s.spaceGauge = new multiromui::GradientGauge(frame);
+    s.spaceGauge = new multirom::GradientGauge(frame);
     s.spaceGauge->setObjectName(QStringLiteral("CompactSpaceGauge"));
     s.spaceGauge->setFixedHeight(14);
     // The labels' texts are wide: in a narrow window the gauge gives up width first, down to a

@@ -6,7 +6,7 @@ class QTableView;
 class QToolButton;
 class QWidget;
 
-namespace talvik::multiromui {
+namespace talvik::ui::multirom {
 class GradientGauge;
 }
 
@@ -39,7 +39,7 @@ struct LowerTabs {
 // What takes the lower tab set's place when too little height is left for it.
 struct CompactStrip {
     QWidget* root = nullptr;  // drop target
-    multiromui::GradientGauge* spaceGauge = nullptr;
+    multirom::GradientGauge* spaceGauge = nullptr;
     QToolButton* flashMultiRom = nullptr;
     LedCounter* gameCounter = nullptr;
     QLabel* spaceLabel = nullptr;

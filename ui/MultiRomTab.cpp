@@ -40,34 +40,34 @@ MultiRomTab::MultiRomTab(Services services)
     QTableView* listGrid = lower.multiRomGrid;
     QTableView* libraryGrid = window.upperTabs().libraryGrid;
     // Sizes in the list's cells and labels are written as the library grid writes them.
-    m_list.setDecimalSeparator(libui::gridDecimalSeparator());
+    m_list.setDecimalSeparator(library::gridDecimalSeparator());
     listGrid->setModel(&m_listModel);
-    listGrid->setItemDelegate(new libui::FileColumnDelegate(listGrid));
+    listGrid->setItemDelegate(new library::FileColumnDelegate(listGrid));
     m_listModel.setRowWarning([this](int row) { return m_list.saveLossText(row); });
     libraryGrid->setModel(&m_libraryModel);
 
-    m_grid = new multiromui::ListGridController(m_list, listGrid, m_s.library.rowOrder);
+    m_grid = new multirom::ListGridController(m_list, listGrid, m_s.library.rowOrder);
     const PopupMenus& menus = window.menus();
     m_grid->setContextMenu(*menus.multiRom, *menus.removeRom, *menus.clearList);
-    m_feed = new multiromui::LibraryFeedController(m_list, libraryGrid, m_s.library.rowOrder);
+    m_feed = new multirom::LibraryFeedController(m_list, libraryGrid, m_s.library.rowOrder);
     m_feed->connectMenu(*menus.addToMultiRom, *menus.addToMultiRomUnstripped);
 
-    m_presenter = std::make_unique<multiromui::SpaceDisplayPresenter>(
-        std::vector<multiromui::AccountingPlace>{
+    m_presenter = std::make_unique<multirom::SpaceDisplayPresenter>(
+        std::vector<multirom::AccountingPlace>{
             {lower.spaceLabel, lower.sramLabel,
              [&lower](int n) { lower.gameCounter->setValue(n); }},
             {strip.spaceLabel, strip.sramLabel,
              [&strip](int n) { strip.gameCounter->setValue(n); }}},
         strip.spaceGauge);
-    m_shareWarning = new multiromui::ShareWarningWindow(
+    m_shareWarning = new multirom::ShareWarningWindow(
         m_s.settings, &window, [&window] { window.lockControls(); },
         [&window] { window.unlockControls(); });
-    m_stripTarget = new multiromui::SummaryStripDropTarget(
+    m_stripTarget = new multirom::SummaryStripDropTarget(
         m_list,
         std::vector<QWidget*>{strip.root, strip.spaceGauge, strip.gameCounter, strip.spaceLabel,
                               strip.sramLabel},
         strip.root);
-    multiromui::connectListViews(m_list, *m_grid, *m_presenter, *m_shareWarning);
+    multirom::connectListViews(m_list, *m_grid, *m_presenter, *m_shareWarning);
     wireListSignals();
     m_grid->setClearCommand([this] { clearList(); });
     m_saveState.markSaved(m_list);
@@ -108,7 +108,7 @@ void MultiRomTab::wireCommands() {
 }
 
 void MultiRomTab::wireListSignals() {
-    using multirom::MultiRomList;
+    using talvik::multirom::MultiRomList;
     QObject::connect(&m_list, &MultiRomList::libraryRowsChanged, &m_receiver,
                      [this] { m_s.window.repaintLibraryGrid(); });
     QObject::connect(&m_list, &MultiRomList::selectionChanged, &m_receiver,
@@ -148,9 +148,9 @@ void MultiRomTab::tellListNotLoaded(const QString& failure) {
 }
 
 bool MultiRomTab::offerToSaveList() {
-    multirom::ListFileDirs dirs{m_s.folders.romList, m_s.folders.multiRom};
+    talvik::multirom::ListFileDirs dirs{m_s.folders.romList, m_s.folders.multiRom};
     const bool goOn =
-        multirom::OfferToSaveList(m_list, m_saveState, m_s.messages, m_s.dialogs, dirs);
+        talvik::multirom::OfferToSaveList(m_list, m_saveState, m_s.messages, m_s.dialogs, dirs);
     m_s.folders.romList = dirs.romListDir;
     return goOn;
 }
@@ -161,30 +161,32 @@ bool MultiRomTab::mayCloseList() {
 
 void MultiRomTab::loadListFile(const QString& path) {
     QString failure;
-    const multirom::TmrLoad load = multirom::LoadTmrList(path, m_list, *m_fileHooks, &failure);
-    if (load == multirom::TmrLoad::Loaded) {
+    const talvik::multirom::TmrLoad load =
+        talvik::multirom::LoadTmrList(path, m_list, *m_fileHooks, &failure);
+    if (load == talvik::multirom::TmrLoad::Loaded) {
         m_saveState.markSaved(m_list);
         m_listFile = path;
     }
-    if (load == multirom::TmrLoad::IoError || load == multirom::TmrLoad::NotATmrList)
+    if (load == talvik::multirom::TmrLoad::IoError ||
+        load == talvik::multirom::TmrLoad::NotATmrList)
         tellListNotLoaded(failure);
 }
 
 void MultiRomTab::loadList() {
     if (!offerToSaveList()) return;
-    multirom::ListFileDirs dirs{m_s.folders.romList, m_s.folders.multiRom};
-    const multirom::ListLoadOutcome outcome =
-        multirom::LoadListCommand(m_list, *m_fileHooks, m_s.dialogs, dirs);
+    talvik::multirom::ListFileDirs dirs{m_s.folders.romList, m_s.folders.multiRom};
+    const talvik::multirom::ListLoadOutcome outcome =
+        talvik::multirom::LoadListCommand(m_list, *m_fileHooks, m_s.dialogs, dirs);
     if (!outcome.path.isEmpty()) m_listFile = outcome.path;
     m_s.folders.romList = dirs.romListDir;
-    using Kind = multirom::ListLoadOutcome::Kind;
+    using Kind = talvik::multirom::ListLoadOutcome::Kind;
     if (outcome.kind == Kind::Loaded) m_saveState.markSaved(m_list);
     if (outcome.kind == Kind::Failed) tellListNotLoaded(outcome.failure);
 }
 
 void MultiRomTab::saveList() {
-    multirom::ListFileDirs dirs{m_s.folders.romList, m_s.folders.multiRom};
-    if (const auto path = multirom::SaveTmrList(m_list, m_s.dialogs, dirs)) {
+    talvik::multirom::ListFileDirs dirs{m_s.folders.romList, m_s.folders.multiRom};
+    if (const auto path = talvik::multirom::SaveTmrList(m_list, m_s.dialogs, dirs)) {
         m_saveState.markSaved(m_list);
         m_listFile = *path;
     }
@@ -196,9 +198,9 @@ void MultiRomTab::clearList() {
 }
 
 void MultiRomTab::saveImageToDisk() {
-    multirom::ListFileDirs dirs{m_s.folders.romList, m_s.folders.multiRom};
-    const QString failure = multirom::SaveMultiRomToDisk(
-        m_list, multirom::MenuSettingsOf(m_s.settings), m_s.menuRomPath, m_s.dialogs, dirs);
+    talvik::multirom::ListFileDirs dirs{m_s.folders.romList, m_s.folders.multiRom};
+    const QString failure = talvik::multirom::SaveMultiRomToDisk(
+        m_list, talvik::multirom::MenuSettingsOf(m_s.settings), m_s.menuRomPath, m_s.dialogs, dirs);
     m_s.folders.multiRom = dirs.multiRomDir;
     if (!failure.isEmpty())
         m_s.messages.show(QStringLiteral("Save MultiROM to disk"), failure, MessageIcon::Error,
@@ -206,7 +208,7 @@ void MultiRomTab::saveImageToDisk() {
 }
 
 void MultiRomTab::playMultiRom() {
-    m_s.play.playMultiRom(m_list, multirom::MenuSettingsOf(m_s.settings), m_s.menuRomPath,
+    m_s.play.playMultiRom(m_list, talvik::multirom::MenuSettingsOf(m_s.settings), m_s.menuRomPath,
                           m_listFile);
 }
 
@@ -215,9 +217,9 @@ void MultiRomTab::rebuildPatchPanel(int row) {
         clearPatchPanel();
         return;
     }
-    using library::Column;
+    using talvik::library::Column;
     m_s.patchesPanel.showRomPatches(patching::EditorRom{
-        library::RomKey(m_entries.cell(row, Column::Crc), m_entries.cell(row, Column::Cc)),
+        talvik::library::RomKey(m_entries.cell(row, Column::Crc), m_entries.cell(row, Column::Cc)),
         m_entries.cell(row, Column::Title)});
 }
 
@@ -234,7 +236,7 @@ void MultiRomTab::clearPatchPanel() {
 }
 
 void MultiRomTab::markSaveLosses() {
-    const std::vector<multirom::SaveLoss>& losses = m_list.sramLayout().losses;
+    const std::vector<talvik::multirom::SaveLoss>& losses = m_list.sramLayout().losses;
     if (losses == m_markedLosses && m_list.sramBanks() == m_markedBanks) return;
     m_markedLosses = losses;
     m_markedBanks = m_list.sramBanks();

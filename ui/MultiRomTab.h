@@ -24,15 +24,15 @@ struct Settings;
 namespace patching {
 class PatchStore;
 }
-namespace multiromui {
+namespace ui::multirom {
 class GradientGauge;
 class LibraryFeedController;
 class ListGridController;
 class ShareWarningWindow;
 class SpaceDisplayPresenter;
 class SummaryStripDropTarget;
-}  // namespace multiromui
-namespace playui {
+}  // namespace ui::multirom
+namespace ui::play {
 class PlayLauncher;
 }
 }  // namespace talvik
@@ -40,7 +40,9 @@ class PlayLauncher;
 namespace talvik::ui {
 
 class MainWindow;
+namespace patches {
 class PatchesPanel;
+}
 
 // The MultiROM list in the main window: the list grid StringGrid1 over the list's entries, the
 // accounting on the tab and on the compact strip, the share warning, the toolbar and menu
@@ -49,7 +51,7 @@ class MultiRomTab final {
 public:
     struct Services {
         MainWindow& window;
-        library::LibraryState& library;
+        talvik::library::LibraryState& library;
         Settings& settings;
         AppState& app;
         patching::PatchStore& patches;
@@ -58,21 +60,21 @@ public:
         FileDialogPort& dialogs;
         MessageBoxPort& messages;
         DialogFolders& folders;
-        PatchesPanel& patchesPanel;
+        patches::PatchesPanel& patchesPanel;
         QString menuRomPath;
-        playui::PlayLauncher& play;
+        play::PlayLauncher& play;
     };
 
     explicit MultiRomTab(Services services);
     ~MultiRomTab();
 
-    multirom::MultiRomList& list() { return m_list; }
-    const library::RomTable& entries() const { return m_entries; }
-    libui::RomGridModel& listModel() { return m_listModel; }
-    libui::RomGridModel& libraryModel() { return m_libraryModel; }
+    talvik::multirom::MultiRomList& list() { return m_list; }
+    const talvik::library::RomTable& entries() const { return m_entries; }
+    library::RomGridModel& listModel() { return m_listModel; }
+    library::RomGridModel& libraryModel() { return m_libraryModel; }
 
     // What a list load pauses while it rebuilds the list: the link's scan timer.
-    void setListFileHooks(multirom::ListFileHooks* hooks) {
+    void setListFileHooks(talvik::multirom::ListFileHooks* hooks) {
         m_fileHooks = hooks ? hooks : &m_noFileHooks;
     }
     // A list file named on the command line.
@@ -115,22 +117,22 @@ private:
     Services m_s;
     // The context of every connection to the window's widgets, so none outlives the tab.
     QObject m_receiver;
-    library::RomTable m_entries;
-    multirom::MultiRomList m_list;
-    multirom::ListUndo m_undo{m_list};
-    multirom::ListSaveState m_saveState;
-    multirom::ListFileHooks m_noFileHooks;
-    multirom::ListFileHooks* m_fileHooks = &m_noFileHooks;
+    talvik::library::RomTable m_entries;
+    talvik::multirom::MultiRomList m_list;
+    talvik::multirom::ListUndo m_undo{m_list};
+    talvik::multirom::ListSaveState m_saveState;
+    talvik::multirom::ListFileHooks m_noFileHooks;
+    talvik::multirom::ListFileHooks* m_fileHooks = &m_noFileHooks;
     QString m_listFile;
-    libui::RomGridModel m_listModel;
-    libui::RomGridModel m_libraryModel;
-    multiromui::ListGridController* m_grid = nullptr;
-    multiromui::LibraryFeedController* m_feed = nullptr;
-    multiromui::ShareWarningWindow* m_shareWarning = nullptr;
-    multiromui::SummaryStripDropTarget* m_stripTarget = nullptr;
-    std::unique_ptr<multiromui::SpaceDisplayPresenter> m_presenter;
+    library::RomGridModel m_listModel;
+    library::RomGridModel m_libraryModel;
+    multirom::ListGridController* m_grid = nullptr;
+    multirom::LibraryFeedController* m_feed = nullptr;
+    multirom::ShareWarningWindow* m_shareWarning = nullptr;
+    multirom::SummaryStripDropTarget* m_stripTarget = nullptr;
+    std::unique_ptr<multirom::SpaceDisplayPresenter> m_presenter;
     // What the marks were last drawn from: the losses and the banks their texts name.
-    std::vector<multirom::SaveLoss> m_markedLosses;
+    std::vector<talvik::multirom::SaveLoss> m_markedLosses;
     int m_markedBanks = 0;
 };
 

@@ -28,7 +28,7 @@ bool optionsRefused(bool libraryScanRunning, bool flashRunning, bool xChangerAcc
 
 OptionsWiring::OptionsWiring(Services services) : m_services(std::move(services)) {
     MainWindow& window = m_services.window;
-    OptionsDialogHooks hooks;
+    options::OptionsDialogHooks hooks;
     hooks.lockControls = [&window] { window.lockControls(); };
     hooks.unlockControls = [&window] { window.unlockControls(); };
     hooks.repaintLibraryGrid = [&window] { window.repaintLibraryGrid(); };
@@ -47,9 +47,9 @@ OptionsWiring::OptionsWiring(Services services) : m_services(std::move(services)
         m_dialog->hide();
         if (m_services.quitApplication) m_services.quitApplication();
     };
-    m_dialog = new OptionsDialog(
-        OptionsDialogServices{m_services.settings, m_services.state, m_services.link, m_messages,
-                              m_files, std::move(hooks)},
+    m_dialog = new options::OptionsDialog(
+        options::OptionsDialogServices{m_services.settings, m_services.state, m_services.link,
+                                       m_messages, m_files, std::move(hooks)},
         &window);
     m_messages.setParent(m_dialog);
     m_files.setParent(m_dialog);
@@ -73,22 +73,23 @@ void OptionsWiring::leaveBeforeClose() {
     if (m_dialog && m_dialog->isVisible()) m_dialog->hide();
 }
 
-OptionsDialog& OptionsWiring::dialog() {
+options::OptionsDialog& OptionsWiring::dialog() {
     return *m_dialog;
 }
 
-ListFileTypePlaces OptionsWiring::places() const {
-    return listFileTypePlaces(m_services.paths, QCoreApplication::applicationFilePath());
+talvik::options::ListFileTypePlaces OptionsWiring::places() const {
+    return talvik::options::listFileTypePlaces(m_services.paths,
+                                               QCoreApplication::applicationFilePath());
 }
 
 void OptionsWiring::registerFileType() {
-    if (!registerListFileType(places()))
+    if (!talvik::options::registerListFileType(places()))
         m_services.log.append(QStringLiteral("WARNING: TMR-files could not be registered."));
 }
 
 void OptionsWiring::clearRegistry() {
     const std::unique_ptr<SettingsStore> store = openProgramSettings(m_services.paths);
-    removeProgramEntries(*store, places());
+    talvik::options::removeProgramEntries(*store, places());
 }
 
 }  // namespace talvik::ui

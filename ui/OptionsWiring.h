@@ -9,18 +9,22 @@
 namespace talvik {
 class Log;
 struct AppState;
-struct ListFileTypePlaces;
 struct Settings;
 struct StartupHooks;
 namespace link {
 class XChangerLink;
+}
+namespace options {
+struct ListFileTypePlaces;
 }
 }  // namespace talvik
 
 namespace talvik::ui {
 
 class MainWindow;
+namespace options {
 class OptionsDialog;
+}
 
 // The "Options" button does nothing while one of these runs: the library scan, a flash job, or
 // an X-Changer access. The dialog would otherwise change the port or the scan under their feet.
@@ -42,7 +46,7 @@ public:
         AppState& state;
         Log& log;
         Settings& settings;
-        link::XChangerLink& link;
+        talvik::link::XChangerLink& link;
         // The scan timer's period goes through the start-up hook, so both set the same timer.
         StartupHooks& hooks;
         ProgramPaths paths;
@@ -61,17 +65,17 @@ public:
     // Creation step 9: the list-file type, refreshed at every start while registerTMR is on.
     void registerFileType();
 
-    OptionsDialog& dialog();
+    options::OptionsDialog& dialog();
 
 private:
-    ListFileTypePlaces places() const;
+    talvik::options::ListFileTypePlaces places() const;
     void clearRegistry();
 
     Services m_services;
     QtMessageBoxPort m_messages;
     QtFileDialogPort m_files;
     // A child of the main window, so that it stays above it.
-    QPointer<OptionsDialog> m_dialog;
+    QPointer<options::OptionsDialog> m_dialog;
 };
 
 }  // namespace talvik::ui

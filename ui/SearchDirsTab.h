@@ -21,8 +21,8 @@ class MainWindow;
 // buttons, menu, double click and desktop drops edit the list; showing "ROMs" again runs
 // `romsTabShown`, which decides itself whether anything changed, for as long as `owner` lives.
 // `lastChosen` is the DefaultSearchDir setting. What it makes belongs to the window's widgets.
-void wireSearchDirsTab(MainWindow& window, library::SearchDirList& dirs, FileDialogPort& dialogs,
-                       QString& lastChosen, Log& log, QObject& owner,
+void wireSearchDirsTab(MainWindow& window, talvik::library::SearchDirList& dirs,
+                       FileDialogPort& dialogs, QString& lastChosen, Log& log, QObject& owner,
                        std::function<void()> romsTabShown);
 
 }  // namespace talvik::ui

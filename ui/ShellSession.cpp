@@ -54,11 +54,11 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
                            TickSource& ticks)
     : m_linkPump(m_pump, ticks, kLinkPumpIntervalMs),
       m_log(ticks, m_pump),
-      m_menuRomPath(paths.findDataFile(QLatin1String(multirom::kMenuRomFileName))) {
+      m_menuRomPath(paths.findDataFile(QLatin1String(talvik::multirom::kMenuRomFileName))) {
     openLogFile(arguments);
     // The port options are the window's; the start-up never sees them.
     QString linkError;
-    const auto linkOptions = linkui::takeGuiLinkOptions(
+    const auto linkOptions = link::takeGuiLinkOptions(
         arguments, paths.programDir() + QStringLiteral("virtual-cartridge"), &linkError);
     // scripts/run's fallback tells the user once, when it makes the virtual cartridge.
     if (linkOptions && !linkOptions->startNotice.isEmpty() && linkOptions->namedPort &&
@@ -82,10 +82,10 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     m_startup = std::make_unique<ShellStartup>(std::move(services), paths.programDir(),
                                                std::move(arguments));
 
-    m_linkSession =
-        std::make_unique<link::LinkSession>(m_log, m_state, m_startup->settings(), m_linkPump);
-    if (linkOptions && linkui::openGuiLink(*m_linkSession, *linkOptions, &linkError)) {
-        m_storedPortChoice = linkui::usesStoredPortChoice(*linkOptions);
+    m_linkSession = std::make_unique<talvik::link::LinkSession>(m_log, m_state,
+                                                                m_startup->settings(), m_linkPump);
+    if (linkOptions && link::openGuiLink(*m_linkSession, *linkOptions, &linkError)) {
+        m_storedPortChoice = link::usesStoredPortChoice(*linkOptions);
         m_linkNotice = linkOptions->startNotice;
     } else {
         // A port that cannot be had leaves the window on the configured ports, as without
@@ -93,8 +93,8 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
         m_linkProblem = QStringLiteral("The cartridge link cannot be started as asked: ") +
                         linkError +
                         QStringLiteral(". The ports of the settings are searched instead.");
-        m_linkSession = std::make_unique<link::LinkSession>(m_log, m_state,
-                                                            m_startup->settings(), m_linkPump);
+        m_linkSession = std::make_unique<talvik::link::LinkSession>(
+            m_log, m_state, m_startup->settings(), m_linkPump);
         m_linkSession->openConfigured(QString(), &linkError);
     }
     LongOperationProbes probes;
@@ -116,9 +116,9 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     wirePatchStore();
     wirePatchesTab();
     wireSramTab();
-    m_play = std::make_unique<playui::PlayLauncher>(
+    m_play = std::make_unique<play::PlayLauncher>(
         m_window.get(),
-        playui::GameWindowServices{
+        play::GameWindowServices{
             paths.programDir(), m_dialogs, m_log,
             [this] { return m_sramManager->transfer().sramDir(); },
             [this](const QString& dir) { m_sramManager->transfer().setSramDir(dir); }});
@@ -128,7 +128,7 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     m_window->onFirstShow = [this] {
         // Only a shown window knows how wide the SRAM grid is.
         if (!m_window->sramWidthsStored())
-            sramui::fitSramColumns(*m_window->upperTabs().sramGrid, m_window->sramGridWidth());
+            sram::fitSramColumns(*m_window->upperTabs().sramGrid, m_window->sramGridWidth());
         m_startup->firstShow();
     };
     m_window->onDeferredStart = [this] {
@@ -146,7 +146,7 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     wireClose();
     m_window->onClose = [this] {
         // The program ends with its main window, the game window with it.
-        if (playui::GameWindow* game = m_play->window()) game->close();
+        if (play::GameWindow* game = m_play->window()) game->close();
         m_options->leaveBeforeClose();
         m_startup->patchId() = m_patches.patchId();
         m_startup->folders().ips = m_patchesPanel->ipsStartDir();
@@ -178,7 +178,7 @@ ShellSession::~ShellSession() {
     xChanger().setSramTab(nullptr);
 }
 
-link::XChangerLink& ShellSession::xChanger() {
+talvik::link::XChangerLink& ShellSession::xChanger() {
     return m_linkSession->link();
 }
 
@@ -239,24 +239,24 @@ bool ShellSession::offerToSaveListBeforeEnd() {
 }
 
 void ShellSession::wireSramTab() {
-    m_sramManager = std::make_unique<sram::SramManager>(
-        sram::SramEnvironment{xChanger(), m_state, m_startup->settings(), m_pump}, m_log);
+    m_sramManager = std::make_unique<talvik::sram::SramManager>(
+        talvik::sram::SramEnvironment{xChanger(), m_state, m_startup->settings(), m_pump}, m_log);
     const UpperTabs& upper = m_window->upperTabs();
     const PopupMenus& menus = m_window->menus();
     // The grid owns its controller; its model is in place before the stored widths are applied.
-    new sramui::SramTabController(
-        sramui::SramTabWidgets{*upper.sramGrid, *upper.sramToPc, *upper.pcToSram, *upper.sramStatus,
-                               *menus.sram, *menus.loadMarkedSram, *menus.saveMarkedSram,
-                               *menus.reanalyseCart},
+    new sram::SramTabController(
+        sram::SramTabWidgets{*upper.sramGrid, *upper.sramToPc, *upper.pcToSram, *upper.sramStatus,
+                             *menus.sram, *menus.loadMarkedSram, *menus.saveMarkedSram,
+                             *menus.reanalyseCart},
         *m_sramManager, m_dialogs);
-    m_sramTabScan = std::make_unique<sram::SramTabScan>(*m_sramManager, [this] {
+    m_sramTabScan = std::make_unique<talvik::sram::SramTabScan>(*m_sramManager, [this] {
         return m_window->upperTabs().tabs->currentIndex() == static_cast<int>(UpperTab::Sram);
     });
     xChanger().setSramTab(m_sramTabScan.get());
 }
 
 void ShellSession::refreshSpaceDisplay() {
-    multirom::MultiRomList& list = m_multiRomTab->list();
+    talvik::multirom::MultiRomList& list = m_multiRomTab->list();
     list.setDetectedCartSize(xChanger().enabled() ? xChanger().flashType()
                                                   : chips::FlashType::None);
     list.RefreshSpaceDisplay();
@@ -264,34 +264,36 @@ void ShellSession::refreshSpaceDisplay() {
 
 void ShellSession::wireLink() {
     const RightColumn& right = m_window->rightColumn();
-    m_linkController = std::make_unique<linkui::LinkController>(
+    m_linkController = std::make_unique<link::LinkController>(
         xChanger(), m_messages, m_startup->settings(),
-        linkui::CartPanelWidgets{m_window.get(), right.doctorGb, right.cartPictures, right.linkIcon,
-                                 right.portLabel, right.gauge, right.progressLabel,
-                                 linkPicture(true), linkPicture(false)});
-    QObject::connect(&xChanger(), &link::XChangerLink::tickEnded, m_window.get(),
+        link::CartPanelWidgets{m_window.get(), right.doctorGb, right.cartPictures, right.linkIcon,
+                               right.portLabel, right.gauge, right.progressLabel, linkPicture(true),
+                               linkPicture(false)});
+    QObject::connect(&xChanger(), &talvik::link::XChangerLink::tickEnded, m_window.get(),
                      [this] { refreshSpaceDisplay(); });
-    QObject::connect(&m_linkController->job(), &link::FlashJob::ended, m_window.get(),
+    QObject::connect(&m_linkController->job(), &talvik::link::FlashJob::ended, m_window.get(),
                      [this] { m_sramManager->invalidate(); });
-    m_flashSaves = std::make_unique<sram::FlashSaves>(
-        sram::SramEnvironment{xChanger(), m_state, m_startup->settings(), m_pump});
+    m_flashSaves = std::make_unique<talvik::sram::FlashSaves>(
+        talvik::sram::SramEnvironment{xChanger(), m_state, m_startup->settings(), m_pump});
     m_linkController->job().setSaveKeeper(m_flashSaves.get());
     m_scanPause = std::make_unique<ScanTimerPause>(*m_linkController);
     m_multiRomTab->setListFileHooks(m_scanPause.get());
     m_linkController->setMultiRomSource([this] {
-        multirom::MultiRomList& list = m_multiRomTab->list();
+        talvik::multirom::MultiRomList& list = m_multiRomTab->list();
         // Measured against the cartridge the job is about to flash, not the one of the last tick.
         refreshSpaceDisplay();
-        link::MultiRomJobInput input;
+        talvik::link::MultiRomJobInput input;
         input.listEmpty = list.count() == 0;
         input.romFits = list.RomFits();
-        input.sramBanksUsed = multirom::SramBanksUsed(list.sramNeeds());
+        input.sramBanksUsed = talvik::multirom::SramBanksUsed(list.sramNeeds());
         input.sramBanks = list.sramBanks();
         input.buildImage = [this, banks = input.sramBanks](QByteArray& image) {
-            const multirom::BuildOutcome outcome = multirom::BuildMultiRomImageInMemory(
-                {m_multiRomTab->list().entries(), multirom::MenuSettingsOf(m_startup->settings()),
-                 m_menuRomPath, m_patches, m_log, banks},
-                image);
+            const talvik::multirom::BuildOutcome outcome =
+                talvik::multirom::BuildMultiRomImageInMemory(
+                    {m_multiRomTab->list().entries(),
+                     talvik::multirom::MenuSettingsOf(m_startup->settings()), m_menuRomPath,
+                     m_patches, m_log, banks},
+                    image);
             if (!outcome.written()) m_log.append(outcome.message);
             return outcome.written();
         };
@@ -299,14 +301,14 @@ void ShellSession::wireLink() {
     });
     // A library row dragged onto the "Doctor GB" group flashes the file of its current row.
     // The "Doctor GB" group takes files only while the window's other drop targets do.
-    linkui::CartDropFilter& drops = m_linkController->drops();
+    link::CartDropFilter& drops = m_linkController->drops();
     drops.setAccepting(m_window->filesAccepted());
     QObject::connect(m_window.get(), &MainWindow::filesAcceptedChanged, &drops,
-                     &linkui::CartDropFilter::setAccepting);
+                     &link::CartDropFilter::setAccepting);
     m_linkController->setLibraryDragFile([this](const QMimeData& mime) {
-        const auto drag = multiromui::ReadLibraryRowsMime(mime);
+        const auto drag = multirom::ReadLibraryRowsMime(mime);
         if (!drag || drag->current < 1 || drag->current > m_library.rows.count()) return QString();
-        return m_library.rows.cell(drag->current, library::Column::File);
+        return m_library.rows.cell(drag->current, talvik::library::Column::File);
     });
     const LowerTabs& lower = m_window->lowerTabs();
     m_linkController->addFlashMultiRomTrigger(lower.flashMultiRom);
@@ -317,7 +319,7 @@ void ShellSession::wireLink() {
     StartupHooks& hooks = m_startup->hooks();
     hooks.choosePort = [this](const Settings& settings, std::uint16_t storedPortAddr) {
         if (!m_storedPortChoice) return;
-        xChanger().choosePortAtStartup(static_cast<link::ScanMethod>(settings.ScanMethod),
+        xChanger().choosePortAtStartup(static_cast<talvik::link::ScanMethod>(settings.ScanMethod),
                                        settings.UserPort, storedPortAddr);
     };
     // The next Auto start probes first where this run ended; a port named on the command line
@@ -346,16 +348,17 @@ void ShellSession::wirePatchesTab() {
     const LowerTabs& lower = m_window->lowerTabs();
     auto* layout = new QVBoxLayout(lower.patchEditorArea);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_patchesPanel = new PatchesPanel(m_patches, m_messages, m_dialogs, lower.patchEditorArea);
+    m_patchesPanel =
+        new patches::PatchesPanel(m_patches, m_messages, m_dialogs, lower.patchEditorArea);
     layout->addWidget(m_patchesPanel);
     // Until the store has been read at start-up there is nothing of this run's to keep.
     m_patchesPanel->setStoreListener([this] {
         if (m_patchAutosave) m_patchAutosave->storeChanged();
     });
     QObject::connect(lower.addPatch, &QToolButton::clicked, m_patchesPanel,
-                     &PatchesPanel::addPatch);
+                     &patches::PatchesPanel::addPatch);
     QObject::connect(lower.deletePatch, &QToolButton::clicked, m_patchesPanel,
-                     &PatchesPanel::deletePatch);
+                     &patches::PatchesPanel::deletePatch);
 }
 
 void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {
@@ -371,7 +374,7 @@ void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {
         m_messages,
         m_startup->folders(),
         *m_patchesPanel,
-        paths.findDataFile(QLatin1String(multirom::kMenuRomFileName)),
+        paths.findDataFile(QLatin1String(talvik::multirom::kMenuRomFileName)),
         *m_play,
     });
     StartupHooks& hooks = m_startup->hooks();

@@ -30,7 +30,7 @@ class LinkSession;
 class XChangerLink;
 }  // namespace talvik::link
 
-namespace talvik::linkui {
+namespace talvik::ui::link {
 class LinkController;
 }
 
@@ -40,7 +40,7 @@ class SramManager;
 class SramTabScan;
 }  // namespace talvik::sram
 
-namespace talvik::playui {
+namespace talvik::ui::play {
 class PlayLauncher;
 }
 
@@ -50,7 +50,9 @@ class LibraryWiring;
 class MainWindow;
 class MultiRomTab;
 class OptionsWiring;
+namespace patches {
 class PatchesPanel;
+}
 class ScanTimerPause;
 
 // One run of the GUI: the program-wide state, the log, the main window and the start-up, wired
@@ -83,15 +85,15 @@ public:
     MainWindow& window() { return *m_window; }
     ShellStartup& startup() { return *m_startup; }
     OptionsWiring& options() { return *m_options; }
-    link::XChangerLink& xChanger();
-    linkui::LinkController& linkController() { return *m_linkController; }
-    sram::SramManager& sramManager() { return *m_sramManager; }
+    talvik::link::XChangerLink& xChanger();
+    link::LinkController& linkController() { return *m_linkController; }
+    talvik::sram::SramManager& sramManager() { return *m_sramManager; }
     patching::PatchStore& patches() { return m_patches; }
-    PatchesPanel& patchesPanel() { return *m_patchesPanel; }
-    library::LibraryState& library() { return m_library; }
+    patches::PatchesPanel& patchesPanel() { return *m_patchesPanel; }
+    talvik::library::LibraryState& library() { return m_library; }
     MultiRomTab& multiRomTab() { return *m_multiRomTab; }
     LibraryWiring& libraryWiring() { return *m_libraryWiring; }
-    playui::PlayLauncher& play() { return *m_play; }
+    play::PlayLauncher& play() { return *m_play; }
 
 private:
     void openLogFile(QStringList& arguments);
@@ -114,7 +116,7 @@ private:
     AppState m_state;
     QtEventPump m_pump;
     ThrottledEventPump m_linkPump;  // the port's: its writers pump per byte and per poll
-    LogFile m_logFile;  // outlives the log it is a sink of
+    LogFile m_logFile;              // outlives the log it is a sink of
     QString m_logFileProblem;
     Log m_log;
     QtMessageBoxPort m_messages;
@@ -122,24 +124,24 @@ private:
     patching::PatchStore m_patches;
     std::unique_ptr<patching::PatchStoreAutosave> m_patchAutosave;
     // Outlives the window: the SRAM tab's grid owns the controller that uses it.
-    std::unique_ptr<sram::SramManager> m_sramManager;
+    std::unique_ptr<talvik::sram::SramManager> m_sramManager;
     std::unique_ptr<MainWindow> m_window;
     // Its game window is a child of the main window and goes with it.
-    std::unique_ptr<playui::PlayLauncher> m_play;
+    std::unique_ptr<play::PlayLauncher> m_play;
     std::unique_ptr<ShellStartup> m_startup;
-    std::unique_ptr<link::LinkSession> m_linkSession;
+    std::unique_ptr<talvik::link::LinkSession> m_linkSession;
     bool m_storedPortChoice = true;  // false when the command line named the port
     QString m_linkProblem;           // why the port options could not be followed
     QString m_linkNotice;            // why the cartridge is a virtual one, when we were told
     QString m_virtualCartridgeMade;  // the folder of a virtual cartridge made for this run
     QString m_menuRomPath;
-    std::unique_ptr<sram::SramTabScan> m_sramTabScan;
-    std::unique_ptr<sram::FlashSaves> m_flashSaves;
-    std::unique_ptr<linkui::LinkController> m_linkController;
+    std::unique_ptr<talvik::sram::SramTabScan> m_sramTabScan;
+    std::unique_ptr<talvik::sram::FlashSaves> m_flashSaves;
+    std::unique_ptr<link::LinkController> m_linkController;
     std::unique_ptr<ScanTimerPause> m_scanPause;
     std::unique_ptr<OptionsWiring> m_options;
-    PatchesPanel* m_patchesPanel = nullptr;  // in the "Patches" tab
-    library::LibraryState m_library;
+    patches::PatchesPanel* m_patchesPanel = nullptr;  // in the "Patches" tab
+    talvik::library::LibraryState m_library;
     std::unique_ptr<MultiRomTab> m_multiRomTab;
     std::unique_ptr<LibraryWiring> m_libraryWiring;
     // Set once the run is to end: whether the user may still be asked.

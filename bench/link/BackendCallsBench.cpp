@@ -40,10 +40,10 @@ public:
     std::uint64_t calls = 0;
 };
 
-sim::CartKind kindOf(int mbit) {
-    return mbit == 4    ? sim::CartKind::Flash4M
-           : mbit == 16 ? sim::CartKind::Flash16M
-                        : sim::CartKind::Flash64M;
+link::sim::CartKind kindOf(int mbit) {
+    return mbit == 4    ? link::sim::CartKind::Flash4M
+           : mbit == 16 ? link::sim::CartKind::Flash16M
+                        : link::sim::CartKind::Flash64M;
 }
 
 QString writeImage(const QTemporaryDir& dir, int bytes) {
@@ -71,11 +71,11 @@ void CallsPerByte(benchmark::State& state) {
     const QString path = writeImage(dir, banks * 16384);
     double flashToday = 0, flashNow = 0, readToday = 0, readNow = 0;
     for (auto _ : state) {
-        sim::SimulatedXChanger device;
-        device.insertCartridge(std::make_unique<sim::SimCartridge>(
+        link::sim::SimulatedXChanger device;
+        device.insertCartridge(std::make_unique<link::sim::SimCartridge>(
             kindOf(mbit), std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{}));
         device.setEppCapable(!spp);
-        sim::SimulatedIeee1284 library(device);
+        link::sim::SimulatedIeee1284 library(device);
         NullEventPump pump;
         ManualTickSource ticks;
         Log log(ticks, pump);

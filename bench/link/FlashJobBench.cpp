@@ -34,23 +34,23 @@ public:
 };
 
 struct Chip {
-    sim::CartKind kind;
+    link::sim::CartKind kind;
     int bytes;
 };
 
 Chip chipOf(int mbit) {
     switch (mbit) {
         case 4:
-            return {sim::CartKind::Flash4M, 524288};
+            return {link::sim::CartKind::Flash4M, 524288};
         case 16:
-            return {sim::CartKind::Flash16M, 2097152};
+            return {link::sim::CartKind::Flash16M, 2097152};
         default:
-            return {sim::CartKind::Flash64M, 8388608};
+            return {link::sim::CartKind::Flash64M, 8388608};
     }
 }
 
 // Programming (and erasing) the whole chip at the profile's figures.
-double chipSeconds(int mbit, const sim::SimProfile& p) {
+double chipSeconds(int mbit, const link::sim::SimProfile& p) {
     switch (mbit) {
         case 4:
             return 2048 * p.w29PageWriteUs / 1e6;
@@ -62,7 +62,7 @@ double chipSeconds(int mbit, const sim::SimProfile& p) {
 }
 
 // The same device with chips that finish every operation at once.
-sim::SimProfile instant(sim::SimProfile p) {
+link::sim::SimProfile instant(link::sim::SimProfile p) {
     p.w29PageWriteUs = p.w29ChipEraseUs = 0;
     p.mxPageProgramUs = p.mxSectorEraseUs = 0;
     p.j5BufferProgramPerByteUs = 0;
@@ -99,11 +99,11 @@ struct JobRun {
 
 // A job on a cartridge that holds `contents` (erased when empty), writing only what changed
 // when `onlyChanged`.
-JobRun runJob(const Chip& chip, bool spp, const sim::SimProfile& profile, const QString& path,
+JobRun runJob(const Chip& chip, bool spp, const link::sim::SimProfile& profile, const QString& path,
               const QByteArray& contents = {}, bool onlyChanged = false) {
-    sim::SimulatedXChanger device;
+    link::sim::SimulatedXChanger device;
     device.setProfile(profile);
-    device.insertCartridge(std::make_unique<sim::SimCartridge>(
+    device.insertCartridge(std::make_unique<link::sim::SimCartridge>(
         chip.kind, std::vector<std::uint8_t>(contents.begin(), contents.end()),
         std::vector<std::uint8_t>{}));
     device.setEppCapable(!spp);
@@ -133,9 +133,10 @@ void FullJob(benchmark::State& state) {
     const Chip chip = chipOf(mbit);
     const bool spp = state.range(1) != 0;
     const auto accessUs = static_cast<std::uint64_t>(state.range(2));
-    const sim::TimingProfile timing =
-        state.range(3) != 0 ? sim::TimingProfile::WorstCase : sim::TimingProfile::Typical;
-    const sim::SimProfile profile = sim::SimProfile::of(timing, accessUs);
+    const link::sim::TimingProfile timing = state.range(3) != 0
+                                                ? link::sim::TimingProfile::WorstCase
+                                                : link::sim::TimingProfile::Typical;
+    const link::sim::SimProfile profile = link::sim::SimProfile::of(timing, accessUs);
     QTemporaryDir dir;
     const QString path = writeImage(dir, patternImage(chip.bytes));
     JobRun run;
@@ -161,7 +162,8 @@ void ChangedJob(benchmark::State& state) {
     const bool addedGame = state.range(0) != 0;
     const bool spp = state.range(1) != 0;
     const Chip chip = chipOf(64);
-    const sim::SimProfile profile = sim::SimProfile::of(sim::TimingProfile::Typical);
+    const link::sim::SimProfile profile =
+        link::sim::SimProfile::of(link::sim::TimingProfile::Typical);
     QByteArray before = patternImage(chip.bytes);
     QByteArray after = before;
     if (addedGame) {

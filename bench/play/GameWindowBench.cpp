@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     NoDialogs dialogs;
     QString sramDir = home.path();
     QString error;
-    playui::GameWindow* window = playui::GameWindow::create(
+    ui::play::GameWindow* window = ui::play::GameWindow::create(
         {home.path() + QLatin1Char('/'), dialogs, log, [&] { return sramDir; },
          [&](const QString& dir) { sramDir = dir; }},
         {file.readAll(), QStringLiteral("MultiROM"), QStringLiteral("list:")}, nullptr, &error);

@@ -37,7 +37,8 @@ qint64 statusKib(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ')[0].toLongLong();
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ')[0].toLongLong();
     return -1;
 }
 
@@ -152,22 +153,22 @@ int main(int argc, char** argv) {
         if (!flash) return finish();
         // Not from inside a scan tick's wait for the cable, which refuses a job as busy.
         auto idle = [&] {
-            return session.xChanger().flashType() != chips::FlashType::None && !session.xChanger().scanRunning();
+            return session.xChanger().flashType() != chips::FlashType::None &&
+                   !session.xChanger().scanRunning();
         };
-        when(idle,
-             [&] {
-                 gaps.takePhase();
-                 const qint64 began = clock.elapsed();
-                 // The whole job runs inside the click, as it does for the user.
-                 session.window().lowerTabs().flashMultiRom->click();
-                 const qint64 took = clock.elapsed() - began;
-                 report[QStringLiteral("flashed_ok")] =
-                     session.log().lines().join('\n').contains(QLatin1String("flashed OK"));
-                 after(kSettleMs, [&, took] {
-                     phaseDone("flash", took);
-                     finish();
-                 });
-             });
+        when(idle, [&] {
+            gaps.takePhase();
+            const qint64 began = clock.elapsed();
+            // The whole job runs inside the click, as it does for the user.
+            session.window().lowerTabs().flashMultiRom->click();
+            const qint64 took = clock.elapsed() - began;
+            report[QStringLiteral("flashed_ok")] =
+                session.log().lines().join('\n').contains(QLatin1String("flashed OK"));
+            after(kSettleMs, [&, took] {
+                phaseDone("flash", took);
+                finish();
+            });
+        });
     };
     std::function<void()> rescanPhase = [&] {
         if (!rescan) return flashPhase();

@@ -46,7 +46,7 @@ int fail(cli::CommandContext& context, const QString& error) {
 }
 
 int create(cli::CommandContext& context, QStringList args) {
-    sim::DeviceSetup device;
+    link::sim::DeviceSetup device;
     device.sppOnly = args.removeAll(QStringLiteral("--spp-only")) > 0;
     const std::optional<QString> cartText = takeOption(args, QStringLiteral("--cart"));
     const std::optional<QString> timingText = takeOption(args, QStringLiteral("--timing"));
@@ -58,10 +58,11 @@ int create(cli::CommandContext& context, QStringList args) {
     const QString dir = args.first();
 
     QString error;
-    const std::optional<sim::CartOption> cart = sim::parseCartOption(*cartText, &error);
+    const std::optional<link::sim::CartOption> cart = link::sim::parseCartOption(*cartText, &error);
     if (!cart) return fail(context, error);
     if (timingText) {
-        const std::optional<sim::TimingProfile> timing = sim::timingFromName(*timingText);
+        const std::optional<link::sim::TimingProfile> timing =
+            link::sim::timingFromName(*timingText);
         if (!timing)
             return fail(
                 context,
@@ -69,20 +70,21 @@ int create(cli::CommandContext& context, QStringList args) {
         device.timing = *timing;
     }
     if (accessText) {
-        const std::optional<std::uint64_t> us = sim::parsePortAccessUs(*accessText);
+        const std::optional<std::uint64_t> us = link::sim::parsePortAccessUs(*accessText);
         if (!us)
             return fail(context, QStringLiteral("port access time \"%1\" is not 1 to %2 us")
                                      .arg(*accessText)
-                                     .arg(sim::kSlowestPortAccessUs));
+                                     .arg(link::sim::kSlowestPortAccessUs));
         device.portAccessUs = *us;
     }
-    const sim::CartridgeFolder folder(dir);
-    const bool replacing = QFile::exists(QDir(dir).filePath(sim::CartridgeFolder::kKindFile));
+    const link::sim::CartridgeFolder folder(dir);
+    const bool replacing = QFile::exists(QDir(dir).filePath(link::sim::CartridgeFolder::kKindFile));
     if (!folder.create(cart->kind, cart->romImage, device, &error)) return fail(context, error);
-    context.out << sim::describeCartridge(cart->kind) << " in " << QDir(dir).absolutePath()
+    context.out << link::sim::describeCartridge(cart->kind) << " in " << QDir(dir).absolutePath()
                 << (device.sppOnly ? ", device answering in SPP mode only" : "")
-                << (device.timing == sim::TimingProfile::WorstCase ? ", worst-case timing" : "")
-                << (device.portAccessUs != sim::kPortAccessUs
+                << (device.timing == link::sim::TimingProfile::WorstCase ? ", worst-case timing"
+                                                                         : "")
+                << (device.portAccessUs != link::sim::kPortAccessUs
                         ? QStringLiteral(", %1 us per port access").arg(device.portAccessUs)
                         : QString())
                 << (replacing ? " (replaced the cartridge that was there)" : "") << "\n";

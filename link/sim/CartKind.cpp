@@ -6,7 +6,7 @@
 
 #include <array>
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 namespace {
 
@@ -49,4 +49,4 @@ std::optional<CartKind> kindFromName(const QString& name) {
     return std::nullopt;
 }
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 // What sits in the simulated X-Changer's slot.
 enum class CartKind : std::uint8_t {
@@ -25,4 +25,4 @@ std::uint32_t fixedRomSize(CartKind kind);
 QString kindName(CartKind kind);
 std::optional<CartKind> kindFromName(const QString& name);
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

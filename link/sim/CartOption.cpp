@@ -4,7 +4,7 @@
 
 #include "app/PlainFileRead.h"
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 namespace {
 // 64 MBit, the largest ROM a cartridge holds.
@@ -63,4 +63,4 @@ QString describeCartridge(CartKind kind) {
     return {};
 }
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QUuid>
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 namespace {
 
@@ -166,4 +166,4 @@ QByteArray CartridgeFolder::identity() const {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

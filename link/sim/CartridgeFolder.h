@@ -8,7 +8,7 @@
 #include <QString>
 #include <memory>
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 // How the device holding the cartridge behaves: whether it answers in SPP only, how kind its
 // timing is, and what a port access costs (1 to 5 us).
@@ -61,4 +61,4 @@ private:
     QString m_dir;
 };
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 namespace {
 
@@ -45,4 +45,4 @@ bool headerLogoMatches(const std::vector<std::uint8_t>& rom) {
            std::equal(kLogo.begin(), kLogo.end(), rom.begin() + kLogoAt);
 }
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 // Cartridge images the simulator makes and checks.
 
@@ -14,4 +14,4 @@ std::vector<std::uint8_t> makeCameraRom();
 // Whether the image carries the logo bitmap every cartridge header holds at 0x104.
 bool headerLogoMatches(const std::vector<std::uint8_t>& rom);
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 // Faults a test can inject into the flash chip of a simulated cartridge. Counters take a
 // negative value for "every time" and count down otherwise.
@@ -37,4 +37,4 @@ private:
     }
 };
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 // Virtual durations in microseconds, from the datasheets. The figures marked "unverified" have no
 // primary source and live here so they can be changed in one place.
@@ -33,4 +33,4 @@ inline constexpr std::uint64_t kJ5BufferProgramPerByteUs = 6;
 inline constexpr std::uint8_t kJ5CfiBlockEraseLog2Ms = 0x0A;
 inline constexpr std::uint8_t kJ5CfiBlockEraseMaxLog2 = 0x04;
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 // An erase or program operation a chip started on its cells, over [begin, end).
 struct CellOperation {
@@ -91,4 +91,4 @@ private:
     int m_step = 0;
 };
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

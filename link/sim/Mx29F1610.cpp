@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 void Mx29F1610::settle(std::uint64_t nowUs) {
     if (m_load.active() && m_load.windowClosed(nowUs)) startPageProgram(m_load.windowEndUs());
@@ -114,4 +114,4 @@ void Mx29F1610::command(std::uint32_t offset, std::uint32_t commandAddress, std:
     }
 }
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

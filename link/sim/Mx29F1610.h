@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 // Macronix MX29F1610 in byte mode, 2 M x 8: command addresses are word addresses, so the chip
 // decodes byte address bits 1-15. Pages of 128 bytes are programmed without an erase (bits are
@@ -51,4 +51,4 @@ private:
     std::uint8_t m_errors = 0;
 };
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

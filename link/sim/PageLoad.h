@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 // The byte-load phase of a page write: after the program command the chip latches the bytes of
 // one page; the page is the one of the first byte, bytes of other pages are ignored. The load ends
@@ -60,4 +60,4 @@ private:
     std::array<bool, PageSize> m_loaded{};
 };
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

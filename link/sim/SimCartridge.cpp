@@ -2,7 +2,7 @@
 
 #include "link/sim/CartridgeImages.h"
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 namespace {
 
@@ -184,4 +184,4 @@ void SimCartridge::flashWrite(std::uint16_t address, std::uint8_t value, std::ui
     }
 }
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 // A cartridge as the X-Changer's bus sees it. Flash cards carry the Doctor GB mapper: at power-up
 // an MBC5-like bank register (0x2000 low bits, 0x3000 the bits above on the 64 MBit card only;
@@ -99,4 +99,4 @@ private:
     bool m_gameLocked = false;
 };
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

@@ -1,6 +1,6 @@
 #include "link/sim/SimProfile.h"
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 QString timingName(TimingProfile timing) {
     return timing == TimingProfile::WorstCase ? QStringLiteral("worst") : QStringLiteral("typical");
@@ -40,4 +40,4 @@ SimProfile SimProfile::of(TimingProfile timing, std::uint64_t portAccessUs) {
     return profile;
 }
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 // How kind the simulated X-Changer and its chips are. Typical: every operation takes its
 // datasheet's typical time, and what the datasheets leave open is settled in the link's favour.
@@ -48,4 +48,4 @@ struct SimProfile {
     static SimProfile of(TimingProfile timing, std::uint64_t portAccessUs = kPortAccessUs);
 };
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

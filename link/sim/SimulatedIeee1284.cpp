@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 namespace {
 
@@ -201,4 +201,4 @@ int SimulatedIeee1284::tryOpenNode(const QString& path) {
     return ENOENT;
 }
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

@@ -9,7 +9,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 // libieee1284 as a program meets it on Linux through ppdev, on one PC-style port whose registers
 // are those of `device` (the simulated X-Changer at its base), written from the library's manual
@@ -106,4 +106,4 @@ private:
     std::optional<std::uint64_t> m_failureShownAt;
 };
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

@@ -1,6 +1,6 @@
 #include "link/sim/SimulatedXChanger.h"
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 namespace {
 
@@ -188,4 +188,4 @@ std::uint8_t SimulatedXChanger::readRegister() {
     }
 }
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

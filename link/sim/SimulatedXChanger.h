@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 // The X-Changer on a virtual LPT1 at 0x378, seen from the PC through the port registers. Its four
 // registers (0/1 cartridge address, 2 mode, 3 data) are reached by EPP address and data cycles or,
@@ -118,4 +118,4 @@ private:
     std::function<void()> m_idleHook;
 };
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 namespace {
 
@@ -204,4 +204,4 @@ void StrataFlash::confirmBuffer(std::uint8_t value, std::uint64_t nowUs) {
     startOperation(nowUs, m_profile.j5BufferProgramPerByteUs * m_bufferCount);
 }
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 // Intel 28F640J5 StrataFlash, 8 M x 8 in 64 blocks of 128 KB. The Intel command set: read array
 // (0xFF), read status (0x70), clear status (0x50), read identifier (0x90), CFI query (0x98), block
@@ -68,4 +68,4 @@ private:
     std::array<std::uint8_t, kBufferSize> m_bufferValues{};
 };
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

@@ -1,6 +1,6 @@
 #include "link/sim/VirtualXChanger.h"
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 VirtualXChanger::VirtualXChanger(const QString& dir) : m_folder(dir) {}
 
@@ -51,4 +51,4 @@ void VirtualXChanger::onDeviceIdle() {
         m_lastError = error;
 }
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

@@ -7,7 +7,7 @@
 #include <QString>
 #include <memory>
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 // The simulated X-Changer with its cartridge kept in a folder, for users without the hardware.
 // Whenever the link resets or releases the device (every probe does), the folder is looked at:
@@ -39,4 +39,4 @@ private:
     QString m_lastError;
 };
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 void W29C040::settle(std::uint64_t nowUs) {
     if (m_load.active()) {
@@ -101,4 +101,4 @@ void W29C040::command(std::uint8_t value, std::uint64_t nowUs) {
     }
 }
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

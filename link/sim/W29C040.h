@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 
 // Winbond W29C040, 512 K x 8 with software data protection: every page write is preceded by
 // the three-cycle program command; a page write erases its 256-byte page first, so bytes not
@@ -48,4 +48,4 @@ private:
     std::uint64_t m_lastCommandByteUs = 0;
 };
 
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

@@ -1,8 +1,8 @@
 #include "app/IniSettingsStore.h"
 #include "support/TestSupport.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 using namespace talvik;
 
@@ -11,7 +11,8 @@ TEST(IniSettingsStore, NamesOfKeysAndValuesIgnoreCase) {
     store.setInteger(QStringLiteral("TALVIK"), QStringLiteral("ScanInterval"), 1500);
     EXPECT_EQ(store.integerValue(QStringLiteral("talvik"), QStringLiteral("SCANINTERVAL")), 1500);
     store.setInteger(QStringLiteral("Talvik"), QStringLiteral("scaninterval"), 200);
-    EXPECT_EQ(store.valueNames(QStringLiteral("TALVIK")), QStringList{QStringLiteral("ScanInterval")});
+    EXPECT_EQ(store.valueNames(QStringLiteral("TALVIK")),
+              QStringList{QStringLiteral("ScanInterval")});
     EXPECT_EQ(store.integerValue(QStringLiteral("TALVIK"), QStringLiteral("ScanInterval")), 200);
 }
 
@@ -30,7 +31,8 @@ TEST(IniSettingsStore, RoundTripKeepsAwkwardStringsAndNegativeNumbers) {
     const QString awkward = QString::fromUtf8("c:\\windows\\\"desk\"top\nzwei\rdrei ÄÖ =[x]");
     {
         IniSettingsStore store(path);
-        store.setString(QStringLiteral("TALVIK\\SearchDirs"), QStringLiteral("SearchDir1"), awkward);
+        store.setString(QStringLiteral("TALVIK\\SearchDirs"), QStringLiteral("SearchDir1"),
+                        awkward);
         store.setString(QStringLiteral("TALVIK"), QStringLiteral("emulator"), QString());
         store.setInteger(QStringLiteral("TALVIK"), QStringLiteral("PatchID"), -2147483647);
         ASSERT_TRUE(store.flush(nullptr));
@@ -77,10 +79,13 @@ TEST(IniSettingsStore, DamagedFileLosesOnlyTheDamagedLines) {
         "\"NrSearchDirs\"=dword:00000001\r\n";
     auto store = IniSettingsStore::fromText(text);
     EXPECT_EQ(store.integerValue(QStringLiteral("TALVIK"), QStringLiteral("good")), 64);
-    EXPECT_EQ(store.stringValue(QStringLiteral("TALVIK"), QStringLiteral("str")), QStringLiteral("ok"));
+    EXPECT_EQ(store.stringValue(QStringLiteral("TALVIK"), QStringLiteral("str")),
+              QStringLiteral("ok"));
     EXPECT_EQ(store.valueNames(QStringLiteral("TALVIK")),
               (QStringList{QStringLiteral("good"), QStringLiteral("str")}));
-    EXPECT_EQ(store.integerValue(QStringLiteral("TALVIK\\SearchDirs"), QStringLiteral("NrSearchDirs")), 1);
+    EXPECT_EQ(
+        store.integerValue(QStringLiteral("TALVIK\\SearchDirs"), QStringLiteral("NrSearchDirs")),
+        1);
 }
 
 TEST(IniSettingsStore, FlushWithoutChangesRewritesIdenticalBytes) {
@@ -89,7 +94,8 @@ TEST(IniSettingsStore, FlushWithoutChangesRewritesIdenticalBytes) {
     {
         IniSettingsStore store(path);
         store.setInteger(QStringLiteral("TALVIK"), QStringLiteral("width"), 800);
-        store.setString(QStringLiteral("TALVIK"), QStringLiteral("TempDir"), QStringLiteral("c:\\"));
+        store.setString(QStringLiteral("TALVIK"), QStringLiteral("TempDir"),
+                        QStringLiteral("c:\\"));
         ASSERT_TRUE(store.flush(nullptr));
     }
     const QByteArray first = test::readFile(path);

@@ -4,8 +4,8 @@
 #include "app/TickSource.h"
 #include "support/TestSupport.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 using namespace talvik;
 

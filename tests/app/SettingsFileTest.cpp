@@ -37,13 +37,19 @@ TEST(SettingsFirstStart, EveryValueButRowOrderIsWrittenWithItsDefault) {
     auto store = IniSettingsStore::fromText({});
     const StoredState s = loadFresh(store);
 
-    const QStringList expected = {
-        "height", "width", "top", "left", "maximized", "LastEEPROM_type", "AdvancedMenu",
-        "ScanMethod", "UserPort", "ScanInterval", "HighLight", "OptionsTop", "OptionsLeft",
-        "MenuForeColor", "MenuBackColor", "Autostrip", "StripOnAdd", "ShareWarning", "HorzBars",
-        "registerTMR", "backup", "emulator", "EmuQuotes", "EmuDefPath", "EmuDosName", "TempDir",
-        "NT_support", "AskBeforeFlash", "KeepSaves", "WriteOnlyChanged", "PatchID", "SplitHeight", "DefaultSearchDir", "portaddr", "SRAM_Dir",
-        "ROMList_Dir", "Log_dir", "MultiROM_dir", "IPS_dir"};
+    const QStringList expected = {"height",         "width",         "top",
+                                  "left",           "maximized",     "LastEEPROM_type",
+                                  "AdvancedMenu",   "ScanMethod",    "UserPort",
+                                  "ScanInterval",   "HighLight",     "OptionsTop",
+                                  "OptionsLeft",    "MenuForeColor", "MenuBackColor",
+                                  "Autostrip",      "StripOnAdd",    "ShareWarning",
+                                  "HorzBars",       "registerTMR",   "backup",
+                                  "emulator",       "EmuQuotes",     "EmuDefPath",
+                                  "EmuDosName",     "TempDir",       "NT_support",
+                                  "AskBeforeFlash", "KeepSaves",     "WriteOnlyChanged",
+                                  "PatchID",        "SplitHeight",   "DefaultSearchDir",
+                                  "portaddr",       "SRAM_Dir",      "ROMList_Dir",
+                                  "Log_dir",        "MultiROM_dir",  "IPS_dir"};
     EXPECT_EQ(store.valueNames(kMain), expected);
     EXPECT_EQ(store.valueNames(kDirs), QStringList{QStringLiteral("NrSearchDirs")});
     EXPECT_EQ(store.integerValue(kDirs, QStringLiteral("NrSearchDirs")), 0);

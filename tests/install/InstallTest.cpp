@@ -121,16 +121,17 @@ TEST_F(InstalledProgram, TheCommandLineRunsAndBuildsWithTheInstalledMenu) {
 // program recognises its installation by the files that are really installed.
 TEST_F(InstalledProgram, TheDesktopFilesAgreeWithTheProgram) {
     EXPECT_EQ(test::readFile(installed("share/mime/packages/talvik.xml")),
-              DesktopListFileType::mimePackage());
+              options::DesktopListFileType::mimePackage());
     EXPECT_EQ(test::readFile(installed("share/icons/hicolor/scalable/apps/talvik.svg")),
-              programIconSvg());
+              options::programIconSvg());
     const QString entry = QString::fromUtf8(
         test::readFile(installed("share/applications/org.talvik.talvik.desktop")));
     EXPECT_EQ(entryValue(entry, QStringLiteral("MimeType")),
-              QLatin1String(kListFileMimeType) + QLatin1Char(';'));
+              QLatin1String(options::kListFileMimeType) + QLatin1Char(';'));
     EXPECT_EQ(entryValue(entry, QStringLiteral("Exec")), QStringLiteral("talvik %f"));
     EXPECT_EQ(entryValue(entry, QStringLiteral("Icon")), QStringLiteral("talvik"));
-    EXPECT_TRUE(installationRegistersListFileType(installed("bin/talvik"), {installed("share")}));
+    EXPECT_TRUE(
+        options::installationRegistersListFileType(installed("bin/talvik"), {installed("share")}));
 }
 
 TEST_F(InstalledProgram, TheDesktopEntryAndTheAppStreamDataValidate) {

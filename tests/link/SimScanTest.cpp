@@ -186,11 +186,11 @@ TEST_F(ScanTick, OptionsPortChoiceForgetsTheDevice) {
     sim.insert(CartKind::Flash4M);
     tick();
     newLines();
-    runPortAction(static_cast<int>(ScanMethod::Port278), {}, sim.link);
+    options::runPortAction(static_cast<int>(ScanMethod::Port278), {}, sim.link);
     EXPECT_EQ(sim.io.base(), 0x278);
     EXPECT_FALSE(sim.link.found());
     EXPECT_EQ(newLines(), QStringList{"X-Changer disabled."});
-    runPortAction(static_cast<int>(ScanMethod::Port378), {}, sim.link);
+    options::runPortAction(static_cast<int>(ScanMethod::Port378), {}, sim.link);
     sim.settings.ScanMethod = static_cast<std::uint8_t>(ScanMethod::Port378);
     tick();
     EXPECT_EQ(newLines(), (QStringList{"X-Changer enabled.", "4 MBit catridge inserted."}));

@@ -46,9 +46,8 @@ TEST(ListFileText, ErrorCodesAsTheLogShowsThem) {
         QString path;
         int code;
     };
-    for (const Case& c : {Case{dir.filePath(QStringLiteral("missing.tmr")), 2},
-                          Case{dir.path(), 5}, Case{QStringLiteral("/dev/zero"), 5},
-                          Case{big, 100}}) {
+    for (const Case& c : {Case{dir.filePath(QStringLiteral("missing.tmr")), 2}, Case{dir.path(), 5},
+                          Case{QStringLiteral("/dev/zero"), 5}, Case{big, 100}}) {
         EXPECT_EQ(IoErrorCode(readPlainFile(c.path, kMaxListFileBytes)), c.code)
             << c.path.toStdString();
     }

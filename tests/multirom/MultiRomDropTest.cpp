@@ -60,12 +60,12 @@ TEST_F(MultiRomDropTest, FilesThatAreNoRomsAreNamedInTheLog) {
 
     DropOnMultiRom({picture, dir, rom, oneNoRom}, target, pump, palettes, log);
     EXPECT_EQ(multiRom.count(), 1);
-    EXPECT_EQ(messages(),
-              (QStringList{"WARNING: " + picture + " is no Game Boy ROM and was not added.",
-                           "WARNING: 2 files in \"" + dir +
-                               "\" are no Game Boy ROMs and were not added.",
-                           "WARNING: 1 file in \"" + oneNoRom +
-                               "\" is no Game Boy ROM and was not added."}));
+    EXPECT_EQ(
+        messages(),
+        (QStringList{
+            "WARNING: " + picture + " is no Game Boy ROM and was not added.",
+            "WARNING: 2 files in \"" + dir + "\" are no Game Boy ROMs and were not added.",
+            "WARNING: 1 file in \"" + oneNoRom + "\" is no Game Boy ROM and was not added."}));
 }
 
 TEST_F(MultiRomDropTest, DatabaseTitlesAreAppliedAfterwards) {
@@ -104,8 +104,8 @@ TEST_F(MultiRomDropTest, FolderFileWithANameThatIsNoUtf8IsNamedInTheLog) {
 
     EXPECT_EQ(DropOnMultiRom({dir}, target, pump, palettes, log), 1);
     EXPECT_EQ(multiRom.cell(1, Column::Title).trimmed(), "NAMED");
-    EXPECT_TRUE(messages().contains(
-        "WARNING: " + dir + "/\\xFF\\xFE.gb skipped: the name is not valid UTF-8."))
+    EXPECT_TRUE(messages().contains("WARNING: " + dir +
+                                    "/\\xFF\\xFE.gb skipped: the name is not valid UTF-8."))
         << messages().join('\n').toStdString();
     ::unlink(raw.constData());
 }

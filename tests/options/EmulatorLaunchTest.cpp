@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-namespace talvik {
+namespace talvik::options {
 namespace {
 
 const QString kRom = QStringLiteral("C:/My Games/Tetris DX.gbc");
@@ -155,4 +155,4 @@ TEST_F(RunInEmulatorTest, StartsNothingAndSaysWhyWhenThereIsNoEmulator) {
 }
 
 }  // namespace
-}  // namespace talvik
+}  // namespace talvik::options

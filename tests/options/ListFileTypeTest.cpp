@@ -17,7 +17,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-namespace talvik {
+namespace talvik::options {
 namespace {
 
 const QString kExecutable = QStringLiteral("/opt/my tools/talvik");
@@ -343,4 +343,4 @@ TEST(ProgramEntries, ClearingLeavesNoSettingsAndNoFileType) {
 }
 
 }  // namespace
-}  // namespace talvik
+}  // namespace talvik::options

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace talvik;
+using namespace talvik::options;
 
 TEST(MenuColourText, WhatIsAColourWhatMayBecomeOneAndWhatNever) {
     const struct {

@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-namespace talvik {
+namespace talvik::options {
 namespace {
 
 TEST(OptionsForm, FillsFromTheSettingsAndTakesEveryValueBack) {
@@ -122,4 +122,4 @@ INSTANTIATE_TEST_SUITE_P(Methods, PortAction,
                                            PortActionCase{0, "$2f8", {}, 0x3BC}));
 
 }  // namespace
-}  // namespace talvik
+}  // namespace talvik::options

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace talvik {
+namespace talvik::options {
 namespace {
 
 struct IntervalCase {
@@ -81,4 +81,4 @@ INSTANTIATE_TEST_SUITE_P(TypedTexts, UserPortText,
                                            PortCase{"- 5", 0}, PortCase{"$1_0378", 1}));
 
 }  // namespace
-}  // namespace talvik
+}  // namespace talvik::options

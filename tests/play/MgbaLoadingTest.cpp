@@ -35,9 +35,9 @@ TEST(MgbaLoading, OnlyAGamePlayedLoadsTheLibrary) {
         loadedWhileRunning({QStringLiteral("--home"), home, QStringLiteral("play"), rom,
                             QStringLiteral("--frames"), QStringLiteral("1")});
     EXPECT_TRUE(played.contains(mgba)) << played.right(2000).toStdString();
-    const QString listed = loadedWhileRunning(
-        {QStringLiteral("--home"), home, QStringLiteral("scan"), QStringLiteral("--json"),
-         dir.path()});
+    const QString listed =
+        loadedWhileRunning({QStringLiteral("--home"), home, QStringLiteral("scan"),
+                            QStringLiteral("--json"), dir.path()});
     EXPECT_FALSE(listed.contains(mgba)) << listed.right(2000).toStdString();
 }
 

@@ -92,7 +92,7 @@ TEST_F(PreviewSaveExport, IsByteForByteWhatTheSramTabSavesFromTheCartridge) {
         EXPECT_EQ(saveSizeText(file.size()), c.banks == 1 ? "64kbit" : "256kbit");
 
         sram::test::SramBench bench;
-        bench.insert(sim::CartKind::Flash64M, image, save);
+        bench.insert(link::sim::CartKind::Flash64M, image, save);
         bench.analyse();
         ASSERT_EQ(bench.manager.grid().rowCount(), 2);
         const QString fromCart = dir.filePath(QStringLiteral("cart%1.sav").arg(c.id));

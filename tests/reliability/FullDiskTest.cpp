@@ -161,7 +161,7 @@ TEST(FullDiskSram, SaveAndBackupFailAndTheCartridgeKeepsItsSave) {
     const QByteArray original = sramPattern(16 * kSramBankBytes);
     QByteArray table(1, 1);
     table += menuEntry("OWN AT 2", 0x80, 0x02);
-    bench.insert(sim::CartKind::Flash16M, menuImage(table), original);
+    bench.insert(link::sim::CartKind::Flash16M, menuImage(table), original);
     bench.analyse();
     bench.app.programDir = disk.path() + QLatin1Char('/');
     const QString save = disk.filePath(QStringLiteral("game.sav"));

@@ -20,7 +20,8 @@ struct SramFaultSweep : ::testing::TestWithParam<bool> {
         bench->device.setEppCapable(!GetParam());
         QByteArray table(1, 1);
         table += menuEntry("OWN AT 2", 0x80, 0x02);
-        bench->insert(sim::CartKind::Flash16M, menuImage(table), sramPattern(16 * kSramBankBytes));
+        bench->insert(link::sim::CartKind::Flash16M, menuImage(table),
+                      sramPattern(16 * kSramBankBytes));
         bench->analyse();
         writeFile(bench->path("in.sav"), QByteArray(kSramBankBytes, 'N'));
         return bench;

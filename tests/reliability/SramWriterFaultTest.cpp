@@ -22,7 +22,7 @@ struct SramWriterFaults : ::testing::Test {
     void SetUp() override {
         QByteArray table(1, 2);
         table += menuEntry("OWN AT 2", 0x80, 0x02) + menuEntry("OWN AT 15", 0x80, 0x0F);
-        bench.insert(sim::CartKind::Flash16M, menuImage(table), original);
+        bench.insert(link::sim::CartKind::Flash16M, menuImage(table), original);
         bench.analyse();
     }
     void TearDown() override { injectAtomicWriteFailure(-1, 0); }

@@ -31,7 +31,7 @@ TEST(BuiltMenuOnTheCartridge, IsAnalysedAsAMultiRom) {
     image += talvik::test::makeRom(game) + talvik::test::makeRom(game);
 
     SramBench bench;
-    bench.insert(sim::CartKind::Flash4M, image);
+    bench.insert(link::sim::CartKind::Flash4M, image);
     bench.analyse();
     EXPECT_EQ(bench.status(), QStringList{"TALVIK - cart found."});
     ASSERT_EQ(bench.manager.grid().rowCount(), 1);

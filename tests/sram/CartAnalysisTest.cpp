@@ -12,7 +12,7 @@
 using namespace talvik;
 using namespace talvik::sram;
 using namespace talvik::sram::test;
-using sim::CartKind;
+using link::sim::CartKind;
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <set>
 #include <vector>
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 void PrintTo(CartKind kind, std::ostream* os) {
     *os << kindName(kind).toStdString() << " MBit";
 }
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim
 
 using namespace talvik;
-using sim::CartKind;
-using sim::CellOperation;
+using link::sim::CartKind;
+using link::sim::CellOperation;
 
 namespace {
 
@@ -142,7 +142,7 @@ TEST_P(ChangedListUnits, AJobPulledInAChangedUnitEndsRightWhenRunAgain) {
     ASSERT_GE(changed.size(), 3u);
     // Pulled while the chip programs the middle one of the changed units.
     const int victim = *std::next(changed.begin(), changed.size() / 2);
-    std::unique_ptr<sim::SimCartridge> pulled;
+    std::unique_ptr<link::sim::SimCartridge> pulled;
     bool armed = false;
     onOperation = [&](const CellOperation& op) {
         if (armed || op.kind != CellOperation::Kind::Program ||
@@ -175,5 +175,5 @@ TEST_P(ChangedListUnits, AJobPulledInAChangedUnitEndsRightWhenRunAgain) {
 INSTANTIATE_TEST_SUITE_P(SectorAndBlock, ChangedListUnits,
                          ::testing::Values(CartKind::Flash16M, CartKind::Flash64M),
                          [](const auto& info) {
-                             return sim::kindName(info.param).toStdString() + "MBit";
+                             return link::sim::kindName(info.param).toStdString() + "MBit";
                          });

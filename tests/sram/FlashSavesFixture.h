@@ -54,10 +54,10 @@ protected:
         menuRom.replace(0x30, 6, "TALVIK");
         menuPath = dir.filePath(QStringLiteral("menu.gbc"));
         writeFile(menuPath, menuRom);
-        insertBlankCartridge(sim::CartKind::Flash16M);
+        insertBlankCartridge(link::sim::CartKind::Flash16M);
     }
 
-    void insertBlankCartridge(sim::CartKind kind) {
+    void insertBlankCartridge(link::sim::CartKind kind) {
         insert(kind);
         link.scanTick();
     }
@@ -137,8 +137,8 @@ protected:
         return lines;
     }
     // Pulls the cartridge while the banks go out; the job fails and leaves its saves waiting.
-    std::unique_ptr<sim::SimCartridge> pullWhileFlashing() {
-        std::unique_ptr<sim::SimCartridge> pulled;
+    std::unique_ptr<link::sim::SimCartridge> pullWhileFlashing() {
+        std::unique_ptr<link::sim::SimCartridge> pulled;
         trigger.ending = "\" : ";
         trigger.action = [&] {
             device.atAccess(device.accessCount() + 40000, [&] { pulled = device.takeCartridge(); });
@@ -148,15 +148,17 @@ protected:
         return pulled;
     }
     // Puts `next` into the slot and gives back what was there.
-    std::unique_ptr<sim::SimCartridge> swapCartridge(std::unique_ptr<sim::SimCartridge> next) {
-        std::unique_ptr<sim::SimCartridge> out = device.takeCartridge();
+    std::unique_ptr<link::sim::SimCartridge> swapCartridge(
+        std::unique_ptr<link::sim::SimCartridge> next) {
+        std::unique_ptr<link::sim::SimCartridge> out = device.takeCartridge();
         device.insertCartridge(std::move(next));
         link.scanTick();
         return out;
     }
-    static std::unique_ptr<sim::SimCartridge> erasedCartridge() {
-        return std::make_unique<sim::SimCartridge>(
-            sim::CartKind::Flash16M, std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{});
+    static std::unique_ptr<link::sim::SimCartridge> erasedCartridge() {
+        return std::make_unique<link::sim::SimCartridge>(link::sim::CartKind::Flash16M,
+                                                         std::vector<std::uint8_t>{},
+                                                         std::vector<std::uint8_t>{});
     }
     // The file the log names as the whole SRAM kept before waiting saves went in; empty for none.
     QString wholeSramBackup() const {
@@ -221,12 +223,12 @@ protected:
     // A second cartridge holding a MultiROM of other games, some of them in list B, with saves
     // other than list A's; the first one is back in the slot, list B composed.
     struct OtherCartridge {
-        std::unique_ptr<sim::SimCartridge> cartridge;
+        std::unique_ptr<link::sim::SimCartridge> cartridge;
         std::map<QString, QByteArray> saves;
     };
     OtherCartridge prepareOtherCartridge() {
         OtherCartridge other;
-        std::unique_ptr<sim::SimCartridge> first = swapCartridge(erasedCartridge());
+        std::unique_ptr<link::sim::SimCartridge> first = swapCartridge(erasedCartridge());
         compose({"NEW FOUR", "OWN ONE", "LEAVES"});
         EXPECT_EQ(flashList(), link::FlashOutcome::Flashed);
         other.saves = playEveryGame(101);

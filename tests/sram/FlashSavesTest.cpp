@@ -44,7 +44,7 @@ TEST_F(ListChange, APulledCartridgeLosesNoSave) {
                           Case{"while the saves go back", "MultiROM flashed OK",
                                link::FlashOutcome::SavesNotWritten}}) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<sim::SimCartridge> pulled;
+        std::unique_ptr<link::sim::SimCartridge> pulled;
         trigger.ending = c.when;
         trigger.action = [&] {
             device.atAccess(device.accessCount() + 40000, [&] { pulled = device.takeCartridge(); });
@@ -71,7 +71,7 @@ TEST_F(ListChange, APulledCartridgeLosesNoSave) {
 }
 
 TEST_F(ListChange, AFlashWithoutKeepingLeavesTheWaitingSavesInTheirFilesOnly) {
-    std::unique_ptr<sim::SimCartridge> pulled;
+    std::unique_ptr<link::sim::SimCartridge> pulled;
     trigger.ending = "\" : ";
     trigger.action = [&] {
         device.atAccess(device.accessCount() + 40000, [&] { pulled = device.takeCartridge(); });
@@ -169,7 +169,7 @@ TEST_F(FlashSavesTest, TheSramOfALayoutThatCannotBeReadIsKeptWhole) {
 // until their cartridge comes back.
 TEST_F(ListChange, AnotherCartridgeKeepsItsSavesWhileTheWaitingOnesWaitForTheirs) {
     OtherCartridge other = prepareOtherCartridge();
-    std::unique_ptr<sim::SimCartridge> halfFlashed = pullWhileFlashing();
+    std::unique_ptr<link::sim::SimCartridge> halfFlashed = pullWhileFlashing();
     ASSERT_TRUE(unfinished());
     const QStringList waiting = listedSaves();
     const QStringList files = backupFiles();

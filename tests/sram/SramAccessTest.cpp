@@ -6,7 +6,7 @@
 using namespace talvik;
 using namespace talvik::sram;
 using namespace talvik::sram::test;
-using sim::CartKind;
+using link::sim::CartKind;
 
 namespace {
 
@@ -36,12 +36,12 @@ TEST(SramBankLimit, ServedBanksByCartridge) {
             const SramResult result = access.readSramBank(bank);
             const bool served = bank <= c.lastServed;
             EXPECT_EQ(result, served ? SramResult::Ok : SramResult::Refused)
-                << sim::kindName(c.kind).toStdString() << " bank " << bank;
+                << link::sim::kindName(c.kind).toStdString() << " bank " << bank;
             if (served) {
                 EXPECT_EQ(
                     bufferBank(bench),
                     sramPattern(16 * kSramBankBytes).mid(bank * kSramBankBytes, kSramBankBytes))
-                    << sim::kindName(c.kind).toStdString() << " bank " << bank;
+                    << link::sim::kindName(c.kind).toStdString() << " bank " << bank;
             } else {
                 EXPECT_EQ(bench.device.accessCount(), before) << "nothing sent for a refusal";
                 EXPECT_EQ(access.writeSramBank(bank), SramResult::Refused);

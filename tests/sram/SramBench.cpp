@@ -15,13 +15,13 @@ SramBench::SramBench() {
     };
 }
 
-void SramBench::insert(sim::CartKind kind, const QByteArray& rom, const QByteArray& sram) {
+void SramBench::insert(link::sim::CartKind kind, const QByteArray& rom, const QByteArray& sram) {
     SimulatedLink::insert(kind, rom, sram);
     link.scanTick();
     log.clear();
 }
 
-void SramBench::swap(sim::CartKind kind, const QByteArray& rom, const QByteArray& sram) {
+void SramBench::swap(link::sim::CartKind kind, const QByteArray& rom, const QByteArray& sram) {
     device.takeCartridge();
     SimulatedLink::insert(kind, rom, sram);
 }

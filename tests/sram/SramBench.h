@@ -59,10 +59,10 @@ struct SramBench : talvik::test::OwnSimulatedLink<CallbackPump> {
     SramBench();
 
     // Puts the cartridge in and lets one scan tick find it.
-    void insert(sim::CartKind kind, const QByteArray& rom, const QByteArray& sram = {});
+    void insert(link::sim::CartKind kind, const QByteArray& rom, const QByteArray& sram = {});
     // Takes the cartridge out and puts another in, with no scan tick in between.
-    void swap(sim::CartKind kind, const QByteArray& rom, const QByteArray& sram = {});
-    sim::SimCartridge& cart() { return device.cartridge(); }
+    void swap(link::sim::CartKind kind, const QByteArray& rom, const QByteArray& sram = {});
+    link::sim::SimCartridge& cart() { return device.cartridge(); }
     QByteArray sram(int from, int length);
 
     // Runs a command with the polling watch on.

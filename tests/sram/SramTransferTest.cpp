@@ -14,7 +14,7 @@
 using namespace talvik;
 using namespace talvik::sram;
 using namespace talvik::sram::test;
-using sim::CartKind;
+using link::sim::CartKind;
 using talvik::link::test::takeTotalsLine;
 using talvik::test::readFile;
 using talvik::test::writeFile;

@@ -24,13 +24,13 @@ struct SimulatedLink {
     SimulatedLink(EventPump& pump, Log& log, AppState& app, const Settings& settings)
         : io(device, pump), link(io, log, app, settings) {}
 
-    sim::SimulatedXChanger device;
+    link::sim::SimulatedXChanger device;
     link::PortIo io;
     link::XChangerLink link;
 
     // Puts a cartridge into the slot; the link sees it at its next scan tick.
-    void insert(sim::CartKind kind, const QByteArray& rom = {}, const QByteArray& sram = {}) {
-        device.insertCartridge(std::make_unique<sim::SimCartridge>(
+    void insert(link::sim::CartKind kind, const QByteArray& rom = {}, const QByteArray& sram = {}) {
+        device.insertCartridge(std::make_unique<link::sim::SimCartridge>(
             kind, std::vector<std::uint8_t>(rom.begin(), rom.end()),
             std::vector<std::uint8_t>(sram.begin(), sram.end())));
     }

@@ -32,7 +32,8 @@ std::string missingCorpusMessage() {
 
 QByteArray readFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + path.toStdString());
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
     return file.readAll();
 }
 
@@ -45,7 +46,8 @@ void writeFile(const QString& path, const QByteArray& data) {
 
 void fixChecksums(QByteArray& rom) {
     quint8 x = 0;
-    for (int a = 0x134; a <= 0x14C; ++a) x = static_cast<quint8>(x - static_cast<quint8>(rom[a]) - 1);
+    for (int a = 0x134; a <= 0x14C; ++a)
+        x = static_cast<quint8>(x - static_cast<quint8>(rom[a]) - 1);
     rom[0x14D] = static_cast<char>(x);
     quint16 sum = 0;
     for (int i = 0; i < rom.size(); ++i)

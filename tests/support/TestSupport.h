@@ -59,19 +59,19 @@ QStringList logMessages(const QStringList& logLines);
 
 // At the top of a test that needs the corpus: without it the test is skipped, or fails where
 // the build requires the corpus (TALVIK_REQUIRE_SHARED_ROMS), as CI does.
-#define TALVIK_REQUIRE_CORPUS()                                                     \
-    do {                                                                            \
-        if (::talvik::test::sharedRomsDir().isEmpty()) {                            \
+#define TALVIK_REQUIRE_CORPUS()                                                                 \
+    do {                                                                                        \
+        if (::talvik::test::sharedRomsDir().isEmpty()) {                                        \
             if (TALVIK_CORPUS_REQUIRED) GTEST_FAIL() << ::talvik::test::missingCorpusMessage(); \
-            GTEST_SKIP() << ::talvik::test::missingCorpusMessage();                 \
-        }                                                                           \
+            GTEST_SKIP() << ::talvik::test::missingCorpusMessage();                             \
+        }                                                                                       \
     } while (0)
 
 // The same for a QtTest slot.
-#define TALVIK_QREQUIRE_CORPUS()                                                          \
-    do {                                                                                  \
-        if (::talvik::test::sharedRomsDir().isEmpty()) {                                  \
+#define TALVIK_QREQUIRE_CORPUS()                                                               \
+    do {                                                                                       \
+        if (::talvik::test::sharedRomsDir().isEmpty()) {                                       \
             if (TALVIK_CORPUS_REQUIRED) QFAIL(::talvik::test::missingCorpusMessage().c_str()); \
-            QSKIP(::talvik::test::missingCorpusMessage().c_str());                        \
-        }                                                                                 \
+            QSKIP(::talvik::test::missingCorpusMessage().c_str());                             \
+        }                                                                                      \
     } while (0)

@@ -30,10 +30,10 @@
 #include <QToolButton>
 #include <QtTest>
 
-using talvik::sim::CartKind;
+using talvik::link::sim::CartKind;
 using talvik::ui::ShellSession;
 
-Q_DECLARE_METATYPE(talvik::sim::CartKind)
+Q_DECLARE_METATYPE(talvik::link::sim::CartKind)
 
 namespace {
 
@@ -64,7 +64,7 @@ class FlashWindowTest final : public QObject {
     std::unique_ptr<ShellSession> startWindow(CartKind kind, QStringList arguments) {
         if (QDir().mkpath(cartDir())) {
             QString error;
-            if (!talvik::sim::CartridgeFolder(cartDir()).create(kind, {}, {}, &error))
+            if (!talvik::link::sim::CartridgeFolder(cartDir()).create(kind, {}, {}, &error))
                 qWarning() << error;
         }
         auto session = std::make_unique<ShellSession>(m_home->paths(), arguments, m_home->guard(),
@@ -466,7 +466,7 @@ private Q_SLOTS:
     // leaves everything, Flash keeps the save in its game's new bank, and the option switches the
     // question off.
     void flashingOverAFilledCartridgeAsksFirst() {
-        using talvik::sim::CartridgeFolder;
+        using talvik::link::sim::CartridgeFolder;
         auto gameOf = [](const char* title, quint8 seed) {
             talvik::test::RomSpec spec;
             spec.title = title;

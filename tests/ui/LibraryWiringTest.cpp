@@ -121,7 +121,8 @@ private Q_SLOTS:
             session.window().upperTabs().searchDirList->addItem(games);
         });
         runOnce([&](ShellSession& session) {
-            QCOMPARE(talvik::test::titlesOf(session.library().rows), QStringList{QStringLiteral("ALPHA")});
+            QCOMPARE(talvik::test::titlesOf(session.library().rows),
+                     QStringList{QStringLiteral("ALPHA")});
             talvik::test::writeFile(games + QStringLiteral("/a.gb"), makeTitledRom("ZULU", 2));
             talvik::test::writeFile(games + QStringLiteral("/c.gb"), makeTitledRom("CHARLIE", 3));
             session.window().rightColumn().rescanSearchDirs->click();
@@ -154,8 +155,8 @@ private Q_SLOTS:
             grid->clearSelection();
             session.window().show();
             QVERIFY(QTest::qWaitForWindowExposed(&session.window()));
-            const QColor listed = talvik::libui::colourFromBgr(
-                session.window().displayColours().listedRow);
+            const QColor listed =
+                talvik::ui::library::colourFromBgr(session.window().displayColours().listedRow);
             auto shownAt = [grid](int row) {
                 const QImage image = grid->viewport()->grab().toImage();
                 const QRect cell = grid->visualRect(grid->model()->index(row, 0));
@@ -172,8 +173,11 @@ private Q_SLOTS:
         runOnce([&](ShellSession& session) {
             session.libraryWiring().columns().moveColumn(talvik::library::RomGrid::Library, 0, 2);
             moved = session.library().rowOrder;
-            firstTitle = session.window().upperTabs().libraryGrid->model()
-                             ->headerData(0, Qt::Horizontal).toString();
+            firstTitle = session.window()
+                             .upperTabs()
+                             .libraryGrid->model()
+                             ->headerData(0, Qt::Horizontal)
+                             .toString();
         });
         QVERIFY(moved != talvik::library::builtInRowOrder());
         runOnce([&](ShellSession& session) {
@@ -198,16 +202,19 @@ private Q_SLOTS:
             QTRY_VERIFY(header->sectionSize(fileAt) > header->sectionSize(crcAt));
             QCOMPARE(header->sectionSize(fileAt),
                      session.library().widths.library[std::size_t(fileAt)]);
-            session.libraryWiring().columns().grid(talvik::library::RomGrid::Library)
-                .horizontalHeader()->resizeSection(crcAt, 333);
+            session.libraryWiring()
+                .columns()
+                .grid(talvik::library::RomGrid::Library)
+                .horizontalHeader()
+                ->resizeSection(crcAt, 333);
         });
         runOnce([&](ShellSession& session) {
             session.window().show();
             QVERIFY(QTest::qWaitForWindowExposed(&session.window()));
             QTest::qWait(50);
-            QCOMPARE(session.window().upperTabs().libraryGrid->horizontalHeader()->sectionSize(
-                         crcAt),
-                     333);
+            QCOMPARE(
+                session.window().upperTabs().libraryGrid->horizontalHeader()->sectionSize(crcAt),
+                333);
         });
     }
 

@@ -39,10 +39,10 @@ class LinkWiringTest final : public QObject {
 
     QString cartDir() const { return m_home->filePath(QStringLiteral("cart")); }
 
-    void makeCartridge(talvik::sim::CartKind kind) {
+    void makeCartridge(talvik::link::sim::CartKind kind) {
         QVERIFY(QDir().mkpath(cartDir()));
         QString error;
-        QVERIFY2(talvik::sim::CartridgeFolder(cartDir()).create(kind, {}, {}, &error),
+        QVERIFY2(talvik::link::sim::CartridgeFolder(cartDir()).create(kind, {}, {}, &error),
                  qPrintable(error));
     }
 
@@ -67,16 +67,16 @@ private Q_SLOTS:
     }
 
     void scanTickFindsTheSimulatedCartridge_data() {
-        QTest::addColumn<talvik::sim::CartKind>("kind");
+        QTest::addColumn<talvik::link::sim::CartKind>("kind");
         QTest::addColumn<int>("page");
         QTest::addColumn<int>("mbit");
-        QTest::newRow("4 MBit") << talvik::sim::CartKind::Flash4M << 1 << 4;
-        QTest::newRow("16 MBit") << talvik::sim::CartKind::Flash16M << 2 << 16;
-        QTest::newRow("64 MBit") << talvik::sim::CartKind::Flash64M << 3 << 64;
+        QTest::newRow("4 MBit") << talvik::link::sim::CartKind::Flash4M << 1 << 4;
+        QTest::newRow("16 MBit") << talvik::link::sim::CartKind::Flash16M << 2 << 16;
+        QTest::newRow("64 MBit") << talvik::link::sim::CartKind::Flash64M << 3 << 64;
     }
 
     void scanTickFindsTheSimulatedCartridge() {
-        QFETCH(talvik::sim::CartKind, kind);
+        QFETCH(talvik::link::sim::CartKind, kind);
         QFETCH(int, page);
         QFETCH(int, mbit);
         makeCartridge(kind);
@@ -100,7 +100,7 @@ private Q_SLOTS:
     // end of the start must measure the list against that cartridge, or "Flash MultiROM" would
     // refuse a list that fits until the next tick.
     void cartridgeFoundBeforeTheStartEndedIsMeasuredAgainstAtOnce() {
-        makeCartridge(talvik::sim::CartKind::Flash4M);
+        makeCartridge(talvik::link::sim::CartKind::Flash4M);
         // No timer tick during the start: the test's own tick stands for it.
         m_home->writeSettings("[TALVIK]\n\"ScanInterval\"=dword:0000ea60\n");
         ShellSession session = m_home->session({QStringLiteral("--simulate=") + cartDir()});
@@ -126,12 +126,13 @@ private Q_SLOTS:
     }
 
     void showingTheSramTabListsTheFlashedGamesWithSaves() {
-        makeCartridge(talvik::sim::CartKind::Flash16M);
+        makeCartridge(talvik::link::sim::CartKind::Flash16M);
         QByteArray rom = talvik::ui::sram::test::multiRomImage(
             {{"TETRIS", 0, 0}, {"ZELDA", 1, 0}, {"POKEMON", 4, 4}});
         rom.append(QByteArray(2 * 1024 * 1024 - rom.size(), '\xFF'));
         talvik::test::writeFile(
-            QDir(cartDir()).filePath(QLatin1String(talvik::sim::CartridgeFolder::kRomFile)), rom);
+            QDir(cartDir()).filePath(QLatin1String(talvik::link::sim::CartridgeFolder::kRomFile)),
+            rom);
         ShellSession session = m_home->session({QStringLiteral("--simulate=") + cartDir()});
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
@@ -157,7 +158,7 @@ private Q_SLOTS:
     }
 
     void aRomDroppedOnTheDoctorGbGroupIsFlashedAndKeptInTheCartridge() {
-        makeCartridge(talvik::sim::CartKind::Flash16M);
+        makeCartridge(talvik::link::sim::CartKind::Flash16M);
         talvik::test::RomSpec spec;
         spec.title = "DROPPED";
         const QString romPath = m_home->filePath(QStringLiteral("dropped.gb"));
@@ -181,7 +182,7 @@ private Q_SLOTS:
             session.window().close();
         }
         const QByteArray flashed = talvik::test::readFile(
-            QDir(cartDir()).filePath(QLatin1String(talvik::sim::CartridgeFolder::kRomFile)));
+            QDir(cartDir()).filePath(QLatin1String(talvik::link::sim::CartridgeFolder::kRomFile)));
         QCOMPARE(flashed.mid(0x134, 7), QByteArray("DROPPED"));
     }
 
@@ -277,7 +278,7 @@ private Q_SLOTS:
     }
 
     void portThatOpensShowsNoBox() {
-        makeCartridge(talvik::sim::CartKind::Flash4M);
+        makeCartridge(talvik::link::sim::CartKind::Flash4M);
         ShellSession session = m_home->session({QStringLiteral("--simulate=") + cartDir()});
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);

@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
         if (play) {
             session.window().lowerTabs().playMultiRom->click();
             const auto script = talvik::play::parseKeyScript(playKeys, nullptr);
-            talvik::playui::GameWindow* game = session.play().window();
+            talvik::ui::play::GameWindow* game = session.play().window();
             if (game && script) talvik::play::runKeyScript(game->gameBoy(), *script);
             if (game && playKeysDialog)
                 QTimer::singleShot(500, game, [game] {

@@ -13,9 +13,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>

@@ -132,12 +132,12 @@ class MultiRomWalkThroughTest final : public QObject {
         selectLibraryRows(library, modelRows);
         // What the library grid's drag carries, as it would start it now.
         std::unique_ptr<QMimeData> mime(
-            talvik::multiromui::RowDragStarter::LibrarySelection(*library));
+            talvik::ui::multirom::RowDragStarter::LibrarySelection(*library));
         t::dropOnGrid(session.window().lowerTabs().multiRomGrid, *mime, onList);
     }
 
-    talvik::multiromui::ShareWarningWindow* shareWarning(ShellSession& session) {
-        return session.window().findChild<talvik::multiromui::ShareWarningWindow*>(
+    talvik::ui::multirom::ShareWarningWindow* shareWarning(ShellSession& session) {
+        return session.window().findChild<talvik::ui::multirom::ShareWarningWindow*>(
             QStringLiteral("ShareWarningWindow"));
     }
 
@@ -167,8 +167,8 @@ private Q_SLOTS:
                                        game.ram, seed++);
         QVERIFY(QDir().mkpath(cartDir()));
         QString error;
-        QVERIFY2(talvik::sim::CartridgeFolder(cartDir()).create(talvik::sim::CartKind::Flash16M, {},
-                                                                {}, &error),
+        QVERIFY2(talvik::link::sim::CartridgeFolder(cartDir()).create(
+                     talvik::link::sim::CartKind::Flash16M, {}, {}, &error),
                  qPrintable(error));
     }
 

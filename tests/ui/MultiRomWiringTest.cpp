@@ -44,7 +44,7 @@ QString writeGame(const QString& dir, const QString& title, int units, quint8 se
 }
 
 void dropLibraryRows(QTableView* grid, std::vector<int> rows, int current) {
-    std::unique_ptr<QMimeData> mime(talvik::multiromui::MakeLibraryRowsMime({rows, current}));
+    std::unique_ptr<QMimeData> mime(talvik::ui::multirom::MakeLibraryRowsMime({rows, current}));
     t::dropOnGrid(grid, *mime, t::belowLastRow(grid));
 }
 
@@ -366,7 +366,7 @@ private Q_SLOTS:
                                                 session.log()));
         list.ClearMultiRomList();
 
-        talvik::linkui::LinkController& link = session.linkController();
+        talvik::ui::link::LinkController& link = session.linkController();
         QVERIFY(link.scanTimer().isActive());
         if (!scanning) link.stopScanning();
         std::optional<bool> timerAtLoad;

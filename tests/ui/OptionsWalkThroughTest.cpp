@@ -105,8 +105,9 @@ class OptionsWalkThroughTest final : public QObject {
         const QString emulator = path(QStringLiteral("emu dir/emulator"));
         const QString record = path(QStringLiteral("record"));
         const QString tempDir = path(QStringLiteral("temp files"));
-        const talvik::DesktopListFileType fileType(
-            talvik::listFileTypePlaces(m_home.paths(), QCoreApplication::applicationFilePath())
+        const talvik::options::DesktopListFileType fileType(
+            talvik::options::listFileTypePlaces(m_home.paths(),
+                                                QCoreApplication::applicationFilePath())
                 .dataHome);
         return {
             {"User port",

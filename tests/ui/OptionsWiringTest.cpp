@@ -69,7 +69,7 @@ struct Harness {
         window.unlockControls();
     }
     QToolButton* optionsButton() { return window.rightColumn().options; }
-    ui::OptionsDialog& dialog() { return options->dialog(); }
+    ui::options::OptionsDialog& dialog() { return options->dialog(); }
     template <typename T>
     T* inDialog(const char* name) {
         return dialog().findChild<T*>(QLatin1String(name));
@@ -218,7 +218,7 @@ private Q_SLOTS:
         QTRY_VERIFY(session->state().ready);
         QVERIFY(!logHasLine(session->log(), QStringLiteral("X-Changer disabled.")));
         QTest::mouseClick(session->window().rightColumn().options, Qt::LeftButton);
-        ui::OptionsDialog& dialog = session->options().dialog();
+        ui::options::OptionsDialog& dialog = session->options().dialog();
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("TALVIK Options"));
         QCOMPARE(dialog.parentWidget(), &session->window());
@@ -234,7 +234,7 @@ private Q_SLOTS:
         const auto session = startedSession();
         QTRY_VERIFY(session->state().ready);
         QTest::mouseClick(session->window().rightColumn().options, Qt::LeftButton);
-        ui::OptionsDialog& dialog = session->options().dialog();
+        ui::options::OptionsDialog& dialog = session->options().dialog();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.findChild<QRadioButton*>(QStringLiteral("userRadio"))->click();
         dialog.findChild<QLineEdit*>(QStringLiteral("userPortEdit"))->setText("$2f8");
@@ -258,7 +258,7 @@ private Q_SLOTS:
         const auto session = startedSession();
         QTRY_VERIFY(session->state().ready);
         QTest::mouseClick(session->window().rightColumn().options, Qt::LeftButton);
-        ui::OptionsDialog& dialog = session->options().dialog();
+        ui::options::OptionsDialog& dialog = session->options().dialog();
         dialog.findChild<QCheckBox*>(QStringLiteral("stripOnAddCheck"))->setChecked(false);
         dialog.findChild<QLineEdit*>(QStringLiteral("intervalEdit"))->setText("2500");
         session->window().close();
@@ -279,16 +279,17 @@ private Q_SLOTS:
         QFETCH(bool, registered);
         if (!settings.isEmpty()) m_home->writeSettings(settings);
         const auto session = startedSession();
-        const DesktopListFileType type(
-            listFileTypePlaces(m_home->paths(), QCoreApplication::applicationFilePath()).dataHome);
+        const options::DesktopListFileType type(
+            options::listFileTypePlaces(m_home->paths(), QCoreApplication::applicationFilePath())
+                .dataHome);
         QCOMPARE(QFile::exists(type.desktopEntryPath()), registered);
         QCOMPARE(QFile::exists(type.mimePackagePath()), registered);
         if (!registered) return;
         // Opening a list starts the program that is running now.
         QFile entry(type.desktopEntryPath());
         QVERIFY(entry.open(QIODevice::ReadOnly));
-        QCOMPARE(entry.readAll(),
-                 DesktopListFileType::desktopEntry(QCoreApplication::applicationFilePath()));
+        QCOMPARE(entry.readAll(), options::DesktopListFileType::desktopEntry(
+                                      QCoreApplication::applicationFilePath()));
     }
 
     void clearRegistryAndExitLeavesNoSettingsAndEndsTheProgram() {
@@ -301,8 +302,9 @@ private Q_SLOTS:
         QVERIFY(IniSettingsStore(m_home->paths().settingsFile())
                     .integerValue(key, "width")
                     .has_value());
-        const DesktopListFileType type(
-            listFileTypePlaces(m_home->paths(), QCoreApplication::applicationFilePath()).dataHome);
+        const options::DesktopListFileType type(
+            options::listFileTypePlaces(m_home->paths(), QCoreApplication::applicationFilePath())
+                .dataHome);
         QVERIFY(QFile::exists(type.desktopEntryPath()));
 
         {
@@ -348,8 +350,9 @@ private Q_SLOTS:
         QCOMPARE(no.texts, QStringList{QStringLiteral("Are you sure ?")});
         QVERIFY(!session->state().skipSettingsSave);
         QVERIFY(session->options().dialog().isVisible());
-        const DesktopListFileType type(
-            listFileTypePlaces(m_home->paths(), QCoreApplication::applicationFilePath()).dataHome);
+        const options::DesktopListFileType type(
+            options::listFileTypePlaces(m_home->paths(), QCoreApplication::applicationFilePath())
+                .dataHome);
         QVERIFY(QFile::exists(type.desktopEntryPath()));
     }
 };

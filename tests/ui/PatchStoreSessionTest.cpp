@@ -109,7 +109,7 @@ private Q_SLOTS:
         writePatchFile({QStringLiteral("41")});
         const auto session = readySession();
         QVERIFY(session);
-        ui::PatchesPanel& panel = session->patchesPanel();
+        ui::patches::PatchesPanel& panel = session->patchesPanel();
         const ui::LowerTabs& tab = session->window().lowerTabs();
         QVERIFY(tab.patchEditorArea->isAncestorOf(&panel));
         QCOMPARE(panel.ipsStartDir(), QStringLiteral("/roms/ips"));
@@ -135,7 +135,7 @@ private Q_SLOTS:
         const auto session = readySession();
         QVERIFY(session);
         const QString path = patching::patchStorePath(m_home->paths().programDir());
-        ui::PatchesPanel& panel = session->patchesPanel();
+        ui::patches::PatchesPanel& panel = session->patchesPanel();
         const ui::LowerTabs& tab = session->window().lowerTabs();
         panel.showRomPatches(patching::EditorRom{QStringLiteral("0A1B2C"), QStringLiteral("GAME")});
         QVERIFY(!QFile::exists(path));

@@ -20,8 +20,8 @@
 #include <QToolButton>
 #include <QtTest>
 
-using talvik::playui::GameWindow;
 using talvik::ui::ShellSession;
+using talvik::ui::play::GameWindow;
 
 namespace {
 

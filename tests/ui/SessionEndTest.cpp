@@ -104,8 +104,8 @@ private Q_SLOTS:
     void aRunningFlashStopsBetweenBanksFirst() {
         QVERIFY(QDir().mkpath(cartDir()));
         QString error;
-        QVERIFY(talvik::sim::CartridgeFolder(cartDir()).create(talvik::sim::CartKind::Flash16M, {},
-                                                               {}, &error));
+        QVERIFY(talvik::link::sim::CartridgeFolder(cartDir()).create(
+            talvik::link::sim::CartKind::Flash16M, {}, {}, &error));
         m_home->writeSettings("[TALVIK]\n\"ScanInterval\"=dword:00000064\n");
         QVERIFY(QFile::copy(QStringLiteral(TALVIK_BIN_DIR "/talvikmenu.gbc"),
                             m_home->filePath(QStringLiteral("talvikmenu.gbc"))));
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QVERIFY(stored("SplitHeight").has_value());
         // Banks 0 to 2 are written, bank 3 is not.
         const QByteArray rom = talvik::test::readFile(
-            QDir(cartDir()).filePath(talvik::sim::CartridgeFolder::kRomFile));
+            QDir(cartDir()).filePath(talvik::link::sim::CartridgeFolder::kRomFile));
         QVERIFY(rom.mid(0x104, 4) != QByteArray(4, '\xFF'));
         QCOMPARE(rom.mid(3 * 16384, 16384), QByteArray(16384, '\xFF'));
     }

@@ -97,8 +97,8 @@ private Q_SLOTS:
         m_games << t::writeGameRom(games, QStringLiteral("HUGE"), 1, 4, 9);
         QVERIFY(QDir().mkpath(cartDir()));
         QString error;
-        QVERIFY2(talvik::sim::CartridgeFolder(cartDir()).create(talvik::sim::CartKind::Flash4M, {},
-                                                                {}, &error),
+        QVERIFY2(talvik::link::sim::CartridgeFolder(cartDir()).create(
+                     talvik::link::sim::CartKind::Flash4M, {}, {}, &error),
                  qPrintable(error));
     }
 
@@ -160,7 +160,7 @@ private Q_SLOTS:
             QVERIFY(!QFileInfo::exists(imagePath));
 
             // Two games share bank 3; the other three keep banks 0 to 2.
-            auto* warning = session.window().findChild<talvik::multiromui::ShareWarningWindow*>(
+            auto* warning = session.window().findChild<talvik::ui::multirom::ShareWarningWindow*>(
                 QStringLiteral("ShareWarningWindow"));
             QVERIFY(warning);
             doubleClickShare(session, 0);

@@ -113,7 +113,7 @@ class SramWiringTest final : public QObject {
     }
     QString userFile(const QString& name) const { return m_home->filePath(name); }
     QByteArray cartSram() const {
-        return readFile(cartFile(talvik::sim::CartridgeFolder::kSramFile));
+        return readFile(cartFile(talvik::link::sim::CartridgeFolder::kSramFile));
     }
     QStringList backups() const {
         return QDir(m_home->filePath(QStringLiteral("backup/sram")))
@@ -125,11 +125,11 @@ class SramWiringTest final : public QObject {
     bool flashMultiRom(const std::vector<SavedGame>& games, const QByteArray& saves) {
         return flashMultiRomInto(cartDir(), games, saves);
     }
-    bool flashMultiRomInto(const QString& dir, const std::vector<SavedGame>& games,
-                           const QByteArray& saves,
-                           talvik::sim::CartKind kind = talvik::sim::CartKind::Flash16M) {
+    bool flashMultiRomInto(
+        const QString& dir, const std::vector<SavedGame>& games, const QByteArray& saves,
+        talvik::link::sim::CartKind kind = talvik::link::sim::CartKind::Flash16M) {
         QString error;
-        if (!talvik::sim::CartridgeFolder(dir).create(kind, {}, {}, &error)) {
+        if (!talvik::link::sim::CartridgeFolder(dir).create(kind, {}, {}, &error)) {
             qWarning() << error;
             return false;
         }
@@ -154,14 +154,14 @@ class SramWiringTest final : public QObject {
             qWarning() << messages;
             return false;
         }
-        writeFile(QDir(dir).filePath(QLatin1String(talvik::sim::CartridgeFolder::kSramFile)),
+        writeFile(QDir(dir).filePath(QLatin1String(talvik::link::sim::CartridgeFolder::kSramFile)),
                   saves);
         return true;
     }
 
     // Takes the cartridge out of `dir` and puts it into the X-Changer of the running window.
     void swapCartridgeFrom(const QString& dir) {
-        using talvik::sim::CartridgeFolder;
+        using talvik::link::sim::CartridgeFolder;
         // The kind file goes last: the simulator takes the cartridge when it sees it change.
         for (const char* name :
              {CartridgeFolder::kRomFile, CartridgeFolder::kSramFile, CartridgeFolder::kKindFile}) {
@@ -179,8 +179,8 @@ class SramWiringTest final : public QObject {
         spec.cartType = ramSize ? 0x03 : 0x00;
         spec.ramSize = ramSize;
         QString error;
-        const bool made = talvik::sim::CartridgeFolder(cartDir()).create(
-            talvik::sim::CartKind::PlainRom, talvik::test::makeRom(spec), {}, &error);
+        const bool made = talvik::link::sim::CartridgeFolder(cartDir()).create(
+            talvik::link::sim::CartKind::PlainRom, talvik::test::makeRom(spec), {}, &error);
         if (!made) qWarning() << error;
         return made;
     }
@@ -495,7 +495,7 @@ private Q_SLOTS:
         // Another cartridge goes in; once the tab has been filled only the menu reads it again.
         const QString other = userFile(QStringLiteral("other-cart"));
         QVERIFY(flashMultiRomInto(other, {{"NEW ONE", 1, 0}, {"NEW TWO", 1, 1}},
-                                  QByteArray(16 * kBank, 0), talvik::sim::CartKind::Flash4M));
+                                  QByteArray(16 * kBank, 0), talvik::link::sim::CartKind::Flash4M));
         swapCartridgeFrom(other);
         // The window shows the 4 MBit card's picture once a scan tick has seen it.
         QTRY_COMPARE_WITH_TIMEOUT(m_session->window().rightColumn().cartPictures->currentIndex(), 1,

@@ -2,16 +2,16 @@
 
 #include <QLocale>
 
-namespace talvik::libui {
+namespace talvik::ui::library {
 
 QChar gridDecimalSeparator() {
     const QString point = QLocale().decimalPoint();
     return point.size() == 1 ? point.at(0) : QLatin1Char('.');
 }
 
-AutostripIdleDriver::AutostripIdleDriver(library::LibraryState& library,
-                                         std::function<library::AutostripConditions()> conditions,
-                                         QObject* parent)
+AutostripIdleDriver::AutostripIdleDriver(
+    talvik::library::LibraryState& library,
+    std::function<talvik::library::AutostripConditions()> conditions, QObject* parent)
     : QObject(parent),
       m_library(library),
       m_conditions(std::move(conditions)),
@@ -19,8 +19,8 @@ AutostripIdleDriver::AutostripIdleDriver(library::LibraryState& library,
 
 bool AutostripIdleDriver::step() {
     // An unreadable file stays unsettled; the cursor has moved past it, so go on.
-    return library::AutostripStep(m_library, m_conditions(), gridDecimalSeparator()) !=
-           library::AutostripOutcome::StoodAside;
+    return talvik::library::AutostripStep(m_library, m_conditions(), gridDecimalSeparator()) !=
+           talvik::library::AutostripOutcome::StoodAside;
 }
 
-}  // namespace talvik::libui
+}  // namespace talvik::ui::library

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <functional>
 
-namespace talvik::libui {
+namespace talvik::ui::library {
 
 // Strips one library row per idle turn of the event loop while switched on. The conditions are
 // asked for at every turn, so the start-up flag and the option are always the current ones.
@@ -14,8 +14,8 @@ class AutostripIdleDriver final : public QObject {
     Q_OBJECT
 
 public:
-    AutostripIdleDriver(library::LibraryState& library,
-                        std::function<library::AutostripConditions()> conditions,
+    AutostripIdleDriver(talvik::library::LibraryState& library,
+                        std::function<talvik::library::AutostripConditions()> conditions,
                         QObject* parent = nullptr);
 
     void setEnabled(bool enabled) { m_runner.setEnabled(enabled); }
@@ -24,12 +24,12 @@ public:
 private:
     bool step();
 
-    library::LibraryState& m_library;
-    std::function<library::AutostripConditions()> m_conditions;
-    library::IdleRunner m_runner;
+    talvik::library::LibraryState& m_library;
+    std::function<talvik::library::AutostripConditions()> m_conditions;
+    talvik::library::IdleRunner m_runner;
 };
 
 // The grids show sizes with the locale's decimal separator.
 QChar gridDecimalSeparator();
 
-}  // namespace talvik::libui
+}  // namespace talvik::ui::library

@@ -1,6 +1,6 @@
 #include "ui/library/FileColumnDelegate.h"
 
-namespace talvik::libui {
+namespace talvik::ui::library {
 
 bool FileColumnDelegate::isFileColumn(const QModelIndex& index) {
     return index.isValid() &&
@@ -14,4 +14,4 @@ void FileColumnDelegate::initStyleOption(QStyleOptionViewItem* option,
     if (isFileColumn(index)) option->textElideMode = Qt::ElideMiddle;
 }
 
-}  // namespace talvik::libui
+}  // namespace talvik::ui::library

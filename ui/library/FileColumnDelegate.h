@@ -2,7 +2,7 @@
 
 #include <QStyledItemDelegate>
 
-namespace talvik::libui {
+namespace talvik::ui::library {
 
 // The cells of both ROM grids. A path that does not fit its "File" cell is shortened in the
 // middle, so the folder's start and the file's own name stay visible; other cells end in "…".
@@ -19,4 +19,4 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
-}  // namespace talvik::libui
+}  // namespace talvik::ui::library

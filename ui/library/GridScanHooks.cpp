@@ -7,9 +7,9 @@
 
 #include <QTableView>
 
-namespace talvik::libui {
+namespace talvik::ui::library {
 
-using library::RomGrid;
+using talvik::library::RomGrid;
 
 GridScanHooks::GridScanHooks(RomGridColumns& columns, RomGridModel& libraryModel,
                              QTableView& sramGrid, AutostripIdleDriver& autostrip,
@@ -53,4 +53,4 @@ void GridScanHooks::repaintLibrary() {
     m_columns.grid(RomGrid::Library).viewport()->update();
 }
 
-}  // namespace talvik::libui
+}  // namespace talvik::ui::library

@@ -6,7 +6,7 @@
 
 class QTableView;
 
-namespace talvik::libui {
+namespace talvik::ui::library {
 
 class AutostripIdleDriver;
 class RomGridColumns;
@@ -16,7 +16,7 @@ class RomGridModel;
 // columns fixed and the library frozen and disabled while it runs, its new rows held back from
 // the view; afterwards the rows shown at once, the scroll bars by the option and everything back
 // on.
-class GridScanHooks final : public library::LibraryScanHooks {
+class GridScanHooks final : public talvik::library::LibraryScanHooks {
 public:
     // `horizontalBars` reads "Allow horizontal scrollbars" at the end of each scan.
     GridScanHooks(RomGridColumns& columns, RomGridModel& libraryModel, QTableView& sramGrid,
@@ -37,4 +37,4 @@ private:
     std::function<bool()> m_horizontalBars;
 };
 
-}  // namespace talvik::libui
+}  // namespace talvik::ui::library

@@ -4,11 +4,11 @@
 
 #include <QTableView>
 
-namespace talvik::libui {
+namespace talvik::ui::library {
 
 QStringList sramGridTitles() {
-    return {QString::fromLatin1(library::kSramGridTitles[0]),
-            QString::fromLatin1(library::kSramGridTitles[1])};
+    return {QString::fromLatin1(talvik::library::kSramGridTitles[0]),
+            QString::fromLatin1(talvik::library::kSramGridTitles[1])};
 }
 
 void applyScrollBars(QTableView& grid, bool horizontalBars) {
@@ -17,4 +17,4 @@ void applyScrollBars(QTableView& grid, bool horizontalBars) {
     grid.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
-}  // namespace talvik::libui
+}  // namespace talvik::ui::library

@@ -4,7 +4,7 @@
 
 class QTableView;
 
-namespace talvik::libui {
+namespace talvik::ui::library {
 
 // "ROM Title", "SRAM": the SRAM games grid's header.
 QStringList sramGridTitles();
@@ -13,4 +13,4 @@ QStringList sramGridTitles();
 // Applied to the two ROM grids and the SRAM grid alike.
 void applyScrollBars(QTableView& grid, bool horizontalBars);
 
-}  // namespace talvik::libui
+}  // namespace talvik::ui::library

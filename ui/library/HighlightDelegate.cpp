@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-namespace talvik::libui {
+namespace talvik::ui::library {
 
 namespace {
 constexpr int kTextInset = 2;
@@ -37,4 +37,4 @@ void HighlightDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->restore();
 }
 
-}  // namespace talvik::libui
+}  // namespace talvik::ui::library

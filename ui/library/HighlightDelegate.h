@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace talvik::libui {
+namespace talvik::ui::library {
 
 // Paints library rows whose game is in the MultiROM list: after the normal paint, the cell is
 // filled with the listed-row colour (the selected one for selected cells) and its text drawn again
@@ -30,4 +30,4 @@ private:
 // A colour written as 0xBBGGRR.
 QColor colourFromBgr(std::uint32_t bgr);
 
-}  // namespace talvik::libui
+}  // namespace talvik::ui::library

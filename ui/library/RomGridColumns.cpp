@@ -2,7 +2,6 @@
 
 #include "ui/library/RomGridModel.h"
 
-#include <algorithm>
 #include <QAction>
 #include <QEvent>
 #include <QHeaderView>
@@ -11,10 +10,11 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <algorithm>
 
-namespace talvik::libui {
+namespace talvik::ui::library {
 
-using library::RomGrid;
+using talvik::library::RomGrid;
 
 namespace {
 
@@ -30,7 +30,7 @@ RomGrid otherGrid(RomGrid which) {
 
 }  // namespace
 
-RomGridColumns::RomGridColumns(library::LibraryState& state, QTableView& libraryGrid,
+RomGridColumns::RomGridColumns(talvik::library::LibraryState& state, QTableView& libraryGrid,
                                RomGridModel& libraryModel, QTableView& multiRomGrid,
                                RomGridModel& multiRomModel, QObject* parent)
     : QObject(parent), m_state(state) {
@@ -86,7 +86,7 @@ RomGridColumns::GridSide& RomGridColumns::side(RomGrid which) {
     return m_sides[sideIndex(which)];
 }
 
-library::ColumnWidths& RomGridColumns::widthsOf(RomGrid which) {
+talvik::library::ColumnWidths& RomGridColumns::widthsOf(RomGrid which) {
     return which == RomGrid::Library ? m_state.widths.library : m_state.widths.multiRom;
 }
 
@@ -100,12 +100,12 @@ QList<QAction*> RomGridColumns::columnActions(RomGrid which) const {
 }
 
 void RomGridColumns::restoreDefaultWidths() {
-    library::restoreDefaultWidths(m_state.widths, libraryGridWidth(), m_state.rowOrder);
+    talvik::library::restoreDefaultWidths(m_state.widths, libraryGridWidth(), m_state.rowOrder);
     applyWidths();
 }
 
 void RomGridColumns::showAllColumns(RomGrid which) {
-    library::showAllColumns(m_state.widths, which, libraryGridWidth(), m_state.rowOrder);
+    talvik::library::showAllColumns(m_state.widths, which, libraryGridWidth(), m_state.rowOrder);
     applyWidths();
 }
 
@@ -114,7 +114,7 @@ void RomGridColumns::hideColumnUnderMouse(RomGrid which) {
     if (s.lastMouseX < 0) return;
     const int position = s.view->horizontalHeader()->logicalIndexAt(s.lastMouseX);
     if (position < 0) return;
-    library::hideColumn(m_state.widths, position);
+    talvik::library::hideColumn(m_state.widths, position);
     applyWidths();
 }
 
@@ -124,10 +124,10 @@ void RomGridColumns::applyWidths() {
 
 void RomGridColumns::applyWidths(RomGrid which) {
     QHeaderView* header = side(which).view->horizontalHeader();
-    const library::ColumnWidths& widths = widthsOf(which);
+    const talvik::library::ColumnWidths& widths = widthsOf(which);
     const bool wasApplying = m_applying;
     m_applying = true;
-    for (int position = 0; position < library::kColumnCount && position < header->count();
+    for (int position = 0; position < talvik::library::kColumnCount && position < header->count();
          ++position) {
         const int width = widths[static_cast<std::size_t>(position)];
         header->setSectionHidden(position, width == 0);
@@ -141,7 +141,7 @@ void RomGridColumns::applyColumnTitles() {
 }
 
 void RomGridColumns::moveColumn(RomGrid which, int from, int to) {
-    library::columnMoved(m_state, which, from, to);
+    talvik::library::columnMoved(m_state, which, from, to);
     applyColumnTitles();
     applyWidths();
     scrollToLeftEdge(which);
@@ -160,12 +160,12 @@ void RomGridColumns::onSectionMoved(RomGrid which, int oldVisual, int newVisual)
     // A dragged header moves its section on the mouse release, after the release filter has
     // aligned the widths; without this the other grid kept the old widths by position until the
     // next click.
-    library::syncWidthsFrom(m_state.widths, which);
+    talvik::library::syncWidthsFrom(m_state.widths, which);
     applyWidths(otherGrid(which));
 }
 
 void RomGridColumns::onSectionResized(RomGrid which, int position, int newSize) {
-    if (m_applying || position < 0 || position >= library::kColumnCount) return;
+    if (m_applying || position < 0 || position >= talvik::library::kColumnCount) return;
     if (side(which).view->horizontalHeader()->isSectionHidden(position)) return;
     widthsOf(which)[static_cast<std::size_t>(position)] = newSize;
 }
@@ -191,7 +191,7 @@ void RomGridColumns::sortByHeaderClick(int position) {
     const int currentRow = current.row();
     const int currentColumn = current.column();
 
-    library::sortLibraryByClick(m_state, position);
+    talvik::library::sortLibraryByClick(m_state, position);
 
     const QAbstractItemModel* model = view->model();
     if (currentRow >= 0)
@@ -219,7 +219,7 @@ bool RomGridColumns::eventFilter(QObject* watched, QEvent* event) {
         // Header and viewport share their x axis, so one number serves both.
         s.lastMouseX = static_cast<QMouseEvent*>(event)->position().toPoint().x();
         if (type == QEvent::MouseButtonRelease) {
-            library::syncWidthsFrom(m_state.widths, which);
+            talvik::library::syncWidthsFrom(m_state.widths, which);
             applyWidths(otherGrid(which));
         }
         break;
@@ -227,4 +227,4 @@ bool RomGridColumns::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-}  // namespace talvik::libui
+}  // namespace talvik::ui::library

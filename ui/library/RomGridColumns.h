@@ -9,7 +9,7 @@ class QAction;
 class QHeaderView;
 class QTableView;
 
-namespace talvik::libui {
+namespace talvik::ui::library {
 
 class RomGridModel;
 
@@ -23,31 +23,31 @@ class RomGridColumns final : public QObject {
     Q_OBJECT
 
 public:
-    RomGridColumns(library::LibraryState& state, QTableView& libraryGrid,
+    RomGridColumns(talvik::library::LibraryState& state, QTableView& libraryGrid,
                    RomGridModel& libraryModel, QTableView& multiRomGrid,
                    RomGridModel& multiRomModel, QObject* parent = nullptr);
 
-    QTableView& grid(library::RomGrid which) const;
+    QTableView& grid(talvik::library::RomGrid which) const;
 
     // The default width of every position in both grids, from the library grid's width.
     void restoreDefaultWidths();
     // "Show all columns" for the menu of `which`.
-    void showAllColumns(library::RomGrid which);
+    void showAllColumns(talvik::library::RomGrid which);
     // "Hide this column": the column under the mouse position last seen over `which`.
-    void hideColumnUnderMouse(library::RomGrid which);
+    void hideColumnUnderMouse(talvik::library::RomGrid which);
     // Puts the state's widths on both grids, after the embedder changed them (stored widths).
     void applyWidths();
     // Titles and cells after the row-order table changed (stored order).
     void applyColumnTitles();
     // A column dragged in `which` from position `from` to `to`, as the mouse does it.
-    void moveColumn(library::RomGrid which, int from, int to);
+    void moveColumn(talvik::library::RomGrid which, int from, int to);
     // A header click on the library grid at `position`.
     void sortByHeaderClick(int position);
     // The MultiROM list's column moving is off while the library is scanned.
     void setMultiRomColumnsMovable(bool movable);
 
     // "Hide this column", "Show all columns", "Restore default widths" for the menu of `which`.
-    QList<QAction*> columnActions(library::RomGrid which) const;
+    QList<QAction*> columnActions(talvik::library::RomGrid which) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,20 +63,20 @@ private:
         std::array<QAction*, 3> actions{};
     };
 
-    GridSide& side(library::RomGrid which);
-    library::ColumnWidths& widthsOf(library::RomGrid which);
-    void connectGrid(library::RomGrid which);
-    void applyWidths(library::RomGrid which);
-    void onSectionMoved(library::RomGrid which, int oldVisual, int newVisual);
-    void onSectionResized(library::RomGrid which, int position, int newSize);
-    void scrollToLeftEdge(library::RomGrid which);
+    GridSide& side(talvik::library::RomGrid which);
+    talvik::library::ColumnWidths& widthsOf(talvik::library::RomGrid which);
+    void connectGrid(talvik::library::RomGrid which);
+    void applyWidths(talvik::library::RomGrid which);
+    void onSectionMoved(talvik::library::RomGrid which, int oldVisual, int newVisual);
+    void onSectionResized(talvik::library::RomGrid which, int position, int newSize);
+    void scrollToLeftEdge(talvik::library::RomGrid which);
     int libraryGridWidth() const;
 
-    library::LibraryState& m_state;
+    talvik::library::LibraryState& m_state;
     std::array<GridSide, 2> m_sides;
     // Set while widths or sections are put on the views, so their signals are not taken for the
     // user's doing.
     bool m_applying = false;
 };
 
-}  // namespace talvik::libui
+}  // namespace talvik::ui::library

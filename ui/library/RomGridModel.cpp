@@ -3,12 +3,12 @@
 #include <QColor>
 #include <algorithm>
 
-namespace talvik::libui {
+namespace talvik::ui::library {
 
-using library::Column;
+using talvik::library::Column;
 
-RomGridModel::RomGridModel(library::RomTable& table, const library::RowOrderTable& rowOrder,
-                           QObject* parent)
+RomGridModel::RomGridModel(talvik::library::RomTable& table,
+                           const talvik::library::RowOrderTable& rowOrder, QObject* parent)
     : QAbstractTableModel(parent),
       m_table(table),
       m_rowOrder(rowOrder),
@@ -25,7 +25,7 @@ int RomGridModel::rowCount(const QModelIndex& parent) const {
 }
 
 int RomGridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : library::kColumnCount;
+    return parent.isValid() ? 0 : talvik::library::kColumnCount;
 }
 
 QVariant RomGridModel::data(const QModelIndex& index, int role) const {
@@ -33,7 +33,8 @@ QVariant RomGridModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::ToolTipRole) return {};
     const int row = gridRow(index);
     if (row > m_shownRows || !m_table.isRomRow(row)) return {};
-    const std::optional<Column> column = library::columnAtPosition(m_rowOrder, index.column());
+    const std::optional<Column> column =
+        talvik::library::columnAtPosition(m_rowOrder, index.column());
     if (!column) return {};
     const QString warning = m_rowWarning ? m_rowWarning(row) : QString();
     switch (role) {
@@ -56,19 +57,19 @@ void RomGridModel::setRowWarning(std::function<QString(int gridRow)> warning) {
 
 void RomGridModel::warningsChanged() {
     if (m_shownRows > 0)
-        Q_EMIT dataChanged(index(0, 0), index(m_shownRows - 1, library::kColumnCount - 1));
+        Q_EMIT dataChanged(index(0, 0), index(m_shownRows - 1, talvik::library::kColumnCount - 1));
 }
 
 QVariant RomGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    if (section < 0 || section >= library::kColumnCount) return {};
-    return library::headerTitles(m_rowOrder)[static_cast<std::size_t>(section)];
+    if (section < 0 || section >= talvik::library::kColumnCount) return {};
+    return talvik::library::headerTitles(m_rowOrder)[static_cast<std::size_t>(section)];
 }
 
 void RomGridModel::columnOrderChanged() {
-    Q_EMIT headerDataChanged(Qt::Horizontal, 0, library::kColumnCount - 1);
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, talvik::library::kColumnCount - 1);
     if (m_shownRows > 0)
-        Q_EMIT dataChanged(index(0, 0), index(m_shownRows - 1, library::kColumnCount - 1));
+        Q_EMIT dataChanged(index(0, 0), index(m_shownRows - 1, talvik::library::kColumnCount - 1));
 }
 
 void RomGridModel::setAppendsHeld(bool held) {
@@ -122,7 +123,7 @@ void RomGridModel::rowsChanged(int first, int last) {
     // Rows the view does not know yet are read when they are shown.
     last = std::min(last, m_shownRows);
     if (first > last) return;
-    Q_EMIT dataChanged(index(first - 1, 0), index(last - 1, library::kColumnCount - 1));
+    Q_EMIT dataChanged(index(first - 1, 0), index(last - 1, talvik::library::kColumnCount - 1));
 }
 
-}  // namespace talvik::libui
+}  // namespace talvik::ui::library

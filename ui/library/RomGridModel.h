@@ -6,18 +6,18 @@
 #include <QAbstractTableModel>
 #include <functional>
 
-namespace talvik::libui {
+namespace talvik::ui::library {
 
 // One ROM grid (the library or the MultiROM list) as a table model. Model column n is grid
 // position n: every cell goes through the row-order table, so a column move is a change of the
 // table followed by columnOrderChanged(), and the rows themselves never move. Model row r is the
 // table's ROM row r + 1; the header row is the view's header.
-class RomGridModel final : public QAbstractTableModel, private library::RomTableObserver {
+class RomGridModel final : public QAbstractTableModel, private talvik::library::RomTableObserver {
     Q_OBJECT
 
 public:
     // Both references outlive the model; the model becomes the table's observer.
-    RomGridModel(library::RomTable& table, const library::RowOrderTable& rowOrder,
+    RomGridModel(talvik::library::RomTable& table, const talvik::library::RowOrderTable& rowOrder,
                  QObject* parent = nullptr);
     ~RomGridModel() override;
 
@@ -52,12 +52,12 @@ private:
     void rowsChanged(int first, int last) override;
     void showHeldRows();
 
-    library::RomTable& m_table;
-    const library::RowOrderTable& m_rowOrder;
+    talvik::library::RomTable& m_table;
+    const talvik::library::RowOrderTable& m_rowOrder;
     std::function<QString(int)> m_rowWarning;
     int m_shownRows = 0;  // the table's first rows, as far as the view knows them
     bool m_appendsHeld = false;
     bool m_insertAnnounced = false;
 };
 
-}  // namespace talvik::libui
+}  // namespace talvik::ui::library

@@ -10,11 +10,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 
-namespace talvik::libui {
+namespace talvik::ui::library {
 
 SearchDirsController::SearchDirsController(const SearchDirsWidgets& widgets,
-                                           library::SearchDirList& dirs, FileDialogPort& dialogs,
-                                           QString& lastChosen, Log& log, QObject* parent)
+                                           talvik::library::SearchDirList& dirs,
+                                           FileDialogPort& dialogs, QString& lastChosen, Log& log,
+                                           QObject* parent)
     : QObject(parent),
       m_list(widgets.list),
       m_menu(widgets.menu),
@@ -60,7 +61,7 @@ void SearchDirsController::showList() {
 
 void SearchDirsController::addSearchDir() {
     takeShownList();
-    if (library::AddSearchDir(m_dirs, m_dialogs, m_lastChosen, m_log)) showList();
+    if (talvik::library::AddSearchDir(m_dirs, m_dialogs, m_lastChosen, m_log)) showList();
 }
 
 void SearchDirsController::removeSelectedDirs() {
@@ -108,4 +109,4 @@ bool SearchDirsController::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-}  // namespace talvik::libui
+}  // namespace talvik::ui::library

@@ -16,7 +16,7 @@ class SearchDirList;
 }
 }  // namespace talvik
 
-namespace talvik::libui {
+namespace talvik::ui::library {
 
 // The controls of the "Search Dirs" tab, made by whoever lays the tab out.
 struct SearchDirsWidgets {
@@ -38,7 +38,7 @@ class SearchDirsController final : public QObject {
 
 public:
     // `lastChosen` is the DefaultSearchDir setting: the folder dialog starts there and keeps it.
-    SearchDirsController(const SearchDirsWidgets& widgets, library::SearchDirList& dirs,
+    SearchDirsController(const SearchDirsWidgets& widgets, talvik::library::SearchDirList& dirs,
                          FileDialogPort& dialogs, QString& lastChosen, Log& log,
                          QObject* parent = nullptr);
 
@@ -56,7 +56,7 @@ private:
 
     QListWidget& m_list;
     QMenu& m_menu;
-    library::SearchDirList& m_dirs;
+    talvik::library::SearchDirList& m_dirs;
     FileDialogPort& m_dialogs;
     QString& m_lastChosen;
     Log& m_log;
@@ -65,4 +65,4 @@ private:
     QObject* m_listViewport = nullptr;
 };
 
-}  // namespace talvik::libui
+}  // namespace talvik::ui::library

@@ -6,7 +6,7 @@
 #include <QMimeData>
 #include <QWidget>
 
-namespace talvik::linkui {
+namespace talvik::ui::link {
 
 CartDropFilter::CartDropFilter(QWidget* group, QWidget* pictures, QObject* parent)
     : QObject(parent), m_group(group), m_pictures(pictures) {
@@ -64,4 +64,4 @@ bool CartDropFilter::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-}  // namespace talvik::linkui
+}  // namespace talvik::ui::link

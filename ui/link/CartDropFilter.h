@@ -7,7 +7,7 @@
 class QMimeData;
 class QWidget;
 
-namespace talvik::linkui {
+namespace talvik::ui::link {
 
 // The two ways a single ROM reaches the cartridge by the mouse: files dropped from the desktop
 // anywhere on the "Doctor GB" group (the first one counts), and a library row dragged onto the
@@ -41,4 +41,4 @@ private:
     bool m_accepting = true;
 };
 
-}  // namespace talvik::linkui
+}  // namespace talvik::ui::link

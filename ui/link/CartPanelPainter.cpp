@@ -10,7 +10,7 @@
 #include <QStackedWidget>
 #include <algorithm>
 
-namespace talvik::linkui {
+namespace talvik::ui::link {
 
 namespace {
 
@@ -34,7 +34,8 @@ CartPanelPainter::CartPanelPainter(const CartPanelWidgets& widgets) : m_widgets(
     // Three counts are wider than the panel: they take two lines, room kept for both.
     m_unitsLabel->setWordWrap(true);
     m_unitsLabel->setMinimumHeight(2 * m_unitsLabel->fontMetrics().lineSpacing());
-    m_incompleteLabel = new QLabel(QLatin1String(link::kCartIncompleteText), m_widgets.group);
+    m_incompleteLabel =
+        new QLabel(QLatin1String(talvik::link::kCartIncompleteText), m_widgets.group);
     m_incompleteLabel->setObjectName(QStringLiteral("CartIncompleteLabel"));
     m_incompleteLabel->setAlignment(Qt::AlignCenter);
     m_incompleteLabel->setWordWrap(true);
@@ -73,7 +74,7 @@ CartPanelPainter::CartPanelPainter(const CartPanelWidgets& widgets) : m_widgets(
                                    QStringLiteral("QProgressBar { color: #f4f4f4; }"));
 }
 
-void CartPanelPainter::cartPanelChanged(const link::CartPanel& panel) {
+void CartPanelPainter::cartPanelChanged(const talvik::link::CartPanel& panel) {
     m_widgets.linkIcon->setPixmap(panel.linkLit ? m_widgets.linkLit : m_widgets.linkDark);
     m_widgets.portLabel->setText(panel.portLabel);
     paintPictures(panel);
@@ -84,7 +85,7 @@ void CartPanelPainter::cartPanelChanged(const link::CartPanel& panel) {
     paintTitle(panel);
 }
 
-void CartPanelPainter::paintNotes(const link::CartPanel& panel) {
+void CartPanelPainter::paintNotes(const talvik::link::CartPanel& panel) {
     m_incompleteLabel->setVisible(panel.cartIncomplete);
     const QString dir = QDir::toNativeSeparators(panel.virtualCartridge);
     m_virtualLabel->setVisible(!dir.isEmpty());
@@ -102,7 +103,7 @@ void CartPanelPainter::paintNotes(const link::CartPanel& panel) {
                                dir);
 }
 
-void CartPanelPainter::paintPictures(const link::CartPanel& panel) {
+void CartPanelPainter::paintPictures(const talvik::link::CartPanel& panel) {
     // At most one picture is meant to be shown; should the link ever report two, the larger
     // flash card wins, as it is the one identified last.
     int page = -1;
@@ -114,7 +115,7 @@ void CartPanelPainter::paintPictures(const link::CartPanel& panel) {
     m_widgets.cartPictures->setVisible(page >= 0);
 }
 
-void CartPanelPainter::paintGauge(const link::CartPanel& panel) {
+void CartPanelPainter::paintGauge(const talvik::link::CartPanel& panel) {
     QProgressBar* gauge = m_widgets.gauge;
     const int maximum = std::max(panel.gaugeMinimum, panel.gaugeMaximum);
     gauge->setRange(panel.gaugeMinimum, maximum);
@@ -125,19 +126,20 @@ void CartPanelPainter::paintGauge(const link::CartPanel& panel) {
     const QString rate =
         panel.gaugeHintShown ? jobRateText(panel.bytesPerSecond, panel.secondsLeft) : QString();
     QString hint;
-    if (panel.gaugeHintShown) hint = QLatin1String(link::kGaugeHint);
+    if (panel.gaugeHintShown) hint = QLatin1String(talvik::link::kGaugeHint);
     if (!rate.isEmpty()) hint += QLatin1Char('\n') + rate;
     gauge->setToolTip(hint);
     m_rateLabel->setText(rate);
     m_rateLabel->setVisible(!rate.isEmpty());
 
-    const QString units =
-        panel.gaugeHintShown && panel.units ? link::unitCountsText(*panel.units) : QString();
+    const QString units = panel.gaugeHintShown && panel.units
+                              ? talvik::link::unitCountsText(*panel.units)
+                              : QString();
     m_unitsLabel->setText(units);
     m_unitsLabel->setVisible(!units.isEmpty());
 }
 
-void CartPanelPainter::paintTitle(const link::CartPanel& panel) {
+void CartPanelPainter::paintTitle(const talvik::link::CartPanel& panel) {
     QWidget* window = m_widgets.window;
     if (!window) return;
     const bool job = panel.windowTitle != kIdleTitle;
@@ -154,4 +156,4 @@ void CartPanelPainter::paintTitle(const link::CartPanel& panel) {
     if (!job && note.isEmpty()) m_titleOwned = false;
 }
 
-}  // namespace talvik::linkui
+}  // namespace talvik::ui::link

@@ -7,18 +7,18 @@
 
 class QLabel;
 
-namespace talvik::linkui {
+namespace talvik::ui::link {
 
 // Paints what the link and the flash job say of the cartridge panel onto the "Doctor GB" group
 // and the window title. It adds small labels of its own: below the status label the warning
 // that a broken-off flash left the cartridge incomplete, the throughput and time left of a
 // running job and the erase units it compared and wrote; below the port label the folder of a
 // virtual cartridge.
-class CartPanelPainter final : public link::CartPanelObserver {
+class CartPanelPainter final : public talvik::link::CartPanelObserver {
 public:
     explicit CartPanelPainter(const CartPanelWidgets& widgets);
 
-    void cartPanelChanged(const link::CartPanel& panel) override;
+    void cartPanelChanged(const talvik::link::CartPanel& panel) override;
 
     QLabel* rateLabel() const { return m_rateLabel; }
     QLabel* unitsLabel() const { return m_unitsLabel; }
@@ -26,10 +26,10 @@ public:
     QLabel* incompleteLabel() const { return m_incompleteLabel; }
 
 private:
-    void paintPictures(const link::CartPanel& panel);
-    void paintGauge(const link::CartPanel& panel);
-    void paintTitle(const link::CartPanel& panel);
-    void paintNotes(const link::CartPanel& panel);
+    void paintPictures(const talvik::link::CartPanel& panel);
+    void paintGauge(const talvik::link::CartPanel& panel);
+    void paintTitle(const talvik::link::CartPanel& panel);
+    void paintNotes(const talvik::link::CartPanel& panel);
 
     CartPanelWidgets m_widgets;
     QLabel* m_rateLabel = nullptr;
@@ -41,4 +41,4 @@ private:
     bool m_titleOwned = false;
 };
 
-}  // namespace talvik::linkui
+}  // namespace talvik::ui::link

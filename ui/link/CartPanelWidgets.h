@@ -8,7 +8,7 @@ class QProgressBar;
 class QStackedWidget;
 class QWidget;
 
-namespace talvik::linkui {
+namespace talvik::ui::link {
 
 // The pages of the cartridge-picture stack, in the order the right column adds them.
 enum class CartPage { Plain = 0, Flash4 = 1, Flash16 = 2, Flash64 = 3 };
@@ -27,4 +27,4 @@ struct CartPanelWidgets {
     QPixmap linkDark;
 };
 
-}  // namespace talvik::linkui
+}  // namespace talvik::ui::link

@@ -4,7 +4,7 @@
 
 #include <QDir>
 
-namespace talvik::linkui {
+namespace talvik::ui::link {
 
 namespace {
 
@@ -57,15 +57,17 @@ std::optional<GuiLinkOptions> takeGuiLinkOptions(QStringList& args,
             *error = QStringLiteral("--simulate and --port name two ports; give one of them");
         return std::nullopt;
     }
-    const std::optional<link::PortArguments> ports = link::takePortArguments(args, error);
+    const std::optional<talvik::link::PortArguments> ports =
+        talvik::link::takePortArguments(args, error);
     if (!ports) return std::nullopt;
 
     GuiLinkOptions options;
     options.traceFile = ports->traceFile;
     if (simulator) {
-        const auto port = link::parsePortOption(QStringLiteral("sim:") + simulator->dir, error);
+        const auto port =
+            talvik::link::parsePortOption(QStringLiteral("sim:") + simulator->dir, error);
         if (!port) return std::nullopt;
-        options.namedPort = link::PortArguments{*port, ports->traceFile};
+        options.namedPort = talvik::link::PortArguments{*port, ports->traceFile};
         if (simulator->forMissingPort)
             options.startNotice = QStringLiteral("Virtual cartridge in ") +
                                   QDir::toNativeSeparators(simulator->dir) +
@@ -76,10 +78,11 @@ std::optional<GuiLinkOptions> takeGuiLinkOptions(QStringList& args,
     return options;
 }
 
-bool openGuiLink(link::LinkSession& session, const GuiLinkOptions& options, QString* error) {
+bool openGuiLink(talvik::link::LinkSession& session, const GuiLinkOptions& options,
+                 QString* error) {
     if (options.namedPort)
         return session.open(*options.namedPort, error) && session.openNamedPortNow(error);
     return session.openConfigured(options.traceFile, error);
 }
 
-}  // namespace talvik::linkui
+}  // namespace talvik::ui::link

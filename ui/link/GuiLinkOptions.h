@@ -10,7 +10,7 @@ namespace talvik::link {
 class LinkSession;
 }
 
-namespace talvik::linkui {
+namespace talvik::ui::link {
 
 // The window's port options: --simulate[=DIR] (the simulated X-Changer with its cartridge kept
 // in DIR), --port PORT and --trace FILE as the command line has them. Without --simulate or
@@ -18,7 +18,7 @@ namespace talvik::linkui {
 // the simulator by itself. --simulate-without-port[=DIR] is --simulate for a caller that found
 // no parallel port (scripts/run); the log then says why the cartridge is a virtual one.
 struct GuiLinkOptions {
-    std::optional<link::PortArguments> namedPort;
+    std::optional<talvik::link::PortArguments> namedPort;
     QString traceFile;
     QString startNotice;  // the log line that says why, or empty
 };
@@ -31,9 +31,9 @@ std::optional<GuiLinkOptions> takeGuiLinkOptions(QStringList& args,
 
 // Opens the named port, or the configured real ports; the caller makes the start-up port choice
 // only in the second case (see usesStoredPortChoice).
-bool openGuiLink(link::LinkSession& session, const GuiLinkOptions& options, QString* error);
+bool openGuiLink(talvik::link::LinkSession& session, const GuiLinkOptions& options, QString* error);
 inline bool usesStoredPortChoice(const GuiLinkOptions& options) {
     return !options.namedPort.has_value();
 }
 
-}  // namespace talvik::linkui
+}  // namespace talvik::ui::link

@@ -1,6 +1,6 @@
 #include "ui/link/JobRateText.h"
 
-namespace talvik::linkui {
+namespace talvik::ui::link {
 
 QString jobRateText(double bytesPerSecond, int secondsLeft) {
     if (bytesPerSecond < 0.0 || secondsLeft < 0) return {};
@@ -19,4 +19,4 @@ QString jobRateText(double bytesPerSecond, int secondsLeft) {
     return rate + QStringLiteral(", ") + left + QStringLiteral(" left");
 }
 
-}  // namespace talvik::linkui
+}  // namespace talvik::ui::link

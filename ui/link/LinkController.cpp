@@ -9,9 +9,9 @@
 #include <QStackedWidget>
 #include <algorithm>
 
-namespace talvik::linkui {
+namespace talvik::ui::link {
 
-LinkController::LinkController(link::XChangerLink& link, MessageBoxPort& messages,
+LinkController::LinkController(talvik::link::XChangerLink& link, MessageBoxPort& messages,
                                const Settings& settings, const CartPanelWidgets& widgets,
                                QObject* parent)
     : QObject(parent),
@@ -25,8 +25,8 @@ LinkController::LinkController(link::XChangerLink& link, MessageBoxPort& message
     connect(&m_scanTimer, &QTimer::timeout, this, &LinkController::onScanTimer);
     connect(&m_drops, &CartDropFilter::romDropped, this,
             [this](const QString& path) { flashRomFile(path); });
-    connect(&m_job, &link::FlashJob::started, this, [this] { m_scanTimer.stop(); });
-    connect(&m_job, &link::FlashJob::banksEnded, this, [this] {
+    connect(&m_job, &talvik::link::FlashJob::started, this, [this] { m_scanTimer.stop(); });
+    connect(&m_job, &talvik::link::FlashJob::banksEnded, this, [this] {
         if (m_scanning) m_scanTimer.start();
     });
     m_link.setPanelObserver(&m_painter);
@@ -66,14 +66,15 @@ void LinkController::onScanTimer() {
     m_link.scanTick();
 }
 
-link::FlashOutcome LinkController::flashRomFile(const QString& path) {
+talvik::link::FlashOutcome LinkController::flashRomFile(const QString& path) {
     m_job.setAskBeforeOverwrite(m_settings.AskBeforeFlash);
     return m_job.flashRomFile(path);
 }
 
-link::FlashOutcome LinkController::flashMultiRom() {
+talvik::link::FlashOutcome LinkController::flashMultiRom() {
     m_job.setAskBeforeOverwrite(m_settings.AskBeforeFlash);
-    return m_job.flashMultiRom(m_multiRomSource ? m_multiRomSource() : link::MultiRomJobInput{});
+    return m_job.flashMultiRom(m_multiRomSource ? m_multiRomSource()
+                                                : talvik::link::MultiRomJobInput{});
 }
 
-}  // namespace talvik::linkui
+}  // namespace talvik::ui::link

@@ -21,7 +21,7 @@ namespace talvik::link {
 class XChangerLink;
 }
 
-namespace talvik::linkui {
+namespace talvik::ui::link {
 
 // The window's side of the cartridge link: the scan timer, the "Flash MultiROM" commands, the
 // drops that flash a single ROM, and the "Doctor GB" panel kept in step with the link. A flash
@@ -29,12 +29,13 @@ namespace talvik::linkui {
 class LinkController final : public QObject {
     Q_OBJECT
 public:
-    LinkController(link::XChangerLink& link, MessageBoxPort& messages, const Settings& settings,
-                   const CartPanelWidgets& widgets, QObject* parent = nullptr);
+    LinkController(talvik::link::XChangerLink& link, MessageBoxPort& messages,
+                   const Settings& settings, const CartPanelWidgets& widgets,
+                   QObject* parent = nullptr);
     ~LinkController() override;
 
     // The MultiROM list as it stands when "Flash MultiROM" is chosen, with its image builder.
-    void setMultiRomSource(std::function<link::MultiRomJobInput()> source) {
+    void setMultiRomSource(std::function<talvik::link::MultiRomJobInput()> source) {
         m_multiRomSource = std::move(source);
     }
     void setLibraryDragFile(CartDropFilter::LibraryDragFile resolve) {
@@ -53,24 +54,24 @@ public:
     void applyScanInterval();
     const QTimer& scanTimer() const { return m_scanTimer; }
 
-    link::FlashOutcome flashRomFile(const QString& path);
-    link::FlashOutcome flashMultiRom();
+    talvik::link::FlashOutcome flashRomFile(const QString& path);
+    talvik::link::FlashOutcome flashMultiRom();
 
-    link::FlashJob& job() { return m_job; }
+    talvik::link::FlashJob& job() { return m_job; }
     CartPanelPainter& painter() { return m_painter; }
     CartDropFilter& drops() { return m_drops; }
 
 private:
     void onScanTimer();
 
-    link::XChangerLink& m_link;
+    talvik::link::XChangerLink& m_link;
     const Settings& m_settings;
-    link::FlashJob m_job;
+    talvik::link::FlashJob m_job;
     CartPanelPainter m_painter;
     CartDropFilter m_drops;
-    std::function<link::MultiRomJobInput()> m_multiRomSource;
+    std::function<talvik::link::MultiRomJobInput()> m_multiRomSource;
     QTimer m_scanTimer;
     bool m_scanning = false;
 };
 
-}  // namespace talvik::linkui
+}  // namespace talvik::ui::link

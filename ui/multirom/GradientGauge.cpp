@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
-namespace talvik::multiromui {
+namespace talvik::ui::multirom {
 
 GradientGauge::GradientGauge(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -44,4 +44,4 @@ void GradientGauge::paintEvent(QPaintEvent*) {
     painter.drawRect(frame);
 }
 
-}  // namespace talvik::multiromui
+}  // namespace talvik::ui::multirom

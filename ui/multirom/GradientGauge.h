@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QWidget>
 
-namespace talvik::multiromui {
+namespace talvik::ui::multirom {
 
 // A horizontal gauge from 0 to 100 whose filled part runs from one colour to another.
 class GradientGauge final : public QWidget {
@@ -27,4 +27,4 @@ private:
     QColor m_to{0, 128, 0};
 };
 
-}  // namespace talvik::multiromui
+}  // namespace talvik::ui::multirom

@@ -8,10 +8,10 @@
 #include <QMouseEvent>
 #include <QTableView>
 
-namespace talvik::multiromui {
+namespace talvik::ui::multirom {
 
-LibraryFeedController::LibraryFeedController(multirom::MultiRomList& list, QTableView* view,
-                                             const library::RowOrderTable& rowOrder)
+LibraryFeedController::LibraryFeedController(talvik::multirom::MultiRomList& list, QTableView* view,
+                                             const talvik::library::RowOrderTable& rowOrder)
     : QObject(view), m_list(&list), m_view(view), m_rowOrder(&rowOrder) {
     m_view->viewport()->setMouseTracking(true);
     m_viewport = m_view->viewport();
@@ -51,8 +51,8 @@ bool LibraryFeedController::eventFilter(QObject* watched, QEvent* event) {
             // With Shift or Ctrl the user is changing the selection: the view handles that.
             if (m_shiftOrCtrlAtLastMove) return false;
             const QModelIndex index = m_view->indexAt(m_lastMouse);
-            const std::optional<library::Column> column =
-                index.isValid() ? library::columnAtPosition(*m_rowOrder, index.column())
+            const std::optional<talvik::library::Column> column =
+                index.isValid() ? talvik::library::columnAtPosition(*m_rowOrder, index.column())
                                 : std::nullopt;
             if (column) m_list->LibraryDoubleClick(index.row() + 1, *column, false);
             return true;
@@ -62,4 +62,4 @@ bool LibraryFeedController::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-}  // namespace talvik::multiromui
+}  // namespace talvik::ui::multirom

@@ -12,7 +12,7 @@ namespace talvik::multirom {
 class MultiRomList;
 }
 
-namespace talvik::multiromui {
+namespace talvik::ui::multirom {
 
 // What the library grid does for the MultiROM list: double clicks (located at the last mouse
 // position, ignored while Shift or Ctrl was held at the last movement), the two "Add file to
@@ -21,8 +21,8 @@ namespace talvik::multiromui {
 class LibraryFeedController final : public QObject {
     Q_OBJECT
 public:
-    LibraryFeedController(multirom::MultiRomList& list, QTableView* view,
-                          const library::RowOrderTable& rowOrder);
+    LibraryFeedController(talvik::multirom::MultiRomList& list, QTableView* view,
+                          const talvik::library::RowOrderTable& rowOrder);
 
     // Connects the library menu's "Add file to MultiROM" and its "without stripping".
     void connectMenu(QAction& add, QAction& addUnstripped);
@@ -35,14 +35,14 @@ protected:
 private:
     void addFirstSelected(bool strip);
 
-    multirom::MultiRomList* m_list;
+    talvik::multirom::MultiRomList* m_list;
     QTableView* m_view;
     // Kept apart from the view: the view's destructor still sends the dying viewport's events
     // here, when asking the view for its viewport is no longer allowed.
     QObject* m_viewport = nullptr;
-    const library::RowOrderTable* m_rowOrder;
+    const talvik::library::RowOrderTable* m_rowOrder;
     QPoint m_lastMouse;
     bool m_shiftOrCtrlAtLastMove = false;
 };
 
-}  // namespace talvik::multiromui
+}  // namespace talvik::ui::multirom

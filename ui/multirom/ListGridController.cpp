@@ -15,12 +15,12 @@
 #include <QMimeData>
 #include <QTableView>
 
-namespace talvik::multiromui {
+namespace talvik::ui::multirom {
 
-using multirom::DragSource;
+using talvik::multirom::DragSource;
 
-ListGridController::ListGridController(multirom::MultiRomList& list, QTableView* view,
-                                       const library::RowOrderTable& rowOrder)
+ListGridController::ListGridController(talvik::multirom::MultiRomList& list, QTableView* view,
+                                       const talvik::library::RowOrderTable& rowOrder)
     : QObject(view), m_list(&list), m_view(view), m_rowOrder(&rowOrder) {
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -142,8 +142,8 @@ bool ListGridController::eventFilter(QObject* watched, QEvent* event) {
             if (!onRows) return false;
             // Located where the mouse was last seen over the grid, as the click itself may lag.
             const QModelIndex index = m_view->indexAt(m_lastMouse);
-            const std::optional<library::Column> column =
-                index.isValid() ? library::columnAtPosition(*m_rowOrder, index.column())
+            const std::optional<talvik::library::Column> column =
+                index.isValid() ? talvik::library::columnAtPosition(*m_rowOrder, index.column())
                                 : std::nullopt;
             if (column) m_list->ListDoubleClick(index.row() + 1, *column);
             return true;
@@ -171,4 +171,4 @@ bool ListGridController::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-}  // namespace talvik::multiromui
+}  // namespace talvik::ui::multirom

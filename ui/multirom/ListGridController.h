@@ -15,7 +15,7 @@ namespace talvik::multirom {
 class MultiRomList;
 }
 
-namespace talvik::multiromui {
+namespace talvik::ui::multirom {
 
 // The MultiROM grid's mouse, key and drop rules over a QTableView whose model row r shows list
 // row r + 1 and whose model column n is grid position n. The view's current row is the list's
@@ -23,8 +23,8 @@ namespace talvik::multiromui {
 class ListGridController final : public QObject {
     Q_OBJECT
 public:
-    ListGridController(multirom::MultiRomList& list, QTableView* view,
-                       const library::RowOrderTable& rowOrder);
+    ListGridController(talvik::multirom::MultiRomList& list, QTableView* view,
+                       const talvik::library::RowOrderTable& rowOrder);
 
     // The list's context menu, shown on a right click in the grid. Its "Remove ROM" and "Clear
     // List" are connected to the list here; its other actions belong to the window.
@@ -46,17 +46,17 @@ private:
     void currentRowChanged(int modelRow);
     void openContextMenu(const QPoint& viewportPos);
 
-    multirom::MultiRomList* m_list;
+    talvik::multirom::MultiRomList* m_list;
     QTableView* m_view;
     // Kept apart from the view: the view's destructor still sends the dying viewport's events
     // here, when asking the view for its viewport is no longer allowed.
     QObject* m_rowsViewport = nullptr;
     QObject* m_headerViewport = nullptr;
-    const library::RowOrderTable* m_rowOrder;
+    const talvik::library::RowOrderTable* m_rowOrder;
     QMenu* m_menu = nullptr;
     std::function<void()> m_clear;
     QPoint m_lastMouse;
     bool m_showingSelection = false;
 };
 
-}  // namespace talvik::multiromui
+}  // namespace talvik::ui::multirom

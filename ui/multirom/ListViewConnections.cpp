@@ -5,19 +5,19 @@
 #include "ui/multirom/ShareWarningWindow.h"
 #include "ui/multirom/SpaceDisplayPresenter.h"
 
-namespace talvik::multiromui {
+namespace talvik::ui::multirom {
 
-void connectListViews(multirom::MultiRomList& list, ListGridController& grid,
+void connectListViews(talvik::multirom::MultiRomList& list, ListGridController& grid,
                       SpaceDisplayPresenter& presenter, ShareWarningWindow& shareWarning) {
-    using multirom::MultiRomList;
+    using talvik::multirom::MultiRomList;
     QObject::connect(&list, &MultiRomList::selectionChanged, &grid,
                      &ListGridController::showSelection);
     // The presenter is no QObject; it lives no longer than the list.
     QObject::connect(
         &list, &MultiRomList::spaceDisplayChanged, &list,
-        [&presenter](const multirom::SpaceDisplay& display) { presenter.show(display); });
+        [&presenter](const talvik::multirom::SpaceDisplay& display) { presenter.show(display); });
     QObject::connect(&list, &MultiRomList::shareWarningDue, &shareWarning,
                      &ShareWarningWindow::showWarning);
 }
 
-}  // namespace talvik::multiromui
+}  // namespace talvik::ui::multirom

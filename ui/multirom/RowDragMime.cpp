@@ -5,7 +5,7 @@
 #include <QIODevice>
 #include <QMimeData>
 
-namespace talvik::multiromui {
+namespace talvik::ui::multirom {
 
 namespace {
 
@@ -62,4 +62,4 @@ std::optional<int> ReadListRowMime(const QMimeData& mime) {
     return row;
 }
 
-}  // namespace talvik::multiromui
+}  // namespace talvik::ui::multirom

@@ -6,7 +6,7 @@
 
 class QMimeData;
 
-namespace talvik::multiromui {
+namespace talvik::ui::multirom {
 
 // Rows dragged out of the library grid: every selected row and the current row, as grid rows
 // (1 for the first ROM row).
@@ -25,4 +25,4 @@ std::optional<LibraryRowsDrag> ReadLibraryRowsMime(const QMimeData& mime);
 QMimeData* MakeListRowMime(int row);
 std::optional<int> ReadListRowMime(const QMimeData& mime);
 
-}  // namespace talvik::multiromui
+}  // namespace talvik::ui::multirom

@@ -9,7 +9,7 @@
 #include <QMouseEvent>
 #include <algorithm>
 
-namespace talvik::multiromui {
+namespace talvik::ui::multirom {
 
 RowDragStarter::RowDragStarter(QAbstractItemView* view, std::function<QMimeData*()> makeMime)
     : QObject(view), m_view(view), m_viewport(view->viewport()), m_makeMime(std::move(makeMime)) {
@@ -57,4 +57,4 @@ bool RowDragStarter::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-}  // namespace talvik::multiromui
+}  // namespace talvik::ui::multirom

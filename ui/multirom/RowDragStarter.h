@@ -7,7 +7,7 @@
 class QAbstractItemView;
 class QMimeData;
 
-namespace talvik::multiromui {
+namespace talvik::ui::multirom {
 
 // Starts dragging from a grid once the mouse moves with the left button held on a row; what is
 // dragged comes from `makeMime`, asked at that moment.
@@ -32,4 +32,4 @@ private:
     bool m_armed = false;
 };
 
-}  // namespace talvik::multiromui
+}  // namespace talvik::ui::multirom

@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace talvik::multiromui {
+namespace talvik::ui::multirom {
 
-using multirom::ShareWarningTexts;
+using talvik::multirom::ShareWarningTexts;
 
 ShareWarningWindow::ShareWarningWindow(Settings& settings, QWidget* mainWindow,
                                        std::function<void()> lockControls,
@@ -67,7 +67,7 @@ void ShareWarningWindow::showWarning() {
     const bool showAgain = m_controller.shown();
     if (!wasVisible) m_showAgain->setChecked(showAgain);
     const QRect main = m_mainWindow ? m_mainWindow->geometry() : QRect();
-    setGeometry(multirom::ShareWarningPlacement(main, size()));
+    setGeometry(talvik::multirom::ShareWarningPlacement(main, size()));
     show();
     raise();
     activateWindow();
@@ -93,4 +93,4 @@ void ShareWarningWindow::changeEvent(QEvent* event) {
         raise();
 }
 
-}  // namespace talvik::multiromui
+}  // namespace talvik::ui::multirom

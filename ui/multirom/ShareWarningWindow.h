@@ -9,7 +9,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
-namespace talvik::multiromui {
+namespace talvik::ui::multirom {
 
 // The non-modal, always-on-top window that explains "Share". While it is up the main window's
 // long-operation controls stay locked; hiding it stores the check box in "ShareWarning".
@@ -33,7 +33,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    multirom::ShareWarningController m_controller;
+    talvik::multirom::ShareWarningController m_controller;
     QWidget* m_mainWindow;
     QLabel* m_heading;
     QLabel* m_body;
@@ -41,4 +41,4 @@ private:
     QPushButton* m_ok;
 };
 
-}  // namespace talvik::multiromui
+}  // namespace talvik::ui::multirom

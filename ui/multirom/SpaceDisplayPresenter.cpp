@@ -5,21 +5,21 @@
 #include <QApplication>
 #include <QLabel>
 
-namespace talvik::multiromui {
+namespace talvik::ui::multirom {
 
-QColor ToQColor(multirom::Rgb colour) {
+QColor ToQColor(talvik::multirom::Rgb colour) {
     return QColor(colour.r, colour.g, colour.b);
 }
 
 namespace {
 
-void showLabel(QLabel* label, const QString& text, multirom::LabelColour colour) {
+void showLabel(QLabel* label, const QString& text, talvik::multirom::LabelColour colour) {
     if (!label) return;
     label->setText(text);
     QPalette palette = label->palette();
     const QColor normal = QApplication::palette(label).color(QPalette::WindowText);
     palette.setColor(QPalette::WindowText,
-                     colour == multirom::LabelColour::Red ? QColor(255, 0, 0) : normal);
+                     colour == talvik::multirom::LabelColour::Red ? QColor(255, 0, 0) : normal);
     label->setPalette(palette);
 }
 
@@ -29,7 +29,7 @@ SpaceDisplayPresenter::SpaceDisplayPresenter(std::vector<AccountingPlace> places
                                              GradientGauge* gauge)
     : m_places(std::move(places)), m_gauge(gauge) {}
 
-void SpaceDisplayPresenter::show(const multirom::SpaceDisplay& display) {
+void SpaceDisplayPresenter::show(const talvik::multirom::SpaceDisplay& display) {
     for (const AccountingPlace& place : m_places) {
         showLabel(place.romLabel, display.romText, display.romColour);
         showLabel(place.ramLabel, display.ramText, display.ramColour);
@@ -42,4 +42,4 @@ void SpaceDisplayPresenter::show(const multirom::SpaceDisplay& display) {
     }
 }
 
-}  // namespace talvik::multiromui
+}  // namespace talvik::ui::multirom

@@ -8,7 +8,7 @@
 
 class QLabel;
 
-namespace talvik::multiromui {
+namespace talvik::ui::multirom {
 
 class GradientGauge;
 
@@ -19,7 +19,7 @@ struct AccountingPlace {
     std::function<void(int)> showCount;  // the place's LED counter
 };
 
-QColor ToQColor(multirom::Rgb colour);
+QColor ToQColor(talvik::multirom::Rgb colour);
 
 // Puts a computed SpaceDisplay on the widgets; the texts, colours and values come from the core
 // as they are.
@@ -27,11 +27,11 @@ class SpaceDisplayPresenter final {
 public:
     SpaceDisplayPresenter(std::vector<AccountingPlace> places, GradientGauge* gauge);
 
-    void show(const multirom::SpaceDisplay& display);
+    void show(const talvik::multirom::SpaceDisplay& display);
 
 private:
     std::vector<AccountingPlace> m_places;
     GradientGauge* m_gauge;
 };
 
-}  // namespace talvik::multiromui
+}  // namespace talvik::ui::multirom

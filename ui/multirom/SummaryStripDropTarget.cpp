@@ -8,9 +8,9 @@
 #include <QMimeData>
 #include <QWidget>
 
-namespace talvik::multiromui {
+namespace talvik::ui::multirom {
 
-SummaryStripDropTarget::SummaryStripDropTarget(multirom::MultiRomList& list,
+SummaryStripDropTarget::SummaryStripDropTarget(talvik::multirom::MultiRomList& list,
                                                const std::vector<QWidget*>& parts, QObject* parent)
     : QObject(parent), m_list(&list) {
     for (QWidget* part : parts) {
@@ -51,4 +51,4 @@ bool SummaryStripDropTarget::eventFilter(QObject*, QEvent* event) {
     }
 }
 
-}  // namespace talvik::multiromui
+}  // namespace talvik::ui::multirom

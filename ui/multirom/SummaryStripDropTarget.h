@@ -10,14 +10,14 @@ namespace talvik::multirom {
 class MultiRomList;
 }
 
-namespace talvik::multiromui {
+namespace talvik::ui::multirom {
 
 // The compact summary strip as a drop target: library rows dropped on any of its parts are
 // appended to the list, files from the desktop are added as files. List rows are refused.
 class SummaryStripDropTarget final : public QObject {
     Q_OBJECT
 public:
-    SummaryStripDropTarget(multirom::MultiRomList& list, const std::vector<QWidget*>& parts,
+    SummaryStripDropTarget(talvik::multirom::MultiRomList& list, const std::vector<QWidget*>& parts,
                            QObject* parent = nullptr);
 
 protected:
@@ -26,7 +26,7 @@ protected:
 private:
     static bool accepts(const QDropEvent& event);
 
-    multirom::MultiRomList* m_list;
+    talvik::multirom::MultiRomList* m_list;
 };
 
-}  // namespace talvik::multiromui
+}  // namespace talvik::ui::multirom

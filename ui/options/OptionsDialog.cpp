@@ -33,7 +33,23 @@
 #include <QValidator>
 #include <algorithm>
 
-namespace talvik::ui {
+namespace talvik::ui::options {
+
+using talvik::options::checkScanInterval;
+using talvik::options::ColourTextState;
+using talvik::options::formFromSettings;
+using talvik::options::IntervalCheck;
+using talvik::options::intervalCheckMessage;
+using talvik::options::kFirstScanMethod;
+using talvik::options::menuColourFromRgb;
+using talvik::options::MenuColourPreset;
+using talvik::options::menuColourPreset;
+using talvik::options::MenuColours;
+using talvik::options::menuColourTextState;
+using talvik::options::menuColourToRgb;
+using talvik::options::OptionsForm;
+using talvik::options::runPortAction;
+using talvik::options::takeOverForm;
 
 namespace {
 
@@ -654,4 +670,4 @@ void OptionsDialog::clearRegistryAndExit() {
     run(m_services.hooks.quitApplication);
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::options

@@ -14,7 +14,7 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 
-namespace talvik::ui {
+namespace talvik::ui::options {
 
 // "TALVIK Options": edits the settings in memory while the main window's long operations are
 // locked and the X-Changer scan rests. Left through "OK" (values taken over), through Escape or
@@ -47,10 +47,10 @@ private:
     QGroupBox* createEmulatorGroup();
     QGroupBox* createDeinstallGroup();
 
-    void fill(const OptionsForm& form);
+    void fill(const talvik::options::OptionsForm& form);
     // Moves the dialog from its stored place as far as it takes to lie wholly on the screen.
     void keepOnScreen();
-    OptionsForm collect() const;
+    talvik::options::OptionsForm collect() const;
     void checkScanMethod(int method);
     void portAction(int method);
     void userPortEdited();
@@ -63,7 +63,7 @@ private:
     void pickColour(QLineEdit* field, const QString& title);
     void browseEmulator();
     void browseTempDir();
-    void applyPreset(MenuColourPreset preset);
+    void applyPreset(talvik::options::MenuColourPreset preset);
     void clearRegistryAndExit();
 
     OptionsDialogServices m_services;
@@ -109,4 +109,4 @@ private:
     QPushButton* m_ok = nullptr;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::options

@@ -13,7 +13,7 @@ class XChangerLink;
 }
 }  // namespace talvik
 
-namespace talvik::ui {
+namespace talvik::ui::options {
 
 // What the options dialog reaches in the main window. Every slot may stay empty.
 struct OptionsDialogHooks {
@@ -32,10 +32,10 @@ struct OptionsDialogServices {
     Settings& settings;
     AppState& state;
     // The port choice acts on it at once; a cancelled dialog puts its base back.
-    link::XChangerLink& link;
+    talvik::link::XChangerLink& link;
     MessageBoxPort& messages;
     FileDialogPort& files;
     OptionsDialogHooks hooks;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::options

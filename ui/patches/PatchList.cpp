@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 
-namespace talvik::ui {
+namespace talvik::ui::patches {
 
 namespace {
 
@@ -103,4 +103,4 @@ void PatchList::keyPressEvent(QKeyEvent* event) {
     QListWidget::keyPressEvent(event);
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::patches

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace talvik::ui {
+namespace talvik::ui::patches {
 
 // The check list of the "Patches" tab. It moves nothing by itself: a line dragged onto another
 // one, files dropped from outside and the Delete key are reported, and the panel rebuilds the
@@ -35,4 +35,4 @@ private:
     bool acceptsDrag(const QDropEvent* event) const;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::patches

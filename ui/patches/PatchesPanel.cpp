@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace talvik::ui {
+namespace talvik::ui::patches {
 
 using patching::EditorLine;
 
@@ -236,4 +236,4 @@ void PatchesPanel::setFieldText(QLineEdit* field, const QString& text) {
     field->setCursorPosition(std::min(cursor, int(text.size())));
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::patches

@@ -21,7 +21,7 @@ namespace talvik::patching {
 class PatchStore;
 }
 
-namespace talvik::ui {
+namespace talvik::ui::patches {
 
 class PatchList;
 
@@ -93,4 +93,4 @@ private:
     QToolButton* m_browse = nullptr;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::patches

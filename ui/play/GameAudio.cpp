@@ -6,7 +6,7 @@
 #include <QMediaDevices>
 #include <algorithm>
 
-namespace talvik::playui {
+namespace talvik::ui::play {
 
 namespace {
 constexpr int kBytesPerFrame = 4;
@@ -57,4 +57,4 @@ void GameAudio::resume() {
     m_suspended = false;
 }
 
-}  // namespace talvik::playui
+}  // namespace talvik::ui::play

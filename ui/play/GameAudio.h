@@ -8,7 +8,7 @@ class QAudioDevice;
 class QAudioSink;
 class QIODevice;
 
-namespace talvik::playui {
+namespace talvik::ui::play {
 
 // The game's sound on the system's default output, 16-bit stereo. Without an output device, or
 // with one that takes no such sound, the game plays silently.
@@ -38,4 +38,4 @@ private:
     bool m_suspended = false;
 };
 
-}  // namespace talvik::playui
+}  // namespace talvik::ui::play

@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-namespace talvik::playui {
+namespace talvik::ui::play {
 
 namespace {
 
@@ -50,8 +50,8 @@ QToolButton* controlButton(QWidget* parent, const char* name, const QString& tex
 GameWindow* GameWindow::create(GameWindowServices services, GameCartridge cartridge,
                                QWidget* parent, QString* error) {
     auto* window = new GameWindow(std::move(services), std::move(cartridge), parent);
-    const QByteArray kept =
-        play::PreviewSaves(window->m_services.programDir).load(window->m_cartridge.saveIdentity);
+    const QByteArray kept = talvik::play::PreviewSaves(window->m_services.programDir)
+                                .load(window->m_cartridge.saveIdentity);
     if (!window->power(window->m_preferences.model, kept, error)) {
         delete window;
         return nullptr;
@@ -68,8 +68,8 @@ GameWindow::GameWindow(GameWindowServices services, GameCartridge cartridge, QWi
     : QWidget(parent, Qt::Window),
       m_services(std::move(services)),
       m_cartridge(std::move(cartridge)),
-      m_preferencesPath(play::preferencesPath(m_services.programDir)),
-      m_preferences(play::loadPreferences(m_preferencesPath)),
+      m_preferencesPath(talvik::play::preferencesPath(m_services.programDir)),
+      m_preferences(talvik::play::loadPreferences(m_preferencesPath)),
       m_audioBuffer(std::size_t(2 * kAudioFramesPerRead)) {
     setObjectName(QStringLiteral("GameWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -85,8 +85,8 @@ GameWindow::~GameWindow() {
     storeSave();
 }
 
-bool GameWindow::power(play::Model model, const QByteArray& save, QString* error) {
-    auto gameBoy = play::GameBoy::create(m_cartridge.image, model, save, error);
+bool GameWindow::power(talvik::play::Model model, const QByteArray& save, QString* error) {
+    auto gameBoy = talvik::play::GameBoy::create(m_cartridge.image, model, save, error);
     if (!gameBoy) return false;
     gameBoy->setAudioRate(GameAudio::kSampleRate);
     gameBoy->setKeys(m_held.mask());
@@ -111,8 +111,8 @@ void GameWindow::buildWidgets() {
     m_model = new QComboBox(this);
     m_model->setObjectName(QStringLiteral("ModelBox"));
     m_model->setFocusPolicy(Qt::NoFocus);
-    m_model->addItem(QStringLiteral("Game Boy Color"), int(play::Model::Cgb));
-    m_model->addItem(QStringLiteral("Game Boy"), int(play::Model::Dmg));
+    m_model->addItem(QStringLiteral("Game Boy Color"), int(talvik::play::Model::Cgb));
+    m_model->addItem(QStringLiteral("Game Boy"), int(talvik::play::Model::Dmg));
     m_model->setToolTip(QStringLiteral("The console: another one starts the cartridge again"));
     m_export = controlButton(this, "ExportSaveButton", QStringLiteral("Export save..."),
                              QStyle::SP_DialogSaveButton, false);
@@ -165,7 +165,7 @@ void GameWindow::connectWidgets() {
     connect(m_reset, &QToolButton::clicked, this, [this] { reset(); });
     connect(m_mute, &QToolButton::toggled, this, [this](bool on) { setMuted(on); });
     connect(m_model, &QComboBox::activated, this,
-            [this](int index) { setModel(play::Model(m_model->itemData(index).toInt())); });
+            [this](int index) { setModel(talvik::play::Model(m_model->itemData(index).toInt())); });
     connect(m_export, &QToolButton::clicked, this, [this] { exportSave(); });
     connect(m_keys, &QToolButton::clicked, this, [this] { changeKeys(); });
 }
@@ -208,7 +208,7 @@ void GameWindow::reset() {
     refreshControls();
 }
 
-void GameWindow::setModel(play::Model model) {
+void GameWindow::setModel(talvik::play::Model model) {
     if (model == m_gameBoy->model()) return;
     storeSave();
     QString error;
@@ -232,18 +232,19 @@ void GameWindow::setMuted(bool muted) {
 void GameWindow::exportSave() {
     if (!m_gameBoy->hasGameSave()) return;
     const std::optional<QString> path =
-        m_services.dialogs.saveFile(sram::SramTransfer::saveRequest(m_services.sramDir()));
+        m_services.dialogs.saveFile(talvik::sram::SramTransfer::saveRequest(m_services.sramDir()));
     if (!path) return;
     QString error;
     const QString title = m_gameBoy->title();
-    if (!play::exportGameSave(*m_gameBoy, *path, &error)) {
+    if (!talvik::play::exportGameSave(*m_gameBoy, *path, &error)) {
         tell(QStringLiteral("ERROR: The save of \"") + title +
              QStringLiteral("\" could not be exported: ") + error);
         return;
     }
     m_services.setSramDir(QFileInfo(*path).absolutePath());
-    tell(play::saveSizeText(m_gameBoy->gameSave().size()) + QStringLiteral(" SRAM of \"") + title +
-         QStringLiteral("\" exported to \"") + QFileInfo(*path).fileName() + QStringLiteral("\"."));
+    tell(talvik::play::saveSizeText(m_gameBoy->gameSave().size()) + QStringLiteral(" SRAM of \"") +
+         title + QStringLiteral("\" exported to \"") + QFileInfo(*path).fileName() +
+         QStringLiteral("\"."));
 }
 
 void GameWindow::changeKeys() {
@@ -252,7 +253,7 @@ void GameWindow::changeKeys() {
     if (dialog.exec() == QDialog::Accepted) setKeys(dialog.keys());
 }
 
-void GameWindow::setKeys(const play::KeyMap& keys) {
+void GameWindow::setKeys(const talvik::play::KeyMap& keys) {
     letGoOfKeys();
     m_preferences.keys = keys;
     storePreferences();
@@ -296,7 +297,7 @@ void GameWindow::letGoOfKeys() {
 void GameWindow::storeSave() {
     if (!m_gameBoy) return;
     QString error;
-    if (!play::PreviewSaves(m_services.programDir)
+    if (!talvik::play::PreviewSaves(m_services.programDir)
              .store(m_cartridge.saveIdentity, m_gameBoy->save(), &error))
         m_services.log.append(QStringLiteral("WARNING: The preview's save could not be kept: ") +
                               error);
@@ -304,7 +305,7 @@ void GameWindow::storeSave() {
 
 void GameWindow::storePreferences() {
     QString error;
-    if (!play::storePreferences(m_preferencesPath, m_preferences, &error))
+    if (!talvik::play::storePreferences(m_preferencesPath, m_preferences, &error))
         m_services.log.append(
             QStringLiteral("WARNING: The game window's keys and console could not be kept: ") +
             error);
@@ -328,4 +329,4 @@ void GameWindow::tell(const QString& message) {
     m_services.log.append(message);
 }
 
-}  // namespace talvik::playui
+}  // namespace talvik::ui::play

@@ -23,7 +23,7 @@ class FileDialogPort;
 class Log;
 }  // namespace talvik
 
-namespace talvik::playui {
+namespace talvik::ui::play {
 
 class GameAudio;
 class ScreenView;
@@ -59,18 +59,18 @@ public:
     ~GameWindow() override;
 
     const GameCartridge& cartridge() const { return m_cartridge; }
-    play::GameBoy& gameBoy() { return *m_gameBoy; }
+    talvik::play::GameBoy& gameBoy() { return *m_gameBoy; }
     ScreenView& screenView() { return *m_screen; }
-    const play::PlayPreferences& preferences() const { return m_preferences; }
+    const talvik::play::PlayPreferences& preferences() const { return m_preferences; }
     bool paused() const { return !m_timer.isActive(); }
 
     void setPaused(bool paused);
     void reset();
-    void setModel(play::Model model);
+    void setModel(talvik::play::Model model);
     void setMuted(bool muted);
     void exportSave();
     void changeKeys();
-    void setKeys(const play::KeyMap& keys);
+    void setKeys(const talvik::play::KeyMap& keys);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -80,7 +80,7 @@ protected:
 
 private:
     GameWindow(GameWindowServices services, GameCartridge cartridge, QWidget* parent);
-    bool power(play::Model model, const QByteArray& save, QString* error);
+    bool power(talvik::play::Model model, const QByteArray& save, QString* error);
     void buildWidgets();
     void fitToScreen();
     void connectWidgets();
@@ -96,10 +96,10 @@ private:
     GameWindowServices m_services;
     GameCartridge m_cartridge;
     QString m_preferencesPath;
-    play::PlayPreferences m_preferences;
-    std::unique_ptr<play::GameBoy> m_gameBoy;
-    play::HeldButtons m_held;
-    play::FrameClock m_clock{play::GameBoy::kFramesPerSecond};
+    talvik::play::PlayPreferences m_preferences;
+    std::unique_ptr<talvik::play::GameBoy> m_gameBoy;
+    talvik::play::HeldButtons m_held;
+    talvik::play::FrameClock m_clock{talvik::play::GameBoy::kFramesPerSecond};
     QElapsedTimer m_elapsed;
     QTimer m_timer;
     std::vector<std::int16_t> m_audioBuffer;
@@ -117,4 +117,4 @@ private:
     QLabel* m_message = nullptr;
 };
 
-}  // namespace talvik::playui
+}  // namespace talvik::ui::play

@@ -7,27 +7,27 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-namespace talvik::playui {
+namespace talvik::ui::play {
 
-using play::Key;
+using talvik::play::Key;
 
-KeyMapDialog::KeyMapDialog(const play::KeyMap& keys, QWidget* parent)
+KeyMapDialog::KeyMapDialog(const talvik::play::KeyMap& keys, QWidget* parent)
     : QDialog(parent), m_keys(keys) {
     setObjectName(QStringLiteral("KeyMapDialog"));
     setWindowTitle(QStringLiteral("Game Boy keys"));
     setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    for (Key button : play::kAllKeys) {
+    for (Key button : talvik::play::kAllKeys) {
         auto* key = new QPushButton(this);
-        key->setObjectName(QStringLiteral("Key_") + play::keyName(button));
+        key->setObjectName(QStringLiteral("Key_") + talvik::play::keyName(button));
         // Arrows, Space and Enter must reach the dialog while it listens, not move between or
         // press buttons; the dialog alone takes the keyboard.
         key->setAutoDefault(false);
         key->setFocusPolicy(Qt::NoFocus);
         connect(key, &QPushButton::clicked, this, [this, button] { listen(button); });
         m_buttons[button] = key;
-        form->addRow(play::keyLabel(button) + QLatin1Char(':'), key);
+        form->addRow(talvik::play::keyLabel(button) + QLatin1Char(':'), key);
     }
     layout->addLayout(form);
     auto* box = new QDialogButtonBox(
@@ -36,7 +36,7 @@ KeyMapDialog::KeyMapDialog(const play::KeyMap& keys, QWidget* parent)
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(box->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this, [this] {
-        m_keys = play::KeyMap::defaults();
+        m_keys = talvik::play::KeyMap::defaults();
         m_listening.reset();
         refresh();
     });
@@ -66,4 +66,4 @@ void KeyMapDialog::refresh() {
                                            : hostKeysText(m_keys, button));
 }
 
-}  // namespace talvik::playui
+}  // namespace talvik::ui::play

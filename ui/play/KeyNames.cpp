@@ -3,20 +3,20 @@
 #include <QKeySequence>
 #include <QStringList>
 
-namespace talvik::playui {
+namespace talvik::ui::play {
 
-using play::Key;
+using talvik::play::Key;
 
-QString hostKeysText(const play::KeyMap& map, Key button) {
+QString hostKeysText(const talvik::play::KeyMap& map, Key button) {
     QStringList names;
     for (int hostKey : map.hostKeysOf(button))
         names << QKeySequence(hostKey).toString(QKeySequence::NativeText);
     return names.isEmpty() ? QStringLiteral("(none)") : names.join(QStringLiteral(", "));
 }
 
-QString keyLegend(const play::KeyMap& map) {
+QString keyLegend(const talvik::play::KeyMap& map) {
     const auto part = [&map](Key button) {
-        return play::keyLabel(button) + QStringLiteral(": ") + hostKeysText(map, button);
+        return talvik::play::keyLabel(button) + QStringLiteral(": ") + hostKeysText(map, button);
     };
     QStringList pad, buttons;
     for (Key button : {Key::Up, Key::Down, Key::Left, Key::Right}) pad << part(button);
@@ -25,4 +25,4 @@ QString keyLegend(const play::KeyMap& map) {
            buttons.join(QStringLiteral("   "));
 }
 
-}  // namespace talvik::playui
+}  // namespace talvik::ui::play

@@ -4,11 +4,11 @@
 
 #include <QString>
 
-namespace talvik::playui {
+namespace talvik::ui::play {
 
 // "Z, A": the keyboard keys of a button as the keyboard labels them; "(none)" without one.
-QString hostKeysText(const play::KeyMap& map, play::Key button);
+QString hostKeysText(const talvik::play::KeyMap& map, talvik::play::Key button);
 // One line per group of buttons, for the game window: the pad, then A, B, Start and Select.
-QString keyLegend(const play::KeyMap& map);
+QString keyLegend(const talvik::play::KeyMap& map);
 
-}  // namespace talvik::playui
+}  // namespace talvik::ui::play

@@ -7,17 +7,19 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace talvik::playui {
+namespace talvik::ui::play {
 
 PlayLauncher::PlayLauncher(QWidget* parent, GameWindowServices services)
     : m_parent(parent), m_services(std::move(services)) {}
 
-GameWindow* PlayLauncher::playMultiRom(multirom::MultiRomList& list,
-                                       const multirom::MenuSettings& menu,
+GameWindow* PlayLauncher::playMultiRom(talvik::multirom::MultiRomList& list,
+                                       const talvik::multirom::MenuSettings& menu,
                                        const QString& menuRomPath, const QString& listFile) {
     QByteArray image;
-    if (!multirom::BuildMultiRomInMemory(list, menu, menuRomPath, image).written()) return nullptr;
-    return play({image, QStringLiteral("MultiROM"), play::PreviewSaves::listIdentity(listFile)});
+    if (!talvik::multirom::BuildMultiRomInMemory(list, menu, menuRomPath, image).written())
+        return nullptr;
+    return play(
+        {image, QStringLiteral("MultiROM"), talvik::play::PreviewSaves::listIdentity(listFile)});
 }
 
 GameWindow* PlayLauncher::playRomFile(const QString& path) {
@@ -28,8 +30,8 @@ GameWindow* PlayLauncher::playRomFile(const QString& path) {
                               QLatin1Char('.'));
         return nullptr;
     }
-    return play(
-        {file.readAll(), QFileInfo(path).fileName(), play::PreviewSaves::romIdentity(path)});
+    return play({file.readAll(), QFileInfo(path).fileName(),
+                 talvik::play::PreviewSaves::romIdentity(path)});
 }
 
 GameWindow* PlayLauncher::play(GameCartridge cartridge) {
@@ -51,4 +53,4 @@ GameWindow* PlayLauncher::play(GameCartridge cartridge) {
     return m_window;
 }
 
-}  // namespace talvik::playui
+}  // namespace talvik::ui::play

@@ -10,7 +10,7 @@ class MultiRomList;
 struct MenuSettings;
 }  // namespace talvik::multirom
 
-namespace talvik::playui {
+namespace talvik::ui::play {
 
 // Opens the game window, one at a time: a new cartridge closes the window of the last one,
 // which keeps its save first.
@@ -21,8 +21,9 @@ public:
     // "Play MultiROM": the list's image built in memory as "Save MultiROM to disk" would write
     // it, patches applied; its SRAM is kept under `listFile`, the list's file (empty while it
     // has none). A refused build is logged as the save logs it.
-    GameWindow* playMultiRom(multirom::MultiRomList& list, const multirom::MenuSettings& menu,
-                             const QString& menuRomPath, const QString& listFile);
+    GameWindow* playMultiRom(talvik::multirom::MultiRomList& list,
+                             const talvik::multirom::MenuSettings& menu, const QString& menuRomPath,
+                             const QString& listFile);
     // "Run in Emulator" without an emulator: a ROM file as it is.
     GameWindow* playRomFile(const QString& path);
     GameWindow* play(GameCartridge cartridge);
@@ -36,4 +37,4 @@ private:
     QPointer<GameWindow> m_window;
 };
 
-}  // namespace talvik::playui
+}  // namespace talvik::ui::play

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
-namespace talvik::playui {
+namespace talvik::ui::play {
 
 namespace {
-constexpr int kWidth = play::GameBoy::kScreenWidth;
-constexpr int kHeight = play::GameBoy::kScreenHeight;
+constexpr int kWidth = talvik::play::GameBoy::kScreenWidth;
+constexpr int kHeight = talvik::play::GameBoy::kScreenHeight;
 }  // namespace
 
 ScreenView::ScreenView(QWidget* parent)
@@ -57,4 +57,4 @@ void ScreenView::paintEvent(QPaintEvent*) {
     ++m_framesPainted;
 }
 
-}  // namespace talvik::playui
+}  // namespace talvik::ui::play

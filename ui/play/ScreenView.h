@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace talvik::playui {
+namespace talvik::ui::play {
 
 // The Game Boy's screen, enlarged by the largest whole factor that fits and centred on black, so
 // that every console pixel is a square of whole screen pixels.
@@ -38,4 +38,4 @@ private:
     std::uint64_t m_framesPainted = 0;
 };
 
-}  // namespace talvik::playui
+}  // namespace talvik::ui::play

@@ -8,7 +8,7 @@
 #include <QTableView>
 #include <algorithm>
 
-namespace talvik::sramui {
+namespace talvik::ui::sram {
 
 namespace {
 
@@ -33,4 +33,4 @@ void fitSramColumns(QTableView& grid, int gridWidth) {
     header.resizeSection(SramGridModel::NameColumn, std::max(sizeWidth, inside - sizeWidth));
 }
 
-}  // namespace talvik::sramui
+}  // namespace talvik::ui::sram

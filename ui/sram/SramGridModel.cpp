@@ -2,9 +2,9 @@
 
 #include "library/Columns.h"
 
-namespace talvik::sramui {
+namespace talvik::ui::sram {
 
-SramGridModel::SramGridModel(sram::SramGrid& grid, QObject* parent)
+SramGridModel::SramGridModel(talvik::sram::SramGrid& grid, QObject* parent)
     : QAbstractTableModel(parent), m_grid(grid) {
     for (int r = 1; r <= m_grid.rowCount(); ++r) m_rows.push_back(m_grid.row(r));
     m_grid.setObserver(this);
@@ -24,17 +24,17 @@ int SramGridModel::columnCount(const QModelIndex& parent) const {
 
 QVariant SramGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || role != Qt::DisplayRole || index.row() >= rowCount()) return {};
-    const sram::SramGrid::Row& row = m_rows[static_cast<std::size_t>(index.row())];
+    const talvik::sram::SramGrid::Row& row = m_rows[static_cast<std::size_t>(index.row())];
     return index.column() == NameColumn ? row.name : row.size;
 }
 
 QVariant SramGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 1)
         return {};
-    return QString::fromLatin1(library::kSramGridTitles[section]);
+    return QString::fromLatin1(talvik::library::kSramGridTitles[section]);
 }
 
-void SramGridModel::sramGridChanged(const sram::SramGrid& grid) {
+void SramGridModel::sramGridChanged(const talvik::sram::SramGrid& grid) {
     const int shown = rowCount();
     const int wanted = grid.rowCount();
     if (wanted < shown) {
@@ -50,4 +50,4 @@ void SramGridModel::sramGridChanged(const sram::SramGrid& grid) {
     Q_EMIT dataChanged(index(0, NameColumn), index(wanted - 1, SizeColumn));
 }
 
-}  // namespace talvik::sramui
+}  // namespace talvik::ui::sram

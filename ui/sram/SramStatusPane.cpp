@@ -6,7 +6,7 @@
 #include <QTextLayout>
 #include <algorithm>
 
-namespace talvik::sramui {
+namespace talvik::ui::sram {
 
 namespace {
 
@@ -31,7 +31,7 @@ QStringList wrapped(const QString& line, const QFont& font, int width) {
 
 }  // namespace
 
-SramStatusPane::SramStatusPane(QLabel& label, sram::SramStatus& status)
+SramStatusPane::SramStatusPane(QLabel& label, talvik::sram::SramStatus& status)
     : QObject(&label), m_label(label), m_status(status) {
     m_label.setTextFormat(Qt::PlainText);
     m_label.setWordWrap(false);
@@ -87,4 +87,4 @@ void SramStatusPane::refresh() {
     m_label.setText(shown.join(QLatin1Char('\n')));
 }
 
-}  // namespace talvik::sramui
+}  // namespace talvik::ui::sram

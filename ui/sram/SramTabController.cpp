@@ -14,9 +14,9 @@
 #include <QTableView>
 #include <algorithm>
 
-namespace talvik::sramui {
+namespace talvik::ui::sram {
 
-SramTabController::SramTabController(SramTabWidgets widgets, sram::SramManager& manager,
+SramTabController::SramTabController(SramTabWidgets widgets, talvik::sram::SramManager& manager,
                                      FileDialogPort& dialogs)
     : QObject(&widgets.grid),
       m_widgets(widgets),
@@ -94,4 +94,4 @@ void SramTabController::showMenu(const QPoint& at) {
     m_widgets.menu.popup(m_widgets.grid.viewport()->mapToGlobal(at));
 }
 
-}  // namespace talvik::sramui
+}  // namespace talvik::ui::sram

@@ -16,7 +16,7 @@ class SramManager;
 }
 }  // namespace talvik
 
-namespace talvik::sramui {
+namespace talvik::ui::sram {
 
 class SramGridModel;
 
@@ -40,7 +40,7 @@ class SramTabController final : public QObject {
     Q_OBJECT
 public:
     // The files of the transfers are chosen in `dialogs`.
-    SramTabController(SramTabWidgets widgets, sram::SramManager& manager,
+    SramTabController(SramTabWidgets widgets, talvik::sram::SramManager& manager,
                       FileDialogPort& dialogs);
 
     // The selected grid row, 1 upward.
@@ -58,10 +58,10 @@ private:
     // Kept from the start: the grid's children, the viewport among them, are destroyed once the
     // grid is no longer a table view, and the filter still sees their last events.
     QWidget* m_viewport;
-    sram::SramManager& m_manager;
+    talvik::sram::SramManager& m_manager;
     FileDialogPort& m_dialogs;
     SramGridModel* m_model;
     int m_row = 1;
 };
 
-}  // namespace talvik::sramui
+}  // namespace talvik::ui::sram

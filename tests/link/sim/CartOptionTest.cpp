@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 namespace {
 
 struct NamedCase {
@@ -67,4 +67,4 @@ TEST(CartOption, RefusalsSayWhy) {
 }
 
 }  // namespace
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-namespace talvik::sim::test {
+namespace talvik::link::sim::test {
 namespace {
 
 QByteArray plainRom() {
@@ -219,4 +219,4 @@ TEST(VirtualCartridge, UnreadableReplacementEmptiesTheSlot) {
 }
 
 }  // namespace
-}  // namespace talvik::sim::test
+}  // namespace talvik::link::sim::test

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace talvik::sim::test {
+namespace talvik::link::sim::test {
 
 // The chip-level sequences of the flash writers, built on RawPort, for tests that need whole
 // program units through the device. Each returns once the chip reports the unit done, or after
@@ -113,4 +113,4 @@ inline void j5ReadArray(RawPort& port) {
     port.flashCommand(0, 0xFF);
 }
 
-}  // namespace talvik::sim::test
+}  // namespace talvik::link::sim::test

@@ -4,7 +4,7 @@
 
 #include <bit>
 
-namespace talvik::sim::test {
+namespace talvik::link::sim::test {
 namespace {
 
 std::unique_ptr<SimCartridge> card(CartKind kind) {
@@ -208,4 +208,4 @@ TEST(MidJob, PulledCartridgeLeavesTheBusFloatingButTheDeviceAnswering) {
 }
 
 }  // namespace
-}  // namespace talvik::sim::test
+}  // namespace talvik::link::sim::test

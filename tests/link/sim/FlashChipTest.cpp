@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 namespace {
 
 // A chip on its own with a clock the test moves: each bus cycle costs a microsecond.
@@ -487,4 +487,4 @@ TEST(FlashCellsChangedSpan, CoversWhatEveryChipProgrammedAndForgetsOnRequest) {
 }
 
 }  // namespace
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <vector>
 
-namespace talvik::sim::test {
+namespace talvik::link::sim::test {
 
 enum class Transfer { Epp, Spp };
 
@@ -173,4 +173,4 @@ inline void PrintTo(Transfer t, std::ostream* os) {
     *os << transferName(t);
 }
 
-}  // namespace talvik::sim::test
+}  // namespace talvik::link::sim::test

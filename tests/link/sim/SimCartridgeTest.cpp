@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-namespace talvik::sim {
+namespace talvik::link::sim {
 namespace {
 
 // Every 16 KB bank starts with its own number, so a read tells which bank the window shows.
@@ -213,4 +213,4 @@ INSTANTIATE_TEST_SUITE_P(BothTransfers, SramThroughDevice,
                          [](const auto& info) { return test::transferName(info.param); });
 
 }  // namespace
-}  // namespace talvik::sim
+}  // namespace talvik::link::sim

@@ -6,7 +6,7 @@
 
 #include <numeric>
 
-namespace talvik::sim::test {
+namespace talvik::link::sim::test {
 namespace {
 
 std::vector<std::uint8_t> countingRom(std::size_t size) {
@@ -212,4 +212,4 @@ TEST(DeviceHooks, IdleHookRunsOnModeZeroAndAccessTriggerFiresOnce) {
 }
 
 }  // namespace
-}  // namespace talvik::sim::test
+}  // namespace talvik::link::sim::test

@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-namespace talvik::sim::test {
+namespace talvik::link::sim::test {
 namespace {
 
 std::unique_ptr<SimCartridge> card(CartKind kind) {
@@ -108,4 +108,4 @@ TEST(WholeChip, SixtyFourMbitFlashedAndReadBackInSecondsOfWallTime) {
 }
 
 }  // namespace
-}  // namespace talvik::sim::test
+}  // namespace talvik::link::sim::test

@@ -63,7 +63,7 @@ private Q_SLOTS:
         addPaddedRom(state, "a.gb");
         addPaddedRom(state, "b.gb");
         AutostripConditions conditions;  // start-up not finished yet
-        libui::AutostripIdleDriver driver(state, [&conditions] { return conditions; });
+        ui::library::AutostripIdleDriver driver(state, [&conditions] { return conditions; });
         driver.setEnabled(true);
 
         runLoopUntil([] { return false; }, 100);
@@ -82,7 +82,9 @@ private Q_SLOTS:
     void switchedOffDriverLeavesRowsAlone() {
         LibraryState state;
         addPaddedRom(state, "c.gb");
-        libui::AutostripIdleDriver driver(state, [] { return AutostripConditions{true, true}; });
+        ui::library::AutostripIdleDriver driver(state, [] {
+            return AutostripConditions{true, true};
+        });
         driver.setEnabled(true);
         driver.setEnabled(false);
         QCoreApplication::postEvent(&driver, new QEvent(QEvent::User));

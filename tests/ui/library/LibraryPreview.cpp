@@ -27,8 +27,8 @@
 
 using namespace talvik;
 using namespace talvik::library;
-using talvik::libui::RomGridColumns;
-using talvik::libui::RomGridModel;
+using talvik::ui::library::RomGridColumns;
+using talvik::ui::library::RomGridModel;
 
 namespace {
 
@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
     LibraryState library;
     RomTable multiRom;
     library.searchDirs.setDirs({QDir(romFolder).absolutePath()});
-    LibraryServices services{log, pump, palettes, nullptr, nullptr, libui::gridDecimalSeparator()};
+    LibraryServices services{log,     pump,    palettes,
+                             nullptr, nullptr, ui::library::gridDecimalSeparator()};
 
     auto* libraryModel = new RomGridModel(library.rows, library.rowOrder, &app);
     auto* multiRomModel = new RomGridModel(multiRom, library.rowOrder, &app);
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
     window.addTab(multiRomGrid, QStringLiteral("MultiROM"));
 
     QStandardItemModel sramModel(0, 2);
-    sramModel.setHorizontalHeaderLabels(libui::sramGridTitles());
+    sramModel.setHorizontalHeaderLabels(ui::library::sramGridTitles());
     QTableView* sramGrid = makeRomGrid(&sramModel, false);
     sramGrid->verticalHeader()->setDefaultSectionSize(16);
     window.addTab(sramGrid, QStringLiteral("SRAM"));
@@ -99,14 +100,14 @@ int main(int argc, char** argv) {
     addColumnMenu(multiRomGrid, columns, RomGrid::MultiRom);
 
     bool ready = false;
-    libui::AutostripIdleDriver autostrip(library, [&ready] {
+    ui::library::AutostripIdleDriver autostrip(library, [&ready] {
         return AutostripConditions{ready, true};
     });
-    libui::GridScanHooks scanHooks(columns, *libraryModel, *sramGrid, autostrip,
-                                   [] { return true; });
+    ui::library::GridScanHooks scanHooks(columns, *libraryModel, *sramGrid, autostrip,
+                                         [] { return true; });
     services.hooks = &scanHooks;
 
-    libraryGrid->setItemDelegate(new libui::HighlightDelegate(
+    libraryGrid->setItemDelegate(new ui::library::HighlightDelegate(
         [&library, &ready](int row) { return isHighlighted(library, row, ready, true); },
         coloursForDepth(24), libraryGrid));
 
@@ -121,7 +122,8 @@ int main(int argc, char** argv) {
     window.setCurrentIndex(tab);
 
     ScanSearchDirs(library, false, services);
-    multirom::DirectAddTarget target{multiRom, library.rows, {}, libui::gridDecimalSeparator()};
+    multirom::DirectAddTarget target{
+        multiRom, library.rows, {}, ui::library::gridDecimalSeparator()};
     for (int row = 1; row <= library.rows.count() && multiRom.count() < 3; row += 3)
         multirom::AddFileToMultiRom(library.rows.cell(row, Column::File), true, target);
     ApplyPaletteDatabase(multiRom, palettes);

@@ -28,8 +28,8 @@
 
 using namespace talvik;
 using namespace talvik::library;
-using talvik::libui::RomGridColumns;
-using talvik::libui::RomGridModel;
+using talvik::ui::library::RomGridColumns;
+using talvik::ui::library::RomGridModel;
 
 namespace {
 
@@ -364,7 +364,7 @@ private Q_SLOTS:
         palette.setColor(QPalette::AlternateBase, Qt::white);
         m_libraryView->setPalette(palette);
         const LibraryState& state = *m_state;
-        auto* delegate = new libui::HighlightDelegate(
+        auto* delegate = new ui::library::HighlightDelegate(
             [&state, ready, option](int row) { return isHighlighted(state, row, ready, option); },
             coloursForDepth(24), m_libraryView.get());
         m_libraryView->setItemDelegate(delegate);
@@ -383,7 +383,7 @@ private Q_SLOTS:
     // A path too long for its cell keeps its start and the file's own name; other cells end in
     // "…", and the highlight draws the same shortened text.
     void aPathTooLongForItsCellIsShortenedInTheMiddle() {
-        struct Probe final : libui::FileColumnDelegate {
+        struct Probe final : ui::library::FileColumnDelegate {
             using FileColumnDelegate::FileColumnDelegate;
             using FileColumnDelegate::initStyleOption;
         } probe;
@@ -404,14 +404,14 @@ private Q_SLOTS:
         m_state->rows.setInMultiRom(1, true);
         m_libraryView->horizontalHeader()->resizeSection(file, 120);
         const DisplayColours colours = coloursForDepth(24);
-        m_libraryView->setItemDelegate(new libui::HighlightDelegate(
+        m_libraryView->setItemDelegate(new ui::library::HighlightDelegate(
             [](int row) { return row == 1; }, colours, m_libraryView.get()));
         m_libraryView->clearSelection();
         const QRect cell = m_libraryView->visualRect(m_libraryModel->index(0, file));
         const QImage shown = m_libraryView->viewport()->grab(cell).toImage();
 
         QImage expected(shown.size(), shown.format());
-        expected.fill(libui::colourFromBgr(colours.listedRow));
+        expected.fill(ui::library::colourFromBgr(colours.listedRow));
         {
             QPainter painter(&expected);
             painter.setFont(m_libraryView->font());
@@ -438,9 +438,9 @@ private Q_SLOTS:
         test::writeFile(roms.filePath("one.gb"), test::makeRom({}));
         m_state->searchDirs.setDirs({roms.path()});
         QTableView sramGrid;
-        libui::AutostripIdleDriver autostrip(*m_state, [] { return AutostripConditions{}; });
-        libui::GridScanHooks hooks(*m_columns, *m_libraryModel, sramGrid, autostrip,
-                                   [horizontalBars] { return horizontalBars; });
+        ui::library::AutostripIdleDriver autostrip(*m_state, [] { return AutostripConditions{}; });
+        ui::library::GridScanHooks hooks(*m_columns, *m_libraryModel, sramGrid, autostrip,
+                                         [horizontalBars] { return horizontalBars; });
         GridWatchingPump pump(*m_libraryView, *m_multiRomView);
         ManualTickSource ticks;
         Log log(ticks, pump);
@@ -476,9 +476,9 @@ private Q_SLOTS:
         }
         m_state->searchDirs.setDirs({roms.path()});
         QTableView sramGrid;
-        libui::AutostripIdleDriver autostrip(*m_state, [] { return AutostripConditions{}; });
-        libui::GridScanHooks hooks(*m_columns, *m_libraryModel, sramGrid, autostrip,
-                                   [] { return false; });
+        ui::library::AutostripIdleDriver autostrip(*m_state, [] { return AutostripConditions{}; });
+        ui::library::GridScanHooks hooks(*m_columns, *m_libraryModel, sramGrid, autostrip,
+                                         [] { return false; });
         QList<int> viewRowsAtPumps;
         class RecordingPump final : public EventPump {
         public:

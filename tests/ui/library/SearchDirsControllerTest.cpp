@@ -17,7 +17,7 @@
 #include <memory>
 
 using namespace talvik;
-using talvik::libui::SearchDirsController;
+using talvik::ui::library::SearchDirsController;
 
 namespace {
 
@@ -66,7 +66,7 @@ struct SearchDirsTabWidgets {
         layout->addWidget(add);
         layout->addWidget(remove);
     }
-    talvik::libui::SearchDirsWidgets refs() {
+    talvik::ui::library::SearchDirsWidgets refs() {
         return {*list, *add, *remove, menu, *addAction, *removeAction, *clearAction};
     }
 };

@@ -21,7 +21,7 @@
 #include <vector>
 
 using namespace talvik;
-using namespace talvik::linkui;
+using namespace talvik::ui::link;
 using namespace talvik::ui::link::test;
 
 namespace {
@@ -91,7 +91,7 @@ void FlashFromWindowTest::droppedRomIsFlashedAndReadsBackEqual() {
 
     LinkWindow w;
     w.window.show();
-    w.insert(sim::CartKind::Flash4M);
+    w.insert(link::sim::CartKind::Flash4M);
     w.link.scanTick();
     QCOMPARE(w.link.flashType(), link::FlashType::Mbit4);
 
@@ -119,7 +119,7 @@ void FlashFromWindowTest::droppedRomIsFlashedAndReadsBackEqual() {
 void FlashFromWindowTest::foreignDragIsNotTaken() {
     LinkWindow w;
     w.window.show();
-    w.insert(sim::CartKind::Flash4M);
+    w.insert(link::sim::CartKind::Flash4M);
     w.link.scanTick();
     w.controller->setLibraryDragFile([](const QMimeData& m) {
         return m.hasFormat(kLibraryMime) ? QStringLiteral("/tmp/x.gb") : QString();
@@ -143,7 +143,7 @@ void FlashFromWindowTest::lockedPanelTakesNoDrop() {
     talvik::test::writeFile(path, romOf(32768, 2));
     LinkWindow w;
     w.window.show();
-    w.insert(sim::CartKind::Flash4M);
+    w.insert(link::sim::CartKind::Flash4M);
     w.link.scanTick();
     w.controller->setLibraryDragFile([&](const QMimeData&) { return path; });
 
@@ -173,7 +173,7 @@ void FlashFromWindowTest::flashMultiRomFlashesTheListImageFromMemory() {
     LinkWindow w;
     w.settings.TempDir = temp;
     w.window.show();
-    w.insert(sim::CartKind::Flash16M);
+    w.insert(link::sim::CartKind::Flash16M);
     w.link.scanTick();
     w.controller->setMultiRomSource([&] {
         link::MultiRomJobInput input;
@@ -205,7 +205,7 @@ void FlashFromWindowTest::secondJobWhileOneRunsIsRefusedAsBusy() {
     talvik::test::writeFile(path, rom);
     LinkWindow w;
     w.window.show();
-    w.insert(sim::CartKind::Flash4M);
+    w.insert(link::sim::CartKind::Flash4M);
     w.link.scanTick();
     bool built = false;
     w.controller->setMultiRomSource([&] {
@@ -236,27 +236,30 @@ void FlashFromWindowTest::secondJobWhileOneRunsIsRefusedAsBusy() {
 }
 
 void FlashFromWindowTest::refusedJobShowsItsDialog_data() {
-    QTest::addColumn<int>("cart");  // sim::CartKind
+    QTest::addColumn<int>("cart");  // link::sim::CartKind
     QTest::addColumn<bool>("plugged");
     QTest::addColumn<QByteArray>("file");  // empty: flash MultiROM with an empty list instead
     QTest::addColumn<QStringList>("dialogs");
     QTest::addColumn<qint64>("sparseTo");  // the file made this long with nothing, unless 0
 
     const QByteArray rom = romOf(32768, 3);
-    QTest::newRow("no X-Changer") << int(sim::CartKind::Flash4M) << false << rom
+    QTest::newRow("no X-Changer") << int(link::sim::CartKind::Flash4M) << false << rom
                                   << QStringList{"ERROR: X-Changet not enabled."} << qint64(0);
-    QTest::newRow("no flash card") << int(sim::CartKind::None) << true << rom
+    QTest::newRow("no flash card") << int(link::sim::CartKind::None) << true << rom
                                    << QStringList{"ERROR: No Flashcart inserted."} << qint64(0);
-    QTest::newRow("not a ROM") << int(sim::CartKind::Flash4M) << true << QByteArray(40000, 'x')
+    QTest::newRow("not a ROM") << int(link::sim::CartKind::Flash4M) << true
+                               << QByteArray(40000, 'x')
                                << QStringList{"ERROR: This is not a valid GB-File."} << qint64(0);
-    QTest::newRow("too big for 4 MBit") << int(sim::CartKind::Flash4M) << true << romOf(1 << 20, 5)
-                                        << QStringList{"ERROR: ROM doesn't fit."} << qint64(0);
+    QTest::newRow("too big for 4 MBit")
+        << int(link::sim::CartKind::Flash4M) << true << romOf(1 << 20, 5)
+        << QStringList{"ERROR: ROM doesn't fit."} << qint64(0);
     // Refused from its length alone, rather than read whole first.
     QTest::newRow("2 GB, larger than any cartridge")
-        << int(sim::CartKind::Flash64M) << true << rom
+        << int(link::sim::CartKind::Flash64M) << true << rom
         << QStringList{"ERROR: Cannot read the file."} << (qint64{2} << 30);
-    QTest::newRow("empty MultiROM list") << int(sim::CartKind::Flash16M) << true << QByteArray()
-                                         << QStringList{"ERROR: No ROMs selected."} << qint64(0);
+    QTest::newRow("empty MultiROM list")
+        << int(link::sim::CartKind::Flash16M) << true << QByteArray()
+        << QStringList{"ERROR: No ROMs selected."} << qint64(0);
 }
 
 void FlashFromWindowTest::refusedJobShowsItsDialog() {
@@ -269,7 +272,7 @@ void FlashFromWindowTest::refusedJobShowsItsDialog() {
     QTemporaryDir dir;
     LinkWindow w;
     w.window.show();
-    w.insert(static_cast<sim::CartKind>(cart));
+    w.insert(static_cast<link::sim::CartKind>(cart));
     if (!plugged) w.device.unplug();
     w.link.scanTick();
     const QByteArray before = w.flash(0, 32768);
@@ -302,7 +305,7 @@ void FlashFromWindowTest::ctrlCStopsBetweenBanks() {
     ui::AbortKeyFilter keys(w.app.abortRequested);
     qApp->installEventFilter(&keys);
     w.window.show();
-    w.insert(sim::CartKind::Flash4M);
+    w.insert(link::sim::CartKind::Flash4M);
     w.link.scanTick();
 
     // The key goes in while bank 3 (gauge position 4) is being written.
@@ -329,7 +332,7 @@ void FlashFromWindowTest::anotherCartridgeClearsTheJobAndABrokenOffFlashLeavesAW
     talvik::test::writeFile(path, romOf(131072, 5));
     LinkWindow w;
     w.window.show();
-    w.insert(sim::CartKind::Flash4M);
+    w.insert(link::sim::CartKind::Flash4M);
     w.link.scanTick();
     QLabel* incomplete = w.controller->painter().incompleteLabel();
     QCOMPARE(w.controller->flashRomFile(path), link::FlashOutcome::Flashed);
@@ -371,7 +374,7 @@ void FlashFromWindowTest::hungToggleBitKeepsTheWindowServedAndEndsInAWriteError(
     talvik::test::writeFile(path, romOf(65536, 4));
     LinkWindow w;
     w.window.show();
-    w.insert(sim::CartKind::Flash4M);
+    w.insert(link::sim::CartKind::Flash4M);
     w.link.scanTick();
     w.device.cartridge().faults().toggleNeverSettles = true;
 
@@ -409,7 +412,7 @@ void FlashFromWindowTest::progressShowsInTitleGaugeAndRate() {
 
     LinkWindow w;
     w.window.show();
-    w.insert(sim::CartKind::Flash64M);
+    w.insert(link::sim::CartKind::Flash64M);
     w.link.scanTick();
     w.controller->startScanning();
 

@@ -10,7 +10,7 @@
 #include <QtTest>
 
 using namespace talvik;
-using namespace talvik::linkui;
+using namespace talvik::ui::link;
 using Kind = talvik::link::PortOption::Kind;
 
 Q_DECLARE_METATYPE(talvik::link::PortOption::Kind)

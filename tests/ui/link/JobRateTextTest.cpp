@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-using namespace talvik::linkui;
+using namespace talvik::ui::link;
 
 // The throughput and time left of a running job, as the panel shows them.
 class JobRateTextTest final : public QObject {

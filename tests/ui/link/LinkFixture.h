@@ -15,7 +15,7 @@ namespace talvik::ui::link::test {
 using talvik::test::RecordingMessages;
 
 // The right column handed to the link's panel the way the window does it.
-inline linkui::CartPanelWidgets panelWidgetsOf(const ui::RightColumn& column, QWidget* window) {
+inline ui::link::CartPanelWidgets panelWidgetsOf(const ui::RightColumn& column, QWidget* window) {
     return {window,
             column.doctorGb,
             column.cartPictures,
@@ -33,7 +33,7 @@ struct LinkWindow : talvik::test::OwnSimulatedLink<QtEventPump> {
     RecordingMessages messages;
     QWidget window;
     ui::RightColumn column;
-    std::unique_ptr<linkui::LinkController> controller;
+    std::unique_ptr<ui::link::LinkController> controller;
 
     LinkWindow() {
         app.pollingAllowed = true;
@@ -41,8 +41,8 @@ struct LinkWindow : talvik::test::OwnSimulatedLink<QtEventPump> {
         settings.ScanInterval = 5;
         window.setWindowTitle(QStringLiteral("TALVIK - test bench"));
         column = ui::buildRightColumn(&window);
-        controller = std::make_unique<linkui::LinkController>(link, messages, settings,
-                                                              panelWidgetsOf(column, &window));
+        controller = std::make_unique<ui::link::LinkController>(link, messages, settings,
+                                                                panelWidgetsOf(column, &window));
     }
 };
 

@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     w.window.resize(560, 380);
     w.window.show();
 
-    w.insert(sim::CartKind::Flash16M);
+    w.insert(link::sim::CartKind::Flash16M);
     w.link.scanTick();
     if (phase == QLatin1String("unplugged")) {
         w.device.unplug();

@@ -10,7 +10,7 @@
 #include <QtTest>
 
 using namespace talvik;
-using namespace talvik::linkui;
+using namespace talvik::ui::link;
 using namespace talvik::ui::link::test;
 
 namespace {
@@ -73,16 +73,16 @@ void LinkPanelTest::followsTheCartridgeThroughScanTicks() {
     for (int step : steps) {
         switch (static_cast<Step>(step)) {
             case Step::Insert64:
-                w.insert(sim::CartKind::Flash64M);
+                w.insert(link::sim::CartKind::Flash64M);
                 break;
             case Step::Insert16:
-                w.insert(sim::CartKind::Flash16M);
+                w.insert(link::sim::CartKind::Flash16M);
                 break;
             case Step::InsertPlain:
-                w.insert(sim::CartKind::PlainRom, talvik::test::makeRom({}));
+                w.insert(link::sim::CartKind::PlainRom, talvik::test::makeRom({}));
                 break;
             case Step::Pull:
-                w.insert(sim::CartKind::None);
+                w.insert(link::sim::CartKind::None);
                 break;
             case Step::Unplug:
                 w.device.unplug();
@@ -109,14 +109,14 @@ void LinkPanelTest::followsTheCartridgeThroughScanTicks() {
 void LinkPanelTest::heldPollingLeavesThePanelAlone() {
     LinkWindow w;
     w.window.show();
-    w.insert(sim::CartKind::Flash4M);
+    w.insert(link::sim::CartKind::Flash4M);
     w.controller->startScanning();
     QTRY_VERIFY(w.column.cartPictures->isVisible());
     QCOMPARE(w.column.cartPictures->currentIndex(), int(CartPage::Flash4));
 
     w.app.pollingAllowed = false;
     const std::uint64_t accesses = w.device.accessCount();
-    w.insert(sim::CartKind::None);
+    w.insert(link::sim::CartKind::None);
     QTest::qWait(60);
     QCOMPARE(w.device.accessCount(), accesses);
     QVERIFY(w.column.cartPictures->isVisible());

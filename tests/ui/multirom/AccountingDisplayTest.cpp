@@ -5,7 +5,7 @@
 #include <QtTest>
 
 using namespace talvik;
-using namespace talvik::multiromui;
+using namespace talvik::ui::multirom;
 using talvik::ui::multirom::test::TabComposer;
 
 namespace {

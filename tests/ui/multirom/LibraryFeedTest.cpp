@@ -8,7 +8,7 @@
 #include <QtTest>
 
 using namespace talvik;
-using namespace talvik::multiromui;
+using namespace talvik::ui::multirom;
 using talvik::library::Column;
 using talvik::ui::multirom::test::TabComposer;
 
@@ -46,7 +46,7 @@ struct LibraryGrid {
     }
 
     TabComposer c;
-    libui::RomGridModel model;
+    ui::library::RomGridModel model;
     QTableView view;
     LibraryFeedController* feed = nullptr;
 };

@@ -17,7 +17,7 @@
 #include <optional>
 
 using namespace talvik;
-using namespace talvik::multiromui;
+using namespace talvik::ui::multirom;
 using talvik::library::Column;
 using talvik::ui::multirom::test::TabComposer;
 
@@ -307,7 +307,7 @@ private Q_SLOTS:
         FiveGames f;
         TabComposer& c = f.composer;
         QTableView library;
-        libui::RomGridModel model(c.libraryRows, c.rowOrder);
+        ui::library::RomGridModel model(c.libraryRows, c.rowOrder);
         library.setModel(&model);
         library.setSelectionBehavior(QAbstractItemView::SelectRows);
         library.setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -7,7 +7,7 @@
 #include <QtTest>
 
 using namespace talvik;
-using namespace talvik::multiromui;
+using namespace talvik::ui::multirom;
 using talvik::ui::multirom::test::TabComposer;
 
 class ShareWarningWindowTest final : public QObject {

@@ -45,13 +45,13 @@ TabComposer::TabComposer() {
     layout->addLayout(bar);
 
     grid = new QTableView(&window);
-    model = std::make_unique<libui::RomGridModel>(entries, rowOrder);
+    model = std::make_unique<ui::library::RomGridModel>(entries, rowOrder);
     grid->setModel(model.get());
     layout->addWidget(grid, 1);
 
     strip = new QWidget(&window);
     auto* stripRow = new QHBoxLayout(strip);
-    gauge = new multiromui::GradientGauge(strip);
+    gauge = new ui::multirom::GradientGauge(strip);
     stripCounter = counter(strip);
     stripRom = accountingLabel(strip);
     stripRam = accountingLabel(strip);
@@ -61,17 +61,17 @@ TabComposer::TabComposer() {
     stripRow->addWidget(stripRam);
     layout->addWidget(strip);
 
-    controller = new multiromui::ListGridController(list, grid, rowOrder);
-    presenter = std::make_unique<multiromui::SpaceDisplayPresenter>(
-        std::vector<multiromui::AccountingPlace>{
+    controller = new ui::multirom::ListGridController(list, grid, rowOrder);
+    presenter = std::make_unique<ui::multirom::SpaceDisplayPresenter>(
+        std::vector<ui::multirom::AccountingPlace>{
             {tabRom, tabRam, [this](int n) { tabCounter->display(n); }},
             {stripRom, stripRam, [this](int n) { stripCounter->display(n); }}},
         gauge);
-    shareWarning = new multiromui::ShareWarningWindow(
+    shareWarning = new ui::multirom::ShareWarningWindow(
         settings, &window, [this] { ++locks; }, [this] { ++unlocks; });
-    stripTarget = new multiromui::SummaryStripDropTarget(
+    stripTarget = new ui::multirom::SummaryStripDropTarget(
         list, {strip, gauge, stripCounter, stripRom, stripRam}, strip);
-    multiromui::connectListViews(list, *controller, *presenter, *shareWarning);
+    ui::multirom::connectListViews(list, *controller, *presenter, *shareWarning);
     presenter->show(list.spaceDisplay());
 }
 
@@ -94,9 +94,10 @@ QString TabComposer::writeGame(const QString& title, int units, quint8 ramSize, 
 
 int TabComposer::addLibraryGame(const QString& title, int units, quint8 ramSize, bool markEnd) {
     const QString path = writeGame(title, units, ramSize, markEnd);
-    const library::RomFileCheck check = library::CheckRomFile(path);
-    library::AddLibraryRow(libraryRows, library::makeRowInfo(check.header, path, check.length),
-                           QLatin1Char('.'));
+    const talvik::library::RomFileCheck check = talvik::library::CheckRomFile(path);
+    talvik::library::AddLibraryRow(libraryRows,
+                                   talvik::library::makeRowInfo(check.header, path, check.length),
+                                   QLatin1Char('.'));
     return libraryRows.count();
 }
 

@@ -53,9 +53,9 @@ public:
     Settings settings;
     AppState app;
     patching::PatchStore patches;
-    library::RomTable libraryRows;
-    library::RomTable entries;
-    library::RowOrderTable rowOrder = library::builtInRowOrder();
+    talvik::library::RomTable libraryRows;
+    talvik::library::RomTable entries;
+    talvik::library::RowOrderTable rowOrder = talvik::library::builtInRowOrder();
     talvik::multirom::MultiRomList list{entries, libraryRows, settings, app, patches, pump, log};
 
     QWidget window;
@@ -65,17 +65,17 @@ public:
     QLabel* stripRom = nullptr;
     QLabel* stripRam = nullptr;
     QWidget* strip = nullptr;
-    multiromui::GradientGauge* gauge = nullptr;
+    ui::multirom::GradientGauge* gauge = nullptr;
     QLCDNumber* tabCounter = nullptr;
     QLCDNumber* stripCounter = nullptr;
     int locks = 0;
     int unlocks = 0;
 
-    std::unique_ptr<libui::RomGridModel> model;
-    multiromui::ListGridController* controller = nullptr;
-    std::unique_ptr<multiromui::SpaceDisplayPresenter> presenter;
-    multiromui::ShareWarningWindow* shareWarning = nullptr;
-    multiromui::SummaryStripDropTarget* stripTarget = nullptr;
+    std::unique_ptr<ui::library::RomGridModel> model;
+    ui::multirom::ListGridController* controller = nullptr;
+    std::unique_ptr<ui::multirom::SpaceDisplayPresenter> presenter;
+    ui::multirom::ShareWarningWindow* shareWarning = nullptr;
+    ui::multirom::SummaryStripDropTarget* stripTarget = nullptr;
 
 private:
     int m_seed = 1;

@@ -38,10 +38,10 @@ int main(int argc, char** argv) {
     talvik::test::UnattachedLink port;
     NoMessages messages;
     NoFiles files;
-    talvik::ui::OptionsDialogHooks hooks;
+    talvik::ui::options::OptionsDialogHooks hooks;
     hooks.quitApplication = [] { QCoreApplication::quit(); };
-    talvik::ui::OptionsDialog dialog(
-        talvik::ui::OptionsDialogServices{settings, state, port.link, messages, files, hooks});
+    talvik::ui::options::OptionsDialog dialog(talvik::ui::options::OptionsDialogServices{
+        settings, state, port.link, messages, files, hooks});
     dialog.showOptions();
     // "--quit-after MS" ends the preview by itself, for screenshots taken by a script.
     const QStringList args = app.arguments();

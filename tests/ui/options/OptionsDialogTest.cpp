@@ -68,11 +68,11 @@ struct Harness {
     ScriptedMessages messages;
     ScriptedFiles files;
     QStringList events;
-    std::unique_ptr<ui::OptionsDialog> dialog;
+    std::unique_ptr<ui::options::OptionsDialog> dialog;
 
     explicit Harness(const Settings& initial = Settings{}) : settings(initial) {
         state.pollingAllowed = true;
-        ui::OptionsDialogHooks hooks;
+        ui::options::OptionsDialogHooks hooks;
         hooks.lockControls = [this] { events << QStringLiteral("lock"); };
         hooks.unlockControls = [this] { events << QStringLiteral("unlock"); };
         hooks.repaintLibraryGrid = [this] { events << QStringLiteral("repaint"); };
@@ -87,8 +87,8 @@ struct Harness {
         };
         hooks.clearRegistry = [this] { events << QStringLiteral("clear"); };
         hooks.quitApplication = [this] { events << QStringLiteral("quit"); };
-        dialog = std::make_unique<ui::OptionsDialog>(
-            ui::OptionsDialogServices{settings, state, port.link, messages, files, hooks});
+        dialog = std::make_unique<ui::options::OptionsDialog>(
+            ui::options::OptionsDialogServices{settings, state, port.link, messages, files, hooks});
     }
 
     template <typename T>
@@ -615,18 +615,19 @@ void OptionsDialogTest::clearRegistryLeavesNoSettingsAndNoFileType() {
     QTemporaryDir home;
     QVERIFY(home.isValid());
     const ProgramPaths paths = ProgramPaths::resolve(home.path(), home.path());
-    const ListFileTypePlaces places = listFileTypePlaces(paths, QStringLiteral("/opt/t/talvik"));
-    QVERIFY(registerListFileType(places));
+    const options::ListFileTypePlaces places =
+        options::listFileTypePlaces(paths, QStringLiteral("/opt/t/talvik"));
+    QVERIFY(options::registerListFileType(places));
     IniSettingsStore store(paths.settingsFile());
     const StoredState loaded = loadSettings(store, nullptr, 2, ScreenGeometry{});
     QVERIFY(store.flush(nullptr));
 
     Harness h(loaded.settings);
     h.dialog = nullptr;
-    ui::OptionsDialogHooks hooks;
-    hooks.clearRegistry = [&] { removeProgramEntries(store, places); };
-    ui::OptionsDialog dialog(
-        ui::OptionsDialogServices{h.settings, h.state, h.port.link, h.messages, h.files, hooks});
+    ui::options::OptionsDialogHooks hooks;
+    hooks.clearRegistry = [&] { options::removeProgramEntries(store, places); };
+    ui::options::OptionsDialog dialog(ui::options::OptionsDialogServices{
+        h.settings, h.state, h.port.link, h.messages, h.files, hooks});
     dialog.showOptions();
     h.messages.answers = {MessageResult::Yes};
     dialog.findChild<QPushButton*>(QStringLiteral("clearRegistryButton"))->click();
@@ -634,7 +635,7 @@ void OptionsDialogTest::clearRegistryLeavesNoSettingsAndNoFileType() {
     QVERIFY(h.state.skipSettingsSave);
     QVERIFY(IniSettingsStore(paths.settingsFile()).valueNames(mainKey()).isEmpty());
     QVERIFY(!IniSettingsStore(paths.settingsFile()).keyExists(searchDirsKey()));
-    const DesktopListFileType type(places.dataHome);
+    const options::DesktopListFileType type(places.dataHome);
     QVERIFY(!QFileInfo::exists(type.mimePackagePath()));
     QVERIFY(!QFileInfo::exists(type.desktopEntryPath()));
 }

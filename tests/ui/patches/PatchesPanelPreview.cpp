@@ -79,10 +79,10 @@ int main(int argc, char** argv) {
     bar->addWidget(remove);
     bar->addStretch(1);
     layout->addLayout(bar);
-    auto* panel = new ui::PatchesPanel(store, messages, files, &page);
+    auto* panel = new ui::patches::PatchesPanel(store, messages, files, &page);
     layout->addWidget(panel, 1);
-    QObject::connect(add, &QToolButton::clicked, panel, &ui::PatchesPanel::addPatch);
-    QObject::connect(remove, &QToolButton::clicked, panel, &ui::PatchesPanel::deletePatch);
+    QObject::connect(add, &QToolButton::clicked, panel, &ui::patches::PatchesPanel::addPatch);
+    QObject::connect(remove, &QToolButton::clicked, panel, &ui::patches::PatchesPanel::deletePatch);
     const QStringList args = app.arguments();
     if (args.contains(QStringLiteral("--empty-list")))
         panel->showRomPatches(std::nullopt);

@@ -61,7 +61,7 @@ struct Fixture {
     PatchStore store;
     RecordingMessages messages;
     talvik::test::OpenFileAnswer dialogs;
-    ui::PatchesPanel panel{store, messages, dialogs};
+    ui::patches::PatchesPanel panel{store, messages, dialogs};
     QListWidget* list = panel.findChild<QListWidget*>(QStringLiteral("PatchList"));
     QLineEdit* description = panel.findChild<QLineEdit*>(QStringLiteral("PatchDescriptionEdit"));
     QComboBox* kind = panel.findChild<QComboBox*>(QStringLiteral("PatchKindBox"));

@@ -24,8 +24,8 @@
 
 using talvik::play::Key;
 using talvik::play::Model;
-using talvik::playui::GameCartridge;
-using talvik::playui::GameWindow;
+using talvik::ui::play::GameCartridge;
+using talvik::ui::play::GameWindow;
 
 namespace {
 
@@ -64,7 +64,7 @@ class GameWindowTest final : public QObject {
     QString m_sramDir;
 
     QString programDir() const { return m_dir->path() + QLatin1Char('/'); }
-    talvik::playui::GameWindowServices services() {
+    talvik::ui::play::GameWindowServices services() {
         return {programDir(), m_dialogs, *m_log, [this] { return m_sramDir; },
                 [this](const QString& dir) { m_sramDir = dir; }};
     }
@@ -117,7 +117,7 @@ private Q_SLOTS:
         QVERIFY(window);
         QTRY_VERIFY_WITH_TIMEOUT(window->gameBoy().framesRun() >= 30, kWaitMs);
         QCOMPARE(window->gameBoy().title(), QStringLiteral("TALVIK MENU"));
-        talvik::playui::ScreenView& view = window->screenView();
+        talvik::ui::play::ScreenView& view = window->screenView();
         QVERIFY(view.framesShown() > 0);
 
         for (const QSize size : {QSize(330, 300), QSize(700, 460), QSize(160, 144)}) {
@@ -188,7 +188,7 @@ private Q_SLOTS:
     }
 
     void theKeysDialogTakesTheNextKeyForTheButtonClicked() {
-        talvik::playui::KeyMapDialog dialog(talvik::play::KeyMap::defaults());
+        talvik::ui::play::KeyMapDialog dialog(talvik::play::KeyMap::defaults());
         dialog.show();
         QPushButton* a = dialog.keyButton(Key::A);
         QVERIFY(a->text().contains(QStringLiteral("Z")));
@@ -316,7 +316,7 @@ private Q_SLOTS:
     }
 
     void closingWhileItRunsEndsCleanlyAndANewCartridgeReplacesTheOld() {
-        talvik::playui::PlayLauncher launcher(nullptr, services());
+        talvik::ui::play::PlayLauncher launcher(nullptr, services());
         QPointer<GameWindow> first = launcher.play({launchImage(), "MultiROM", "list:"});
         QVERIFY(first);
         QVERIFY(startGame(first, 1));
@@ -338,7 +338,7 @@ private Q_SLOTS:
         QVERIFY(!GameWindow::create(services(), {QByteArray(40000, 'x'), "junk", "rom:junk"},
                                     nullptr, &error));
         QCOMPARE(error, QStringLiteral("this is not a Game Boy ROM"));
-        talvik::playui::PlayLauncher launcher(nullptr, services());
+        talvik::ui::play::PlayLauncher launcher(nullptr, services());
         QVERIFY(!launcher.play({QByteArray(40000, 'x'), "junk.gb", "rom:junk"}));
         QVERIFY(m_log->lines().last().endsWith(
             QStringLiteral("ERROR: junk.gb can't be played: this is not a Game Boy ROM.")));
@@ -347,7 +347,7 @@ private Q_SLOTS:
     }
 
     void withoutASoundOutputTheGamePlaysSilently() {
-        talvik::playui::GameAudio audio(QAudioDevice(), nullptr);
+        talvik::ui::play::GameAudio audio(QAudioDevice(), nullptr);
         QVERIFY(!audio.available());
         const std::vector<std::int16_t> sound(2 * 800, 1000);
         audio.play(sound.data(), 800);

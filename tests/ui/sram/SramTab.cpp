@@ -67,16 +67,16 @@ SramTab::SramTab() {
     QAction* save = item("SaveMarkedSramAction", "Save marked (SRAM --> PC)");
     menu->addSeparator();
     QAction* reanalyse = item("ReanalyseCartAction", "Reanalyse Cart");
-    controller =
-        new sramui::SramTabController(sramui::SramTabWidgets{*grid, *sramToPc, *pcToSram, *status,
-                                                             *menu, *load, *save, *reanalyse},
-                                      bench.manager, bench.dialogs);
+    controller = new ui::sram::SramTabController(
+        ui::sram::SramTabWidgets{*grid, *sramToPc, *pcToSram, *status, *menu, *load, *save,
+                                 *reanalyse},
+        bench.manager, bench.dialogs);
     page.show();
 }
 
 bool flashInto(talvik::sram::test::SramBench& bench, const QByteArray& image,
                const QByteArray& sram) {
-    bench.insert(sim::CartKind::Flash16M, QByteArray(), sram);
+    bench.insert(talvik::link::sim::CartKind::Flash16M, QByteArray(), sram);
     const QString file = bench.path(QStringLiteral("multirom.gbc"));
     talvik::test::writeFile(file, image);
     talvik::test::RecordingMessages messages;

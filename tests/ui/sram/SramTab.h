@@ -34,7 +34,7 @@ struct SramTab {
     QToolButton* pcToSram;
     QLabel* status;
     QMenu* menu;
-    sramui::SramTabController* controller;  // owned by the grid, as in the window
+    ui::sram::SramTabController* controller;  // owned by the grid, as in the window
 
     SramTab();
 

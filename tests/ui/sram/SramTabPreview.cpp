@@ -36,17 +36,17 @@ int main(int argc, char** argv) {
     ui::UpperTabs tabs = ui::buildUpperTabs(&window);
     tabs.tabs->setGeometry(window.rect());
     ui::PopupMenus menus = ui::buildPopupMenus(&window);
-    new sramui::SramTabController(
-        sramui::SramTabWidgets{*tabs.sramGrid, *tabs.sramToPc, *tabs.pcToSram, *tabs.sramStatus,
-                               *menus.sram, *menus.loadMarkedSram, *menus.saveMarkedSram,
-                               *menus.reanalyseCart},
+    new ui::sram::SramTabController(
+        ui::sram::SramTabWidgets{*tabs.sramGrid, *tabs.sramToPc, *tabs.pcToSram, *tabs.sramStatus,
+                                 *menus.sram, *menus.loadMarkedSram, *menus.saveMarkedSram,
+                                 *menus.reanalyseCart},
         bench.manager, bench.dialogs);
     tabs.tabs->setCurrentIndex(static_cast<int>(ui::UpperTab::Sram));
     window.move(0, 0);
     window.show();
 
     menus.sram->findChild<QAction*>(QStringLiteral("ReanalyseCartAction"))->trigger();
-    sramui::fitSramColumns(*tabs.sramGrid, tabs.sramGrid->width());
+    ui::sram::fitSramColumns(*tabs.sramGrid, tabs.sramGrid->width());
     tabs.sramGrid->selectRow(1);
     bench.dialogs.answers.assign(1, bench.path(QStringLiteral("racer.sav")));
     tabs.sramToPc->click();

@@ -188,7 +188,7 @@ void SramTabTest::reanalyseFromTheMenuShowsTheNewCartridge() {
     QCOMPARE(tab.controller->selectedRow(), 1);
     QCOMPARE(paneMessages(*tab.status), QStringList{"TALVIK - cart found."});
 
-    tab.bench.insert(sim::CartKind::None, {});
+    tab.bench.insert(link::sim::CartKind::None, {});
     tab.action("ReanalyseCartAction")->trigger();
     QCOMPARE(tab.grid->model()->rowCount(), 1);
     QCOMPARE(cell(*tab.grid->model(), 1, 0), QString());
@@ -197,7 +197,7 @@ void SramTabTest::reanalyseFromTheMenuShowsTheNewCartridge() {
 
 void SramTabTest::gameWithoutSaveLeavesRowOneBlankAndTransfersNothing() {
     SramTab tab;
-    tab.bench.insert(sim::CartKind::Flash16M, sram::test::game("PLAIN GAME", 0));
+    tab.bench.insert(link::sim::CartKind::Flash16M, sram::test::game("PLAIN GAME", 0));
     tab.action("ReanalyseCartAction")->trigger();
     QCOMPARE(tab.grid->model()->rowCount(), 1);
     QCOMPARE(cell(*tab.grid->model(), 1, 0), QString());
