@@ -380,8 +380,8 @@ void LibraryCache::merge(const RomTable& library, EventPump& pump) {
             for (const QByteArrayView line : lines) textBytes += line.size();
             // A sound entry holds no CR inside its lines, so only CR LF ends make up the rest.
             const bool isWritten = next - begin == textBytes + 2 * kCacheFieldCount;
-            items.push_back({lines[static_cast<std::size_t>(CacheField::Path)], begin, next,
-                             isNew, isWritten});
+            items.push_back(
+                {lines[static_cast<std::size_t>(CacheField::Path)], begin, next, isNew, isWritten});
         }
         return items;
     };

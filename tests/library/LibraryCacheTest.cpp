@@ -244,8 +244,8 @@ TEST_F(LibraryCacheTest, AFileOfAnotherHandIsWrittenInTheFilesOwnForm) {
 TEST_F(LibraryCacheTest, KeptAndNewEntriesOfEveryFormWriteAsOneForm) {
     auto entryText = [](const QString& title, const QString& path, const char* end) {
         QByteArray text = title.toLocal8Bit() + end + path.toLocal8Bit() + end;
-        for (const char* line : {"ABCD", "12", "No", "No", "0.5", "-", "", "", "65536", "0", "b",
-                                 "o", "w"})
+        for (const char* line :
+             {"ABCD", "12", "No", "No", "0.5", "-", "", "", "65536", "0", "b", "o", "w"})
             text += QByteArray(line) + end;
         return text;
     };
@@ -260,13 +260,13 @@ TEST_F(LibraryCacheTest, KeptAndNewEntriesOfEveryFormWriteAsOneForm) {
     library.cache.merge(library.rows, pump);
 
     QByteArray expected;
-    for (const auto& [title, path] : std::initializer_list<std::pair<QString, QString>>{
-             {"Zero", "/r/0.gb"},
-             {"A", "/r/a.gb"},
-             {"B", "/r/b.gb"},
-             {accented, "/r/c" + accented + ".gb"},
-             {accented, "/r/d" + accented + ".gb"},
-             {"E", "/r/e.gb"}})
+    for (const auto& [title, path] :
+         std::initializer_list<std::pair<QString, QString>>{{"Zero", "/r/0.gb"},
+                                                            {"A", "/r/a.gb"},
+                                                            {"B", "/r/b.gb"},
+                                                            {accented, "/r/c" + accented + ".gb"},
+                                                            {accented, "/r/d" + accented + ".gb"},
+                                                            {"E", "/r/e.gb"}})
         expected += entryText(title, path, "\r\n");
     EXPECT_EQ(library.cache.data(), expected);
     EXPECT_EQ(cachedPaths()[4], "/r/d" + accented + ".gb");
