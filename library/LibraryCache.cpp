@@ -166,6 +166,21 @@ public:
     explicit EntryWriter(QByteArray& out) : m_out(out) {}
     void text(const QString& text) {
         const qsizetype at = m_out.size();
+        // Nearly every text is ASCII, which every 8-bit form keeps as it is: copied unit by
+        // unit, it costs a fraction of the encoder's way.
+        const qsizetype units = text.size();
+        m_out.resize(at + units + 2);
+        char* out = m_out.data() + at;
+        char16_t seen = 0;
+        for (const QChar c : text) {
+            seen |= c.unicode();
+            *out++ = static_cast<char>(c.unicode());
+        }
+        if (seen < 0x80) {
+            out[0] = '\r';
+            out[1] = '\n';
+            return;
+        }
         m_out.resize(at + m_encoder.requiredSpace(text.size()) + 2);
         char* end = m_encoder.appendToBuffer(m_out.data() + at, text);
         *end++ = '\r';
@@ -329,13 +344,14 @@ void LibraryCache::merge(const RomTable& library, EventPump& pump) {
     std::vector<std::uint32_t> freshStarts;
     freshStarts.reserve(static_cast<std::size_t>(library.count()));
     EntryWriter writer(fresh);
+    const TRowLists& lists = library.lists();
+    const std::array<const QStringList*, 6> listed{&lists.SizeSettled, &lists.SizeBytes,
+                                                   &lists.SramKbit,    &lists.BgPalette,
+                                                   &lists.ObjPalette,  &lists.WinPalette};
     for (int row = 1; row <= library.count(); ++row) {
         const qsizetype start = fresh.size();
         for (const QString& cell : library.cells(row)) writer.text(cell);
-        const RowListEntry lists = library.listEntry(row);
-        for (const QString* text : {&lists.sizeSettled, &lists.sizeBytes, &lists.sramKbit,
-                                    &lists.bgPalette, &lists.objPalette, &lists.winPalette})
-            writer.text(*text);
+        for (const QStringList* list : listed) writer.text(list->at(row));
         if (isSoundBlock(fresh.cbegin() + start, fresh.cend()))
             freshStarts.push_back(static_cast<std::uint32_t>(start));
         else
@@ -346,8 +362,10 @@ void LibraryCache::merge(const RomTable& library, EventPump& pump) {
     struct Item {
         QByteArrayView path;
         const char* begin;
-        const char* end;
+        const char* end;  // where the entry's last line end ends
         bool isNew;
+        // Whether every line ends in CR LF already, so the entry goes out as it is.
+        bool isWritten;
     };
     auto itemsOf = [](const QByteArray& data, const std::vector<std::uint32_t>& starts,
                       bool isNew) {
@@ -357,8 +375,13 @@ void LibraryCache::merge(const RomTable& library, EventPump& pump) {
         EntryLines lines;
         for (const std::uint32_t start : starts) {
             const char* begin = data.constData() + start;
-            readEntry(begin, end, lines);
-            items.push_back({lines[static_cast<std::size_t>(CacheField::Path)], begin, end, isNew});
+            const char* next = readEntry(begin, end, lines);
+            qsizetype textBytes = 0;
+            for (const QByteArrayView line : lines) textBytes += line.size();
+            // A sound entry holds no CR inside its lines, so only CR LF ends make up the rest.
+            const bool isWritten = next - begin == textBytes + 2 * kCacheFieldCount;
+            items.push_back(
+                {lines[static_cast<std::size_t>(CacheField::Path)], begin, next, isNew, isWritten});
         }
         return items;
     };
@@ -371,9 +394,9 @@ void LibraryCache::merge(const RomTable& library, EventPump& pump) {
     };
     // The file is written sorted, so the old entries usually are; stable sorts and a stable
     // merge keep the old entries first and the library's own order among equal paths.
-    if (!std::is_sorted(old.begin(), old.end(), pathLess))
-        std::stable_sort(old.begin(), old.end(), pathLess);
-    std::stable_sort(added.begin(), added.end(), pathLess);
+    for (std::vector<Item>* items : {&old, &added})
+        if (!std::is_sorted(items->begin(), items->end(), pathLess))
+            std::stable_sort(items->begin(), items->end(), pathLess);
     std::vector<Item> all;
     all.reserve(old.size() + added.size());
     std::merge(old.begin(), old.end(), added.begin(), added.end(), std::back_inserter(all),
@@ -385,6 +408,14 @@ void LibraryCache::merge(const RomTable& library, EventPump& pump) {
     std::vector<std::uint32_t> starts;
     starts.reserve(all.size());
     EntryLines lines;
+    // Entries that lie one after the other in their buffer go out as one block.
+    const char* runBegin = nullptr;
+    const char* runEnd = nullptr;
+    bool runIsNew = false;  // the two buffers are never one run
+    auto flushRun = [&] {
+        if (runBegin != runEnd) merged.append(runBegin, runEnd - runBegin);
+        runBegin = runEnd = nullptr;
+    };
     for (std::size_t first = 0; first < all.size();) {
         std::size_t last = first + 1;
         while (last < all.size() && all[last].path == all[first].path) ++last;
@@ -394,16 +425,27 @@ void LibraryCache::merge(const RomTable& library, EventPump& pump) {
                 kept = &all[i];
                 break;
             }
-        starts.push_back(static_cast<std::uint32_t>(merged.size()));
-        // Every entry goes out as fifteen lines ended by CR LF, whatever the file held.
-        readEntry(kept->begin, kept->end, lines);
-        for (const QByteArrayView line : lines) {
-            merged.append(line.data(), line.size());
-            merged.append("\r\n", 2);
+        starts.push_back(static_cast<std::uint32_t>(merged.size() + (runEnd - runBegin)));
+        if (kept->isWritten) {
+            if (kept->begin != runEnd || kept->isNew != runIsNew) {
+                flushRun();
+                runBegin = kept->begin;
+                runIsNew = kept->isNew;
+            }
+            runEnd = kept->end;
+        } else {
+            flushRun();
+            // Every entry goes out as fifteen lines ended by CR LF, whatever the file held.
+            readEntry(kept->begin, kept->end, lines);
+            for (const QByteArrayView line : lines) {
+                merged.append(line.data(), line.size());
+                merged.append("\r\n", 2);
+            }
         }
         first = last;
         if (starts.size() % kEntriesPerPump == 0) breathe.pumpEvents();
     }
+    flushRun();
     setData(std::move(merged), std::move(starts));
 }
 

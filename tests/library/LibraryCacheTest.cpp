@@ -239,6 +239,39 @@ TEST_F(LibraryCacheTest, AFileOfAnotherHandIsWrittenInTheFilesOwnForm) {
     EXPECT_EQ(library.cache.data().count('\n'), 30);
 }
 
+// Entries already in CR LF form go out as they are, the rest line by line; texts beyond ASCII
+// take the system's 8-bit form either way.
+TEST_F(LibraryCacheTest, KeptAndNewEntriesOfEveryFormWriteAsOneForm) {
+    auto entryText = [](const QString& title, const QString& path, const char* end) {
+        QByteArray text = title.toLocal8Bit() + end + path.toLocal8Bit() + end;
+        for (const char* line :
+             {"ABCD", "12", "No", "No", "0.5", "-", "", "", "65536", "0", "b", "o", "w"})
+            text += QByteArray(line) + end;
+        return text;
+    };
+    const QString accented = QString::fromUtf8("Déjà");
+    library.cache.readData(entryText("A", "/r/a.gb", "\r\n") + entryText("B", "/r/b.gb", "\n") +
+                           entryText(accented, "/r/c" + accented + ".gb", "\r\n") +
+                           entryText("E", "/r/e.gb", "\r\n"));
+    ASSERT_EQ(library.cache.size(), 4);
+    addRow("/r/d" + accented + ".gb", accented);
+    addRow("/r/0.gb", "Zero");
+    for (int row = 1; row <= 2; ++row) library.rows.setPalettes(row, "b", "o", "w");
+    library.cache.merge(library.rows, pump);
+
+    QByteArray expected;
+    for (const auto& [title, path] :
+         std::initializer_list<std::pair<QString, QString>>{{"Zero", "/r/0.gb"},
+                                                            {"A", "/r/a.gb"},
+                                                            {"B", "/r/b.gb"},
+                                                            {accented, "/r/c" + accented + ".gb"},
+                                                            {accented, "/r/d" + accented + ".gb"},
+                                                            {"E", "/r/e.gb"}})
+        expected += entryText(title, path, "\r\n");
+    EXPECT_EQ(library.cache.data(), expected);
+    EXPECT_EQ(cachedPaths()[4], "/r/d" + accented + ".gb");
+}
+
 TEST_F(LibraryCacheTest, ALargeCacheLetsEventsRunWhileItIsRead) {
     for (int i = 0; i < 10000; ++i) addRow(QStringLiteral("/r/%1.gb").arg(i), "T");
     library.cache.merge(library.rows, pump);
