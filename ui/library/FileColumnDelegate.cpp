@@ -11,7 +11,11 @@ bool FileColumnDelegate::isFileColumn(const QModelIndex& index) {
 void FileColumnDelegate::initStyleOption(QStyleOptionViewItem* option,
                                          const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
-    if (isFileColumn(index)) option->textElideMode = Qt::ElideMiddle;
+    if (!isFileColumn(index)) return;
+    option->textElideMode = Qt::ElideMiddle;
+    // A wrapped path breaks at its blanks and hyphens, and the line cut off below takes the
+    // file's own name with it.
+    option->features &= ~QStyleOptionViewItem::WrapText;
 }
 
 }  // namespace talvik::ui::library

@@ -393,9 +393,12 @@ private Q_SLOTS:
         for (const int column : {0, file, 8}) {
             QStyleOptionViewItem option;
             option.initFrom(m_libraryView.get());
-            option.textElideMode = m_libraryView->textElideMode();  // as the view hands it over
+            // As the view hands it over: its elide mode, and wrapping as a QTableView wraps.
+            option.textElideMode = m_libraryView->textElideMode();
+            option.features = QStyleOptionViewItem::WrapText;
             probe.initStyleOption(&option, m_libraryModel->index(1, column));
             QCOMPARE(option.textElideMode, column == file ? Qt::ElideMiddle : Qt::ElideRight);
+            QCOMPARE(option.features.testFlag(QStyleOptionViewItem::WrapText), column != file);
         }
 
         const QString path =
