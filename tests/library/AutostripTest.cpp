@@ -7,6 +7,7 @@
 #include <QTimer>
 
 using namespace talvik::library;
+using namespace talvik::library::test;
 using namespace talvik::test;
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QProcess>
 
 using namespace talvik::library;
+using namespace talvik::library::test;
 using namespace talvik::test;
 
 namespace {

@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <vector>
 
-namespace talvik::test {
+namespace talvik::library::test {
 
 class RecordingBusy final : public BusyIndicator {
 public:
@@ -39,9 +39,9 @@ protected:
         QDir().mkpath(path);
         return path;
     }
-    QString writeRom(const QString& dir, const QString& name, RomSpec spec) {
+    QString writeRom(const QString& dir, const QString& name, talvik::test::RomSpec spec) {
         const QString path = dir + "/" + name;
-        writeFile(path, makeRom(spec));
+        talvik::test::writeFile(path, talvik::test::makeRom(spec));
         return path;
     }
     // The log's messages without their time stamps; empty lines stay empty.
@@ -58,8 +58,8 @@ protected:
     Log log{ticks, pump};
     palette::PaletteDatabase palettes;
     RecordingBusy busy;
-    library::LibraryState library;
-    library::LibraryServices services{log, pump, palettes, &busy, nullptr, QLatin1Char('.')};
+    LibraryState library;
+    LibraryServices services{log, pump, palettes, &busy, nullptr, QLatin1Char('.')};
 };
 
-}  // namespace talvik::test
+}  // namespace talvik::library::test

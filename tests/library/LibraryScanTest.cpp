@@ -8,6 +8,7 @@
 
 using namespace talvik;
 using namespace talvik::library;
+using namespace talvik::library::test;
 using namespace talvik::test;
 
 namespace {

@@ -9,6 +9,7 @@
 #endif
 
 using namespace talvik::library;
+using namespace talvik::library::test;
 using namespace talvik::multirom;
 using namespace talvik::test;
 
