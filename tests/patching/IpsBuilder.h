@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-namespace talvik::test {
+namespace talvik::patching::test {
 
 // Pieces of IPS files, for building patches byte by byte in tests.
 inline QByteArray be(quint32 value, int bytes) {
@@ -26,4 +26,4 @@ inline QByteArray ipsEnd(quint32 newLength) {
     return ipsEnd() + be(newLength, 3);
 }
 
-}  // namespace talvik::test
+}  // namespace talvik::patching::test

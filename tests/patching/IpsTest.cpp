@@ -12,6 +12,7 @@
 
 using namespace talvik;
 using namespace talvik::patching;
+using namespace talvik::patching::test;
 using namespace talvik::test;
 
 namespace {

@@ -18,6 +18,7 @@
 
 using namespace talvik;
 using namespace talvik::patching;
+using namespace talvik::patching::test;
 using namespace talvik::test;
 using library::Column;
 

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+using namespace talvik::patching::test;
 using namespace talvik::test;
 
 namespace {

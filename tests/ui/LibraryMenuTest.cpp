@@ -61,7 +61,7 @@ QByteArray patchedImage(const QByteArray& rom, const char* title) {
 }
 
 QByteArray ipsTurning(const QByteArray& patched) {
-    using namespace talvik::test;
+    using namespace talvik::patching::test;
     return ipsHeader() + ipsRecord(0x134, patched.mid(0x134, 0x1C)) +
            ipsRun(2 * kUnit, kUnit, '\0') + ipsRun(3 * kUnit, kUnit, '\0') + ipsEnd();
 }

@@ -199,9 +199,9 @@ class OptionsWalkThroughTest final : public QObject {
                  const QString rom = path(QStringLiteral("roms/patch me.gb"));
                  addToLibrary(s, rom);
                  const QString ips = path(QStringLiteral("one.ips"));
-                 talvik::test::writeFile(ips, talvik::test::ipsHeader() +
-                                                  talvik::test::ipsRecord(0x3000, "X") +
-                                                  talvik::test::ipsEnd());
+                 talvik::test::writeFile(ips, talvik::patching::test::ipsHeader() +
+                                                  talvik::patching::test::ipsRecord(0x3000, "X") +
+                                                  talvik::patching::test::ipsEnd());
                  QTableView* grid = s.window().upperTabs().libraryGrid;
                  grid->setCurrentIndex(grid->model()->index(s.library().rows.count() - 1, 0));
                  talvik::test::FileDialogAnswerer answer(ips);

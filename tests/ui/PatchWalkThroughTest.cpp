@@ -133,9 +133,10 @@ private Q_SLOTS:
         talvik::test::writeFile(bravoPath, bravo);
         const QString ips = path(QStringLiteral("patches/bravo fix.ips"));
         QVERIFY(QDir().mkpath(path(QStringLiteral("patches"))));
-        talvik::test::writeFile(
-            ips, talvik::test::ipsHeader() + talvik::test::ipsRecord(0x2000, "FIXED") +
-                     talvik::test::ipsRun(0x9000, 4, 'Z') + talvik::test::ipsEnd());
+        talvik::test::writeFile(ips, talvik::patching::test::ipsHeader() +
+                                         talvik::patching::test::ipsRecord(0x2000, "FIXED") +
+                                         talvik::patching::test::ipsRun(0x9000, 4, 'Z') +
+                                         talvik::patching::test::ipsEnd());
         const QString listPath = path(QStringLiteral("lists/walk through.tmr"));
         QVERIFY(QDir().mkpath(path(QStringLiteral("lists"))));
 
