@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_settings.emulator = m_dir.filePath(QStringLiteral("emu.exe"));
-        test::writeFile(m_settings.emulator, "MZ");
+        talvik::test::writeFile(m_settings.emulator, "MZ");
     }
     QTemporaryDir m_dir;
     Settings m_settings;
@@ -109,7 +109,7 @@ protected:
         m_record = m_dir.filePath(QStringLiteral("record"));
         ASSERT_TRUE(test::installArgumentRecorder(m_settings.emulator, m_record));
         m_rom = romDir + QStringLiteral("/Tetris DX; touch 'harm' $(touch harm2).gbc");
-        test::writeFile(m_rom, "rom");
+        talvik::test::writeFile(m_rom, "rom");
     }
 
     QTemporaryDir m_dir;
@@ -147,7 +147,7 @@ TEST_F(RunInEmulatorTest, StartsNothingAndSaysWhyWhenThereIsNoEmulator) {
               "The emulator \"" + emulator +
                   "\" does not exist. Choose another one under \"Emulator\" in the options.");
     // A file that is there but is no program.
-    test::writeFile(emulator, "not a program");
+    talvik::test::writeFile(emulator, "not a program");
     QFile::setPermissions(emulator, QFileDevice::ReadOwner);
     EXPECT_EQ(runInEmulator(m_settings, m_rom), EmulatorStart::NotStarted);
     QThread::msleep(100);

@@ -34,7 +34,7 @@ TEST_F(DesktopListFileTypeTest, WritesTheMimePackageTheDesktopEntryAndTheIcon) {
     ASSERT_TRUE(type.install(kExecutable));
 
     EXPECT_EQ(type.mimePackagePath(), dataHome() + "/mime/packages/talvik-multirom-list.xml");
-    const QString package = QString::fromUtf8(test::readFile(type.mimePackagePath()));
+    const QString package = QString::fromUtf8(talvik::test::readFile(type.mimePackagePath()));
     EXPECT_TRUE(package.contains(
         QStringLiteral("<mime-type type=\"application/x-talvik-multirom-list\">")));
     EXPECT_TRUE(package.contains(QStringLiteral("<comment>TALVIK MultiROM-list</comment>")));
@@ -43,7 +43,7 @@ TEST_F(DesktopListFileTypeTest, WritesTheMimePackageTheDesktopEntryAndTheIcon) {
 
     EXPECT_EQ(type.desktopEntryPath(), dataHome() + "/applications/talvik-multirom-list.desktop");
     const QStringList entry =
-        QString::fromUtf8(test::readFile(type.desktopEntryPath())).split(QLatin1Char('\n'));
+        QString::fromUtf8(talvik::test::readFile(type.desktopEntryPath())).split(QLatin1Char('\n'));
     EXPECT_EQ(entry.first(), QStringLiteral("[Desktop Entry]"));
     EXPECT_TRUE(entry.contains(QStringLiteral("Exec=\"/opt/my tools/talvik\" %f")));
     EXPECT_TRUE(entry.contains(QStringLiteral("MimeType=application/x-talvik-multirom-list;")));
@@ -51,14 +51,14 @@ TEST_F(DesktopListFileTypeTest, WritesTheMimePackageTheDesktopEntryAndTheIcon) {
     EXPECT_TRUE(entry.contains(QStringLiteral("Type=Application")));
 
     EXPECT_EQ(type.iconPath(), dataHome() + "/icons/hicolor/scalable/apps/talvik.svg");
-    EXPECT_TRUE(test::readFile(type.iconPath()).contains("<svg"));
+    EXPECT_TRUE(talvik::test::readFile(type.iconPath()).contains("<svg"));
 }
 
 TEST_F(DesktopListFileTypeTest, RenewsTheEntryWhenTheProgramHasMoved) {
     const DesktopListFileType type(dataHome());
     ASSERT_TRUE(type.install(kExecutable));
     ASSERT_TRUE(type.install(QStringLiteral("/usr/bin/talvik")));
-    const QString entry = QString::fromUtf8(test::readFile(type.desktopEntryPath()));
+    const QString entry = QString::fromUtf8(talvik::test::readFile(type.desktopEntryPath()));
     EXPECT_TRUE(entry.contains(QStringLiteral("Exec=\"/usr/bin/talvik\" %f")));
     EXPECT_FALSE(entry.contains(kExecutable));
 }
@@ -87,7 +87,7 @@ TEST_F(DesktopListFileTypeTest, OpeningAListStartsTheProgramWithItsWholePath) {
     ASSERT_TRUE(type.install(program));
 
     const QString list = m_home.filePath(QStringLiteral("my lists/Best of; 100%.TMR"));
-    test::writeFile(list, "[TMR]\n");
+    talvik::test::writeFile(list, "[TMR]\n");
     QProcess launcher;
     launcher.start(gio, {QStringLiteral("launch"), type.desktopEntryPath(), list});
     ASSERT_TRUE(launcher.waitForFinished(10000));
@@ -111,7 +111,7 @@ TEST_F(DesktopListFileTypeTest, OpeningAListByItsTypeStartsTheProgram) {
     ASSERT_TRUE(DesktopListFileType(dataHome()).install(program));
 
     const QString list = m_home.filePath(QStringLiteral("a b/list.tmr"));
-    test::writeFile(list, "TALVIK v1.0 MultiROM-List\r\n");
+    talvik::test::writeFile(list, "TALVIK v1.0 MultiROM-List\r\n");
     QProcess launcher;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
@@ -132,8 +132,8 @@ TEST_F(DesktopListFileTypeTest, RemovesOnlyWhatItWrote) {
     ASSERT_TRUE(type.install(kExecutable));
     const QString otherPackage = dataHome() + "/mime/packages/other.xml";
     const QString otherEntry = dataHome() + "/applications/other.desktop";
-    test::writeFile(otherPackage, "<mime-info/>");
-    test::writeFile(otherEntry, "[Desktop Entry]\n");
+    talvik::test::writeFile(otherPackage, "<mime-info/>");
+    talvik::test::writeFile(otherEntry, "[Desktop Entry]\n");
     const QString generated = dataHome() + "/mime/application/x-talvik-multirom-list.xml";
     const bool hasTool =
         !QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty();
@@ -157,11 +157,12 @@ protected:
     QString share() const { return prefix() + QStringLiteral("/share"); }
     QString executable() const { return prefix() + QStringLiteral("/bin/talvik"); }
     void install(bool entry, bool mimePackage) const {
-        test::writeFile(executable(), "program");
-        if (entry) test::writeFile(share() + '/' + kInstalledDesktopEntry, "[Desktop Entry]\n");
+        talvik::test::writeFile(executable(), "program");
+        if (entry)
+            talvik::test::writeFile(share() + '/' + kInstalledDesktopEntry, "[Desktop Entry]\n");
         if (mimePackage)
-            test::writeFile(share() + '/' + kInstalledMimePackage,
-                            DesktopListFileType::mimePackage());
+            talvik::test::writeFile(share() + '/' + kInstalledMimePackage,
+                                    DesktopListFileType::mimePackage());
     }
     QTemporaryDir m_dir;
 };
@@ -215,7 +216,7 @@ TEST_F(InstalledListFileTypeTest, TheInstalledProgramRegistersNothingAndRetiresA
 
     places.desktopDataDirs = {dataHome};
     ASSERT_TRUE(registerListFileType(places));
-    EXPECT_TRUE(QString::fromUtf8(test::readFile(own.desktopEntryPath()))
+    EXPECT_TRUE(QString::fromUtf8(talvik::test::readFile(own.desktopEntryPath()))
                     .contains(QStringLiteral("Exec=\"") + executable() + QStringLiteral("\" %f")));
 }
 
@@ -224,7 +225,7 @@ TEST_F(InstalledListFileTypeTest, TheInstalledProgramRegistersNothingAndRetiresA
 TEST_F(InstalledListFileTypeTest, AnInstallationIntoTheUsersDataFolderKeepsItsIcon) {
     install(true, true);
     const DesktopListFileType own(share());
-    test::writeFile(own.iconPath(), "<svg/>");
+    talvik::test::writeFile(own.iconPath(), "<svg/>");
     ListFileTypePlaces places;
     places.executable = executable();
     places.dataHome = share();

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QThread>
 
-namespace talvik::test {
+namespace talvik::options::test {
 
 bool installArgumentRecorder(const QString& path, const QString& recordFile) {
     if (!QFile::copy(QStringLiteral(TALVIK_ARGUMENT_RECORDER), path)) return false;
@@ -23,7 +23,7 @@ std::optional<QStringList> waitForRecordedArguments(const QString& recordFile) {
         if (clock.elapsed() > 10000) return std::nullopt;
         QThread::msleep(10);
     }
-    const QByteArray data = readFile(recordFile);
+    const QByteArray data = talvik::test::readFile(recordFile);
     QFile::remove(recordFile);
     QStringList args;
     for (const QByteArray& part : data.split('\0')) args << QString::fromLocal8Bit(part);
@@ -31,4 +31,4 @@ std::optional<QStringList> waitForRecordedArguments(const QString& recordFile) {
     return args;
 }
 
-}  // namespace talvik::test
+}  // namespace talvik::options::test

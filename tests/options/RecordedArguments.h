@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace talvik::test {
+namespace talvik::options::test {
 
 // Copies the argument-recording stand-in program to `path` and has every copy started from this
 // process record into `recordFile`.
@@ -13,4 +13,4 @@ bool installArgumentRecorder(const QString& path, const QString& recordFile);
 // The record is consumed, so the next start can be told apart.
 std::optional<QStringList> waitForRecordedArguments(const QString& recordFile);
 
-}  // namespace talvik::test
+}  // namespace talvik::options::test

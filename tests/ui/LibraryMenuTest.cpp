@@ -343,7 +343,7 @@ private Q_SLOTS:
         settings.EmuQuotes = quotes;
         QVERIFY(QDir().mkpath(path(QStringLiteral("emu dir"))));
         const QString record = path(QStringLiteral("record"));
-        QVERIFY(talvik::test::installArgumentRecorder(settings.emulator, record));
+        QVERIFY(talvik::options::test::installArgumentRecorder(settings.emulator, record));
         RomTable& library = m_session->library().rows;
         addToLibrary(library,
                      writeIn(QStringLiteral("my roms/first game.gb"), fourUnitGame("FIRST", 1)));
@@ -353,7 +353,8 @@ private Q_SLOTS:
         makeCurrent(*m_session, 2);
 
         libraryAction(*m_session, "RunInEmulatorAction")->trigger();
-        const std::optional<QStringList> args = talvik::test::waitForRecordedArguments(record);
+        const std::optional<QStringList> args =
+            talvik::options::test::waitForRecordedArguments(record);
         QVERIFY2(args.has_value(), "the stand-in emulator never ran");
         QCOMPARE(*args, QStringList{second});
     }
@@ -375,7 +376,7 @@ private Q_SLOTS:
         talvik::Settings& settings = m_session->startup().settings();
         settings.emulator = path(QStringLiteral("emulator"));
         const QString record = path(QStringLiteral("record"));
-        QVERIFY(talvik::test::installArgumentRecorder(settings.emulator, record));
+        QVERIFY(talvik::options::test::installArgumentRecorder(settings.emulator, record));
         if (emulator == QLatin1String("deleted")) QVERIFY(QFile::remove(settings.emulator));
         if (hasRow) {
             addToLibrary(m_session->library().rows,

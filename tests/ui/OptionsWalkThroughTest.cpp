@@ -241,14 +241,14 @@ class OptionsWalkThroughTest final : public QObject {
                  if (settings.emulator != emulator || settings.EmuQuotes ||
                      settings.EmuDosName != dosNames)
                      return QStringLiteral("the emulator options were not kept");
-                 if (!talvik::test::installArgumentRecorder(emulator, record))
+                 if (!talvik::options::test::installArgumentRecorder(emulator, record))
                      return QStringLiteral("no stand-in emulator");
                  const QString rom = path(QStringLiteral("roms/run me.gb"));
                  addToLibrary(s, rom);
                  QTableView* grid = s.window().upperTabs().libraryGrid;
                  grid->setCurrentIndex(grid->model()->index(s.library().rows.count() - 1, 0));
                  s.window().menus().library->findChild<QAction*>("RunInEmulatorAction")->trigger();
-                 const auto args = talvik::test::waitForRecordedArguments(record);
+                 const auto args = talvik::options::test::waitForRecordedArguments(record);
                  // No short names here: the path arrives whole either way.
                  return expect(args && *args == QStringList{rom},
                                "the emulator was not started with the ROM");
