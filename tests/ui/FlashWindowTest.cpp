@@ -56,7 +56,7 @@ struct JobWatch {
 class FlashWindowTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
+    std::unique_ptr<talvik::ui::test::ThrowawayHome> m_home;
 
     QString cartDir() const { return m_home->filePath(QStringLiteral("cart")); }
     QString tempDir() const { return m_home->filePath(QStringLiteral("temp")); }
@@ -135,7 +135,7 @@ class FlashWindowTest final : public QObject {
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<talvik::test::ThrowawayHome>();
+        m_home = std::make_unique<talvik::ui::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
         // A quick scan, so the X-Changer is found soon after the start.
         m_home->writeSettings("[TALVIK]\n\"ScanInterval\"=dword:00000064\n");
@@ -247,7 +247,7 @@ private Q_SLOTS:
             QVERIFY(watch.image.size() >= bytes);
             // What the strip left out is fill only, and the cartridge holds it as erased flash.
             QVERIFY(watch.image.mid(bytes).count('\xFF') == watch.image.size() - bytes);
-            talvik::test::closeDiscardingList(*session);
+            talvik::ui::test::closeDiscardingList(*session);
         }
         const QByteArray cartridge = readBack(int(watch.image.size() / kBank));
         QCOMPARE(cartridge.size(), watch.image.size());
@@ -286,7 +286,7 @@ private Q_SLOTS:
                      QStringLiteral("Abort by user"));
             QVERIFY(!session->state().abortRequested);
             QCOMPARE(session->window().windowTitle(), restingTitle);
-            talvik::test::closeDiscardingList(*session);
+            talvik::ui::test::closeDiscardingList(*session);
         }
         QVERIFY(watch.image.size() > 5 * kBank);
         const QByteArray cartridge = readBack(5);
@@ -367,7 +367,7 @@ private Q_SLOTS:
         QVERIFY(logged(*session).contains(logLine));
         QVERIFY(!logged(*session).join('\n').contains(QStringLiteral("Flashing")));
         QVERIFY(QDir(tempDir()).isEmpty());
-        talvik::test::closeDiscardingList(*session);
+        talvik::ui::test::closeDiscardingList(*session);
     }
 
     // The option in the dialog decides whether a second flash of the same list reads the
@@ -415,7 +415,7 @@ private Q_SLOTS:
         waitUntilLinked(*session);
         QCOMPARE(flashOnce(), QStringList{QStringLiteral("MultiROM flashed OK")});
         QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('\n')));
-        talvik::test::closeDiscardingList(*session);
+        talvik::ui::test::closeDiscardingList(*session);
     }
 
     void traceOptionWritesEveryPortAccessOfTheWindow() {
@@ -440,7 +440,7 @@ private Q_SLOTS:
             for (const QString& line : logged(*session))
                 if (line.startsWith(QStringLiteral("Flashing \"talvik.gbc\" : ")))
                     bytes = line.section(QLatin1Char(' '), 3, 3).toInt();
-            talvik::test::closeDiscardingList(*session);
+            talvik::ui::test::closeDiscardingList(*session);
         }
         QVERIFY(bytes > 0);
         const QStringList lines = QString::fromLatin1(talvik::test::readFile(traceFile))
@@ -545,7 +545,7 @@ private Q_SLOTS:
             QVERIFY2(none.texts.isEmpty(), qPrintable(none.texts.join('\n')));
             QVERIFY(logged(*session).contains(
                 QStringLiteral("The save of \"OLD GAME\" stays in bank 1.")));
-            talvik::test::closeDiscardingList(*session);
+            talvik::ui::test::closeDiscardingList(*session);
         }
         const QByteArray sram =
             talvik::test::readFile(QDir(cartDir()).filePath(CartridgeFolder::kSramFile));

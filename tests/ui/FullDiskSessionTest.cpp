@@ -49,7 +49,7 @@ private Q_SLOTS:
         {
             QFile settings(paths.settingsFile());
             QVERIFY(settings.open(QIODevice::WriteOnly));
-            settings.write(talvik::test::oneSearchDirSection(roms.path()));
+            settings.write(talvik::ui::test::oneSearchDirSection(roms.path()));
         }
         talvik::SingleInstance guard(
             talvik::SingleInstance::keyFor(QStringLiteral("TALVIK"), disk.path()));

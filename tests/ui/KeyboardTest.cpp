@@ -27,7 +27,7 @@ using talvik::ui::ShellSession;
 class KeyboardTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
+    std::unique_ptr<talvik::ui::test::ThrowawayHome> m_home;
     std::unique_ptr<ShellSession> m_session;
     QString m_games;
 
@@ -46,13 +46,13 @@ class KeyboardTest final : public QObject {
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<talvik::test::ThrowawayHome>();
+        m_home = std::make_unique<talvik::ui::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
         m_games = m_home->filePath(QStringLiteral("games"));
         QVERIFY(QDir().mkpath(m_games));
         talvik::test::writeFile(m_games + QStringLiteral("/first.gb"),
                                 talvik::test::makeTitledRom("FIRST", 1));
-        m_home->writeSettings(talvik::test::oneSearchDirSection(m_games));
+        m_home->writeSettings(talvik::ui::test::oneSearchDirSection(m_games));
         m_session = std::make_unique<ShellSession>(m_home->paths(), QStringList{}, m_home->guard(),
                                                    m_home->ticks());
         QCOMPARE(m_session->start(), talvik::ShellStartup::Outcome::Started);

@@ -103,7 +103,7 @@ bool logHas(const ShellSession& session, const QString& text) {
 class LibraryMenuTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
+    std::unique_ptr<talvik::ui::test::ThrowawayHome> m_home;
     std::unique_ptr<ShellSession> m_session;
 
     QString path(const QString& relative) const { return m_home->filePath(relative); }
@@ -128,7 +128,7 @@ class LibraryMenuTest final : public QObject {
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<talvik::test::ThrowawayHome>();
+        m_home = std::make_unique<talvik::ui::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
         m_session = std::make_unique<ShellSession>(m_home->paths(), QStringList{}, m_home->guard(),
                                                    m_home->ticks());
@@ -136,7 +136,7 @@ private Q_SLOTS:
         QTRY_VERIFY(m_session->state().ready);
     }
     void cleanup() {
-        talvik::test::closeDiscardingList(*m_session);
+        talvik::ui::test::closeDiscardingList(*m_session);
         m_session.reset();
     }
 
@@ -224,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(library.cell(2, Column::Title).trimmed(), QStringLiteral("ZULU"));
         QCOMPARE(m_session->patchesPanel().ipsStartDir(), path(QStringLiteral("second")));
         // The folder is kept for the next run.
-        talvik::test::closeDiscardingList(*m_session);
+        talvik::ui::test::closeDiscardingList(*m_session);
         QCOMPARE(talvik::IniSettingsStore(m_home->paths().settingsFile())
                      .stringValue(talvik::mainKey(), "IPS_dir"),
                  std::optional<QString>(path(QStringLiteral("second"))));

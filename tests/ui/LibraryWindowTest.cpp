@@ -149,7 +149,7 @@ void clickColumnMenuItem(QTableView* grid, QMenu* menu, int position, const QStr
 class LibraryWindowTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
+    std::unique_ptr<talvik::ui::test::ThrowawayHome> m_home;
 
     void runOnce(const std::function<void(ShellSession&)>& look) {
         ShellSession session = m_home->session();
@@ -157,7 +157,7 @@ class LibraryWindowTest final : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&session.window()));
         QTRY_VERIFY(session.state().ready);
         look(session);
-        talvik::test::closeDiscardingList(session);
+        talvik::ui::test::closeDiscardingList(session);
     }
 
     QString folderWith(const QString& name, const QList<std::pair<QString, QByteArray>>& files) {
@@ -169,7 +169,7 @@ class LibraryWindowTest final : public QObject {
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<talvik::test::ThrowawayHome>();
+        m_home = std::make_unique<talvik::ui::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
         // The program's palette database, found in the program folder as a user would have it.
         QVERIFY(QFile::copy(QStringLiteral(TALVIK_BIN_DIR "/TALVIK.INI"),
@@ -210,7 +210,7 @@ private Q_SLOTS:
 
     void removingASearchDirEmptiesItsRowsAtTheNextLook() {
         const QString games = folderWith("games", {{"a.gb", makeTitledRom("ALPHA", 1)}});
-        m_home->writeSettings(talvik::test::oneSearchDirSection(games));
+        m_home->writeSettings(talvik::ui::test::oneSearchDirSection(games));
         runOnce([&](ShellSession& session) {
             const talvik::ui::UpperTabs& upper = session.window().upperTabs();
             QCOMPARE(upper.libraryGrid->model()->rowCount(), 1);
@@ -227,7 +227,7 @@ private Q_SLOTS:
 
     void theListMenuOpensWhereTheMouseIsAndClearsTheList() {
         const QString games = folderWith("games", {{"a.gb", makeTitledRom("ALPHA", 1)}});
-        m_home->writeSettings(talvik::test::oneSearchDirSection(games));
+        m_home->writeSettings(talvik::ui::test::oneSearchDirSection(games));
         runOnce([&](ShellSession& session) {
             const talvik::ui::UpperTabs& upper = session.window().upperTabs();
             QMenu* menu = session.window().menus().searchDirs;
@@ -257,7 +257,7 @@ private Q_SLOTS:
         const QString games = folderWith(
             "games", {{"a.gb", makeTitledRom("ALPHA", 1)}, {"b.gb", makeTitledRom("BRAVO", 2)}});
         const QString more = folderWith("more", {{"c.gb", makeTitledRom("CHARLIE", 3)}});
-        m_home->writeSettings(talvik::test::oneSearchDirSection(games));
+        m_home->writeSettings(talvik::ui::test::oneSearchDirSection(games));
         runOnce([&](ShellSession& session) {
             talvik::library::RomTable& rows = session.library().rows;
             QVERIFY(session.multiRomTab().list().AddFromLibrary(2, false));
@@ -278,7 +278,7 @@ private Q_SLOTS:
         const QString mine = folderWith("mine", {{"mine.gb", makeTitledRom("MINE", 3)}});
         const QString startHere = folderWith("start here", {});
         m_home->writeSettings("[TALVIK]\n\"DefaultSearchDir\"=\"" + startHere.toUtf8() + "\"\n\n" +
-                              talvik::test::oneSearchDirSection(mine));
+                              talvik::ui::test::oneSearchDirSection(mine));
         QStringList firstRun;
         runOnce([&](ShellSession& session) {
             const talvik::ui::UpperTabs& upper = session.window().upperTabs();
@@ -334,7 +334,7 @@ private Q_SLOTS:
     void columnsMoveHideShowAndRestoreThroughTheWindow() {
         const QString games = folderWith(
             "games", {{"a.gb", makeTitledRom("ALPHA", 1)}, {"b.gb", makeTitledRom("BRAVO", 2)}});
-        m_home->writeSettings(talvik::test::oneSearchDirSection(games));
+        m_home->writeSettings(talvik::ui::test::oneSearchDirSection(games));
         QStringList hiddenLayout;
         runOnce([&](ShellSession& session) {
             QTableView* library = session.window().upperTabs().libraryGrid;

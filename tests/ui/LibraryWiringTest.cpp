@@ -25,19 +25,19 @@ using talvik::ui::ShellSession;
 class LibraryWiringTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
+    std::unique_ptr<talvik::ui::test::ThrowawayHome> m_home;
 
     void runOnce(const std::function<void(ShellSession&)>& look) {
         ShellSession session = m_home->session();
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
         QTRY_VERIFY(session.state().ready);
         look(session);
-        talvik::test::closeDiscardingList(session);
+        talvik::ui::test::closeDiscardingList(session);
     }
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<talvik::test::ThrowawayHome>();
+        m_home = std::make_unique<talvik::ui::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
     }
 
@@ -78,7 +78,7 @@ private Q_SLOTS:
         talvik::test::writeFile(games + QStringLiteral("/line\nfeed.gb"), makeTitledRom("LF", 2));
         talvik::test::writeFile(games + QStringLiteral("/c.gb"), broken);
         talvik::test::writeFile(games + QStringLiteral("/d.gb"), makeTitledRom("DELTA", 4));
-        m_home->writeSettings(talvik::test::oneSearchDirSection(games));
+        m_home->writeSettings(talvik::ui::test::oneSearchDirSection(games));
         const QStringList shown{QStringLiteral("ALPHA"), QStringLiteral("CR\rX"),
                                 QStringLiteral("DELTA"), QStringLiteral("LF")};
         const QStringList files{games + "/a.gb", games + "/c.gb", games + "/d.gb",
@@ -147,7 +147,7 @@ private Q_SLOTS:
         talvik::test::writeFile(games + QStringLiteral("/a.gb"), makeTitledRom("ALPHA", 2));
         talvik::test::writeFile(games + QStringLiteral("/b.gb"), makeTitledRom("BRAVO", 1));
         m_home->writeSettings("[TALVIK]\n\"HighLight\"=dword:" + highlightValue + "\n\n" +
-                              talvik::test::oneSearchDirSection(games));
+                              talvik::ui::test::oneSearchDirSection(games));
         runOnce([&](ShellSession& session) {
             QCOMPARE(session.library().rows.count(), 2);
             QVERIFY(session.multiRomTab().list().AddFromLibrary(2, false));
@@ -222,7 +222,7 @@ private Q_SLOTS:
         TALVIK_QREQUIRE_CORPUS();
         m_home->writeSettings(
             "[TALVIK]\n\"top\"=dword:00000032\n\n" +
-            talvik::test::oneSearchDirSection(QStringLiteral(TALVIK_SHARED_ROMS)));
+            talvik::ui::test::oneSearchDirSection(QStringLiteral(TALVIK_SHARED_ROMS)));
         runOnce([&](ShellSession& session) {
             QCOMPARE(session.window().searchDirs(),
                      QStringList{QStringLiteral(TALVIK_SHARED_ROMS)});

@@ -35,7 +35,7 @@ using talvik::ui::ShellSession;
 class LinkWiringTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
+    std::unique_ptr<talvik::ui::test::ThrowawayHome> m_home;
 
     QString cartDir() const { return m_home->filePath(QStringLiteral("cart")); }
 
@@ -60,7 +60,7 @@ class LinkWiringTest final : public QObject {
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<talvik::test::ThrowawayHome>();
+        m_home = std::make_unique<talvik::ui::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
         // A quick scan, so the X-Changer is found soon after the start.
         m_home->writeSettings("[TALVIK]\n\"ScanInterval\"=dword:00000064\n");

@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
             lower.addPatch->click();
         }
         if (!sceneRoms.isEmpty())
-            talvik::test::makePatchesScene(session, sceneRoms, sceneIps, sceneShown);
+            talvik::ui::test::makePatchesScene(session, sceneRoms, sceneIps, sceneShown);
         if (libraryMenu || !libraryAction.isEmpty()) {
             QTableView* grid = session.window().upperTabs().libraryGrid;
             grid->selectRow(0);

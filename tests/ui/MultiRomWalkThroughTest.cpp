@@ -32,6 +32,7 @@
 using talvik::library::Column;
 using talvik::ui::ShellSession;
 namespace t = talvik::test;
+namespace ut = talvik::ui::test;
 
 namespace {
 
@@ -83,7 +84,7 @@ bool logEndsWith(const talvik::Log& log, const QString& text) {
 class MultiRomWalkThroughTest final : public QObject {
     Q_OBJECT
 
-    t::ThrowawayHome m_home;
+    ut::ThrowawayHome m_home;
     QString m_games;
     QStringList m_files;  // ALPHA .. FOXTROT
 
@@ -133,7 +134,7 @@ class MultiRomWalkThroughTest final : public QObject {
         // What the library grid's drag carries, as it would start it now.
         std::unique_ptr<QMimeData> mime(
             talvik::ui::multirom::RowDragStarter::LibrarySelection(*library));
-        t::dropOnGrid(session.window().lowerTabs().multiRomGrid, *mime, onList);
+        ut::dropOnGrid(session.window().lowerTabs().multiRomGrid, *mime, onList);
     }
 
     talvik::ui::multirom::ShareWarningWindow* shareWarning(ShellSession& session) {
@@ -143,8 +144,8 @@ class MultiRomWalkThroughTest final : public QObject {
 
     void toggleShare(ShellSession& session, int entry) {
         QTableView* grid = session.window().lowerTabs().multiRomGrid;
-        t::doubleClickCell(grid, entry - 1,
-                           talvik::library::positionOf(session.library().rowOrder, Column::Share));
+        ut::doubleClickCell(grid, entry - 1,
+                            talvik::library::positionOf(session.library().rowOrder, Column::Share));
     }
 
 private Q_SLOTS:
@@ -163,8 +164,8 @@ private Q_SLOTS:
                               {"DELTA", 2, 3}, {"ECHO", 4, 3},  {"FOXTROT", 54, 0}};
         quint8 seed = 1;
         for (const Game& game : games)
-            m_files << t::writeGameRom(m_games, QString::fromLatin1(game.title), game.units,
-                                       game.ram, seed++);
+            m_files << ut::writeGameRom(m_games, QString::fromLatin1(game.title), game.units,
+                                        game.ram, seed++);
         QVERIFY(QDir().mkpath(cartDir()));
         QString error;
         QVERIFY2(talvik::link::sim::CartridgeFolder(cartDir()).create(
@@ -180,7 +181,7 @@ private Q_SLOTS:
             ShellSession session = m_home.session({QStringLiteral("--simulate=") + cartDir()});
             QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
             QTRY_VERIFY(session.state().ready);
-            for (const QString& file : m_files) t::addLibraryFile(session.library().rows, file);
+            for (const QString& file : m_files) ut::addLibraryFile(session.library().rows, file);
             QTRY_VERIFY_WITH_TIMEOUT(cartridgeSeen(session), 10000);
             const auto& lower = session.window().lowerTabs();
             QTableView* grid = lower.multiRomGrid;
@@ -188,7 +189,7 @@ private Q_SLOTS:
 
             // Five games dragged together are appended in library order; 17 own banks are
             // one too many.
-            dragFromLibrary(session, {4, 0, 2, 1, 3}, t::belowLastRow(grid));
+            dragFromLibrary(session, {4, 0, 2, 1, 3}, ut::belowLastRow(grid));
             QCOMPARE(t::titlesOf(entries),
                      QStringList({"ALPHA", "BRAVO", "CHARLIE", "DELTA", "ECHO"}));
             QCOMPARE(grid->model()->rowCount(), 5);
@@ -243,7 +244,7 @@ private Q_SLOTS:
             QCOMPARE(entries.cell(2, Column::Share), QStringLiteral("No"));
 
             // FOXTROT dropped on BRAVO lands below it and takes the list past the cartridge.
-            dragFromLibrary(session, {5}, t::cellCentre(grid, 1, 0));
+            dragFromLibrary(session, {5}, ut::cellCentre(grid, 1, 0));
             QCOMPARE(t::titlesOf(entries),
                      QStringList({"ALPHA", "BRAVO", "FOXTROT", "CHARLIE", "DELTA", "ECHO"}));
             checkAccounting(session, QStringLiteral("ROM: 16.5 Mbit used. 0.5 MBit too much."),
@@ -308,7 +309,7 @@ private Q_SLOTS:
             checkAccounting(session, QStringLiteral("ROM: 3 Mbit used.13 MBit free."), false,
                             QStringLiteral("RAM: 1024 kbit SRAM used."), false);
             checkGauge(session, 18, QColor(128, 128, 0), QColor(0, 128, 0));
-            talvik::test::closeDiscardingList(session);
+            talvik::ui::test::closeDiscardingList(session);
         }
 
         // The next start is given the list file, as opening it from the file manager does.

@@ -11,26 +11,26 @@
 #include <QTableView>
 #include <QtTest>
 
-namespace talvik::test {
+namespace talvik::ui::test {
 
 QString writeGameRom(const QString& dir, const QString& title, int units, quint8 ramCode,
                      quint8 seed) {
-    RomSpec spec;
+    talvik::test::RomSpec spec;
     spec.title = title.toLatin1();
     spec.sizeBytes = units * 32768;
     spec.cartType = ramCode ? 0x1B : 0x00;
     spec.ramSize = ramCode;
     spec.seed = seed;
-    const QByteArray rom = makeRomWithMarkedEnd(spec);
+    const QByteArray rom = talvik::test::makeRomWithMarkedEnd(spec);
     const QString path = dir + QLatin1Char('/') + title + QStringLiteral(".gb");
-    writeFile(path, rom);
+    talvik::test::writeFile(path, rom);
     return path;
 }
 
-void addLibraryFile(library::RomTable& rows, const QString& path) {
-    const library::RomFileCheck check = library::CheckRomFile(path);
-    library::AddLibraryRow(rows, library::makeRowInfo(check.header, path, check.length),
-                           QLatin1Char('.'));
+void addLibraryFile(talvik::library::RomTable& rows, const QString& path) {
+    const talvik::library::RomFileCheck check = talvik::library::CheckRomFile(path);
+    talvik::library::AddLibraryRow(
+        rows, talvik::library::makeRowInfo(check.header, path, check.length), QLatin1Char('.'));
 }
 
 void dropOnGrid(QTableView* grid, const QMimeData& mime, const QPoint& pos) {
@@ -60,4 +60,4 @@ void doubleClickCell(QTableView* grid, int modelRow, int position) {
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
-}  // namespace talvik::test
+}  // namespace talvik::ui::test

@@ -12,14 +12,14 @@
 class QMimeData;
 class QTableView;
 
-namespace talvik::test {
+namespace talvik::ui::test {
 
 // A ROM file of `units` 32 KB units whose end is not fill, so stripping keeps every unit.
 // `ramCode` is the header's RAM size code (2: 64 kbit, 3: 256 kbit, 4: 1024 kbit).
 QString writeGameRom(const QString& dir, const QString& title, int units, quint8 ramCode,
                      quint8 seed);
 // Adds a file to the library rows as the scan would.
-void addLibraryFile(library::RomTable& rows, const QString& path);
+void addLibraryFile(talvik::library::RomTable& rows, const QString& path);
 
 // Drag enter, move and drop of `mime` at `pos` of the grid's viewport, as a real drag sends them.
 void dropOnGrid(QTableView* grid, const QMimeData& mime, const QPoint& pos);
@@ -30,4 +30,4 @@ QPoint cellCentre(QTableView* grid, int modelRow, int position);
 // Moves the mouse onto the cell and double-clicks it there.
 void doubleClickCell(QTableView* grid, int modelRow, int position);
 
-}  // namespace talvik::test
+}  // namespace talvik::ui::test

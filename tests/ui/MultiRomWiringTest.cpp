@@ -38,14 +38,15 @@ using talvik::ui::ShellSession;
 namespace {
 
 namespace t = talvik::test;
+namespace ut = talvik::ui::test;
 
 QString writeGame(const QString& dir, const QString& title, int units, quint8 seed) {
-    return t::writeGameRom(dir, title, units, 0, seed);
+    return ut::writeGameRom(dir, title, units, 0, seed);
 }
 
 void dropLibraryRows(QTableView* grid, std::vector<int> rows, int current) {
     std::unique_ptr<QMimeData> mime(talvik::ui::multirom::MakeLibraryRowsMime({rows, current}));
-    t::dropOnGrid(grid, *mime, t::belowLastRow(grid));
+    ut::dropOnGrid(grid, *mime, ut::belowLastRow(grid));
 }
 
 }  // namespace
@@ -54,11 +55,11 @@ void dropLibraryRows(QTableView* grid, std::vector<int> rows, int current) {
 class MultiRomWiringTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
+    std::unique_ptr<talvik::ui::test::ThrowawayHome> m_home;
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<talvik::test::ThrowawayHome>();
+        m_home = std::make_unique<talvik::ui::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
     }
 
@@ -75,7 +76,7 @@ private Q_SLOTS:
             QVERIFY(list.AddFile(writeGame(games, QStringLiteral("BRAVO"), 4, 2), true));
             QVERIFY(talvik::multirom::SaveTmrListTo(listPath, list.entries(), session.patches(),
                                                     session.log()));
-            talvik::test::closeDiscardingList(session);
+            talvik::ui::test::closeDiscardingList(session);
         }
         ShellSession session = m_home->session({listPath});
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
@@ -95,8 +96,8 @@ private Q_SLOTS:
         QTRY_VERIFY(session.state().ready);
         const QString dir = m_home->path();
         for (const char* title : {"CHARLIE", "DELTA", "ECHO"})
-            t::addLibraryFile(session.library().rows,
-                              writeGame(dir, QString::fromLatin1(title), 2, quint8(title[0])));
+            ut::addLibraryFile(session.library().rows,
+                               writeGame(dir, QString::fromLatin1(title), 2, quint8(title[0])));
         const auto& lower = session.window().lowerTabs();
         // The empty list's accounting is shown from the start.
         QVERIFY(!lower.spaceLabel->text().isEmpty());
@@ -153,7 +154,7 @@ private Q_SLOTS:
         list.setSelectedRow(2);
         lower.deleteFromList->click();
         QCOMPARE(titles(), (QStringList{"ONE", "THREE"}));
-        t::doubleClickCell(grid, 0, 0);
+        ut::doubleClickCell(grid, 0, 0);
         QCOMPARE(titles(), QStringList{"THREE"});
         {
             talvik::test::MessageBoxAnswerer discard(QMessageBox::No);
@@ -178,7 +179,7 @@ private Q_SLOTS:
                  std::vector<QString>{QStringLiteral("7")});
         QCOMPARE(lower.gameCounter->value(), 3);
         QVERIFY(!undo->isEnabled());
-        talvik::test::closeDiscardingList(session);
+        talvik::ui::test::closeDiscardingList(session);
     }
 
     // Closing, loading another list and clearing offer the list's unsaved changes for saving;
@@ -257,7 +258,7 @@ private Q_SLOTS:
             QVERIFY(session.log().lines().last().endsWith(box.texts[0]));
         }
         QVERIFY(!QFileInfo::exists(image));
-        talvik::test::closeDiscardingList(session);
+        talvik::ui::test::closeDiscardingList(session);
     }
 
     // A file larger than the largest cartridge is refused with a box, whichever way it comes,
@@ -271,7 +272,7 @@ private Q_SLOTS:
             QFile file(huge);
             QVERIFY(file.resize(qint64{2} << 30));
         }
-        t::addLibraryFile(session.library().rows, huge);
+        ut::addLibraryFile(session.library().rows, huge);
         const QString message = QStringLiteral(
             "Not added to the MultiROM list, as larger than the largest cartridge (8 MB):\n");
         QElapsedTimer clock;
@@ -280,14 +281,14 @@ private Q_SLOTS:
             talvik::test::MessageBoxAnswerer box(QMessageBox::Ok);
             QMimeData mime;
             mime.setUrls({QUrl::fromLocalFile(huge)});
-            t::dropOnGrid(session.window().lowerTabs().multiRomGrid, mime,
-                          t::belowLastRow(session.window().lowerTabs().multiRomGrid));
+            ut::dropOnGrid(session.window().lowerTabs().multiRomGrid, mime,
+                           ut::belowLastRow(session.window().lowerTabs().multiRomGrid));
             QVERIFY2(box.answered(), qPrintable(box.failure()));
             QCOMPARE(box.texts, QStringList{message + huge});
         }
         {
             talvik::test::MessageBoxAnswerer box(QMessageBox::Ok);
-            t::doubleClickCell(session.window().upperTabs().libraryGrid, 0, 0);
+            ut::doubleClickCell(session.window().upperTabs().libraryGrid, 0, 0);
             QVERIFY2(box.answered(), qPrintable(box.failure()));
             QCOMPARE(box.texts, QStringList{message + huge});
         }
@@ -297,7 +298,7 @@ private Q_SLOTS:
             QStringLiteral("ERROR: ") + huge +
             QStringLiteral(" is larger than the largest cartridge (8 MB). File not added to "
                            "MultiROM.")));
-        talvik::test::closeDiscardingList(session);
+        talvik::ui::test::closeDiscardingList(session);
     }
 
     void sizesAreWrittenWithTheLocalesDecimalSeparator_data() {
@@ -404,8 +405,8 @@ private Q_SLOTS:
         auto& list = session.multiRomTab().list();
         list.setDetectedCartSize(talvik::chips::FlashType::Mbit4);
         for (int i = 0; i < 5; ++i)
-            QVERIFY(list.AddFile(t::writeGameRom(m_home->path(), QStringLiteral("BIG%1").arg(i), 4,
-                                                 3, quint8(40 + i)),
+            QVERIFY(list.AddFile(ut::writeGameRom(m_home->path(), QStringLiteral("BIG%1").arg(i), 4,
+                                                  3, quint8(40 + i)),
                                  true));
         QVERIFY(list.spaceDisplay().romText.endsWith(QLatin1String("MBit too much.")));
         QVERIFY(list.spaceDisplay().ramText.endsWith(QLatin1String("kbit too much")));
@@ -443,9 +444,9 @@ private Q_SLOTS:
         list.setSelectedRow(1);
         list.RemoveSelectedEntry();
         for (int i = 0; i < 12; ++i) {
-            t::addLibraryFile(session.library().rows,
-                              t::writeGameRom(m_home->path(), QStringLiteral("HUGE%1").arg(i), 1, 4,
-                                              quint8(60 + i)));
+            ut::addLibraryFile(session.library().rows,
+                               ut::writeGameRom(m_home->path(), QStringLiteral("HUGE%1").arg(i), 1,
+                                                4, quint8(60 + i)));
             QVERIFY(list.AddFromLibrary(session.library().rows.count(), true));
         }
         QCOMPARE(ram->text(), QStringLiteral("RAM: 1024 kbit SRAM used. 12 saves lost."));

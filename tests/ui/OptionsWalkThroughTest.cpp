@@ -97,7 +97,7 @@ QString expect(bool ok, const QString& what) {
 class OptionsWalkThroughTest final : public QObject {
     Q_OBJECT
 
-    talvik::test::ThrowawayHome m_home;
+    talvik::ui::test::ThrowawayHome m_home;
 
     QString path(const QString& relative) const { return m_home.filePath(relative); }
 

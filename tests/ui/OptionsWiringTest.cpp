@@ -81,7 +81,7 @@ struct Harness {
 class OptionsWiringTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
+    std::unique_ptr<talvik::ui::test::ThrowawayHome> m_home;
 
     std::unique_ptr<ui::ShellSession> startedSession() {
         auto session = std::make_unique<ui::ShellSession>(m_home->paths(), QStringList{},
@@ -92,7 +92,7 @@ class OptionsWiringTest final : public QObject {
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<talvik::test::ThrowawayHome>();
+        m_home = std::make_unique<talvik::ui::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
     }
 

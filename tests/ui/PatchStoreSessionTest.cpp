@@ -22,7 +22,7 @@ using patching::kFirstPatchId;
 class PatchStoreSessionTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
+    std::unique_ptr<talvik::ui::test::ThrowawayHome> m_home;
 
     std::unique_ptr<ui::ShellSession> readySession() {
         auto session = std::make_unique<ui::ShellSession>(m_home->paths(), QStringList{},
@@ -51,7 +51,7 @@ class PatchStoreSessionTest final : public QObject {
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<talvik::test::ThrowawayHome>();
+        m_home = std::make_unique<talvik::ui::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
     }
 

@@ -111,7 +111,7 @@ qsizetype gameOffset(const QByteArray& image, const QByteArray& game) {
 class PatchWalkThroughTest final : public QObject {
     Q_OBJECT
 
-    talvik::test::ThrowawayHome m_home;
+    talvik::ui::test::ThrowawayHome m_home;
 
     QString path(const QString& relative) const { return m_home.filePath(relative); }
 

@@ -12,7 +12,7 @@
 #include <QTableView>
 #include <QToolButton>
 
-namespace talvik::test {
+namespace talvik::ui::test {
 
 namespace {
 
@@ -72,4 +72,4 @@ void makePatchesScene(ui::ShellSession& session, const QStringList& roms, const 
     }
 }
 
-}  // namespace talvik::test
+}  // namespace talvik::ui::test

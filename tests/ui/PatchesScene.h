@@ -7,7 +7,7 @@ namespace talvik::ui {
 class ShellSession;
 }
 
-namespace talvik::test {
+namespace talvik::ui::test {
 
 // Puts `roms` into the MultiROM list and makes patches the way a user does in the "Patches" tab:
 // for the first game a Game Genie code switched on and one with an invalid code, for the second
@@ -16,4 +16,4 @@ namespace talvik::test {
 void makePatchesScene(ui::ShellSession& session, const QStringList& roms, const QString& ips,
                       const QString& shown);
 
-}  // namespace talvik::test
+}  // namespace talvik::ui::test

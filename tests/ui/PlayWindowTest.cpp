@@ -34,7 +34,7 @@ QAction* action(QMenu* menu, const char* name) {
 class PlayWindowTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
+    std::unique_ptr<talvik::ui::test::ThrowawayHome> m_home;
     std::unique_ptr<ShellSession> m_session;
 
     QString path(const QString& name) const { return m_home->filePath(name); }
@@ -42,13 +42,15 @@ class PlayWindowTest final : public QObject {
     // Two games of the list, one with its own SRAM.
     void fillList() {
         auto& list = m_session->multiRomTab().list();
-        QVERIFY(list.AddFile(talvik::test::writeGameRom(m_home->path(), "FIRST", 2, 0, 1), true));
-        QVERIFY(list.AddFile(talvik::test::writeGameRom(m_home->path(), "SECOND", 1, 2, 2), true));
+        QVERIFY(
+            list.AddFile(talvik::ui::test::writeGameRom(m_home->path(), "FIRST", 2, 0, 1), true));
+        QVERIFY(
+            list.AddFile(talvik::ui::test::writeGameRom(m_home->path(), "SECOND", 1, 2, 2), true));
     }
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<talvik::test::ThrowawayHome>();
+        m_home = std::make_unique<talvik::ui::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
         QVERIFY(QFile::copy(QStringLiteral(TALVIK_BIN_DIR "/talvikmenu.gbc"),
                             path(QStringLiteral("talvikmenu.gbc"))));
@@ -58,7 +60,7 @@ private Q_SLOTS:
         QTRY_VERIFY(m_session->state().ready);
     }
     void cleanup() {
-        talvik::test::closeDiscardingList(*m_session);
+        talvik::ui::test::closeDiscardingList(*m_session);
         m_session.reset();
     }
 
@@ -111,8 +113,8 @@ private Q_SLOTS:
     }
 
     void runInEmulatorWithoutAnEmulatorPlaysTheRomInTheGameWindow() {
-        const QString rom = talvik::test::writeGameRom(m_home->path(), "ALONE", 2, 2, 7);
-        talvik::test::addLibraryFile(m_session->library().rows, rom);
+        const QString rom = talvik::ui::test::writeGameRom(m_home->path(), "ALONE", 2, 2, 7);
+        talvik::ui::test::addLibraryFile(m_session->library().rows, rom);
         QTableView* grid = m_session->window().upperTabs().libraryGrid;
         grid->setCurrentIndex(grid->model()->index(0, 0));
         QVERIFY(m_session->startup().settings().emulator.isEmpty());
@@ -132,7 +134,7 @@ private Q_SLOTS:
         QPointer<GameWindow> game = gameWindow();
         QVERIFY(game);
         QTRY_VERIFY_WITH_TIMEOUT(game->gameBoy().framesRun() > 10, 5000);
-        talvik::test::closeDiscardingList(*m_session);
+        talvik::ui::test::closeDiscardingList(*m_session);
         QTRY_VERIFY_WITH_TIMEOUT(game.isNull(), 5000);
         const QString kept = talvik::play::PreviewSaves(m_home->paths().programDir())
                                  .pathFor(talvik::play::PreviewSaves::listIdentity({}));

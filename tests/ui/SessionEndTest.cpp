@@ -30,7 +30,7 @@ using talvik::ui::ShellSession;
 class SessionEndTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
+    std::unique_ptr<talvik::ui::test::ThrowawayHome> m_home;
 
     QString cartDir() const { return m_home->filePath(QStringLiteral("cart")); }
     std::optional<std::int32_t> stored(const char* name) const {
@@ -43,7 +43,7 @@ class SessionEndTest final : public QObject {
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<talvik::test::ThrowawayHome>();
+        m_home = std::make_unique<talvik::ui::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
     }
 
@@ -57,8 +57,8 @@ private Q_SLOTS:
         QFETCH(int, signal);
         const QString games = m_home->filePath(QStringLiteral("games"));
         QVERIFY(QDir().mkpath(games));
-        talvik::test::writeGameRom(games, QStringLiteral("LISTED"), 1, 2, 3);
-        m_home->writeSettings(talvik::test::oneSearchDirSection(games));
+        talvik::ui::test::writeGameRom(games, QStringLiteral("LISTED"), 1, 2, 3);
+        m_home->writeSettings(talvik::ui::test::oneSearchDirSection(games));
         {
             ShellSession session = m_home->session();
             QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
@@ -117,8 +117,8 @@ private Q_SLOTS:
         talvik::TerminationSignals signals([&session](int) { session.endSession(); });
         for (int i = 0; i < 3; ++i)
             QVERIFY(session.multiRomTab().list().AddFile(
-                talvik::test::writeGameRom(m_home->path(), QStringLiteral("GAME %1").arg(i), 4, 0,
-                                           quint8(i + 1)),
+                talvik::ui::test::writeGameRom(m_home->path(), QStringLiteral("GAME %1").arg(i), 4,
+                                               0, quint8(i + 1)),
                 true));
         QObject::connect(session.window().rightColumn().gauge, &QProgressBar::valueChanged,
                          &session.window(), [](int position) {

@@ -30,11 +30,11 @@ using talvik::ui::ShellSession;
 class ShellSessionTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
+    std::unique_ptr<talvik::ui::test::ThrowawayHome> m_home;
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<talvik::test::ThrowawayHome>();
+        m_home = std::make_unique<talvik::ui::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
     }
 
@@ -204,7 +204,7 @@ private Q_SLOTS:
         QTemporaryDir roms;
         talvik::test::writeFile(roms.filePath(QStringLiteral("a.gb")),
                                 talvik::test::makeTitledRom("ALFA", 1));
-        m_home->writeSettings(talvik::test::oneSearchDirSection(roms.path()));
+        m_home->writeSettings(talvik::ui::test::oneSearchDirSection(roms.path()));
         const QString path = m_home->filePath(QStringLiteral("run.log"));
         ShellSession session = m_home->session({QStringLiteral("--log-file"), path});
         QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);

@@ -26,6 +26,7 @@
 using talvik::library::Column;
 using talvik::ui::ShellSession;
 namespace t = talvik::test;
+namespace ut = talvik::ui::test;
 
 namespace {
 
@@ -44,7 +45,7 @@ bool isRed(const QLabel* label) {
 class SramBudgetWindowTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<t::ThrowawayHome> m_home;
+    std::unique_ptr<ut::ThrowawayHome> m_home;
     QStringList m_games;  // SAVE1 .. SAVE5 with 64 kbit, then HUGE with 1024 kbit
 
     QString cartDir() const { return m_home->filePath(QStringLiteral("cart")); }
@@ -53,12 +54,12 @@ class SramBudgetWindowTest final : public QObject {
         return t::logMessages(session.log().lines());
     }
     static void doubleClickLibraryRow(ShellSession& session, int modelRow) {
-        t::doubleClickCell(session.window().upperTabs().libraryGrid, modelRow,
-                           talvik::library::positionOf(session.library().rowOrder, Column::Title));
+        ut::doubleClickCell(session.window().upperTabs().libraryGrid, modelRow,
+                            talvik::library::positionOf(session.library().rowOrder, Column::Title));
     }
     static void doubleClickShare(ShellSession& session, int modelRow) {
-        t::doubleClickCell(session.window().lowerTabs().multiRomGrid, modelRow,
-                           talvik::library::positionOf(session.library().rowOrder, Column::Share));
+        ut::doubleClickCell(session.window().lowerTabs().multiRomGrid, modelRow,
+                            talvik::library::positionOf(session.library().rowOrder, Column::Share));
     }
     // The list grid's row as the user sees it: its colour, tooltip and SRAM cell.
     struct ShownRow {
@@ -84,7 +85,7 @@ class SramBudgetWindowTest final : public QObject {
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<t::ThrowawayHome>();
+        m_home = std::make_unique<ut::ThrowawayHome>();
         QVERIFY(m_home->isValid());
         m_home->writeSettings("[TALVIK]\n\"ScanInterval\"=dword:00000064\n");
         QVERIFY(QFile::copy(QStringLiteral(TALVIK_BIN_DIR "/talvikmenu.gbc"),
@@ -93,8 +94,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(games));
         m_games.clear();
         for (int i = 1; i <= 5; ++i)
-            m_games << t::writeGameRom(games, QStringLiteral("SAVE%1").arg(i), 1, 2, quint8(i));
-        m_games << t::writeGameRom(games, QStringLiteral("HUGE"), 1, 4, 9);
+            m_games << ut::writeGameRom(games, QStringLiteral("SAVE%1").arg(i), 1, 2, quint8(i));
+        m_games << ut::writeGameRom(games, QStringLiteral("HUGE"), 1, 4, 9);
         QVERIFY(QDir().mkpath(cartDir()));
         QString error;
         QVERIFY2(talvik::link::sim::CartridgeFolder(cartDir()).create(
@@ -107,7 +108,7 @@ private Q_SLOTS:
             ShellSession session = m_home->session({QStringLiteral("--simulate=") + cartDir()});
             QCOMPARE(session.start(), talvik::ShellStartup::Outcome::Started);
             QTRY_VERIFY(session.state().ready);
-            for (const QString& file : m_games) t::addLibraryFile(session.library().rows, file);
+            for (const QString& file : m_games) ut::addLibraryFile(session.library().rows, file);
             QTRY_VERIFY_WITH_TIMEOUT(session.xChanger().enabled(), 10000);
             auto& list = session.multiRomTab().list();
             QTRY_COMPARE(list.spaceDisplay().cartSizeMbit, 4);
@@ -186,7 +187,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(
                 logged(session).contains(QStringLiteral("MultiROM flashed OK")), 30000);
             QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('\n')));
-            t::closeDiscardingList(session);
+            ut::closeDiscardingList(session);
         }
         // The flashed table keeps every save inside banks 0 to 3.
         const QString table = m_home->filePath(QStringLiteral("table.bin"));

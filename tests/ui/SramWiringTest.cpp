@@ -104,7 +104,7 @@ bool logEndsWithTransfer(const talvik::Log& log, const QString& message, const Q
 class SramWiringTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<talvik::test::ThrowawayHome> m_home;
+    std::unique_ptr<talvik::ui::test::ThrowawayHome> m_home;
     std::unique_ptr<ShellSession> m_session;
 
     QString cartDir() const { return m_home->filePath(QStringLiteral("cart")); }
@@ -201,7 +201,7 @@ class SramWiringTest final : public QObject {
 
     // The session ends as the program does, so the virtual cartridge keeps what was written.
     void endSession() {
-        talvik::test::closeDiscardingList(*m_session);
+        talvik::ui::test::closeDiscardingList(*m_session);
         m_session.reset();
     }
 
@@ -240,7 +240,7 @@ class SramWiringTest final : public QObject {
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<talvik::test::ThrowawayHome>();
+        m_home = std::make_unique<talvik::ui::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
         // Scan ticks as often as the options allow keep the waits for the cartridge short.
         m_home->writeSettings("[TALVIK]\n\"ScanInterval\"=dword:00000064\n");
@@ -281,7 +281,7 @@ private Q_SLOTS:
                       talvik::test::makeRom(spec));
         }
         m_home->writeSettings("[TALVIK]\n\"ScanInterval\"=dword:00000064\n\n" +
-                              talvik::test::oneSearchDirSection(games));
+                              talvik::ui::test::oneSearchDirSection(games));
 
         // The tab has listed what an earlier MultiROM left on the card; only the end of the
         // flash job makes it read the card again.

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QtTest>
 
-namespace talvik::test {
+namespace talvik::ui::test {
 
 ThrowawayHome::ThrowawayHome()
     : m_paths(ProgramPaths::resolve(m_dir.path(), QCoreApplication::applicationDirPath())),
@@ -30,8 +30,8 @@ QByteArray oneSearchDirSection(const QString& dir) {
 }
 
 void closeDiscardingList(ui::ShellSession& session) {
-    MessageBoxAnswerer discard(QMessageBox::No);
+    talvik::test::MessageBoxAnswerer discard(QMessageBox::No);
     session.window().close();
 }
 
-}  // namespace talvik::test
+}  // namespace talvik::ui::test

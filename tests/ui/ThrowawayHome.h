@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-namespace talvik::test {
+namespace talvik::ui::test {
 
 // A fresh home folder for one window test, with everything a ShellSession needs beside it: the
 // program paths below the folder, a tick source and a single-instance guard keyed to the folder,
@@ -47,4 +47,4 @@ QByteArray oneSearchDirSection(const QString& dir);
 // close asks about them, if any, is answered "No".
 void closeDiscardingList(ui::ShellSession& session);
 
-}  // namespace talvik::test
+}  // namespace talvik::ui::test
