@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-namespace talvik::test {
+namespace talvik::play {
 namespace {
 
 // What talvik-cli printed on stderr, the dynamic loader's account of the libraries it loaded
@@ -27,7 +27,7 @@ QString loadedWhileRunning(const QStringList& args) {
 TEST(MgbaLoading, OnlyAGamePlayedLoadsTheLibrary) {
     QTemporaryDir dir;
     const QString rom = dir.filePath(QStringLiteral("game.gb"));
-    writeFile(rom, makeRom(RomSpec{}));
+    talvik::test::writeFile(rom, talvik::test::makeRom(talvik::test::RomSpec{}));
     const QString home = dir.filePath(QStringLiteral("home"));
     const QString mgba = QStringLiteral(TALVIK_MGBA_LIBRARY);
 
@@ -52,16 +52,15 @@ TEST(MgbaLoading, ALibraryThatCannotBeHadIsSaidSo) {
     };
     for (const Case& c : cases) {
         QString error;
-        EXPECT_FALSE(play::loadMgba(QString::fromLatin1(c.file), &error)) << c.file;
+        EXPECT_FALSE(loadMgba(QString::fromLatin1(c.file), &error)) << c.file;
         EXPECT_TRUE(error.contains(QLatin1String(c.says))) << error.toStdString();
     }
     QString error;
-    const std::optional<play::MgbaFunctions> real =
-        play::loadMgba(QStringLiteral(TALVIK_MGBA_LIBRARY), &error);
+    const std::optional<MgbaFunctions> real = loadMgba(QStringLiteral(TALVIK_MGBA_LIBRARY), &error);
     ASSERT_TRUE(real) << error.toStdString();
     EXPECT_NE(real->GBCoreCreate, nullptr);
     EXPECT_NE(real->GBMBCSwitchBank0, nullptr);
 }
 
 }  // namespace
-}  // namespace talvik::test
+}  // namespace talvik::play

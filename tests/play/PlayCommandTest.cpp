@@ -14,8 +14,10 @@
 #include <QTemporaryDir>
 #include <cstring>
 
-namespace talvik::test {
+namespace talvik::play {
 namespace {
+
+using talvik::test::CliRun;
 
 const QStringList kCorpusGames{"pog8.gb", "aevilia.gbc", "geometrix.gbc", "heirs of nyx.gb"};
 
@@ -40,13 +42,14 @@ class PlayCommand : public ::testing::Test {
 protected:
     QString home() const { return dir.filePath("home"); }
     CliRun play(const QStringList& args) {
-        return runTalvikCli(QStringList{"--home", home(), "play"} + args);
+        return talvik::test::runTalvikCli(QStringList{"--home", home(), "play"} + args);
     }
     // A list of the corpus games, saved as the window saves it.
     QString corpusList() {
         multirom::HeadlessComposer composer;
         for (const QString& name : kCorpusGames)
-            EXPECT_TRUE(composer.list().AddFile(sharedRom(name), true)) << name.toStdString();
+            EXPECT_TRUE(composer.list().AddFile(talvik::test::sharedRom(name), true))
+                << name.toStdString();
         const QString path = dir.filePath("corpus.tmr");
         patching::PatchStore noPatches;
         EXPECT_TRUE(
@@ -60,7 +63,7 @@ protected:
 TEST_F(PlayCommand, ACorpusListReachesTheMenuAndStartsGameTwo) {
     TALVIK_REQUIRE_CORPUS();
     const QString list = corpusList();
-    const CliRun layout = runTalvikCli({"--home", home(), "layout", "--json", list});
+    const CliRun layout = talvik::test::runTalvikCli({"--home", home(), "layout", "--json", list});
     ASSERT_EQ(layout.exitCode, 0) << layout.errText().toStdString();
     const QJsonObject second = QJsonDocument::fromJson(layout.out)["games"].toArray()[1].toObject();
 
@@ -77,7 +80,9 @@ TEST_F(PlayCommand, ACorpusListReachesTheMenuAndStartsGameTwo) {
     ASSERT_EQ(game.exitCode, 0) << game.errText().toStdString();
     const QJsonObject json = jsonOf(game);
     const QString title =
-        library::DecodeHeader(readFile(sharedRom(kCorpusGames[1])).left(0x150)).Title.trimmed();
+        library::DecodeHeader(
+            talvik::test::readFile(talvik::test::sharedRom(kCorpusGames[1])).left(0x150))
+            .Title.trimmed();
     EXPECT_EQ(json["title"].toString(), title) << game.outText().toStdString();
     EXPECT_EQ(json["frames"].toInt(), 368);
     EXPECT_EQ(json["model"].toString(), "cgb");
@@ -99,8 +104,8 @@ TEST_F(PlayCommand, ACorpusListReachesTheMenuAndStartsGameTwo) {
 
 TEST_F(PlayCommand, ARomThatIsNoMultiRomRunsOnItsOwn) {
     TALVIK_REQUIRE_CORPUS();
-    const CliRun run =
-        play({sharedRom("geometrix.gbc"), "--model", "dmg", "--frames", "120", "--json"});
+    const CliRun run = play(
+        {talvik::test::sharedRom("geometrix.gbc"), "--model", "dmg", "--frames", "120", "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
     const QJsonObject json = jsonOf(run);
     EXPECT_EQ(json["title"].toString(), "GEOMETRIX");
@@ -109,7 +114,7 @@ TEST_F(PlayCommand, ARomThatIsNoMultiRomRunsOnItsOwn) {
     EXPECT_TRUE(json["mapper"].isNull());
     EXPECT_EQ(json["frames"].toInt(), 120);
 
-    const CliRun text = play({sharedRom("geometrix.gbc")});
+    const CliRun text = play({talvik::test::sharedRom("geometrix.gbc")});
     ASSERT_EQ(text.exitCode, 0);
     EXPECT_EQ(text.outText(),
               "Title:  GEOMETRIX\nMapper: none (a plain ROM on its own controller)\n"
@@ -118,7 +123,7 @@ TEST_F(PlayCommand, ARomThatIsNoMultiRomRunsOnItsOwn) {
 
 TEST_F(PlayCommand, BadInputIsRefusedWithAReason) {
     const QString notRom = dir.filePath("notes.txt");
-    writeFile(notRom, QByteArray(40000, 'x'));
+    talvik::test::writeFile(notRom, QByteArray(40000, 'x'));
     const CliRun refused = play({notRom});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.errText().contains("this is not a Game Boy ROM"))
@@ -127,7 +132,7 @@ TEST_F(PlayCommand, BadInputIsRefusedWithAReason) {
     EXPECT_EQ(play({dir.filePath("missing.tmr")}).exitCode, 1);
 
     const QString rom = dir.filePath("game.gb");
-    writeFile(rom, makeRom({}));
+    talvik::test::writeFile(rom, talvik::test::makeRom({}));
     const std::vector<std::pair<QStringList, const char*>> usage{
         {{rom, "--keys", "wait:60,jump"}, "'jump' is not a key press or wait"},
         {{rom, "--model", "sgb"}, "--model takes cgb or dmg"},
@@ -143,4 +148,4 @@ TEST_F(PlayCommand, BadInputIsRefusedWithAReason) {
 }
 
 }  // namespace
-}  // namespace talvik::test
+}  // namespace talvik::play
