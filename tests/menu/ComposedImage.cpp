@@ -7,7 +7,7 @@
 
 #include <QTemporaryDir>
 
-namespace talvik::test {
+namespace talvik::menu::test {
 
 QByteArray composeMultiRom(const QStringList& romFiles, const std::map<int, QString>& titles,
                            QString& error) {
@@ -33,7 +33,7 @@ QByteArray composeMultiRom(const QStringList& romFiles, const std::map<int, QStr
         error = outcome.message;
         return {};
     }
-    return readFile(path);
+    return talvik::test::readFile(path);
 }
 
 QByteArray tableTitle(const QByteArray& image, int k) {
@@ -48,4 +48,4 @@ int tableStartUnit(const QByteArray& image, int k) {
                         multirom::entry::kStartUnit]);
 }
 
-}  // namespace talvik::test
+}  // namespace talvik::menu::test

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <map>
 
-namespace talvik::test {
+namespace talvik::menu::test {
 
 // Composes a MultiROM the way the program does: each file added to the list (stripped), titles
 // edited in the list where `titles` names a row (0-based), and the image built by the program's
@@ -17,4 +17,4 @@ QByteArray composeMultiRom(const QStringList& romFiles, const std::map<int, QStr
 QByteArray tableTitle(const QByteArray& image, int k);
 int tableStartUnit(const QByteArray& image, int k);
 
-}  // namespace talvik::test
+}  // namespace talvik::menu::test

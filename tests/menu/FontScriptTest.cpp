@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-namespace talvik::test {
+namespace talvik::menu {
 namespace {
 
 struct Converted {
@@ -15,7 +15,7 @@ struct Converted {
 // Runs the build's font conversion on `font`.
 Converted convert(const QByteArray& font) {
     QTemporaryDir dir;
-    writeFile(dir.filePath("font.txt"), font);
+    talvik::test::writeFile(dir.filePath("font.txt"), font);
     QProcess cmake;
     cmake.start(QStringLiteral(TALVIK_CMAKE_COMMAND),
                 {"-DFONT=" + dir.filePath("font.txt"), "-DOUT=" + dir.filePath("font.inc"), "-P",
@@ -23,7 +23,7 @@ Converted convert(const QByteArray& font) {
     cmake.waitForFinished();
     Converted result;
     result.ok = cmake.exitStatus() == QProcess::NormalExit && cmake.exitCode() == 0;
-    if (result.ok) result.output = readFile(dir.filePath("font.inc"));
+    if (result.ok) result.output = talvik::test::readFile(dir.filePath("font.inc"));
     return result;
 }
 
@@ -53,4 +53,4 @@ TEST(FontScript, RefusesMalformedGlyphs) {
 }
 
 }  // namespace
-}  // namespace talvik::test
+}  // namespace talvik::menu

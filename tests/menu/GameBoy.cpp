@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-namespace talvik::test {
+namespace talvik::menu::test {
 
 GameBoy::GameBoy(QByteArray image, Console console) {
     QString error;
@@ -83,4 +83,4 @@ std::uint16_t GameBoy::spriteColour(int palette, int colour) const {
     return m_machine->machine().video.palette[32 + palette * 4 + colour];
 }
 
-}  // namespace talvik::test
+}  // namespace talvik::menu::test

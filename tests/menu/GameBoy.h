@@ -9,7 +9,7 @@
 #include <ostream>
 #include <vector>
 
-namespace talvik::test {
+namespace talvik::menu::test {
 
 using Console = play::Model;
 using play::Key;
@@ -27,15 +27,15 @@ inline const char* consoleName(Console console) {
     return "";
 }
 
-}  // namespace talvik::test
+}  // namespace talvik::menu::test
 
 namespace talvik::play {
 inline void PrintTo(Model model, std::ostream* out) {
-    *out << talvik::test::consoleName(model);
+    *out << talvik::menu::test::consoleName(model);
 }
 }  // namespace talvik::play
 
-namespace talvik::test {
+namespace talvik::menu::test {
 
 // The program's Game Boy with a Doctor GB cartridge holding `image`, as a player's hands and a
 // test's eyes use it: presses that last a few frames, and the video memory and palettes.
@@ -92,4 +92,4 @@ private:
     std::uint32_t m_keptDown = 0;
 };
 
-}  // namespace talvik::test
+}  // namespace talvik::menu::test

@@ -2,7 +2,7 @@
 
 #include "GameBoy.h"
 
-namespace talvik::test {
+namespace talvik::menu::test {
 
 using multirom::SramKind;
 using multirom::SramSlot;
@@ -54,4 +54,4 @@ QStringList screenLines(const GameBoy& gameBoy) {
     return lines;
 }
 
-}  // namespace talvik::test
+}  // namespace talvik::menu::test

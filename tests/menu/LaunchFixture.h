@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace talvik::test {
+namespace talvik::menu::test {
 
 class GameBoy;
 
@@ -30,4 +30,4 @@ void selectGame(GameBoy& gameBoy, int index);
 // All rows of the screen, trimmed.
 QStringList screenLines(const GameBoy& gameBoy);
 
-}  // namespace talvik::test
+}  // namespace talvik::menu::test

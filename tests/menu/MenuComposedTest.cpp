@@ -9,11 +9,13 @@
 
 #include <set>
 
-namespace talvik::test {
+namespace talvik::menu {
 namespace {
 
+using namespace talvik::menu::test;
+
 QStringList corpusRoms() {
-    QDir dir(sharedRomsDir());
+    QDir dir(talvik::test::sharedRomsDir());
     QStringList files;
     for (const QString& name :
          dir.entryList({QStringLiteral("*.gb"), QStringLiteral("*.gbc")}, QDir::Files, QDir::Name))
@@ -56,7 +58,7 @@ TEST_P(MenuWithCorpus, ShowsAndStartsEveryGame) {
         gameBoy.press(Key::A);
         ASSERT_TRUE(waitForGameStart(gameBoy));
         EXPECT_EQ(gameBoy.mapper().handover()->startUnit, tableStartUnit(image, k));
-        const QByteArray header = readFile(roms[k]).mid(0x134, 0x1C);
+        const QByteArray header = talvik::test::readFile(roms[k]).mid(0x134, 0x1C);
         for (int i = 0; i < header.size(); ++i)
             ASSERT_EQ(gameBoy.peek(std::uint16_t(0x134 + i)), std::uint8_t(header[i]))
                 << "header byte " << std::hex << 0x134 + i;
@@ -80,8 +82,8 @@ TEST(MenuWithFullCartridge, PagesThroughAllTitlesAndStartsTheLastGame) {
         // The same header for all but one byte, so that every game has its own RomKey.
         QByteArray rom = probeGame(k % 30, 1, "FULL CART", false);
         rom[0x300] = char(k);
-        fixChecksums(rom);
-        writeFile(path, rom);
+        talvik::test::fixChecksums(rom);
+        talvik::test::writeFile(path, rom);
         files << path;
         titles[k] = QStringLiteral("GAME %1").arg(k);
     }
@@ -119,4 +121,4 @@ TEST(MenuWithFullCartridge, PagesThroughAllTitlesAndStartsTheLastGame) {
 }
 
 }  // namespace
-}  // namespace talvik::test
+}  // namespace talvik::menu

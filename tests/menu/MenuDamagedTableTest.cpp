@@ -5,8 +5,10 @@
 
 #include <functional>
 
-namespace talvik::test {
+namespace talvik::menu {
 namespace {
+
+using namespace talvik::menu::test;
 
 using multirom::kEntryBytes;
 using multirom::kFirstEntryOffset;
@@ -101,4 +103,4 @@ TEST(MenuSoundTable, TitlesWithSomeFFBytesAndTheLastUnitAreGames) {
 }
 
 }  // namespace
-}  // namespace talvik::test
+}  // namespace talvik::menu

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-namespace talvik::test {
+namespace talvik::menu::test {
 namespace {
 
 constexpr int kUnit = multirom::kUnitBytes;
@@ -20,7 +20,8 @@ void put(QByteArray& rom, int offset, std::initializer_list<int> bytes) {
 }  // namespace
 
 QByteArray builtMenuRom() {
-    const QByteArray menu = readFile(QStringLiteral(TALVIK_BIN_DIR "/talvikmenu.gbc"));
+    const QByteArray menu =
+        talvik::test::readFile(QStringLiteral(TALVIK_BIN_DIR "/talvikmenu.gbc"));
     if (menu.size() != kUnit)
         throw std::runtime_error("talvikmenu.gbc is missing from the build or not 32 KB");
     return menu;
@@ -55,14 +56,14 @@ std::uint8_t probeMarker(int id, int bank) {
 }
 
 QByteArray probeGame(int id, int units, const QByteArray& title, bool colour) {
-    RomSpec spec;
+    talvik::test::RomSpec spec;
     spec.title = title;
     spec.cgb = colour ? 0x80 : 0x00;
     spec.cartType = 0x1B;
     spec.ramSize = 0x03;
     spec.sizeBytes = units * kUnit;
     spec.seed = std::uint8_t(id);
-    QByteArray rom = makeRom(spec);
+    QByteArray rom = talvik::test::makeRom(spec);
     put(rom, 0x100, {0x00, 0xC3, 0x50, 0x01});  // nop; jp 0x0150
     put(rom, 0x150,
         {
@@ -78,16 +79,16 @@ QByteArray probeGame(int id, int units, const QByteArray& title, bool colour) {
     rom[0x0200] = char(probeMarker(id, 0));
     for (int bank = 1; bank < rom.size() / kBank; ++bank)
         rom[bank * kBank] = char(probeMarker(id, bank));
-    fixChecksums(rom);
+    talvik::test::fixChecksums(rom);
     return rom;
 }
 
 QByteArray sgbProbeGame(const QByteArray& title) {
-    RomSpec spec;
+    talvik::test::RomSpec spec;
     spec.title = title;
     spec.sgb = 0x03;
     spec.seed = 0x5B;
-    QByteArray rom = makeRom(spec);
+    QByteArray rom = talvik::test::makeRom(spec);
     rom[0x14B] = char(0x33);  // the SGB flag counts only with old licensee code 0x33
     put(rom, 0x100, {0x00, 0xC3, 0x50, 0x01});  // nop; jp 0x0150
     put(rom, 0x150,
@@ -119,7 +120,7 @@ QByteArray sgbProbeGame(const QByteArray& title) {
             0x3E, 0x20, 0xE0, 0x00,              // ld a, 0x20; ldh (P1), a: stop bit
             0x3E, 0x30, 0xE0, 0x00, 0xC9,        // ld a, 0x30; ldh (P1), a; ret
         });
-    fixChecksums(rom);
+    talvik::test::fixChecksums(rom);
     return rom;
 }
 
@@ -145,9 +146,9 @@ bool rowInverted(const GameBoy& gameBoy, int row) {
     return true;
 }
 
-}  // namespace talvik::test
+}  // namespace talvik::menu::test
 
-namespace talvik::test {
+namespace talvik::menu::test {
 
 bool waitForMenu(GameBoy& gameBoy) {
     const bool shown = gameBoy.runUntil(
@@ -201,4 +202,4 @@ QString listLineFor(const QByteArray& title) {
     return line.leftJustified(GameBoy::kMapColumns, QLatin1Char(' '));
 }
 
-}  // namespace talvik::test
+}  // namespace talvik::menu::test

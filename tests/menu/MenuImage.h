@@ -15,7 +15,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
-namespace talvik::test {
+namespace talvik::menu::test {
 
 class GameBoy;
 
@@ -88,4 +88,4 @@ bool waitForGameStart(GameBoy& gameBoy);
 // characters, '?' for a control byte, blank-padded, after one blank column.
 QString listLineFor(const QByteArray& title);
 
-}  // namespace talvik::test
+}  // namespace talvik::menu::test

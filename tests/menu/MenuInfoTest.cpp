@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
-namespace talvik::test {
+namespace talvik::menu {
 namespace {
+
+using namespace talvik::menu::test;
 
 struct InfoCase {
     int game;
@@ -138,4 +140,4 @@ TEST(MenuInfo, WithoutTheAdvancedMenuThereIsNoPageAndNoGreyStart) {
 }
 
 }  // namespace
-}  // namespace talvik::test
+}  // namespace talvik::menu

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
-namespace talvik::test {
+namespace talvik::menu {
 namespace {
+
+using namespace talvik::menu::test;
 
 constexpr int kBank = 8 * 1024;
 
@@ -116,4 +118,4 @@ TEST(MenuLaunchColours, AColourGameGetsClearedPalettesAndAttributes) {
 }
 
 }  // namespace
-}  // namespace talvik::test
+}  // namespace talvik::menu

@@ -5,8 +5,10 @@
 
 #include <map>
 
-namespace talvik::test {
+namespace talvik::menu {
 namespace {
+
+using namespace talvik::menu::test;
 
 std::vector<TableGame> gamesTitled(const std::vector<QByteArray>& titles) {
     std::vector<TableGame> games;
@@ -234,4 +236,4 @@ TEST(MenuList, ColorUsesTheMenuColoursAndTheGameBoyPlainShades) {
 }
 
 }  // namespace
-}  // namespace talvik::test
+}  // namespace talvik::menu

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
-namespace talvik::test {
+namespace talvik::menu {
 namespace {
+
+using namespace talvik::menu::test;
 
 // Longer than a held direction waits before it repeats.
 constexpr int kFramesHeld = 120;
@@ -73,4 +75,4 @@ INSTANTIATE_TEST_SUITE_P(Consoles, MenuPowerOn,
                          [](const auto& info) { return std::string(consoleName(info.param)); });
 
 }  // namespace
-}  // namespace talvik::test
+}  // namespace talvik::menu

@@ -11,8 +11,10 @@
 
 #include <set>
 
-namespace talvik::test {
+namespace talvik::menu {
 namespace {
+
+using namespace talvik::menu::test;
 
 // The menu as a cartridge header reader and the PC program see it.
 TEST(MenuRom, IsA32KbRomWithAValidHeader) {
@@ -56,12 +58,12 @@ TEST(MenuRom, LeavesTheBuilderPlacesZeroAndCarriesTheMark) {
 TEST(MenuRom, ABuiltImageReadsAsTheMenusRom) {
     QTemporaryDir dir;
     const QString game = dir.filePath(QStringLiteral("game.gb"));
-    writeFile(game, probeGame(0, 2, "A GAME", false));
+    talvik::test::writeFile(game, probeGame(0, 2, "A GAME", false));
     QString error;
     const QByteArray image = composeMultiRom({game}, {}, error);
     ASSERT_FALSE(image.isEmpty()) << qPrintable(error);
     const QString imagePath = dir.filePath(QStringLiteral("multirom.gbc"));
-    writeFile(imagePath, image);
+    talvik::test::writeFile(imagePath, image);
 
     const library::RomFileCheck check = library::CheckRomFile(imagePath);
     ASSERT_TRUE(check.isRom);
@@ -94,4 +96,4 @@ TEST(MenuRom, FontGivesEveryPrintableCharacterItsOwnGlyph) {
 }
 
 }  // namespace
-}  // namespace talvik::test
+}  // namespace talvik::menu

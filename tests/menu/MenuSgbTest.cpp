@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
-namespace talvik::test {
+namespace talvik::menu {
 namespace {
+
+using namespace talvik::menu::test;
 
 struct SgbRun {
     int players = 0;
@@ -47,11 +49,11 @@ TEST(MenuSgb, AGameStartedFromTheMenuKeepsItsSuperGameBoyCommands) {
     QByteArray flagless = image;
     flagless[0x146] = 0;
     flagless[0x14B] = 0;
-    fixChecksums(flagless);
+    talvik::test::fixChecksums(flagless);
     const SgbRun lost = startFirstGame(flagless);
     EXPECT_EQ(lost.players, 1);
     EXPECT_NE(lost.colours, kSgbProbeColours);
 }
 
 }  // namespace
-}  // namespace talvik::test
+}  // namespace talvik::menu

@@ -20,7 +20,7 @@ QStringList writeProbes(int count, const QString& dirPath) {
     QStringList files;
     for (int k = 0; k < count; ++k) {
         QByteArray rom =
-            talvik::test::probeGame(k % 30, 1, "GAME " + QByteArray::number(k + 1), false);
+            talvik::menu::test::probeGame(k % 30, 1, "GAME " + QByteArray::number(k + 1), false);
         rom[0x300] = char(k);  // every game its own RomKey
         talvik::test::fixChecksums(rom);
         const QString path =

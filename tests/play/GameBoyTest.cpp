@@ -12,7 +12,7 @@
 namespace talvik::play {
 namespace {
 
-using talvik::test::probeMarker;
+using talvik::menu::test::probeMarker;
 
 constexpr int kBank = DoctorGbMapper::kSramBankBytes;
 
@@ -24,7 +24,7 @@ QByteArray probeMarks(int id) {
 }
 
 QByteArray launchImage() {
-    return talvik::test::assembleMultiRom(talvik::test::launchGames(), {});
+    return talvik::menu::test::assembleMultiRom(talvik::menu::test::launchGames(), {});
 }
 
 std::unique_ptr<GameBoy> make(const QByteArray& image, Model model = Model::Cgb,
@@ -53,7 +53,7 @@ void startGame(GameBoy& gameBoy, int index) {
 TEST(Cartridges, MenuImagesRunOnTheMapperAndEverythingElseOnItsOwnController) {
     QByteArray erasedTable = launchImage();
     erasedTable.replace(0x4000, 0x4000, QByteArray(0x4000, char(0xFF)));
-    QByteArray makersMenu = talvik::test::probeGame(0, 1, "Doctor GB Menu", false);
+    QByteArray makersMenu = talvik::menu::test::probeGame(0, 1, "Doctor GB Menu", false);
     talvik::test::RomSpec plain;
     plain.title = "TALVIK";  // a title is not the signature
     QByteArray shortSigned = talvik::test::makeRom(plain).left(0x4000);
@@ -132,7 +132,7 @@ TEST(MultiRomSaves, AGameWithoutSramHasNoSaveArea) {
 }
 
 TEST(PlainRoms, RunOnTheirOwnControllerWithTheSaveTheirHeaderAsksFor) {
-    const QByteArray rom = talvik::test::probeGame(5, 4, "ON ITS OWN", false);
+    const QByteArray rom = talvik::menu::test::probeGame(5, 4, "ON ITS OWN", false);
     auto gameBoy = make(rom, Model::Dmg);
     ASSERT_TRUE(gameBoy);
     gameBoy->runFrames(5);

@@ -15,14 +15,14 @@
 namespace talvik::play {
 namespace {
 
-using talvik::test::probeMarker;
+using talvik::menu::test::probeMarker;
 using talvik::test::readFile;
 
 constexpr int kBank = DoctorGbMapper::kSramBankBytes;
 
 // A probe game whose header asks for `ramSize` (0 none, 2 8 KB, 3 32 KB).
 QString writeProbe(const QTemporaryDir& dir, int id, quint8 ramSize) {
-    QByteArray rom = talvik::test::probeGame(id, 1, "SAVER " + QByteArray::number(id), false);
+    QByteArray rom = talvik::menu::test::probeGame(id, 1, "SAVER " + QByteArray::number(id), false);
     rom[0x149] = char(ramSize);
     talvik::test::fixChecksums(rom);
     const QString path = dir.filePath(QStringLiteral("probe%1.gb").arg(id));

@@ -48,7 +48,7 @@ public:
 };
 
 QByteArray launchImage() {
-    return talvik::test::assembleMultiRom(talvik::test::launchGames(), {});
+    return talvik::menu::test::assembleMultiRom(talvik::menu::test::launchGames(), {});
 }
 
 }  // namespace
@@ -161,7 +161,8 @@ private Q_SLOTS:
         QCOMPARE(window->gameBoy().keys(), 0u);
 
         QVERIFY(startGame(window, 1));
-        QCOMPARE(window->gameBoy().mapper()->handover(), talvik::test::launchCases()[1].handover);
+        QCOMPARE(window->gameBoy().mapper()->handover(),
+                 talvik::menu::test::launchCases()[1].handover);
         QTRY_VERIFY_WITH_TIMEOUT(control<QLabel>(window, "GameStatus")
                                      ->text()
                                      .startsWith(QStringLiteral("Running: PROBE 1")),
@@ -258,8 +259,8 @@ private Q_SLOTS:
         const QByteArray file = talvik::test::readFile(path);
         // Game 1 keeps one bank, bank 3.
         QCOMPARE(file, window->gameBoy().save().mid(3 * kBank, kBank));
-        QCOMPARE(file.at(0), char(talvik::test::probeMarker(1, 1)));
-        QCOMPARE(file.at(2), char(talvik::test::probeMarker(1, 0)));
+        QCOMPARE(file.at(0), char(talvik::menu::test::probeMarker(1, 1)));
+        QCOMPARE(file.at(2), char(talvik::menu::test::probeMarker(1, 0)));
         const QString message =
             QStringLiteral("64kbit SRAM of \"PROBE 1\" exported to \"probe.sav\".");
         QCOMPARE(control<QLabel>(window, "GameMessage")->text(), message);
@@ -275,7 +276,7 @@ private Q_SLOTS:
         QVERIFY(window);
         QVERIFY(startGame(window, 1));
         const QByteArray save = window->gameBoy().save();
-        QCOMPARE(save.at(3 * kBank), char(talvik::test::probeMarker(1, 1)));
+        QCOMPARE(save.at(3 * kBank), char(talvik::menu::test::probeMarker(1, 1)));
         closeAndWait(window);
 
         window = open(launchImage(), one);
