@@ -3,7 +3,7 @@
 #include "DenseRom.h"
 #include "JobLines.h"
 #include "ScriptedLink.h"
-#include "app/MessageBoxPort.h"
+#include "support/ErrorBoxes.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -14,18 +14,6 @@ using talvik::link::test::ScriptedLink;
 using talvik::link::test::takeTotalsLine;
 
 namespace {
-
-class RecordingMessages final : public MessageBoxPort {
-public:
-    MessageResult show(const QString&, const QString& text, MessageIcon icon,
-                       MessageButtons buttons) override {
-        EXPECT_EQ(icon, MessageIcon::Error);
-        EXPECT_EQ(buttons, MessageButtons::Ok);
-        texts << text;
-        return MessageResult::Ok;
-    }
-    QStringList texts;
-};
 
 // Counts the job's signals.
 struct RecordingSignals {
@@ -40,7 +28,7 @@ struct RecordingSignals {
 // A link whose port answers like an X-Changer holding a 4 MBit card that refuses every write:
 // the identification reads 0xDA, 0x46, and everything after reads as erased flash.
 struct FlashJobRules : ::testing::Test, ScriptedLink {
-    RecordingMessages messages;
+    talvik::test::ErrorBoxes messages;
     RecordingSignals jobSignals;
     FlashJob job{link, messages};
     QTemporaryDir dir;

@@ -1,8 +1,8 @@
 #include "patching/PatchEditor.h"
 
-#include "app/MessageBoxPort.h"
 #include "patching/PatchStore.h"
 #include "patching/PatchStoreFile.h"
+#include "support/ErrorBoxes.h"
 #include "support/OpenFileAnswer.h"
 #include "support/TestSupport.h"
 
@@ -16,18 +16,6 @@ using namespace talvik::patching;
 using namespace talvik::test;
 
 namespace {
-
-class RecordingMessages final : public MessageBoxPort {
-public:
-    QStringList texts;
-    MessageResult show(const QString&, const QString& text, MessageIcon icon,
-                       MessageButtons buttons) override {
-        EXPECT_EQ(icon, MessageIcon::Error);
-        EXPECT_EQ(buttons, MessageButtons::Ok);
-        texts << text;
-        return MessageResult::Ok;
-    }
-};
 
 const EditorRom kGame{"A30F5B", "TETRIS        "};
 const EditorRom kOther{"11A401", "OTHER         "};
@@ -50,7 +38,7 @@ protected:
 
     QTemporaryDir m_dir;
     PatchStore m_store;
-    RecordingMessages m_messages;
+    talvik::test::ErrorBoxes m_messages;
     PatchEditor m_editor{m_store, m_messages};
 };
 
