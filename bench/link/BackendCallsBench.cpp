@@ -3,10 +3,10 @@
 // per chip and transfer mode. Through ppdev every call is at least one system call. "today" is
 // what the backend made before runs of data transfers went out in one call: one call per port
 // access, except the status writes, which the library cannot make.
+#include "NoMessages.h"
 #include "app/AppState.h"
 #include "app/EventPump.h"
 #include "app/Log.h"
-#include "app/MessageBoxPort.h"
 #include "app/Settings.h"
 #include "app/TickSource.h"
 #include "link/FlashJob.h"
@@ -22,13 +22,6 @@
 using namespace talvik;
 
 namespace {
-
-class NoMessages final : public MessageBoxPort {
-public:
-    MessageResult show(const QString&, const QString&, MessageIcon, MessageButtons) override {
-        return MessageResult::Ok;
-    }
-};
 
 // Counts the accesses the link makes, as the old backend turned each into one call.
 class AccessCount final : public link::PortTrace {

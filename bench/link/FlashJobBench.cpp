@@ -8,10 +8,10 @@
 // same cartridge (typical profile, 1 us per access): an identical 64 MBit image flashed again,
 // and one 1 MB game added at the end of a 7 MB MultiROM (the menu's table in bank 1 changes with
 // it). `ratio` is the job's virtual time over the whole flash's.
+#include "NoMessages.h"
 #include "app/AppState.h"
 #include "app/EventPump.h"
 #include "app/Log.h"
-#include "app/MessageBoxPort.h"
 #include "app/Settings.h"
 #include "app/TickSource.h"
 #include "link/FlashJob.h"
@@ -25,13 +25,6 @@
 using namespace talvik;
 
 namespace {
-
-class NoMessages final : public MessageBoxPort {
-public:
-    MessageResult show(const QString&, const QString&, MessageIcon, MessageButtons) override {
-        return MessageResult::Ok;
-    }
-};
 
 struct Chip {
     link::sim::CartKind kind;
