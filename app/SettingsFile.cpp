@@ -18,6 +18,16 @@ QString gbxToolKey() {
     return QStringLiteral("Eurasia\\GBX-Tool");
 }
 
+QStringList storedSearchDirs(const SettingsStore& store) {
+    QStringList dirs;
+    const int count =
+        store.integerValue(searchDirsKey(), QStringLiteral("NrSearchDirs")).value_or(0);
+    for (int i = 1; i <= count; ++i)
+        dirs << store.stringValue(searchDirsKey(), QStringLiteral("SearchDir%1").arg(i))
+                    .value_or(QString());
+    return dirs;
+}
+
 namespace {
 
 const char* const kRowOrderNames[kLibraryColumns] = {
@@ -185,10 +195,8 @@ StoredState loadSettings(SettingsStore& store, const SettingsStore* gbxTool, std
     state.ipsDir = main.readString("IPS_dir", desktop);
 
     KeyReader dirs(store, searchDirsKey());
-    const int count = dirs.readInteger("NrSearchDirs", 0);
-    for (int i = 1; i <= count; ++i)
-        state.searchDirs << store.stringValue(searchDirsKey(), QStringLiteral("SearchDir%1").arg(i))
-                                .value_or(QString());
+    dirs.readInteger("NrSearchDirs", 0);
+    state.searchDirs = storedSearchDirs(store);
 
     store.createKey(columnWidthsKey());
     loadWidths(store, "SortGrid1_", state.libraryWidths);

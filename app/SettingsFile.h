@@ -72,6 +72,9 @@ QString searchDirsKey();    // "TALVIK\SearchDirs"
 QString columnWidthsKey();  // "TALVIK\ColumnWidths"
 QString gbxToolKey();       // "Eurasia\GBX-Tool"
 
+// The search directories as stored, without writing anything: the start reads them before the
+// rest of the settings, to begin scanning them while the window is built.
+QStringList storedSearchDirs(const SettingsStore& store);
 // `gbxTool` may be null when the other tool's settings are not to be had.
 StoredState loadSettings(SettingsStore& store, const SettingsStore* gbxTool, std::uint8_t osKind,
                          ScreenGeometry screen);

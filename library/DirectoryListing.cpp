@@ -50,6 +50,14 @@ int utf8SequenceLength(const QByteArray& raw, qsizetype at) {
     return length;
 }
 
+#ifdef Q_OS_UNIX
+bool isAscii(const char* text) {
+    for (; *text; ++text)
+        if (static_cast<unsigned char>(*text) >= 0x80) return false;
+    return true;
+}
+#endif
+
 }  // namespace
 
 QString readableFileName(const QByteArray& raw) {
@@ -92,6 +100,11 @@ QStringList listPlainFiles(const QString& dir, QStringList* unnamable, EventPump
             plain = fstatat(fd, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
         }
         if (!plain) continue;
+        // Most names are plain ASCII, which every file-name encoding names back unchanged.
+        if (isAscii(entry->d_name)) {
+            names.append(QString::fromLatin1(entry->d_name));
+            continue;
+        }
         const QString name = QFile::decodeName(entry->d_name);
         if (QFile::encodeName(name) == entry->d_name)
             names.append(name);
@@ -118,6 +131,14 @@ QStringList listPlainFiles(const QString& dir, QStringList*, EventPump* pump) {
 
 #endif
 
+QString folderPrefix(const QString& dir) {
+    if (dir.endsWith(QLatin1Char('/'))) return dir;
+#ifdef Q_OS_WIN
+    if (dir.endsWith(QLatin1Char('\\'))) return dir;
+#endif
+    return dir + QLatin1Char('/');
+}
+
 QString folderProblem(const QString& dir) {
     const QFileInfo info(dir);
     if (!info.exists()) return QStringLiteral("does not exist");
@@ -135,10 +156,14 @@ QString folderProblem(const QString& dir) {
 QStringList listPlainFiles(const QString& dir, Log& log, EventPump* pump) {
     QStringList unnamable;
     QStringList names = listPlainFiles(dir, &unnamable, pump);
+    logUnnamableFiles(dir, unnamable, log);
+    return names;
+}
+
+void logUnnamableFiles(const QString& dir, const QStringList& unnamable, Log& log) {
     for (const QString& name : unnamable)
         log.append(QStringLiteral("WARNING: ") + QDir(dir).filePath(name) +
                    QStringLiteral(" skipped: the name is not valid UTF-8."));
-    return names;
 }
 
 }  // namespace talvik::library

@@ -22,6 +22,11 @@ QStringList listPlainFiles(const QString& dir, QStringList* unnamable = nullptr,
 // The same, with a warning in `log` for each file left out for its name, so that a user looking
 // for a game knows why it is missing.
 QStringList listPlainFiles(const QString& dir, Log& log, EventPump* pump = nullptr);
+// Those warnings, for the names a listing of `dir` left out.
+void logUnnamableFiles(const QString& dir, const QStringList& unnamable, Log& log);
+
+// The folder as the start of its entries' paths: with its separator at the end.
+QString folderPrefix(const QString& dir);
 
 // Why a folder lists nothing, so that an empty listing is never mistaken for an empty folder:
 // an empty text when it can be read, else the reason, ready for the log.

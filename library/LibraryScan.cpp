@@ -10,9 +10,11 @@
 #include "library/LibraryRows.h"
 #include "library/Palettes.h"
 #include "library/RowInfo.h"
+#include "library/ScanAhead.h"
 #include "palette/PaletteDatabase.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace talvik::library {
@@ -22,15 +24,6 @@ namespace {
 // The cache is asked for a whole folder before its first row is taken; a large folder takes a
 // few tens of milliseconds, so events run in between.
 constexpr qsizetype kLookupsPerPump = 4096;
-
-// The directory as the start of its entries' paths.
-QString withSeparator(const QString& dir) {
-    if (dir.endsWith(QLatin1Char('/'))) return dir;
-#ifdef Q_OS_WIN
-    if (dir.endsWith(QLatin1Char('\\'))) return dir;
-#endif
-    return dir + QLatin1Char('/');
-}
 
 // Only for the progress display: the entries that look like ROM files by name ("*.gb*").
 int estimateRomCount(const std::vector<QStringList>& listings) {
@@ -64,32 +57,60 @@ private:
     int m_estimate;
 };
 
-// Each file becomes a row in listing order; the files the cache does not know are read ahead on
-// other threads while the rows before them are taken.
-int scanDirectory(const QString& dir, const QStringList& names, const LibraryCache* cache,
-                  ScanRows& rows, int addedBefore, ScanProgress& progress,
-                  LibraryServices& services) {
-    const QString prefix = withSeparator(dir);
-    std::vector<int> cached(static_cast<std::size_t>(names.size()), -1);
-    QStringList unknown;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (i % kLookupsPerPump == kLookupsPerPump - 1) services.pump.pumpEvents();
-        const std::optional<int> hit = cache ? cache->lookup(prefix, names[i]) : std::nullopt;
-        if (hit)
-            cached[static_cast<std::size_t>(i)] = *hit;
-        else
-            unknown.append(names[i]);
+// Listed and read here and now: a folder's files the cache does not know are read ahead on other
+// threads while the rows before them are taken.
+class FoldersReadNow final : public ScanInput {
+public:
+    FoldersReadNow(const QStringList& dirs, const LibraryCache* cache, QChar decimalSeparator)
+        : m_dirs(dirs), m_cache(cache), m_decimalSeparator(decimalSeparator) {}
+
+    QStringList listing(qsizetype folder, Log& log, EventPump& pump) override {
+        return listPlainFiles(m_dirs[folder], log, &pump);
     }
-    FolderRowReader reader(prefix, std::move(unknown), services.decimalSeparator);
+
+    void openFolder(qsizetype folder, const QStringList& names, EventPump& pump) override {
+        const QString prefix = folderPrefix(m_dirs[folder]);
+        if (m_cache) m_cache->prepareLookups(&pump);
+        m_hits.assign(static_cast<std::size_t>(names.size()), -1);
+        QStringList unknown;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (i % kLookupsPerPump == kLookupsPerPump - 1) pump.pumpEvents();
+            const std::optional<int> hit =
+                m_cache ? m_cache->lookup(prefix, names[i]) : std::nullopt;
+            if (hit)
+                m_hits[static_cast<std::size_t>(i)] = *hit;
+            else
+                unknown.append(names[i]);
+        }
+        m_next = 0;
+        m_reader.reset();  // the folder before's threads end before this one's start
+        m_reader =
+            std::make_unique<FolderRowReader>(prefix, std::move(unknown), m_decimalSeparator);
+    }
+
+    std::optional<TableRow> next(EventPump&) override {
+        const int hit = m_hits[m_next++];
+        if (hit >= 0) return m_cache->row(hit);
+        return m_reader->next();
+    }
+
+private:
+    const QStringList& m_dirs;
+    const LibraryCache* m_cache;
+    const QChar m_decimalSeparator;
+    std::vector<int> m_hits;  // per name of the open folder: its cache entry, or -1
+    std::size_t m_next = 0;
+    std::unique_ptr<FolderRowReader> m_reader;
+};
+
+// Each file becomes a row in listing order, with the progress and the events after it.
+int scanFolder(qsizetype folder, const QStringList& names, ScanInput& input, ScanRows& rows,
+               int addedBefore, ScanProgress& progress, LibraryServices& services) {
+    input.openFolder(folder, names, services.pump);
     int added = 0;
     for (qsizetype i = 0; i < names.size(); ++i) {
-        const int hit = cached[static_cast<std::size_t>(i)];
-        if (hit >= 0) {
-            if (rows.add(cache->row(hit))) ++added;
-        } else {
-            std::optional<TableRow> row = reader.next();
-            if (row && rows.add(std::move(*row))) ++added;
-        }
+        std::optional<TableRow> row = input.next(services.pump);
+        if (row && rows.add(std::move(*row))) ++added;
         progress.rowsAdded(addedBefore + added);
         services.pump.pumpEvents();
     }
@@ -127,24 +148,29 @@ void ClearLibrary(LibraryState& library) {
 
 int ScanFolders(const QStringList& dirs, const LibraryCache* cache, ScanRows& rows,
                 LibraryServices& services) {
+    FoldersReadNow input(dirs, cache, services.decimalSeparator);
+    return ScanFolders(dirs, input, rows, services);
+}
+
+int ScanFolders(const QStringList& dirs, ScanInput& input, ScanRows& rows,
+                LibraryServices& services) {
     services.log.append(QString());
     services.log.append(QStringLiteral("Scanning Searchdirectories ..."));
     // Each directory is listed once; the estimate is taken from the same listing.
     std::vector<QStringList> listings;
     listings.reserve(static_cast<std::size_t>(dirs.size()));
     qsizetype entries = 0;
-    for (const QString& dir : dirs) {
-        listings.push_back(listPlainFiles(dir, services.log, &services.pump));
+    for (qsizetype d = 0; d < dirs.size(); ++d) {
+        listings.push_back(input.listing(d, services.log, services.pump));
         entries += listings.back().size();
     }
     rows.expect(entries);
-    if (cache) cache->prepareLookups(&services.pump);
     ScanProgress progress(services.busy, estimateRomCount(listings));
     int total = 0;
     for (qsizetype d = 0; d < dirs.size(); ++d) {
         const QString& dir = dirs[d];
-        const int found = scanDirectory(dir, listings[static_cast<std::size_t>(d)], cache, rows,
-                                        total, progress, services);
+        const int found = scanFolder(d, listings[static_cast<std::size_t>(d)], input, rows, total,
+                                     progress, services);
         total += found;
         // Only an empty listing can hide a folder that is gone or closed to us.
         const QString problem =
@@ -166,20 +192,36 @@ int ScanFolders(const QStringList& dirs, const LibraryCache* cache, ScanRows& ro
     return total;
 }
 
-int ScanSearchDirs(LibraryState& library, bool useCache, LibraryServices& services) {
+namespace {
+
+int scanIntoLibrary(LibraryState& library, const QStringList& dirs, ScanInput& input,
+                    LibraryServices& services) {
     LibraryScanHooks& hooks = hooksOf(services);
     hooks.scanStarting();
     ClearLibrary(library);
     int total = 0;
-    const QStringList dirs = library.searchDirs.dirs();
     if (!dirs.isEmpty()) {
         library.scanRunning = true;
         LibraryRowsOfScan rows(library, services);
-        total = ScanFolders(dirs, useCache ? &library.cache : nullptr, rows, services);
+        total = ScanFolders(dirs, input, rows, services);
     }
     library.scanRunning = false;
     hooks.scanFinished();
     library.autostripCursor = 0;
+    return total;
+}
+
+}  // namespace
+
+int ScanSearchDirs(LibraryState& library, bool useCache, LibraryServices& services) {
+    const QStringList dirs = library.searchDirs.dirs();
+    FoldersReadNow input(dirs, useCache ? &library.cache : nullptr, services.decimalSeparator);
+    return scanIntoLibrary(library, dirs, input, services);
+}
+
+int ScanSearchDirs(LibraryState& library, ScanAhead& ahead, LibraryServices& services) {
+    const int total = scanIntoLibrary(library, ahead.dirs(), ahead, services);
+    library.cache = ahead.takeCache();
     return total;
 }
 

@@ -3,6 +3,8 @@
 #include "library/LibraryState.h"
 
 #include <QChar>
+#include <QStringList>
+#include <optional>
 
 namespace talvik {
 class BusyIndicator;
@@ -55,10 +57,29 @@ public:
     virtual void finish() = 0;
 };
 
+// Where a scan's folder listings and rows come from: read as the scan goes (ScanFolders with a
+// cache), or prepared before it (ScanAhead). Folders are numbered as in the scan's `dirs`.
+class ScanInput {
+public:
+    virtual ~ScanInput() = default;
+    // The plain files of folder `folder`, in listing order; names it leaves out are warned of
+    // in `log`. Asked once per folder, all of them before the first row.
+    virtual QStringList listing(qsizetype folder, Log& log, EventPump& pump) = 0;
+    // The rows of `names`, the folder's listing, come next.
+    virtual void openFolder(qsizetype folder, const QStringList& names, EventPump& pump) = 0;
+    // The row of the open folder's next file, once per name; none when the file is no ROM.
+    virtual std::optional<TableRow> next(EventPump& pump) = 0;
+};
+
+class ScanAhead;
+
 // The scan proper over `dirs`, which must not be empty: its log lines, each folder's files as
 // rows (from `cache` where it has the path, analysed otherwise; no cache, every file analysed),
 // the progress and the events after each file. Returns the rows taken.
 int ScanFolders(const QStringList& dirs, const LibraryCache* cache, ScanRows& rows,
+                LibraryServices& services);
+// The same with the listings and rows from `input`.
+int ScanFolders(const QStringList& dirs, ScanInput& input, ScanRows& rows,
                 LibraryServices& services);
 
 // Blanks the library: no rows, lists reset.
@@ -67,6 +88,9 @@ void ClearLibrary(LibraryState& library);
 // Rebuilds the library from the search directories, from the cache where it has the path
 // (when `useCache`), applies the palette database and sorts by title. Returns the rows added.
 int ScanSearchDirs(LibraryState& library, bool useCache, LibraryServices& services);
+// The same over the folders `ahead` has prepared, from the cache it read when it had one; the
+// library keeps that cache.
+int ScanSearchDirs(LibraryState& library, ScanAhead& ahead, LibraryServices& services);
 
 // "Rescan Searchdirs": every file analysed afresh, palette files reloaded, "Yes" shares and the
 // MultiROM markers restored. Does nothing while a scan runs; returns whether it ran.

@@ -26,7 +26,8 @@ LibraryWiring::LibraryWiring(talvik::library::LibraryState& library, MultiRomTab
                              MainWindow& window, Settings& settings, AppState& app, Log& log,
                              EventPump& pump, ProgramPaths paths,
                              talvik::library::RowOrderTable& storedRowOrder,
-                             FileDialogPort& dialogs, QString& defaultSearchDir)
+                             FileDialogPort& dialogs, QString& defaultSearchDir,
+                             std::unique_ptr<talvik::library::ScanAhead> startScan)
     : m_library(library),
       m_list(tab.list()),
       m_window(window),
@@ -50,7 +51,8 @@ LibraryWiring::LibraryWiring(talvik::library::LibraryState& library, MultiRomTab
           [this] { return m_settings.HorzBars; })),
       // Scanned rows write their sizes as every later change of the grid does.
       m_services{
-          log, pump, m_palettes, &window, m_scanHooks.get(), library::gridDecimalSeparator()} {
+          log, pump, m_palettes, &window, m_scanHooks.get(), library::gridDecimalSeparator()},
+      m_startScan(std::move(startScan)) {
     wireSearchDirsTab(window, library.searchDirs, dialogs, defaultSearchDir, log, *m_columns,
                       [this] { romsTabShown(); });
     m_list.setPaletteDatabase(&m_palettes);
@@ -102,7 +104,10 @@ void LibraryWiring::install(StartupHooks& hooks) {
     hooks.readIniFiles = [this](const QString&, const QString&) {
         palette::ReloadPaletteDatabase(m_palettes, m_paths);
     };
-    hooks.readCache = [this] { m_library.cache.read(cachePath(), &m_pump); };
+    // The start's scan has read the cache already, or reads it here if it cannot be used.
+    hooks.readCache = [this] {
+        if (!m_startScan) m_library.cache.read(cachePath(), &m_pump);
+    };
     hooks.scanSearchDirs = [this](bool useCache) { scan(useCache); };
     hooks.enableAutostrip = [this] { m_autostrip->setEnabled(true); };
     hooks.applyColumnLayout = [this] { applyColumnLayout(); };
@@ -114,7 +119,13 @@ QString LibraryWiring::cachePath() const {
 
 void LibraryWiring::scan(bool useCache) {
     m_library.searchDirs.setDirs(m_window.searchDirs());
-    talvik::library::ScanSearchDirs(m_library, useCache, m_services);
+    const std::unique_ptr<talvik::library::ScanAhead> prepared = std::move(m_startScan);
+    if (prepared && prepared->prepares(m_library.searchDirs.dirs(), useCache)) {
+        talvik::library::ScanSearchDirs(m_library, *prepared, m_services);
+    } else {
+        if (prepared) m_library.cache.read(cachePath(), &m_pump);
+        talvik::library::ScanSearchDirs(m_library, useCache, m_services);
+    }
     // Said while the user can read it, not at the end when the cache is written without them.
     for (const QString& path : talvik::library::pathsKeptOutOfTheCache(m_library.rows))
         m_log.append(QStringLiteral("WARNING: ") + withVisibleLineBreaks(path) +

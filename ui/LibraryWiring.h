@@ -3,6 +3,7 @@
 #include "app/ProgramPaths.h"
 #include "library/LibraryScan.h"
 #include "library/LibraryState.h"
+#include "library/ScanAhead.h"
 #include "palette/PaletteDatabase.h"
 #include "ui/library/AutostripIdleDriver.h"
 #include "ui/library/GridScanHooks.h"
@@ -29,7 +30,8 @@ class MainWindow;
 class MultiRomTab;
 
 // The library's part of start and close: the palette database, cache.dat, the scan of the
-// search directories with the splash's progress, and the list's markers afterwards; the grids'
+// search directories with the splash's progress (at the start from what `startScan` has
+// prepared, when it prepared that scan), and the list's markers afterwards; the grids'
 // column behaviour, the "Search Dirs" tab, the two rescan buttons and stripping when idle.
 class LibraryWiring final {
 public:
@@ -37,7 +39,8 @@ public:
     LibraryWiring(talvik::library::LibraryState& library, MultiRomTab& tab, MainWindow& window,
                   Settings& settings, AppState& app, Log& log, EventPump& pump, ProgramPaths paths,
                   talvik::library::RowOrderTable& storedRowOrder, FileDialogPort& dialogs,
-                  QString& defaultSearchDir);
+                  QString& defaultSearchDir,
+                  std::unique_ptr<talvik::library::ScanAhead> startScan = nullptr);
 
     // Puts the library's steps into the start-up and close hooks.
     void install(StartupHooks& hooks);
@@ -75,6 +78,8 @@ private:
     std::unique_ptr<library::AutostripIdleDriver> m_autostrip;
     std::unique_ptr<library::GridScanHooks> m_scanHooks;
     talvik::library::LibraryServices m_services;
+    // The start's scan, under way since before the window was built; gone once it has been used.
+    std::unique_ptr<talvik::library::ScanAhead> m_startScan;
 };
 
 }  // namespace talvik::ui

@@ -36,7 +36,9 @@ namespace talvik::ui {
 
 namespace {
 
-constexpr int kDeferredStartMs = 100;
+// The start's long steps begin as soon as the first show has been handled: they let events run
+// all along, so the window paints meanwhile; a fixed wait would only make every start longer.
+constexpr int kDeferredStartMs = 0;
 constexpr int kMinimumPane = 36;
 
 QColor fromBgr(std::uint32_t bgr) {

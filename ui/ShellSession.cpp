@@ -1,6 +1,7 @@
 #include "ui/ShellSession.h"
 
 #include "app/LogSaving.h"
+#include "app/SettingsFile.h"
 #include "app/SettingsStoreFactory.h"
 #include "app/SingleInstance.h"
 #include "link/LinkSession.h"
@@ -48,14 +49,19 @@ namespace {
 // What a user cannot tell from pumping at once, and what a flash job cannot tell from not
 // pumping at all.
 constexpr std::uint32_t kLinkPumpIntervalMs = 10;
+// The scan asks after every file; 50,000 files asking Qt would cost a tenth of a second, while
+// events that wait 2 ms are not waited for as far as a user can tell.
+constexpr std::uint32_t kScanPumpIntervalMs = 2;
 }  // namespace
 
 ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, InstanceGuard& guard,
                            TickSource& ticks)
     : m_linkPump(m_pump, ticks, kLinkPumpIntervalMs),
+      m_scanPump(m_pump, ticks, kScanPumpIntervalMs),
       m_log(ticks, m_pump),
       m_menuRomPath(paths.findDataFile(QLatin1String(talvik::multirom::kMenuRomFileName))) {
     openLogFile(arguments);
+    startLibraryScan(paths);
     // The port options are the window's; the start-up never sees them.
     QString linkError;
     const auto linkOptions = link::takeGuiLinkOptions(
@@ -157,6 +163,14 @@ ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, Ins
     m_window->onSaveLog = [this] {
         saveLogAs(m_log, m_dialogs, m_messages, m_startup->folders().log);
     };
+}
+
+void ShellSession::startLibraryScan(const ProgramPaths& paths) {
+    // Read once more later with the rest of the settings; the scan cannot wait for the window.
+    const QString cache = paths.programDir() + QLatin1String(talvik::library::kCacheFileName);
+    m_startScan = std::make_unique<talvik::library::ScanAhead>(
+        storedSearchDirs(*openProgramSettings(paths)), cache, QFileInfo::exists(cache),
+        library::gridDecimalSeparator());
 }
 
 void ShellSession::openLogFile(QStringList& arguments) {
@@ -381,8 +395,9 @@ void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {
     hooks.loadListFile = [this](const QString& path) { m_multiRomTab->loadListFile(path); };
     hooks.syncListWithLibrary = [this] { m_multiRomTab->list().SyncListWithLibrary(); };
     m_libraryWiring = std::make_unique<LibraryWiring>(
-        m_library, *m_multiRomTab, *m_window, m_startup->settings(), m_state, m_log, m_pump, paths,
-        m_startup->rowOrder(), m_dialogs, m_startup->defaultSearchDir());
+        m_library, *m_multiRomTab, *m_window, m_startup->settings(), m_state, m_log, m_scanPump,
+        paths, m_startup->rowOrder(), m_dialogs, m_startup->defaultSearchDir(),
+        std::move(m_startScan));
     m_libraryWiring->install(hooks);
     // The window is gone by then: a box, as for the settings and the patches.
     hooks.writeCache = [this] {

@@ -7,6 +7,7 @@
 #include "app/ProgramPaths.h"
 #include "app/ShellStartup.h"
 #include "library/LibraryState.h"
+#include "library/ScanAhead.h"
 #include "patching/PatchStore.h"
 #include "ui/QtPorts.h"
 
@@ -97,6 +98,8 @@ public:
 
 private:
     void openLogFile(QStringList& arguments);
+    // The search directories' scan begins before anything else, on threads of its own.
+    void startLibraryScan(const ProgramPaths& paths);
     // The close button's path: false keeps the window open, for good when the user kept the
     // list's changes, or until the running job has stopped.
     bool mayClose();
@@ -116,6 +119,7 @@ private:
     AppState m_state;
     QtEventPump m_pump;
     ThrottledEventPump m_linkPump;  // the port's: its writers pump per byte and per poll
+    ThrottledEventPump m_scanPump;  // the library's: its scan pumps per file
     LogFile m_logFile;              // outlives the log it is a sink of
     QString m_logFileProblem;
     Log m_log;
@@ -142,6 +146,8 @@ private:
     std::unique_ptr<OptionsWiring> m_options;
     patches::PatchesPanel* m_patchesPanel = nullptr;  // in the "Patches" tab
     talvik::library::LibraryState m_library;
+    // Started first of all, handed to the library's wiring once that is made.
+    std::unique_ptr<talvik::library::ScanAhead> m_startScan;
     std::unique_ptr<MultiRomTab> m_multiRomTab;
     std::unique_ptr<LibraryWiring> m_libraryWiring;
     // Set once the run is to end: whether the user may still be asked.
