@@ -3,7 +3,8 @@
 #include "app/EventPump.h"
 
 #include <algorithm>
-#include <numeric>
+#include <array>
+#include <cstdint>
 
 namespace talvik::library {
 
@@ -27,44 +28,66 @@ constexpr char16_t foldUnit(char16_t u) {
     return u >= u'a' && u <= u'z' ? u - 32 : u;
 }
 
-// A text's sort key: its first eight folded code units packed into two integers, so that most
-// comparisons never reach the characters, and the text itself for the rest. Orders exactly as
-// the folded texts would, without making folded copies.
+// A text's sort key: its first sixteen folded code units packed into four integers, so that
+// nearly every comparison of titles (sixteen characters at most in a cartridge header) ends
+// there, and the text itself for the rest. Orders exactly as the folded texts would, without
+// making folded copies.
 struct TextKey {
+    static constexpr int kWords = 4;
+    static constexpr int kUnitsPerWord = 4;
+
     TextKey() = default;
-    explicit TextKey(const QString& t) : text(t) {
-        for (qsizetype i = 0; i < 8; ++i) {
-            const std::uint64_t unit = i < text.size() ? foldUnit(text[i].unicode()) : 0;
-            (i < 4 ? high : low) |= unit << (16 * (3 - i % 4));
-        }
+    explicit TextKey(const QString& t) : text(&t) {
+        const qsizetype packed = std::min<qsizetype>(t.size(), kWords * kUnitsPerWord);
+        for (qsizetype i = 0; i < packed; ++i)
+            words[static_cast<std::size_t>(i / kUnitsPerWord)] |=
+                std::uint64_t{foldUnit(t[i].unicode())} << (16 * (3 - i % kUnitsPerWord));
     }
-    bool operator<(const TextKey& other) const {
-        if (high != other.high) return high < other.high;
-        if (low != other.low) return low < other.low;
-        return foldedLess(text, other.text);
+    int compare(const TextKey& other) const {
+        for (std::size_t w = 0; w < kWords; ++w)
+            if (words[w] != other.words[w]) return words[w] < other.words[w] ? -1 : 1;
+        return foldedCompare(*text, *other.text);
     }
-    static bool foldedLess(const QString& a, const QString& b) {
+    static int foldedCompare(const QString& a, const QString& b) {
         const qsizetype common = std::min(a.size(), b.size());
         for (qsizetype i = 0; i < common; ++i) {
             const char16_t x = foldUnit(a[i].unicode());
             const char16_t y = foldUnit(b[i].unicode());
-            if (x != y) return x < y;
+            if (x != y) return x < y ? -1 : 1;
         }
-        return a.size() < b.size();
+        return threeWay(a.size(), b.size());
     }
 
-    QString text;
-    std::uint64_t high = 0;
-    std::uint64_t low = 0;
+    const QString* text = nullptr;  // the table's cell, which outlives the key
+    std::array<std::uint64_t, kWords> words{};
 };
 
+int compareKeys(const TextKey& a, const TextKey& b) {
+    return a.compare(b);
+}
+int compareKeys(qlonglong a, qlonglong b) {
+    return threeWay(a, b);
+}
+
+// A row and its key side by side, so that a comparison reads one place in memory.
 template <typename Key>
-void sortByKeys(std::vector<int>& order, const std::vector<Key>& keys, bool descending) {
-    const auto key = [&keys](int row) -> const Key& { return keys[static_cast<std::size_t>(row)]; };
-    if (descending)
-        std::sort(order.begin(), order.end(), [&](int a, int b) { return key(b) < key(a); });
-    else
-        std::sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
+struct SortItem {
+    Key key;
+    int row;
+};
+
+// Rows of equal keys keep the order they had: a sort gives the same rows the same places.
+template <typename Key>
+std::vector<int> orderOf(std::vector<SortItem<Key>>& items, bool descending) {
+    std::sort(items.begin(), items.end(), [descending](const auto& a, const auto& b) {
+        const int result = compareKeys(a.key, b.key);
+        if (result != 0) return descending ? result > 0 : result < 0;
+        return a.row < b.row;
+    });
+    std::vector<int> order;
+    order.reserve(items.size());
+    for (const auto& item : items) order.push_back(item.row);
+    return order;
 }
 
 }  // namespace
@@ -79,7 +102,7 @@ int compareLibraryRows(const RomTable& library, int a, int b, Column column, boo
         const QStringList& numbers = numberList(library, column);
         result = threeWay(numbers.at(a).toLongLong(), numbers.at(b).toLongLong());
     } else {
-        result = threeWay(TextKey(library.cell(a, column)), TextKey(library.cell(b, column)));
+        result = TextKey(library.cell(a, column)).compare(TextKey(library.cell(b, column)));
     }
     return descending ? -result : result;
 }
@@ -90,24 +113,20 @@ namespace {
 std::vector<int> sortedOrder(const RomTable& library, Column column, bool descending,
                              EventPump* pump) {
     const int n = library.count();
-    std::vector<int> order(static_cast<std::size_t>(n));
-    std::iota(order.begin(), order.end(), 1);
     // Keys are worked out once per row, not once per comparison.
     if (isNumericColumn(column)) {
         const QStringList& numbers = numberList(library, column);
-        std::vector<qlonglong> keys(static_cast<std::size_t>(n) + 1);
+        std::vector<SortItem<qlonglong>> items(static_cast<std::size_t>(n));
         for (int row = 1; row <= n; ++row)
-            keys[static_cast<std::size_t>(row)] = numbers.at(row).toLongLong();
+            items[static_cast<std::size_t>(row - 1)] = {numbers.at(row).toLongLong(), row};
         if (pump) pump->pumpEvents();
-        sortByKeys(order, keys, descending);
-    } else {
-        std::vector<TextKey> keys(static_cast<std::size_t>(n) + 1);
-        for (int row = 1; row <= n; ++row)
-            keys[static_cast<std::size_t>(row)] = TextKey(library.cell(row, column));
-        if (pump) pump->pumpEvents();
-        sortByKeys(order, keys, descending);
+        return orderOf(items, descending);
     }
-    return order;
+    std::vector<SortItem<TextKey>> items(static_cast<std::size_t>(n));
+    for (int row = 1; row <= n; ++row)
+        items[static_cast<std::size_t>(row - 1)] = {TextKey(library.cell(row, column)), row};
+    if (pump) pump->pumpEvents();
+    return orderOf(items, descending);
 }
 
 }  // namespace

@@ -63,6 +63,44 @@ TEST_F(LibrarySortTest, TextIgnoresTheCaseOfAsciiLetters) {
     EXPECT_EQ(library.cell(2, Column::MBit), "2");
 }
 
+// Equal keys, more of them than a sort does by insertion alone, and keys that differ only after
+// the eighth character: rows of equal titles or sizes stay in the order they were in, either way.
+TEST(LibrarySortTies, RowsOfEqualKeysKeepTheirOrder) {
+    struct Case {
+        Column column;
+        bool descending;
+    };
+    for (const Case c : {Case{Column::Title, false}, Case{Column::Title, true},
+                         Case{Column::MBit, false}, Case{Column::MBit, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << columnIndex(c.column) << (c.descending ? " down" : " up"));
+        RomTable table;
+        for (int i = 0; i < 200; ++i) {
+            RowCells cells;
+            cells[columnIndex(Column::Title)] = i % 2 ? "SAME LONG TITLE B" : "same long title A";
+            cells[columnIndex(Column::File)] = QString::number(i);
+            RowListEntry entry;
+            entry.sizeBytes = QString::number(i % 3 ? 32768 : 65536);
+            table.appendRow(cells, entry);
+        }
+        sortLibrary(table, c.column, c.descending);
+        for (int row = 2; row <= table.count(); ++row) {
+            const bool sameKey =
+                c.column == Column::Title
+                    ? table.cell(row, Column::Title) == table.cell(row - 1, Column::Title)
+                    : table.listEntry(row).sizeBytes == table.listEntry(row - 1).sizeBytes;
+            if (sameKey)
+                EXPECT_LT(table.cell(row - 1, Column::File).toInt(),
+                          table.cell(row, Column::File).toInt());
+        }
+        const QString first =
+            c.column == Column::Title ? table.cell(1, Column::Title) : table.listEntry(1).sizeBytes;
+        EXPECT_EQ(first, c.column == Column::Title
+                             ? (c.descending ? "SAME LONG TITLE B" : "same long title A")
+                             : (c.descending ? "65536" : "32768"));
+    }
+}
+
 TEST_F(LibrarySortTest, CompareFoldsOnlyAToZ) {
     addRow(library, "ALPHA", "1", 1, 0);
     addRow(library, QString::fromUtf8("\xc3\xa9"), "1", 1, 0);  // e acute
