@@ -40,11 +40,14 @@ FolderRowReader::~FolderRowReader() {
     for (std::thread& worker : m_workers) worker.join();
 }
 
-std::optional<TableRow> FolderRowReader::read(int index) const {
-    const QString path = m_folder + m_names.at(index);
+std::optional<TableRow> libraryRowOfFile(const QString& path, QChar decimalSeparator) {
     const RomFileCheck check = CheckRomFile(path);
     if (!check.isRom) return std::nullopt;
-    return libraryRow(makeRowInfo(check.header, path, check.length), m_decimalSeparator);
+    return libraryRow(makeRowInfo(check.header, path, check.length), decimalSeparator);
+}
+
+std::optional<TableRow> FolderRowReader::read(int index) const {
+    return libraryRowOfFile(m_folder + m_names.at(index), m_decimalSeparator);
 }
 
 void FolderRowReader::work() {

@@ -13,6 +13,9 @@
 
 namespace talvik::library {
 
+// The library row of the file at `path`; none when it is no ROM (CheckRomFile).
+std::optional<TableRow> libraryRowOfFile(const QString& path, QChar decimalSeparator);
+
 // The library rows of a folder's files, analysed on a few threads ahead of the caller and
 // handed out in order. A scan spends most of its time waiting for the file system, which serves
 // several files at once; what the caller does with each row, and when, stays the caller's

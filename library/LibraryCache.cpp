@@ -273,19 +273,24 @@ CacheEntry LibraryCache::entry(int index) const {
     return entry;
 }
 
-const QString& LibraryCache::shared(CacheField f, QByteArrayView bytes) const {
-    auto& texts = m_sharedTexts[static_cast<std::size_t>(f)];
+namespace {
+
+// The text of field `f` for these bytes, made once for all rows that share through `shared`.
+const QString& sharedText(LibraryCache::SharedTexts& shared, CacheField f, QByteArrayView bytes) {
+    auto& texts = shared[static_cast<std::size_t>(f)];
     const auto found = texts.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
     if (found != texts.constEnd()) return *found;
     return *texts.insert(bytes.toByteArray(), QString::fromLocal8Bit(bytes));
 }
 
-TableRow LibraryCache::row(int index) const {
+}  // namespace
+
+TableRow LibraryCache::row(int index, SharedTexts& shared) const {
     using F = CacheField;
     const EntryLines all = linesOf(index);
     auto own = [&all](F f) { return QString::fromLocal8Bit(all[static_cast<std::size_t>(f)]); };
     auto common = [&](F f) -> const QString& {
-        return shared(f, all[static_cast<std::size_t>(f)]);
+        return sharedText(shared, f, all[static_cast<std::size_t>(f)]);
     };
     return TableRow{
         RowCells{own(F::Title), own(F::Path), own(F::Crc), common(F::Cc), common(F::Cgb),

@@ -63,9 +63,13 @@ public:
 
     // The entry at `index` (0 to size() - 1), its fifteen texts.
     CacheEntry entry(int index) const;
+    // The short texts of rows already made, per field, so that later rows share them.
+    using SharedTexts = std::array<QHash<QByteArray, QString>, kCacheFieldCount>;
     // The library row of the entry: its cells and lists, no marker. The short texts that
     // repeat from row to row (Yes, No, sizes, palettes) are shared between the rows.
-    TableRow row(int index) const;
+    TableRow row(int index) const { return row(index, m_sharedTexts); }
+    // The same, sharing through `shared`: threads that make rows at once each have their own.
+    TableRow row(int index, SharedTexts& shared) const;
 
     // LookupCache: the first entry with this path, compared as the file system compares names.
     std::optional<int> lookup(const QString& path) const;
@@ -95,8 +99,6 @@ private:
     // Where the fields of entry `index` lie in m_data, without their line ends.
     std::array<QByteArrayView, kCacheFieldCount> linesOf(int index) const;
     QString text(int index, CacheField f) const;
-    // The text of field `f` for these bytes, made once for all rows.
-    const QString& shared(CacheField f, QByteArrayView bytes) const;
     void setData(QByteArray data, std::vector<std::uint32_t> starts);
 
     QByteArray m_data;
@@ -106,8 +108,7 @@ private:
     mutable std::vector<std::uint32_t> m_slots;
     mutable std::vector<std::uint32_t> m_slotHashes;
     mutable bool m_indexValid = false;
-    // The short texts already made, per field, so that rows share them.
-    mutable std::array<QHash<QByteArray, QString>, kCacheFieldCount> m_sharedTexts;
+    mutable SharedTexts m_sharedTexts;
 };
 
 // The files of the library rows that cache.dat cannot keep, for a line break in a text of theirs.

@@ -4,6 +4,7 @@
 #include "library/DirectoryListing.h"
 #include "library/FolderRowReader.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace talvik::library {
@@ -12,8 +13,9 @@ namespace {
 
 // How long the scan waits for rows before it lets events run again.
 constexpr std::chrono::milliseconds kWaitSlice{2};
-// Rows are published in steps: telling the scan of each one would cost a lock each.
-constexpr int kPublishStep = 64;
+// More requests in flight gain nothing on a disk or in the page cache, and more threads would
+// only compete with the window for the processor.
+constexpr unsigned kMaxWorkers = 4;
 
 }  // namespace
 
@@ -22,13 +24,12 @@ ScanAhead::ScanAhead(QStringList dirs, QString cachePath, bool useCache, QChar d
       m_cachePath(std::move(cachePath)),
       m_useCache(useCache),
       m_decimalSeparator(decimalSeparator),
-      m_folders(std::make_unique<Folder[]>(static_cast<std::size_t>(m_dirs.size()))) {
+      m_folders(static_cast<std::size_t>(m_dirs.size())) {
     m_worker = std::thread([this] { run(); });
 }
 
 ScanAhead::~ScanAhead() {
-    m_stop.store(true);
-    if (m_worker.joinable()) m_worker.join();
+    stopWork();
 }
 
 bool ScanAhead::prepares(const QStringList& dirs, bool useCache) const {
@@ -36,58 +37,83 @@ bool ScanAhead::prepares(const QStringList& dirs, bool useCache) const {
 }
 
 LibraryCache ScanAhead::takeCache() {
-    m_stop.store(true);
-    if (m_worker.joinable()) m_worker.join();
+    stopWork();
     return std::move(m_cache);
+}
+
+void ScanAhead::stopWork() {
+    m_stop.store(true);
+    tellWaiting();  // workers waiting for room
+    if (m_worker.joinable()) m_worker.join();
 }
 
 void ScanAhead::run() {
     // The cache and the listings come from different places on the disk: both at once.
     std::thread cacheReader;
     if (m_useCache) cacheReader = std::thread([this] { m_cache.read(m_cachePath); });
-    for (qsizetype d = 0; d < m_dirs.size() && !m_stop.load(); ++d) {
-        Folder& folder = m_folders[static_cast<std::size_t>(d)];
-        folder.names = listPlainFiles(m_dirs[d], &folder.unnamable);
-        folder.chunks.resize(
-            static_cast<std::size_t>((folder.names.size() + kChunkRows - 1) / kChunkRows));
-        m_listed.store(static_cast<int>(d + 1), std::memory_order_release);
-        tellWaiting();
+    int chunks = 0;
+    for (std::size_t d = 0; d < m_folders.size() && !m_stop.load(); ++d) {
+        Folder& folder = m_folders[d];
+        folder.names = listPlainFiles(m_dirs[static_cast<qsizetype>(d)], &folder.unnamable);
+        folder.firstChunk = chunks;
+        const int count = static_cast<int>((folder.names.size() + kChunkRows - 1) / kChunkRows);
+        m_chunkFolders.insert(m_chunkFolders.end(), static_cast<std::size_t>(count),
+                              static_cast<int>(d));
+        chunks += count;
     }
+    m_chunks.resize(static_cast<std::size_t>(chunks));
+    m_chunkMade = std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(chunks));
+    m_listed.store(true, std::memory_order_release);
+    tellWaiting();
     if (cacheReader.joinable()) cacheReader.join();
-    for (qsizetype d = 0; d < m_dirs.size() && !m_stop.load(); ++d)
-        makeRows(m_folders[static_cast<std::size_t>(d)], m_dirs[d]);
+    makeChunks();
 }
 
-void ScanAhead::makeRows(Folder& folder, const QString& dir) {
-    const QString prefix = folderPrefix(dir);
-    const qsizetype count = folder.names.size();
-    std::vector<int> hits(static_cast<std::size_t>(count), -1);
-    QStringList unknown;
-    for (qsizetype i = 0; i < count; ++i) {
-        const std::optional<int> hit =
-            m_useCache ? m_cache.lookup(prefix, folder.names[i]) : std::nullopt;
-        if (hit)
-            hits[static_cast<std::size_t>(i)] = *hit;
-        else
-            unknown.append(folder.names[i]);
-    }
-    FolderRowReader reader(prefix, std::move(unknown), m_decimalSeparator);
-    for (int i = 0; i < count; ++i) {
-        if (m_stop.load(std::memory_order_relaxed)) return;
-        std::unique_ptr<Chunk>& chunk = folder.chunks[static_cast<std::size_t>(i / kChunkRows)];
-        if (!chunk) chunk = std::make_unique<Chunk>();
-        const int hit = hits[static_cast<std::size_t>(i)];
-        chunk->rows[static_cast<std::size_t>(i % kChunkRows)] =
-            hit >= 0 ? std::optional<TableRow>(m_cache.row(hit)) : reader.next();
-        if ((i + 1) % kPublishStep == 0 || i + 1 == count) {
-            folder.made.store(i + 1, std::memory_order_release);
-            tellWaiting();
+void ScanAhead::makeChunks() {
+    const auto work = [this] {
+        LibraryCache::SharedTexts shared;
+        for (;;) {
+            const int number = m_nextChunk.fetch_add(1);
+            if (number >= static_cast<int>(m_chunks.size())) return;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_progress.wait(lock, [&] {
+                    return m_stop.load() || number < m_chunksTaken.load() + kChunksAhead;
+                });
+            }
+            if (m_stop.load()) return;
+            makeChunk(number, shared);
         }
+    };
+    const unsigned count = std::clamp(std::thread::hardware_concurrency(), 2u, kMaxWorkers);
+    std::vector<std::thread> helpers;
+    for (unsigned i = 1; i < count; ++i) helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers) helper.join();
+}
+
+void ScanAhead::makeChunk(int number, LibraryCache::SharedTexts& shared) {
+    const int folderIndex = m_chunkFolders[static_cast<std::size_t>(number)];
+    const Folder& folder = m_folders[static_cast<std::size_t>(folderIndex)];
+    const QString prefix = folderPrefix(m_dirs[folderIndex]);
+    const int first = (number - folder.firstChunk) * kChunkRows;
+    const int end = static_cast<int>(std::min<qsizetype>(first + kChunkRows, folder.names.size()));
+    auto chunk = std::make_unique<Chunk>();
+    for (int i = first; i < end; ++i) {
+        if (m_stop.load(std::memory_order_relaxed)) return;
+        const QString& name = folder.names[i];
+        const std::optional<int> hit = m_useCache ? m_cache.lookup(prefix, name) : std::nullopt;
+        chunk->rows[static_cast<std::size_t>(i - first)] =
+            hit ? std::optional<TableRow>(m_cache.row(*hit, shared))
+                : libraryRowOfFile(prefix + name, m_decimalSeparator);
     }
+    m_chunks[static_cast<std::size_t>(number)] = std::move(chunk);
+    m_chunkMade[static_cast<std::size_t>(number)].store(true, std::memory_order_release);
+    tellWaiting();
 }
 
 void ScanAhead::tellWaiting() {
-    // Taken and let go, so that a scan between its test and its wait cannot miss this.
+    // Taken and let go, so that a waiter between its test and its wait cannot miss this.
     { const std::lock_guard<std::mutex> lock(m_mutex); }
     m_progress.notify_all();
 }
@@ -102,7 +128,7 @@ void ScanAhead::waitUntil(const Done& done, EventPump& pump) {
 }
 
 QStringList ScanAhead::listing(qsizetype folder, Log& log, EventPump& pump) {
-    waitUntil([&] { return m_listed.load(std::memory_order_acquire) > folder; }, pump);
+    waitUntil([this] { return m_listed.load(std::memory_order_acquire); }, pump);
     const Folder& listed = m_folders[static_cast<std::size_t>(folder)];
     logUnnamableFiles(m_dirs[folder], listed.unnamable, log);
     return listed.names;
@@ -114,14 +140,17 @@ void ScanAhead::openFolder(qsizetype folder, const QStringList&, EventPump&) {
 }
 
 std::optional<TableRow> ScanAhead::next(EventPump& pump) {
-    Folder& folder = *m_open;
+    const Folder& folder = *m_open;
     const int index = m_taken++;
-    waitUntil([&] { return folder.made.load(std::memory_order_acquire) > index; }, pump);
-    std::unique_ptr<Chunk>& chunk = folder.chunks[static_cast<std::size_t>(index / kChunkRows)];
+    const auto number = static_cast<std::size_t>(folder.firstChunk + index / kChunkRows);
+    waitUntil([&] { return m_chunkMade[number].load(std::memory_order_acquire); }, pump);
     std::optional<TableRow> row =
-        std::move(chunk->rows[static_cast<std::size_t>(index % kChunkRows)]);
-    // The worker is past this chunk for good.
-    if (index % kChunkRows == kChunkRows - 1 || index + 1 == folder.names.size()) chunk.reset();
+        std::move(m_chunks[number]->rows[static_cast<std::size_t>(index % kChunkRows)]);
+    if (index % kChunkRows == kChunkRows - 1 || index + 1 == folder.names.size()) {
+        m_chunks[number].reset();
+        m_chunksTaken.fetch_add(1);
+        tellWaiting();
+    }
     return row;
 }
 
