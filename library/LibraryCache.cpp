@@ -6,6 +6,7 @@
 #include "app/TickSource.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <algorithm>
 #include <cstring>
@@ -238,10 +239,23 @@ void LibraryCache::setData(QByteArray data, std::vector<std::uint32_t> starts) {
 void LibraryCache::read(const QString& path, EventPump* pump) {
     QFile file(path);
     // An unreadable file is an empty cache; whatever was read up to an error still counts.
-    readData(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), pump);
+    const QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    readData(data, pump);
+    noteFile(path, data);
+}
+
+void LibraryCache::noteFile(const QString& path, const QByteArray& data) {
+    m_fileSeen = {path, data, QFileInfo(path).lastModified()};
+}
+
+bool LibraryCache::fileHolds(const QString& path, const QByteArray& data) const {
+    if (path != m_fileSeen.path || data != m_fileSeen.data) return false;
+    const QFileInfo now(path);
+    return now.exists() && now.size() == data.size() && now.lastModified() == m_fileSeen.modified;
 }
 
 void LibraryCache::readData(QByteArray data, EventPump* pump) {
+    m_fileSeen = {};
     // Entries are found by 32-bit offsets; a file that large is no cache of ours.
     if (data.size() > std::numeric_limits<std::uint32_t>::max()) data.clear();
     std::vector<std::uint32_t> starts = soundEntryStarts(data, pump);
@@ -458,7 +472,11 @@ bool LibraryCache::write(const QString& path, const RomTable& library, EventPump
                          QString* error) {
     merge(library, pump);
     if (isEmpty()) return true;
-    return writeFileAtomically(path, m_data, error);
+    // Most runs change nothing, and a file written again costs the disk its flush.
+    if (fileHolds(path, m_data)) return true;
+    if (!writeFileAtomically(path, m_data, error)) return false;
+    noteFile(path, m_data);
+    return true;
 }
 
 }  // namespace talvik::library

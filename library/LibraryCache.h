@@ -3,6 +3,7 @@
 #include "library/RomTable.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -84,8 +85,9 @@ public:
     // files no longer listed stay. A row that is not sound (a line break in a title or a name)
     // is left out. Events are let run every few milliseconds.
     void merge(const RomTable& library, EventPump& pump);
-    // WriteCache: merges, then writes the whole file. With no entries the file is left alone.
-    // A failed write leaves the previous file as it was and returns false.
+    // WriteCache: merges, then writes the whole file. With no entries the file is left alone,
+    // and so is a file that holds exactly what would be written, untouched since this cache read
+    // or wrote it. A failed write leaves the previous file as it was and returns false.
     bool write(const QString& path, const RomTable& library, EventPump& pump, QString* error);
     // The entries in the file's form: what write() writes once merge() has run.
     const QByteArray& data() const { return m_data; }
@@ -100,8 +102,17 @@ private:
     std::array<QByteArrayView, kCacheFieldCount> linesOf(int index) const;
     QString text(int index, CacheField f) const;
     void setData(QByteArray data, std::vector<std::uint32_t> starts);
+    // Notes that the file at `path` holds `data` as of now.
+    void noteFile(const QString& path, const QByteArray& data);
+    bool fileHolds(const QString& path, const QByteArray& data) const;
 
     QByteArray m_data;
+    // The file as this cache last read or wrote it: its bytes, and when it was last changed.
+    struct FileSeen {
+        QString path;
+        QByteArray data;
+        QDateTime modified;
+    } m_fileSeen;
     std::vector<std::uint32_t> m_starts;  // offset of each entry's first line in m_data
     // Open addressing over the entries, by a hash of their paths folded where letter case does
     // not count: slot i holds an entry's index + 1 (0 is free) and the low bits of the hash.

@@ -2,8 +2,11 @@
 #include "library/LibraryCache.h"
 #include "library/LibraryRows.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <functional>
 
 using namespace talvik::library;
 using namespace talvik::library::test;
@@ -312,6 +315,53 @@ TEST_F(LibraryCacheTest, MissingOrEmptyFileIsAnEmptyCache) {
 TEST_F(LibraryCacheTest, NothingToWriteLeavesTheFileAlone) {
     ASSERT_TRUE(library.cache.write(cachePath(), library.rows, pump, nullptr));
     EXPECT_FALSE(QFile::exists(cachePath()));
+}
+
+// A run that changed nothing leaves the file as it found it; anything else writes it: a changed
+// row, and a file someone else has changed or removed meanwhile.
+TEST_F(LibraryCacheTest, TheFileIsWrittenOnlyWhenItWouldChange) {
+    const QDateTime longAgo = QDateTime::currentDateTime().addDays(-3);
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        bool written;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, false},
+        {"a row changed", [this] { library.rows.setSize(1, "1234", true); }, true},
+        {"the file removed", [this] { QFile::remove(cachePath()); }, true},
+        {"the file changed",
+         [this] {
+             QFile file(cachePath());
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             file.seek(0);
+             file.write("Z");
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        library.rows.clear();
+        library.cache = LibraryCache();
+        addRow("/r/a.gb", "A");
+        addRow("/r/b.gb", "B");
+        ASSERT_TRUE(library.cache.write(cachePath(), library.rows, pump, nullptr));
+        const QByteArray written = readFile(cachePath());
+        {
+            QFile file(cachePath());
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        }
+        library.cache.read(cachePath());
+        c.meanwhile();
+        ASSERT_TRUE(library.cache.write(cachePath(), library.rows, pump, nullptr));
+        const QFileInfo after(cachePath());
+        EXPECT_EQ(after.lastModified() != longAgo, c.written);
+        if (c.what == std::string("a row changed"))
+            EXPECT_NE(readFile(cachePath()), written);
+        else
+            EXPECT_EQ(readFile(cachePath()), written);
+    }
 }
 
 TEST_F(LibraryCacheTest, FailedWriteKeepsTheGoodFile) {
