@@ -142,8 +142,8 @@ private:
 
 }  // namespace
 
-void ClearLibrary(LibraryState& library) {
-    library.rows.clear();
+void ClearLibrary(LibraryState& library, EventPump* pump) {
+    library.rows.clear(pump);
 }
 
 int ScanFolders(const QStringList& dirs, const LibraryCache* cache, ScanRows& rows,
@@ -198,7 +198,7 @@ int scanIntoLibrary(LibraryState& library, const QStringList& dirs, ScanInput& i
                     LibraryServices& services) {
     LibraryScanHooks& hooks = hooksOf(services);
     hooks.scanStarting();
-    ClearLibrary(library);
+    ClearLibrary(library, &services.pump);
     int total = 0;
     if (!dirs.isEmpty()) {
         library.scanRunning = true;

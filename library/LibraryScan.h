@@ -82,8 +82,8 @@ int ScanFolders(const QStringList& dirs, const LibraryCache* cache, ScanRows& ro
 int ScanFolders(const QStringList& dirs, ScanInput& input, ScanRows& rows,
                 LibraryServices& services);
 
-// Blanks the library: no rows, lists reset.
-void ClearLibrary(LibraryState& library);
+// Blanks the library: no rows, lists reset; with a pump, events run while the old rows are freed.
+void ClearLibrary(LibraryState& library, EventPump* pump = nullptr);
 
 // Rebuilds the library from the search directories, from the cache where it has the path
 // (when `useCache`), applies the palette database and sorts by title. Returns the rows added.

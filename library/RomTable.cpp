@@ -2,10 +2,17 @@
 
 #include "app/PathComparison.h"
 
+#include "app/EventPump.h"
+
+#include <algorithm>
 #include <cassert>
 #include <utility>
 
 namespace talvik::library {
+
+namespace {
+constexpr std::size_t kRowsFreedPerPump = 4096;
+}
 
 namespace {
 
@@ -150,12 +157,24 @@ void RomTable::reorderRows(const std::vector<int>& newOrder) {
     if (m_observer) m_observer->layoutChanged();
 }
 
-void RomTable::clear() {
+void RomTable::clear(EventPump* pump) {
     if (m_observer) m_observer->layoutAboutToChange();
-    m_rows.clear();
+    std::vector<RowCells> rows = std::exchange(m_rows, {});
+    TRowLists lists = std::exchange(m_lists, TRowLists());
     ResetRowLists(m_lists);
     m_counter = 0;
     if (m_observer) m_observer->layoutChanged();
+    if (!pump) return;
+    while (!rows.empty()) {
+        rows.resize(rows.size() - std::min(rows.size(), kRowsFreedPerPump));
+        pump->pumpEvents();
+    }
+    for (QStringList* list :
+         {&lists.BgPalette, &lists.ObjPalette, &lists.WinPalette, &lists.InMultiRom,
+          &lists.SizeBytes, &lists.SramKbit, &lists.SizeSettled}) {
+        list->clear();
+        pump->pumpEvents();
+    }
 }
 
 int RomTable::findFile(const QString& path, int fromRow) const {

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace talvik {
+class EventPump;
+}
+
 namespace talvik::library {
 
 // The nine cells of one ROM row, kept by logical column; where a column shows is the business of
@@ -80,8 +84,10 @@ public:
     // Puts the rows in the order given: newOrder[i] is the current number of the row that is to
     // become row i + 1. Must be a permutation of 1..count().
     void reorderRows(const std::vector<int>& newOrder);
-    // No ROM rows, lists reset to the header entry.
-    void clear();
+    // No ROM rows, lists reset to the header entry. With a pump, the old rows are let go in
+    // slices with events in between, the table already empty: 50,000 rows take tens of
+    // milliseconds to free.
+    void clear(EventPump* pump = nullptr);
 
     // First row at or after `fromRow` whose "File" cell names the same file as `path` (letter
     // case counts where the file system tells it apart); 0 when there is none.

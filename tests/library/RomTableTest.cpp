@@ -1,3 +1,4 @@
+#include "app/EventPump.h"
 #include "library/RomTable.h"
 
 #include <gtest/gtest.h>
@@ -135,4 +136,30 @@ TEST_F(RomTableTest, ObserverHearsOfEveryChange) {
     EXPECT_EQ(observer.calls,
               (Calls{"insert 5-5", "inserted", "changed 2-2", "changed 3-3", "layout", "laid out",
                      "remove 5-5", "removed", "layout", "laid out", "insert 1-1", "inserted"}));
+}
+
+// A large table is freed with events in between; they find it empty already, and the texts the
+// rows held are let go.
+TEST(RomTableClear, WithAPumpEventsRunWhileTheOldRowsAreFreed) {
+    RomTable table;
+    const QString shared = QString(QStringLiteral("held by every row")).toUpper();
+    for (int i = 0; i < 10000; ++i) {
+        RowListEntry entry;
+        entry.sizeBytes = shared;
+        table.appendRow(cellsNamed(QString::number(i)), entry);
+    }
+    struct EmptyTableSeen final : talvik::EventPump {
+        explicit EmptyTableSeen(const RomTable& t) : table(t) {}
+        void pumpEvents() override {
+            ++pumps;
+            EXPECT_EQ(table.count(), 0);
+            EXPECT_EQ(table.lists().size(), 1);
+        }
+        const RomTable& table;
+        int pumps = 0;
+    } pump(table);
+    table.clear(&pump);
+    EXPECT_GE(pump.pumps, 3);
+    EXPECT_EQ(table.count(), 0);
+    EXPECT_TRUE(shared.isDetached());  // no row holds the text any more
 }
