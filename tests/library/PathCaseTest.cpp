@@ -27,6 +27,8 @@ const PathCase kPathCases[] = {
     {"/roms/game.gb", "/roms/GAME.gb", false, true},
     {"/roms/game.gb", "/ROMS/game.gb", false, true},
     {"/roms/Äpfel.gb", "/roms/äpfel.gb", false, true},
+    {"/roms/Äpfel.gb", "/roms/Äpfel.gb", true, true},
+    {"/roms/game.gb", "/roms/gäme.gb", false, false},
     {"/roms/game.gb", "/roms/game.gbc", false, false},
     {"/roms/game.gb", "/roms/game.gb ", false, false},
     {"/roms/game.gb", "/other/game.gb", false, false},
