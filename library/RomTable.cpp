@@ -1,8 +1,7 @@
 #include "library/RomTable.h"
 
-#include "app/PathComparison.h"
-
 #include "app/EventPump.h"
+#include "app/PathComparison.h"
 
 #include <algorithm>
 #include <cassert>
@@ -11,10 +10,8 @@
 namespace talvik::library {
 
 namespace {
-constexpr std::size_t kRowsFreedPerPump = 4096;
-}
 
-namespace {
+constexpr std::size_t kRowsFreedPerPump = 4096;
 
 template <typename Fn>
 void forEachList(TRowLists& lists, Fn&& fn) {
@@ -169,12 +166,10 @@ void RomTable::clear(EventPump* pump) {
         rows.resize(rows.size() - std::min(rows.size(), kRowsFreedPerPump));
         pump->pumpEvents();
     }
-    for (QStringList* list :
-         {&lists.BgPalette, &lists.ObjPalette, &lists.WinPalette, &lists.InMultiRom,
-          &lists.SizeBytes, &lists.SramKbit, &lists.SizeSettled}) {
-        list->clear();
+    forEachList(lists, [pump](QStringList& list) {
+        list.clear();
         pump->pumpEvents();
-    }
+    });
 }
 
 int RomTable::findFile(const QString& path, int fromRow) const {
