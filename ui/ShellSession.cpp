@@ -49,15 +49,11 @@ namespace {
 // What a user cannot tell from pumping at once, and what a flash job cannot tell from not
 // pumping at all.
 constexpr std::uint32_t kLinkPumpIntervalMs = 10;
-// The scan asks after every file; 50,000 files asking Qt would cost a tenth of a second, while
-// events that wait 2 ms are not waited for as far as a user can tell.
-constexpr std::uint32_t kScanPumpIntervalMs = 2;
 }  // namespace
 
 ShellSession::ShellSession(const ProgramPaths& paths, QStringList arguments, InstanceGuard& guard,
                            TickSource& ticks)
     : m_linkPump(m_pump, ticks, kLinkPumpIntervalMs),
-      m_scanPump(m_pump, ticks, kScanPumpIntervalMs),
       m_log(ticks, m_pump),
       m_menuRomPath(paths.findDataFile(QLatin1String(talvik::multirom::kMenuRomFileName))) {
     openLogFile(arguments);
@@ -395,9 +391,8 @@ void ShellSession::wireMultiRomTab(const ProgramPaths& paths) {
     hooks.loadListFile = [this](const QString& path) { m_multiRomTab->loadListFile(path); };
     hooks.syncListWithLibrary = [this] { m_multiRomTab->list().SyncListWithLibrary(); };
     m_libraryWiring = std::make_unique<LibraryWiring>(
-        m_library, *m_multiRomTab, *m_window, m_startup->settings(), m_state, m_log, m_scanPump,
-        paths, m_startup->rowOrder(), m_dialogs, m_startup->defaultSearchDir(),
-        std::move(m_startScan));
+        m_library, *m_multiRomTab, *m_window, m_startup->settings(), m_state, m_log, m_pump, paths,
+        m_startup->rowOrder(), m_dialogs, m_startup->defaultSearchDir(), std::move(m_startScan));
     m_libraryWiring->install(hooks);
     // The window is gone by then: a box, as for the settings and the patches.
     hooks.writeCache = [this] {

@@ -119,7 +119,6 @@ private:
     AppState m_state;
     QtEventPump m_pump;
     ThrottledEventPump m_linkPump;  // the port's: its writers pump per byte and per poll
-    ThrottledEventPump m_scanPump;  // the library's: its scan pumps per file
     LogFile m_logFile;              // outlives the log it is a sink of
     QString m_logFileProblem;
     Log m_log;
