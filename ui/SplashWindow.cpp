@@ -8,6 +8,11 @@
 
 namespace talvik::ui {
 
+namespace {
+// A screen shows at most about sixty pictures a second.
+constexpr int kRepaintMs = 16;
+}  // namespace
+
 SplashWindow::SplashWindow(std::function<bool()> busy)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_busy(std::move(busy)),
@@ -23,6 +28,12 @@ SplashWindow::SplashWindow(std::function<bool()> busy)
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
+    m_repaint.setSingleShot(true);
+    m_repaint.setInterval(kRepaintMs);
+    connect(&m_repaint, &QTimer::timeout, this, [this] {
+        update(m_unpainted);
+        m_unpainted = QRect();
+    });
 }
 
 void SplashWindow::showProgress(double fraction) {
@@ -33,7 +44,8 @@ void SplashWindow::showProgress(double fraction) {
     p.drawImage(strip.topLeft(), m_filled, strip);
     p.end();
     m_revealed = reveal;
-    update(strip);
+    m_unpainted |= strip;
+    if (!m_repaint.isActive()) m_repaint.start();
 }
 
 void SplashWindow::showEvent(QShowEvent* event) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -33,6 +35,10 @@ private:
     // How far the filled banner is uncovered since the last show; the scan reports every file,
     // and only a point further right changes the picture.
     int m_revealed = 0;
+    // The part uncovered since the last repaint: the scan lets events run after every file, and
+    // a repaint for each point would cost more than a screen can show.
+    QRect m_unpainted;
+    QTimer m_repaint;
 };
 
 }  // namespace talvik::ui

@@ -51,6 +51,37 @@ private Q_SLOTS:
         QCOMPARE(splash.picture(), filled);
     }
 
+    // A scan reports after every file and lets events run: the banner is repainted a few times
+    // a second, not for every point, and what was uncovered last is on screen in the end.
+    void repaintsAtScreenPaceAndEndsWithTheWholeProgress() {
+        SplashWindow splash([this] { return m_busy; });
+        splash.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&splash));
+        struct PaintCounter final : QObject {
+            int paints = 0;
+            QRegion painted;
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::Paint) {
+                    ++paints;
+                    painted += static_cast<QPaintEvent*>(event)->region();
+                }
+                return false;
+            }
+        } counter;
+        QCoreApplication::processEvents();
+        splash.installEventFilter(&counter);
+        QElapsedTimer clock;
+        clock.start();
+        for (int step = 1; step <= 600; ++step) {
+            splash.showProgress(step / 600.0);
+            QCoreApplication::processEvents();
+        }
+        const qint64 took = clock.elapsed();
+        QTRY_VERIFY(counter.painted.contains(QRect(splash.width() - 2, 0, 2, splash.height())));
+        QVERIFY2(counter.paints <= took / 16 + 3,
+                 qPrintable(QStringLiteral("%1 paints in %2 ms").arg(counter.paints).arg(took)));
+    }
+
     void swallowsKeys() {
         SplashWindow splash([this] { return m_busy; });
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
