@@ -33,12 +33,10 @@ FolderRowReader::FolderRowReader(QString folder, QStringList names, QChar decima
 }
 
 FolderRowReader::~FolderRowReader() {
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = true;
-    }
+    m_stop.store(true);
     // Releases every reader waiting for room; each finishes the file it has and ends.
-    m_room.notify_all();
+    m_taken.store(std::numeric_limits<int>::max() / 2);
+    m_taken.notify_all();
     for (std::thread& worker : m_workers) worker.join();
 }
 
@@ -53,42 +51,34 @@ std::optional<TableRow> FolderRowReader::read(int index) const {
 }
 
 void FolderRowReader::work() {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    while (!m_stop && m_claimed < m_names.size()) {
-        const int index = m_claimed++;
+    for (;;) {
+        const int index = m_claimed.fetch_add(1);
+        if (index >= m_names.size()) return;
         // The slot is free once the row kAhead places before has been taken.
-        m_room.wait(lock, [&] { return m_stop || index < m_taken + kAhead; });
-        if (m_stop) return;
-        // The file is read while the others go on.
-        lock.unlock();
-        std::optional<TableRow> row = read(index);
-        lock.lock();
+        for (int taken = m_taken.load(std::memory_order_acquire); index >= taken + kAhead;
+             taken = m_taken.load(std::memory_order_acquire))
+            m_taken.wait(taken);
+        if (m_stop.load()) return;
         Slot& slot = m_slots[static_cast<std::size_t>(index % kAhead)];
-        slot.row = std::move(row);
-        slot.filled = index;
-        // Waking the caller costs a system call: only when it waits for this very row.
-        if (index == m_awaited) m_filled.notify_one();
+        slot.row = read(index);
+        slot.filled.store(index, std::memory_order_release);
+        slot.filled.notify_one();
     }
 }
 
 std::optional<TableRow> FolderRowReader::next() {
-    // Only this thread changes m_taken, so it reads it without the lock.
-    const int index = m_taken;
+    const int index = m_taken.load(std::memory_order_relaxed);
     if (m_workers.empty()) {
-        m_taken = index + 1;
+        m_taken.store(index + 1, std::memory_order_relaxed);
         return read(index);
     }
     Slot& slot = m_slots[static_cast<std::size_t>(index % kAhead)];
-    std::unique_lock<std::mutex> lock(m_mutex);
-    if (slot.filled != index) {
-        m_awaited = index;
-        m_filled.wait(lock, [&] { return slot.filled == index; });
-        m_awaited = -1;
-    }
+    for (int filled = slot.filled.load(std::memory_order_acquire); filled != index;
+         filled = slot.filled.load(std::memory_order_acquire))
+        slot.filled.wait(filled);
     std::optional<TableRow> row = std::move(slot.row);
-    m_taken = index + 1;
-    lock.unlock();
-    if ((index + 1) % kRoomStep == 0) m_room.notify_all();
+    m_taken.store(index + 1, std::memory_order_release);
+    if ((index + 1) % kRoomStep == 0) m_taken.notify_all();
     return row;
 }
 

@@ -5,9 +5,8 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
-#include <condition_variable>
+#include <atomic>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -37,7 +36,7 @@ public:
 
 private:
     struct Slot {
-        int filled = -1;  // the index whose row the slot holds
+        std::atomic<int> filled{-1};  // the index whose row the slot holds
         std::optional<TableRow> row;
     };
 
@@ -48,14 +47,10 @@ private:
     const QStringList m_names;
     const QChar m_decimalSeparator;
     std::unique_ptr<Slot[]> m_slots;
-    // The slots and the counts below are the readers' and the caller's together.
-    std::mutex m_mutex;
-    std::condition_variable m_filled;  // a slot got its row
-    std::condition_variable m_room;    // rows were taken, slots are free
-    int m_claimed = 0;
-    int m_taken = 0;
-    int m_awaited = -1;  // the row the caller waits for, if any
-    bool m_stop = false;
+    // Indexes are ints: a 32-bit atomic waits on the futex itself, without a shared pool.
+    std::atomic<int> m_claimed{0};
+    std::atomic<int> m_taken{0};
+    std::atomic<bool> m_stop{false};
     std::vector<std::thread> m_workers;
 };
 
