@@ -158,7 +158,6 @@ void RomTable::clear(EventPump* pump) {
     if (m_observer) m_observer->layoutAboutToChange();
     std::vector<RowCells> rows = std::exchange(m_rows, {});
     TRowLists lists = std::exchange(m_lists, TRowLists());
-    ResetRowLists(m_lists);
     m_counter = 0;
     if (m_observer) m_observer->layoutChanged();
     if (!pump) return;
