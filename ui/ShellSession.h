@@ -7,7 +7,6 @@
 #include "app/ProgramPaths.h"
 #include "app/ShellStartup.h"
 #include "library/LibraryState.h"
-#include "library/ScanAhead.h"
 #include "patching/PatchStore.h"
 #include "ui/QtPorts.h"
 
@@ -24,6 +23,10 @@ class TickSource;
 
 namespace talvik::patching {
 class PatchStoreAutosave;
+}
+
+namespace talvik::library {
+class ScanAhead;
 }
 
 namespace talvik::link {
