@@ -26,6 +26,16 @@ CliRun runCli(const QStringList& args) {
 struct LinkCommands : ::testing::Test {
     QTemporaryDir dir;
     QString port() const { return QStringLiteral("sim:") + dir.filePath("cart"); }
+    // A sound 64 KB game in the test folder; returns its path.
+    QString writeGame() const {
+        talvik::test::RomSpec spec;
+        spec.sizeBytes = 65536;
+        QByteArray rom = talvik::test::makeRomWithMarkedEnd(spec);
+        talvik::test::fixChecksums(rom);
+        const QString path = dir.filePath("game.gb");
+        talvik::test::writeFile(path, rom);
+        return path;
+    }
 };
 
 }  // namespace
@@ -293,12 +303,7 @@ TEST_F(LinkCommands, SimCreateGivesTheDeviceItsTimingAndAccessCost) {
     for (const char* line : {"transfer=spp\n", "timing=worst\n", "access-us=3\n"})
         EXPECT_TRUE(kindFile.contains(line)) << line;
 
-    talvik::test::RomSpec spec;
-    spec.sizeBytes = 65536;
-    QByteArray rom = talvik::test::makeRomWithMarkedEnd(spec);
-    talvik::test::fixChecksums(rom);
-    const QString romPath = dir.filePath("game.gb");
-    talvik::test::writeFile(romPath, rom);
+    const QString romPath = writeGame();
     const CliRun flash = runCli({"flash", "--port", "sim:" + cart, romPath});
     ASSERT_EQ(flash.exitCode, 0) << flash.err.toStdString();
     EXPECT_TRUE(flash.err.contains("Using SPP-mode.")) << flash.err.toStdString();
@@ -324,12 +329,7 @@ TEST_F(LinkCommands, SimCreateGivesTheDeviceItsTimingAndAccessCost) {
 TEST_F(LinkCommands, FlashWritesOnlyWhatChangedUnlessFull) {
     const QString cart = dir.filePath("cart4");
     ASSERT_EQ(runCli({"sim", "create", cart, "--cart", "4"}).exitCode, 0);
-    talvik::test::RomSpec spec;
-    spec.sizeBytes = 65536;
-    QByteArray rom = talvik::test::makeRomWithMarkedEnd(spec);
-    talvik::test::fixChecksums(rom);
-    const QString romPath = dir.filePath("game.gb");
-    talvik::test::writeFile(romPath, rom);
+    const QString romPath = writeGame();
     auto flash = [&](QStringList options) {
         const CliRun r = runCli(QStringList{"flash", "--port", "sim:" + cart, "--json"} + options +
                                 QStringList{romPath});
