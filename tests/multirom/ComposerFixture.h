@@ -9,6 +9,7 @@
 #include "library/RomTable.h"
 #include "multirom/MultiRomList.h"
 #include "patching/PatchStore.h"
+#include "support/ListOverLibrary.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ struct RecordedSignals {
 };
 
 // A library, an empty MultiROM list and ROM files in a temporary folder.
-class ComposerFixture : public testing::Test {
+class ComposerFixture : public testing::Test, public talvik::test::ListOverLibrary {
 protected:
     ComposerFixture();
 
@@ -56,16 +57,6 @@ protected:
     // The list's "Title" cells, trimmed.
     QStringList titles() const;
 
-    QTemporaryDir dir;
-    ManualTickSource ticks;
-    NullEventPump pump;
-    Log log{ticks, pump};
-    Settings settings;
-    AppState app;
-    patching::PatchStore patches;
-    library::RomTable libraryRows;
-    library::RomTable entries;
-    MultiRomList list{entries, libraryRows, settings, app, patches, pump, log};
     RecordedSignals seen;
 };
 

@@ -9,6 +9,7 @@
 #include "library/RomTable.h"
 #include "multirom/MultiRomList.h"
 #include "patching/PatchStore.h"
+#include "support/ListOverLibrary.h"
 #include "ui/library/RomGridModel.h"
 #include "ui/multirom/GradientGauge.h"
 #include "ui/multirom/ListGridController.h"
@@ -30,7 +31,7 @@ namespace talvik::ui::multirom::test {
 // The MultiROM tab put together the way the main window does: the core list over a library,
 // the grid with its model and controller, both accounting places, the strip's drop target and
 // the share warning window, all joined by connectListViews.
-class TabComposer {
+class TabComposer : public talvik::test::ListOverLibrary {
 public:
     TabComposer();
     ~TabComposer();
@@ -46,17 +47,7 @@ public:
     // Library rows 1..n appended to the list in order.
     void fillList(int n);
 
-    QTemporaryDir dir;
-    ManualTickSource ticks;
-    NullEventPump pump;
-    Log log{ticks, pump};
-    Settings settings;
-    AppState app;
-    patching::PatchStore patches;
-    talvik::library::RomTable libraryRows;
-    talvik::library::RomTable entries;
     talvik::library::RowOrderTable rowOrder = talvik::library::builtInRowOrder();
-    talvik::multirom::MultiRomList list{entries, libraryRows, settings, app, patches, pump, log};
 
     QWidget window;
     QTableView* grid = nullptr;
