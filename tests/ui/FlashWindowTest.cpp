@@ -67,10 +67,7 @@ class FlashWindowTest final : public QObject {
             if (!talvik::link::sim::CartridgeFolder(cartDir()).create(kind, {}, {}, &error))
                 qWarning() << error;
         }
-        auto session = std::make_unique<ShellSession>(m_home->paths(), arguments, m_home->guard(),
-                                                      m_home->ticks());
-        if (session->start() != talvik::ShellStartup::Outcome::Started) return nullptr;
-        return session;
+        return m_home->startedSession(arguments);
     }
     std::unique_ptr<ShellSession> startSimulated(CartKind kind, QStringList more = {}) {
         return startWindow(kind, QStringList{QStringLiteral("--simulate=") + cartDir()} + more);

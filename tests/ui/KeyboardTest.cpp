@@ -53,9 +53,8 @@ private Q_SLOTS:
         talvik::test::writeFile(m_games + QStringLiteral("/first.gb"),
                                 talvik::test::makeTitledRom("FIRST", 1));
         m_home->writeSettings(talvik::ui::test::oneSearchDirSection(m_games));
-        m_session = std::make_unique<ShellSession>(m_home->paths(), QStringList{}, m_home->guard(),
-                                                   m_home->ticks());
-        QCOMPARE(m_session->start(), talvik::ShellStartup::Outcome::Started);
+        m_session = m_home->startedSession();
+        QVERIFY(m_session);
         QTRY_VERIFY(m_session->state().ready);
         window().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window()));

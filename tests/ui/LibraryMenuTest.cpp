@@ -130,9 +130,8 @@ private Q_SLOTS:
     void init() {
         m_home = std::make_unique<talvik::ui::test::ThrowawayHome>();
         QVERIFY(m_home->isValid());
-        m_session = std::make_unique<ShellSession>(m_home->paths(), QStringList{}, m_home->guard(),
-                                                   m_home->ticks());
-        QCOMPARE(m_session->start(), talvik::ShellStartup::Outcome::Started);
+        m_session = m_home->startedSession();
+        QVERIFY(m_session);
         QTRY_VERIFY(m_session->state().ready);
     }
     void cleanup() {

@@ -54,9 +54,8 @@ private Q_SLOTS:
         QVERIFY(m_home->isValid());
         QVERIFY(QFile::copy(QStringLiteral(TALVIK_BIN_DIR "/talvikmenu.gbc"),
                             path(QStringLiteral("talvikmenu.gbc"))));
-        m_session = std::make_unique<ShellSession>(m_home->paths(), QStringList{}, m_home->guard(),
-                                                   m_home->ticks());
-        QCOMPARE(m_session->start(), talvik::ShellStartup::Outcome::Started);
+        m_session = m_home->startedSession();
+        QVERIFY(m_session);
         QTRY_VERIFY(m_session->state().ready);
     }
     void cleanup() {

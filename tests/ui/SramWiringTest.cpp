@@ -188,10 +188,8 @@ class SramWiringTest final : public QObject {
     // The window started on the cartridge, its SRAM tab shown until the scan tick has listed
     // `rows` rows.
     void startOnSramTab(int rows) {
-        m_session = std::make_unique<ShellSession>(
-            m_home->paths(), QStringList{QStringLiteral("--simulate=") + cartDir()},
-            m_home->guard(), m_home->ticks());
-        QCOMPARE(m_session->start(), talvik::ShellStartup::Outcome::Started);
+        m_session = m_home->startedSession({QStringLiteral("--simulate=") + cartDir()});
+        QVERIFY(m_session);
         QTRY_VERIFY(m_session->state().ready);
         QTRY_VERIFY_WITH_TIMEOUT(m_session->xChanger().enabled(), 10000);
         upper().tabs->setCurrentIndex(static_cast<int>(talvik::ui::UpperTab::Sram));

@@ -18,6 +18,13 @@ ui::ShellSession ThrowawayHome::session(QStringList arguments) {
     return ui::ShellSession(m_paths, std::move(arguments), m_guard, m_ticks);
 }
 
+std::unique_ptr<ui::ShellSession> ThrowawayHome::startedSession(QStringList arguments) {
+    auto session =
+        std::make_unique<ui::ShellSession>(m_paths, std::move(arguments), m_guard, m_ticks);
+    if (session->start() != ShellStartup::Outcome::Started) return nullptr;
+    return session;
+}
+
 void ThrowawayHome::writeSettings(const QByteArray& iniText) const {
     QFile file(m_paths.settingsFile());
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));

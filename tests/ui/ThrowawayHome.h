@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 
 namespace talvik::ui::test {
 
@@ -29,6 +30,9 @@ public:
 
     // A session over this home, not started yet. Returned by value: it is built in place.
     ui::ShellSession session(QStringList arguments = {});
+    // A session over this home whose start has shown the window (its deferred start may still
+    // be to come); none when the start ended otherwise.
+    std::unique_ptr<ui::ShellSession> startedSession(QStringList arguments = {});
 
     // Replaces the settings file with `iniText` as the settings store would write it.
     void writeSettings(const QByteArray& iniText) const;
